@@ -1,0 +1,27 @@
+# Everyday entry points. Every target installs what is missing first.
+JOBS      ?= $(shell nproc)
+TEST_DIR  := build/test
+REL_DIR   := build/release
+CMAKE_GEN := -G Ninja
+
+.PHONY: deps build test bench clean
+
+deps:
+	@bash scripts/deps.sh
+
+# Optimised tree: the game, the tools and the benchmarks.
+build: deps
+	@cmake -S . -B $(REL_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVAULT_BENCH=ON >/dev/null
+	@cmake --build $(REL_DIR) -j $(JOBS)
+
+# Sanitised tree (AddressSanitizer + UndefinedBehaviorSanitizer): every test runs here.
+test: deps
+	@cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_SANITIZE=ON >/dev/null
+	@cmake --build $(TEST_DIR) -j $(JOBS)
+	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: build
+	@for b in $(REL_DIR)/bench/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_counters_tabular=true || exit 1; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,22 @@
+// Static services of the runtime: the clock, logging and raw array copies.
+#pragma once
+
+#include <cstdint>
+
+namespace midp {
+
+class System {
+public:
+    // Milliseconds since the Unix epoch.
+    static int64_t currentTimeMillis();
+    // Formats and writes one line to the platform log (standard error).
+    static void printf(char const* format, ...) __attribute__((format(printf, 1, 2)));
+    // Writes the text and a line end to standard output.
+    static void println(char const* text);
+    // Copies length elements of elementSize bytes; overlapping ranges are copied correctly.
+    static void arraycopy(void const* src, int srcPos, void const* dst, int dstPos, int length,
+                          int elementSize);
+    static void arraycopy(float const* src, int srcPos, float* dst, int dstPos, int length);
+};
+
+}  // namespace midp

@@ -1,0 +1,34 @@
+// Writes a save file. The bytes go to a temporary file beside the target, which is
+// renamed over the target on close, so a crash mid-write leaves the old file intact.
+#pragma once
+
+#include "microedition/JString.h"
+#include "microedition/OutputStream.h"
+
+#include <cstdio>
+#include <string>
+
+namespace midp {
+
+class FileOutputStreamIPhone : public OutputStream {
+public:
+    explicit FileOutputStreamIPhone(String* path);
+    ~FileOutputStreamIPhone() override;
+
+    using OutputStream::write;
+    bool loadSuccessful() const { return m_file != nullptr; }
+    void write(unsigned char byte) override;
+    void write(void const* bytes, int n) override;
+    virtual long getPosition();
+    virtual bool seek(long offset, int whence);
+    // Publishes the file; false when a write, the flush or the rename failed.
+    bool close() override;
+
+private:
+    FILE* m_file = nullptr;
+    std::string m_path;
+    std::string m_temporaryPath;
+    bool m_failed = false;
+};
+
+}  // namespace midp

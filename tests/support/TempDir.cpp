@@ -1,0 +1,48 @@
+#include "support/TempDir.h"
+
+#include "platform/foundation/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace testsupport {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "skyvault-test-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    char* made = ::mkdtemp(name.data());
+    EXPECT_NE(made, nullptr) << "cannot make a temporary folder";
+    m_path = made ? made : "";
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string TempDir::file(std::string_view name) const {
+    std::string const full = platform::joinPath(m_path, name);
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+    return full;
+}
+
+std::string TempDir::write(std::string_view name, std::string_view bytes) const {
+    std::string const full = file(name);
+    std::ofstream out(full, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return full;
+}
+
+std::string readFile(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+}  // namespace testsupport
