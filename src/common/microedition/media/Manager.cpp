@@ -1,0 +1,7 @@
+#include "microedition/media/Manager.h"
+
+namespace midp {
+
+void Manager::update() {}
+
+}  // namespace midp

@@ -1,0 +1,7 @@
+#include "microedition/media/iphone/PlayerIPhoneOpenAL.h"
+
+namespace midp {
+
+ALCcontext* PlayerIPhoneOpenAL::getSharedContext() { return nullptr; }
+
+}  // namespace midp
