@@ -42,18 +42,27 @@ void Transform::get(float* matrix) const {
         std::memcpy(matrix, m_matrix, sizeof m_matrix);
 }
 
+namespace {
+
+// Four floats in one vector register (SSE on x86, NEON on ARM).
+typedef float Float4 __attribute__((vector_size(16)));
+
+Float4 loadRow(float const* row) {
+    Float4 v;
+    std::memcpy(&v, row, sizeof v);
+    return v;
+}
+
+}  // namespace
+
 void VFPMatrixMultiply(float const* a, float const* b, float* out) {
     // The second operand is read whole and each row of the first before that row of the
     // result is stored, so out may alias either operand.
-    float rhs[16];
-    std::memcpy(rhs, b, sizeof rhs);
+    Float4 const b0 = loadRow(b), b1 = loadRow(b + 4), b2 = loadRow(b + 8), b3 = loadRow(b + 12);
     for (int r = 0; r < 4; ++r) {
-        float const a0 = a[4 * r], a1 = a[4 * r + 1], a2 = a[4 * r + 2], a3 = a[4 * r + 3];
-        float row[4];
-        for (int c = 0; c < 4; ++c) {
-            row[c] = a0 * rhs[c] + a1 * rhs[4 + c] + a2 * rhs[8 + c] + a3 * rhs[12 + c];
-        }
-        std::memcpy(out + 4 * r, row, sizeof row);
+        float const* row = a + 4 * r;
+        Float4 const result = row[0] * b0 + row[1] * b1 + row[2] * b2 + row[3] * b3;
+        std::memcpy(out + 4 * r, &result, sizeof result);
     }
 }
 
