@@ -19,7 +19,6 @@ public:
     void set(Transform const* other);
     void setIdentity();
     void get(float* matrix) const;
-    float const* getMatrix() const { return m_matrix; }
 
     // this = this * other.
     void postMultiply(Transform const* other);

@@ -20,7 +20,7 @@ constexpr int STEP = KeyframeSequence::STEP;
 constexpr int CONSTANT = KeyframeSequence::CONSTANT;
 constexpr int LOOP = KeyframeSequence::LOOP;
 
-struct SequenceSpec {
+struct KeyframeTable {
     std::vector<int> times;
     std::vector<std::vector<float>> values;
     int validFirst = -1;  // -1: the whole sequence
@@ -28,33 +28,34 @@ struct SequenceSpec {
 };
 
 // Three keyframes, unevenly valued, evenly timed.
-SequenceSpec const kEven = {{0, 500, 1000}, {{0}, {10}, {30}}};
+KeyframeTable const kEven = {{0, 500, 1000}, {{0}, {10}, {30}}};
 // Two keyframes in a 1000 ms loop.
-SequenceSpec const kHalf = {{0, 500}, {{0}, {100}}};
+KeyframeTable const kHalf = {{0, 500}, {{0}, {100}}};
 // Segments of 100 and 300 ms.
-SequenceSpec const kUneven = {{0, 100, 400}, {{0}, {10}, {40}}};
+KeyframeTable const kUneven = {{0, 100, 400}, {{0}, {10}, {40}}};
 // The middle two of four keyframes are valid.
-SequenceSpec const kInner = {{0, 100, 300, 600}, {{1}, {2}, {4}, {8}}, 1, 2};
+KeyframeTable const kInner = {{0, 100, 300, 600}, {{1}, {2}, {4}, {8}}, 1, 2};
 // Two keyframes share a time.
-SequenceSpec const kShared = {{0, 100, 100, 200}, {{0}, {1}, {5}, {6}}};
-SequenceSpec const kQuarter = {{0, 100}, {{0, 0, 0, 1}, {0, 0, 1, 0}}};
-SequenceSpec const kOpposite = {{0, 100}, {{0, 0, 0, 1}, {0, 0, 0, -1}}};
-SequenceSpec const kVector = {{0, 100}, {{1, 2, 3}, {3, 6, 9}}};
+KeyframeTable const kShared = {{0, 100, 100, 200}, {{0}, {1}, {5}, {6}}};
+KeyframeTable const kQuarter = {{0, 100}, {{0, 0, 0, 1}, {0, 0, 1, 0}}};
+KeyframeTable const kOpposite = {{0, 100}, {{0, 0, 0, 1}, {0, 0, 0, -1}}};
+KeyframeTable const kVector = {{0, 100}, {{1, 2, 3}, {3, 6, 9}}};
 
-SequenceSpec ramp(int count) {
-    SequenceSpec spec;
+KeyframeTable ramp(int count) {
+    KeyframeTable table;
     for (int i = 0; i < count; ++i) {
-        spec.times.push_back(10 * i);
-        spec.values.push_back({static_cast<float>(i)});
+        table.times.push_back(10 * i);
+        table.values.push_back({static_cast<float>(i)});
     }
-    return spec;
+    return table;
 }
 
-KeyframeSequence* build(SequenceSpec const& spec, int interpolation, int repeatMode, int duration) {
+KeyframeSequence* build(KeyframeTable const& table, int interpolation, int repeatMode,
+                        int duration) {
     KeyframeSequence* sequence =
-        makeSequence(interpolation, repeatMode, duration, spec.times, spec.values);
-    if (spec.validFirst >= 0)
-        sequence->setValidRange(spec.validFirst, spec.validLast);
+        makeSequence(interpolation, repeatMode, duration, table.times, table.values);
+    if (table.validFirst >= 0)
+        sequence->setValidRange(table.validFirst, table.validLast);
     return sequence;
 }
 
@@ -69,14 +70,14 @@ std::vector<float> sampleAt(KeyframeSequence* sequence, float time, float fill =
 TEST(KeyframeSequence, SamplesEveryInterpolationAndRepeatMode) {
     struct Case {
         char const* name;
-        SequenceSpec const& spec;
+        KeyframeTable const& table;
         int interpolation;
         int repeatMode;
         int duration;
         float time;
         std::vector<float> expected;
     };
-    SequenceSpec const many = ramp(20);
+    KeyframeTable const many = ramp(20);
     Case const cases[] = {
         {"linear before the first keyframe", kEven, LINEAR, CONSTANT, 1500, -100, {0}},
         {"linear on the first keyframe", kEven, LINEAR, CONSTANT, 1500, 0, {0}},
@@ -142,7 +143,7 @@ TEST(KeyframeSequence, SamplesEveryInterpolationAndRepeatMode) {
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         ReferenceCountedPointer<KeyframeSequence> sequence(
-            build(c.spec, c.interpolation, c.repeatMode, c.duration));
+            build(c.table, c.interpolation, c.repeatMode, c.duration));
         std::vector<float> const out = sampleAt(sequence, c.time, -7);
         ASSERT_EQ(out.size(), c.expected.size());
         for (size_t k = 0; k < out.size(); ++k)

@@ -166,7 +166,8 @@ TEST(Transform, Transform4WorksAtAnOffset) {
     float v[8] = {9, 9, 9, 9, 1, 0, 0, 1};
     Transform t;
     t.postRotate(90, 0, 0, 1);
-    Transform::transform4(t.getMatrix(), v, 4);
+    Matrix const m = matrixOf(t);
+    Transform::transform4(m.data(), v, 4);
     EXPECT_FLOAT_EQ(v[0], 9);
     EXPECT_NEAR(v[4], 0, 1e-6f);
     EXPECT_NEAR(v[5], 1, 1e-6f);
