@@ -26,7 +26,8 @@ public:
 private:
     GlesApi m_api;
     ColorFormat m_format;
-    // The renderbuffer given storage and the framebuffer that reads it back; GL thread only.
+    // The renderbuffer given storage and the framebuffer that reads it back (it lives as long
+    // as the context); GL thread only.
     GLuint m_renderbuffer = 0;
     GLuint m_readFramebuffer = 0;
     std::vector<uint8_t> m_portrait;

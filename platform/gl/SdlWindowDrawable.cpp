@@ -8,6 +8,9 @@ namespace platform {
 
 std::unique_ptr<SdlWindowDrawable> SdlWindowDrawable::create(GlesApi api, ColorFormat format,
                                                              char const* title) {
+    // The window surface must stay in plain memory: a GL-backed one would put a second GL
+    // context (GLX) next to ours.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL: no video: %s\n", SDL_GetError());
         return nullptr;
