@@ -1,5 +1,6 @@
 #include "content/SceneWriter.h"
 #include "support/HexBytes.h"
+#include "support/Inflate.h"
 #include "support/SceneFileFraming.h"
 
 #include <gtest/gtest.h>
@@ -48,20 +49,6 @@ std::vector<uint8_t> operator+(std::vector<uint8_t> a, std::vector<uint8_t> cons
     return a;
 }
 
-std::vector<uint8_t> inflateGzip(std::vector<uint8_t> const& packed) {
-    z_stream stream{};
-    EXPECT_EQ(inflateInit2(&stream, 15 + 16), Z_OK);
-    std::vector<uint8_t> out(1 << 20);
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    inflateEnd(&stream);
-    return out;
-}
-
 // A scene with the header, a group and a world: small enough to spell out byte by byte.
 SceneWriter smallScene() {
     SceneWriter writer;
@@ -76,6 +63,26 @@ SceneWriter smallScene() {
     writer.add(controller);
     writer.add(World::of({child}, Ref{}));
     return writer;
+}
+
+// A scene that write() must refuse, and the words its error must hold.
+struct RefusedCase {
+    char const* what;
+    std::function<void(SceneWriter&)> build;
+    char const* message;
+};
+
+template <size_t N>
+void expectRefused(RefusedCase const (&cases)[N]) {
+    for (RefusedCase const& c : cases) {
+        SceneWriter writer;
+        c.build(writer);
+        SceneWriter::Output const output = writer.write();
+        EXPECT_FALSE(output) << c.what;
+        EXPECT_TRUE(output.bytes.empty()) << c.what;
+        EXPECT_NE(output.error.find(c.message), std::string::npos)
+            << c.what << ": " << output.error;
+    }
 }
 
 }  // namespace
@@ -384,12 +391,7 @@ TEST(SceneWriter, MeshRefersToItsPartsByIndex) {
 }
 
 TEST(SceneWriter, ReferencesToLaterOrUnknownObjectsAreRefused) {
-    struct Case {
-        char const* what;
-        std::function<void(SceneWriter&)> build;
-        char const* message;
-    };
-    Case const cases[] = {
+    RefusedCase const cases[] = {
         {"a child added after its group",
          [](SceneWriter& w) {
              Ref const group = w.add(Group{}, "parent");
@@ -414,24 +416,11 @@ TEST(SceneWriter, ReferencesToLaterOrUnknownObjectsAreRefused) {
          },
          "object 2 (Camera): alignment.zReference names object 3"},
     };
-    for (Case const& c : cases) {
-        SceneWriter writer;
-        c.build(writer);
-        SceneWriter::Output const output = writer.write();
-        EXPECT_FALSE(output) << c.what;
-        EXPECT_TRUE(output.bytes.empty()) << c.what;
-        EXPECT_NE(output.error.find(c.message), std::string::npos)
-            << c.what << ": " << output.error;
-    }
+    expectRefused(cases);
 }
 
 TEST(SceneWriter, ValuesTheirFieldCannotHoldAreRefused) {
-    struct Case {
-        char const* what;
-        std::function<void(SceneWriter&)> build;
-        char const* message;
-    };
-    Case const cases[] = {
+    RefusedCase const cases[] = {
         {"byte vertex out of range",
          [](SceneWriter& w) { w.add(VertexArray::of(VertexArray::BYTE, 1, {300})); }, "value 300"},
         {"short vertex with a fraction",
@@ -465,14 +454,7 @@ TEST(SceneWriter, ValuesTheirFieldCannotHoldAreRefused) {
          },
          "need 12"},
     };
-    for (Case const& c : cases) {
-        SceneWriter writer;
-        c.build(writer);
-        SceneWriter::Output const output = writer.write();
-        EXPECT_FALSE(output) << c.what;
-        EXPECT_NE(output.error.find(c.message), std::string::npos)
-            << c.what << ": " << output.error;
-    }
+    expectRefused(cases);
 }
 
 TEST(SceneWriter, OddFramingIsWrittenAsGiven) {
@@ -525,7 +507,7 @@ TEST(SceneWriter, GzipOutputInflatesToThePlainFile) {
                 std::string(packed.bytes.begin() + 10, packed.bytes.begin() + 10 + name.size() + 1),
                 name + '\0');
         }
-        EXPECT_EQ(inflateGzip(packed.bytes), plain);
+        EXPECT_EQ(testsupport::gunzip(packed.bytes), plain);
     }
     EXPECT_FALSE(writer.writeGzip(std::string("a\0b", 3)));
 }
