@@ -597,7 +597,7 @@ constexpr std::string_view LOOSE_BYTES = "Bytes";
 // Builds the writer from a parsed description.
 class SceneReader {
 public:
-    SceneReader(std::string& error) : m_error(error) {}
+    explicit SceneReader(std::string& error) : m_error(error) {}
 
     bool read(Json const& root, SceneWriter& writer) {
         if (!root.is_object())

@@ -599,32 +599,44 @@ SceneWriter::Output SceneWriter::write() const {
     return output;
 }
 
-SceneWriter::Output SceneWriter::writeGzip(std::string_view fileName) const {
+SceneWriter::Output SceneWriter::writeGzip(GzipHeader const& header) const {
     Output output = write();
     if (!output)
         return output;
-    output.bytes = gzip(output.bytes, fileName);
+    output.bytes = gzip(output.bytes, header);
     if (output.bytes.empty())
         output.error = "gzip compression failed";
     return output;
 }
 
-std::vector<uint8_t> SceneWriter::gzip(std::span<uint8_t const> plain, std::string_view fileName) {
-    if (fileName.find('\0') != std::string_view::npos)
+std::vector<uint8_t> SceneWriter::gzip(std::span<uint8_t const> plain, GzipHeader const& header) {
+    if (header.fileName.find('\0') != std::string::npos ||
+        header.comment.find('\0') != std::string::npos || header.extra.size() > 0xFFFF) {
         return {};
+    }
     z_stream stream{};
     // Window bits 15 + 16: zlib writes the gzip header and trailer itself.
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
         Z_OK) {
         return {};
     }
-    std::string name(fileName);  // zero-terminated for zlib
-    gz_header header{};
-    header.os = 3;  // Unix; the time stays 0 so that equal input gives equal bytes
+    // zlib reads the header fields while it compresses; these copies outlive that.
+    std::string name = header.fileName, comment = header.comment;
+    std::vector<uint8_t> extra = header.extra;
+    gz_header fields{};
+    fields.os = 3;  // Unix; the time stays 0 so that equal input gives equal bytes
     if (!name.empty())
-        header.name = reinterpret_cast<Bytef*>(name.data());
-    std::vector<uint8_t> out(deflateBound(&stream, plain.size()) + name.size() + 64);
-    bool ok = deflateSetHeader(&stream, &header) == Z_OK;
+        fields.name = reinterpret_cast<Bytef*>(name.data());
+    if (!comment.empty())
+        fields.comment = reinterpret_cast<Bytef*>(comment.data());
+    if (!extra.empty()) {
+        fields.extra = extra.data();
+        fields.extra_len = static_cast<uInt>(extra.size());
+    }
+    fields.hcrc = header.headerCrc ? 1 : 0;
+    std::vector<uint8_t> out(deflateBound(&stream, plain.size()) + name.size() + comment.size() +
+                             extra.size() + 64);
+    bool ok = deflateSetHeader(&stream, &fields) == Z_OK;
     stream.next_in = const_cast<Bytef*>(plain.data());
     stream.avail_in = static_cast<uInt>(plain.size());
     while (ok) {

@@ -26,6 +26,16 @@ struct SectionFraming {
     std::optional<uint32_t> checksum{};            // Adler-32 from the compression byte on
 };
 
+// What the gzip header of a wrapped file carries besides the compressed data: each optional
+// field sets its flag (a file name FNAME, a comment FCOMMENT, extra bytes FEXTRA, a header
+// checksum FHCRC), so fixtures can exercise every header the engine's reader skips.
+struct GzipHeader {
+    std::string fileName;
+    std::string comment;
+    std::vector<uint8_t> extra;
+    bool headerCrc = false;
+};
+
 class SceneWriter {
 public:
     // Starts the way exporters do: a section holding only the header record (object 1); the
@@ -37,10 +47,11 @@ public:
     // Records added from now on go into a new section.
     void beginSection(SectionFraming framing = {});
 
-    // Appends a record to the current section (opening one when there is none) and returns its
+    // Appends a record to the current section (opening one first when needed) and returns its
     // reference. References inside it must name earlier records; write() checks them.
     template <class T>
-    requires scene::IS_RECORD<T> scene::Ref add(T object, std::string_view label = {}) {
+    scene::Ref add(T object, std::string_view label = {}) {
+        static_assert(scene::IS_RECORD<T>, "not a scene record description");
         return append(scene::Record(std::in_place_type<T>, std::move(object)), label);
     }
     scene::Ref addRecord(uint8_t type, std::vector<uint8_t> data, std::string_view label = {}) {
@@ -53,7 +64,8 @@ public:
     // The description behind a reference, to change before writing; null for another type. The
     // pointer stays valid while the writer lives, whatever is added after.
     template <class T>
-    requires scene::IS_RECORD<T> T* get(scene::Ref ref) {
+    T* get(scene::Ref ref) {
+        static_assert(scene::IS_RECORD<T>, "not a scene record description");
         Entry* entry = entryOf(ref);
         return entry && entry->record ? std::get_if<T>(&*entry->record) : nullptr;
     }
@@ -69,12 +81,12 @@ public:
     // The plain file. Fails, naming the object, on a reference to a later or unknown object or
     // a value its field cannot hold.
     Output write() const;
-    // The same file wrapped whole in gzip (RFC 1952), with the file name in the header when one
-    // is given.
-    Output writeGzip(std::string_view fileName = {}) const;
+    // The same file wrapped whole in one gzip member (RFC 1952).
+    Output writeGzip(GzipHeader const& header = {}) const;
 
-    // Wraps bytes in one gzip member; empty when zlib fails or the name holds a zero byte.
-    static std::vector<uint8_t> gzip(std::span<uint8_t const> plain, std::string_view fileName);
+    // Wraps bytes in one gzip member; empty when zlib fails, a text holds a zero byte or the extra
+    // field is over 65535 bytes.
+    static std::vector<uint8_t> gzip(std::span<uint8_t const> plain, GzipHeader const& header);
 
     // The 12 bytes every scene file starts with.
     static constexpr std::array<uint8_t, 12> FILE_IDENTIFIER = {0xAB, 0x4A, 0x53, 0x52, 0x31, 0x38,

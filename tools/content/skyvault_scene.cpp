@@ -63,14 +63,14 @@ bool writeBytes(std::string_view path, std::vector<uint8_t> const& bytes) {
 
 int writeScene(std::vector<std::string_view> const& args) {
     bool gzip = false;
-    std::string_view gzipName;
+    content::GzipHeader gzipHeader;
     std::vector<std::string_view> paths;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--gzip") {
             gzip = true;
         } else if (args[i] == "--gzip-name" && i + 1 < args.size()) {
             gzip = true;
-            gzipName = args[++i];
+            gzipHeader.fileName = args[++i];
         } else if (args[i].starts_with("--")) {
             std::cerr << "skyvault-scene: unknown option " << args[i] << "\n";
             return EXIT_USAGE;
@@ -93,7 +93,8 @@ int writeScene(std::vector<std::string_view> const& args) {
         std::cerr << "skyvault-scene: " << paths[0] << ": " << error << "\n";
         return EXIT_FAILURE;
     }
-    content::SceneWriter::Output const output = gzip ? writer.writeGzip(gzipName) : writer.write();
+    content::SceneWriter::Output const output =
+        gzip ? writer.writeGzip(gzipHeader) : writer.write();
     if (!output) {
         std::cerr << "skyvault-scene: " << paths[0] << ": " << output.error << "\n";
         return EXIT_FAILURE;

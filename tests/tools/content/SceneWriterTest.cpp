@@ -494,22 +494,37 @@ TEST(SceneWriter, HeaderCarriesTheFileSize) {
 TEST(SceneWriter, GzipOutputInflatesToThePlainFile) {
     SceneWriter const writer = smallScene();
     std::vector<uint8_t> const plain = written(writer);
-    for (std::string name : {"", "scene.m3g"}) {
-        SceneWriter::Output const packed = writer.writeGzip(name);
-        ASSERT_TRUE(packed) << packed.error;
-        ASSERT_GT(packed.bytes.size(), 10u + name.size());
-        EXPECT_EQ(packed.bytes[0], 0x1F);
-        EXPECT_EQ(packed.bytes[1], 0x8B);
-        EXPECT_EQ(packed.bytes[2], 8);  // deflate
-        EXPECT_EQ((packed.bytes[3] & 8) != 0, !name.empty()) << "file-name flag";
-        if (!name.empty()) {
-            EXPECT_EQ(
-                std::string(packed.bytes.begin() + 10, packed.bytes.begin() + 10 + name.size() + 1),
-                name + '\0');
-        }
-        EXPECT_EQ(testsupport::gunzip(packed.bytes), plain);
-    }
-    EXPECT_FALSE(writer.writeGzip(std::string("a\0b", 3)));
+    SceneWriter::Output const packed = writer.writeGzip();
+    ASSERT_TRUE(packed) << packed.error;
+    ASSERT_GT(packed.bytes.size(), 10u);
+    EXPECT_EQ(hexText({packed.bytes.begin(), packed.bytes.begin() + 4}), "1f 8b 08 00");
+    EXPECT_EQ(testsupport::gunzip(packed.bytes), plain);
+}
+
+TEST(SceneWriter, GzipHeaderFieldsSetTheirFlags) {
+    SceneWriter const writer = smallScene();
+    std::vector<uint8_t> const plain = written(writer);
+    content::GzipHeader header;
+    header.fileName = "scene.m3g";
+    SceneWriter::Output named = writer.writeGzip(header);
+    ASSERT_TRUE(named) << named.error;
+    EXPECT_EQ(named.bytes[3], 0x08);  // FNAME alone
+    EXPECT_EQ(std::string(named.bytes.begin() + 10, named.bytes.begin() + 20),
+              std::string("scene.m3g\0", 10));
+    EXPECT_EQ(testsupport::gunzip(named.bytes), plain);
+
+    header.extra = {0x41, 0x42, 1, 0, 7};
+    header.comment = "made by a test";
+    header.headerCrc = true;
+    SceneWriter::Output const full = writer.writeGzip(header);
+    ASSERT_TRUE(full) << full.error;
+    EXPECT_EQ(full.bytes[3], 0x02 | 0x04 | 0x08 | 0x10);
+    // FEXTRA comes first: its little-endian length, then its bytes.
+    EXPECT_EQ(hexText({full.bytes.begin() + 10, full.bytes.begin() + 17}), "05 00 41 42 01 00 07");
+    EXPECT_EQ(testsupport::gunzip(full.bytes), plain);
+
+    header.comment = std::string("a\0b", 3);
+    EXPECT_FALSE(writer.writeGzip(header));
 }
 
 TEST(SceneWriter, DescriptionsCanBeChangedUntilWritten) {
