@@ -20,6 +20,47 @@ struct GlFunctions {
 #undef GL_FUNCTION
 };
 
+// The OpenGL ES API a context speaks.
+enum class GlesApi { ES1_1, ES2_0 };
+
+// The framebuffer-object entry points of an API: the OES extension under ES 1.1, the core
+// functions under ES 2.0. Call as (gl().*entries.bindFramebuffer)(target, name).
+struct FramebufferEntryPoints {
+    decltype(&GlFunctions::glBindFramebuffer) bindFramebuffer;
+    decltype(&GlFunctions::glBindRenderbuffer) bindRenderbuffer;
+    decltype(&GlFunctions::glCheckFramebufferStatus) checkFramebufferStatus;
+    decltype(&GlFunctions::glDeleteFramebuffers) deleteFramebuffers;
+    decltype(&GlFunctions::glDeleteRenderbuffers) deleteRenderbuffers;
+    decltype(&GlFunctions::glFramebufferRenderbuffer) framebufferRenderbuffer;
+    decltype(&GlFunctions::glFramebufferTexture2D) framebufferTexture2D;
+    decltype(&GlFunctions::glGenFramebuffers) genFramebuffers;
+    decltype(&GlFunctions::glGenRenderbuffers) genRenderbuffers;
+    decltype(&GlFunctions::glGetRenderbufferParameteriv) getRenderbufferParameteriv;
+    decltype(&GlFunctions::glRenderbufferStorage) renderbufferStorage;
+};
+
+inline constexpr FramebufferEntryPoints OES_FRAMEBUFFER_ENTRY_POINTS = {
+    &GlFunctions::glBindFramebufferOES,        &GlFunctions::glBindRenderbufferOES,
+    &GlFunctions::glCheckFramebufferStatusOES, &GlFunctions::glDeleteFramebuffersOES,
+    &GlFunctions::glDeleteRenderbuffersOES,    &GlFunctions::glFramebufferRenderbufferOES,
+    &GlFunctions::glFramebufferTexture2DOES,   &GlFunctions::glGenFramebuffersOES,
+    &GlFunctions::glGenRenderbuffersOES,       &GlFunctions::glGetRenderbufferParameterivOES,
+    &GlFunctions::glRenderbufferStorageOES,
+};
+
+inline constexpr FramebufferEntryPoints CORE_FRAMEBUFFER_ENTRY_POINTS = {
+    &GlFunctions::glBindFramebuffer,        &GlFunctions::glBindRenderbuffer,
+    &GlFunctions::glCheckFramebufferStatus, &GlFunctions::glDeleteFramebuffers,
+    &GlFunctions::glDeleteRenderbuffers,    &GlFunctions::glFramebufferRenderbuffer,
+    &GlFunctions::glFramebufferTexture2D,   &GlFunctions::glGenFramebuffers,
+    &GlFunctions::glGenRenderbuffers,       &GlFunctions::glGetRenderbufferParameteriv,
+    &GlFunctions::glRenderbufferStorage,
+};
+
+inline constexpr FramebufferEntryPoints const& framebufferEntryPoints(GlesApi api) {
+    return api == GlesApi::ES1_1 ? OES_FRAMEBUFFER_ENTRY_POINTS : CORE_FRAMEBUFFER_ENTRY_POINTS;
+}
+
 // The table in use: the one installed with setGl, else the loaded one, else the empty one.
 GlFunctions const& gl();
 

@@ -46,9 +46,14 @@ public:
     // Runs after each recorded call, on the calling thread, with no lock held.
     void onCall(std::function<void(GlCall const&)> hook);
 
-    // Answers. glGetIntegerv/glGetFloatv write the values set for a name (one 0 when none);
-    // viewport, framebuffer, renderbuffer, program, active textures and matrix mode follow
-    // the calls that set them. glIsEnabled follows glEnable/glDisable and the client states.
+    // Answers. glGen* give 1, 2, 3 ... per kind of object; glCreateShader/glCreateProgram
+    // share one count; uniform and attribute locations count from 0 per program (a bound
+    // attribute keeps its index). glGetIntegerv/glGetFloatv write the values set for a name
+    // (one 0 when none); the viewport starts at 768x1024, the matrices at identity, and the
+    // viewport, framebuffer, renderbuffer, program, active textures and matrix mode follow the
+    // calls that set them. glIsEnabled follows glEnable/glDisable and the client states;
+    // glGetRenderbufferParameteriv gives the size of the bound renderbuffer's last storage.
+    // glReadPixels and the other queries leave their outputs untouched.
     void setInteger(GLenum pname, std::vector<GLint> values);
     void setFloat(GLenum pname, std::vector<GLfloat> values);
     void setEnabled(GLenum cap, bool on);

@@ -8,7 +8,7 @@
 
 namespace midp {
 
-class CacheGLES11 : public CacheGLESCommon<GLES11, OES_FRAMEBUFFER_ENTRY_POINTS> {
+class CacheGLES11 : public CacheGLESCommon<GLES11, platform::OES_FRAMEBUFFER_ENTRY_POINTS> {
 public:
     // Reads the first values from the current context.
     CacheGLES11();

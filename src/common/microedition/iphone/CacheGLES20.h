@@ -8,7 +8,7 @@
 
 namespace midp {
 
-class CacheGLES20 : public CacheGLESCommon<GLES20, CORE_FRAMEBUFFER_ENTRY_POINTS> {
+class CacheGLES20 : public CacheGLESCommon<GLES20, platform::CORE_FRAMEBUFFER_ENTRY_POINTS> {
 public:
     // Reads the viewport and the framebuffer binding from the current context.
     CacheGLES20();

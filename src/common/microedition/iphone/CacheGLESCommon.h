@@ -15,52 +15,8 @@ inline bool cacheChanged(T& copy, T value) {
     return changed;
 }
 
-// The framebuffer-object entry points a cache calls: the OES ones under ES 1.1, the core ones
-// under ES 2.0.
-struct FramebufferEntryPoints {
-    using F = platform::GlFunctions;
-    decltype(&F::glBindFramebuffer) bindFramebuffer;
-    decltype(&F::glBindRenderbuffer) bindRenderbuffer;
-    decltype(&F::glCheckFramebufferStatus) checkFramebufferStatus;
-    decltype(&F::glDeleteFramebuffers) deleteFramebuffers;
-    decltype(&F::glDeleteRenderbuffers) deleteRenderbuffers;
-    decltype(&F::glFramebufferRenderbuffer) framebufferRenderbuffer;
-    decltype(&F::glFramebufferTexture2D) framebufferTexture2D;
-    decltype(&F::glGenFramebuffers) genFramebuffers;
-    decltype(&F::glGenRenderbuffers) genRenderbuffers;
-    decltype(&F::glGetRenderbufferParameteriv) getRenderbufferParameteriv;
-    decltype(&F::glRenderbufferStorage) renderbufferStorage;
-};
-
-inline constexpr FramebufferEntryPoints OES_FRAMEBUFFER_ENTRY_POINTS = {
-    &platform::GlFunctions::glBindFramebufferOES,
-    &platform::GlFunctions::glBindRenderbufferOES,
-    &platform::GlFunctions::glCheckFramebufferStatusOES,
-    &platform::GlFunctions::glDeleteFramebuffersOES,
-    &platform::GlFunctions::glDeleteRenderbuffersOES,
-    &platform::GlFunctions::glFramebufferRenderbufferOES,
-    &platform::GlFunctions::glFramebufferTexture2DOES,
-    &platform::GlFunctions::glGenFramebuffersOES,
-    &platform::GlFunctions::glGenRenderbuffersOES,
-    &platform::GlFunctions::glGetRenderbufferParameterivOES,
-    &platform::GlFunctions::glRenderbufferStorageOES,
-};
-
-inline constexpr FramebufferEntryPoints CORE_FRAMEBUFFER_ENTRY_POINTS = {
-    &platform::GlFunctions::glBindFramebuffer,
-    &platform::GlFunctions::glBindRenderbuffer,
-    &platform::GlFunctions::glCheckFramebufferStatus,
-    &platform::GlFunctions::glDeleteFramebuffers,
-    &platform::GlFunctions::glDeleteRenderbuffers,
-    &platform::GlFunctions::glFramebufferRenderbuffer,
-    &platform::GlFunctions::glFramebufferTexture2D,
-    &platform::GlFunctions::glGenFramebuffers,
-    &platform::GlFunctions::glGenRenderbuffers,
-    &platform::GlFunctions::glGetRenderbufferParameteriv,
-    &platform::GlFunctions::glRenderbufferStorage,
-};
-
-template <typename Interface, FramebufferEntryPoints const& FRAMEBUFFER>
+// FRAMEBUFFER: the OES entry points under ES 1.1, the core ones under ES 2.0.
+template <typename Interface, platform::FramebufferEntryPoints const& FRAMEBUFFER>
 class CacheGLESCommon : public Interface {
 public:
     void glPixelStorei(int pname, int param) override {
