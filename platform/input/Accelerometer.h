@@ -32,7 +32,7 @@ public:
     static Accelerometer& shared();
 
     // Sampling runs while there is a delegate and an interval above zero; an empty
-    // delegate stops it.
+    // delegate stops it (do so before the run loop it samples on goes away).
     void setDelegate(Delegate delegate);
     void setUpdateInterval(double seconds);
     double updateInterval() const { return m_interval; }

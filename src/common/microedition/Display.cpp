@@ -2,6 +2,7 @@
 
 #include "microedition/Canvas.h"
 #include "microedition/MIDlet.h"
+#include "microedition/iphone/OpenGLESManager.h"
 
 namespace midp {
 
@@ -64,6 +65,7 @@ void Display::refresh() {
     // Held for the paint: a setCurrent made from inside paint cannot free it under us.
     ReferenceCountedPointer<Displayable> const current(getCurrent());
     if (current && current->isCanvas()) {
+        OpenGLESManager::flushDeletedTextures();
         // A display without a 2D back end still lets the canvas paint with GL directly.
         if (m_graphics)
             m_graphics->bind2D();

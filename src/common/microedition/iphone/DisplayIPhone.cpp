@@ -42,8 +42,8 @@ void DisplayIPhone::repaint(int /*x*/, int /*y*/, int /*w*/, int /*h*/) {
 void DisplayIPhone::serviceRepaints() {
     if (!isRepaintPending())
         return;
-    if (m_view) {
-        m_view->draw();
+    if (EAGLView* view = getView()) {
+        view->draw();
     } else {
         refresh();
     }
@@ -55,7 +55,8 @@ void DisplayIPhone::refresh() {
 }
 
 GLES* DisplayIPhone::getGL() const {
-    return m_view ? m_view->getGL() : nullptr;
+    EAGLView* const view = getView();
+    return view ? view->getGL() : nullptr;
 }
 
 }  // namespace midp

@@ -28,11 +28,13 @@ public:
     void repaint(int x, int y, int w, int h) override;
 
     GLES* getGL() const;
-    EAGLView* getView() const { return m_view; }
+    EAGLView* getView() const { return m_view.load(std::memory_order_acquire); }
+    // The view is going away: later frames are painted without it.
+    void detachView() { m_view.store(nullptr, std::memory_order_release); }
     bool isRepaintPending() const { return m_repaintPending.load(std::memory_order_acquire); }
 
 private:
-    EAGLView* m_view;
+    std::atomic<EAGLView*> m_view;
     std::atomic<bool> m_repaintPending{false};
 };
 

@@ -3,6 +3,8 @@
 // into the runtime's pointer events in landscape coordinates.
 #pragma once
 
+#include "platform/gl/GlFunctions.h"
+#include "platform/gl/ViewDrawable.h"
 #include "platform/input/TouchInput.h"
 
 #include <atomic>
@@ -28,6 +30,12 @@ struct ViewRect {
 
 class EAGLView {
 public:
+    // Makes the drawable the view renders into, for the chosen API and colour format: the
+    // host installs a windowed one; without one the view renders headless.
+    using DrawableFactory = std::function<std::unique_ptr<platform::ViewDrawable>(
+        platform::GlesApi api, platform::ColorFormat format)>;
+    static void setDrawableFactory(DrawableFactory factory);
+
     // A plain view with no context yet; initWithFrame makes the context and framebuffer.
     EAGLView();
     ~EAGLView();
@@ -74,9 +82,16 @@ public:
                              Runtime* runtime);
 
     // Called on the frame thread after each frame is presented (frame count, screenshots).
+    // Set before frames are drawn.
     void setPresentObserver(std::function<void(EAGLView&)> observer);
-    // Leaves the context current on no thread, so the frame thread can take it.
+    // Leaves the calling thread without the view's context, so another thread can bind it.
     void releaseContext();
+    // The drawable frames are presented to (null before initialisation).
+    platform::ViewDrawable* getDrawable() const;
+
+    // The colour format and API the bundle's property list asks for.
+    static platform::ColorFormat colorFormatFromBundle();
+    static bool bundleAsksForGLES20();
 
     struct Surface;
 

@@ -63,6 +63,9 @@ void RuntimeAppDelegate::didFinishLaunching() {
 
     runtime()->applicationDidFinishLaunching(nullptr);
     m_window->makeKeyAndVisible();
+    // The window lays its views out once it is on screen.
+    if (EAGLView* view = getGLView())
+        view->layoutSubviews();
 
     SetGameWindow(m_window.get());
     StartCorvid(false);
