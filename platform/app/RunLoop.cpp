@@ -220,6 +220,10 @@ int RunLoop::runOnce(Microseconds maxWait) {
 }
 
 void RunLoop::run() {
+    run(nullptr, std::chrono::seconds(1));
+}
+
+void RunLoop::run(Task const& eachPass, Microseconds maxWait) {
     m_loopThread.store(std::this_thread::get_id(), std::memory_order_release);
     for (;;) {
         {
@@ -229,7 +233,9 @@ void RunLoop::run() {
                 return;
             }
         }
-        runOnce(std::chrono::seconds(1));
+        runOnce(maxWait);
+        if (eachPass)
+            eachPass();
     }
 }
 

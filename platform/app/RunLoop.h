@@ -64,8 +64,10 @@ public:
     int runPending();
     // Waits at most maxWait for a posted task or the next timer, then runs what is due.
     int runOnce(Microseconds maxWait);
-    // Runs until stop(); the calling thread becomes the loop thread.
+    // Runs until stop(); the calling thread becomes the loop thread. When given, eachPass
+    // runs after every pass, which waits at most maxWait (event pumps, signal checks).
     void run();
+    void run(Task const& eachPass, Microseconds maxWait);
     // Makes run() return after the pass in progress; any thread.
     void stop();
     // Refuses further tasks and timers, drops the queued ones and releases every thread

@@ -185,8 +185,7 @@ void EAGLView::flush() {
     if (!m_surface->context->isCurrent())
         return;
     m_gl->glBindRenderbuffer(GL_RENDERBUFFER, static_cast<int>(m_viewRenderbuffer));
-    if (m_surface->drawable->present() && m_presentObserver)
-        m_presentObserver(*this);
+    m_surface->drawable->present();
 }
 
 void EAGLView::draw() {
@@ -209,9 +208,6 @@ platform::ViewDrawable* EAGLView::getDrawable() const {
     return m_surface ? m_surface->drawable.get() : nullptr;
 }
 
-void EAGLView::setPresentObserver(std::function<void(EAGLView&)> observer) {
-    m_presentObserver = std::move(observer);
-}
 void EAGLView::touchesBegan(std::vector<platform::Touch> const& touches) {
     routeTouches(platform::TouchPhase::Began, touches, m_display ? m_display->getOrientation() : 0,
                  Runtime::getRuntime());

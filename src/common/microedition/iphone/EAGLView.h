@@ -81,9 +81,6 @@ public:
                              std::vector<platform::Touch> const& touches, int orientation,
                              Runtime* runtime);
 
-    // Called on the frame thread after each frame is presented (frame count, screenshots).
-    // Set before frames are drawn.
-    void setPresentObserver(std::function<void(EAGLView&)> observer);
     // Leaves the calling thread without the view's context, so another thread can bind it.
     void releaseContext();
     // The drawable frames are presented to (null before initialisation).
@@ -109,7 +106,6 @@ private:
     std::unique_ptr<Surface> m_surface;
     ViewRect m_frame;
     float m_rotation = 0;
-    std::function<void(EAGLView&)> m_presentObserver;
 };
 
 }  // namespace midp

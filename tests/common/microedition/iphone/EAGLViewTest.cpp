@@ -41,6 +41,20 @@ public:
     }
 };
 
+// Counts the frames the view presents.
+class CountingDrawable : public platform::HeadlessDrawable {
+public:
+    CountingDrawable(platform::GlesApi api, platform::ColorFormat format, int& presents)
+        : HeadlessDrawable(api, format), m_presents(presents) {}
+    bool present() override {
+        ++m_presents;
+        return HeadlessDrawable::present();
+    }
+
+private:
+    int& m_presents;
+};
+
 }  // namespace
 
 TEST(EAGLView, RenderingApiComesFromTheBundle) {
@@ -100,10 +114,13 @@ TEST(EAGLView, ServicedRepaintDrawsPresentsAndShowsTheFrameInLandscape) {
     for (char const* api : {"OpenGLES2", "OpenGLES1"}) {
         testsupport::GameFolders folders;
         writeInfo(folders, api, "RGBA8");
+        int presents = 0;
+        EAGLView::setDrawableFactory([&](platform::GlesApi gles, platform::ColorFormat format) {
+            return std::make_unique<CountingDrawable>(gles, format, presents);
+        });
         EAGLView view;
         ASSERT_TRUE(view.initWithFrame({0, 0, 768, 1024}));
-        int presents = 0;
-        view.setPresentObserver([&](EAGLView&) { ++presents; });
+        EAGLView::setDrawableFactory(nullptr);
         midp::DisplayIPhone* display = view.getDisplay();
         ReferenceCountedPointer<ClearingCanvas> canvas(new ClearingCanvas());
         display->showNotify();
