@@ -1,10 +1,12 @@
 // A MIDlet, a canvas and an audio session that write what is done to them into one trace,
-// so tests can check the order of lifecycle calls across them.
+// so tests can check the order of lifecycle calls across them; and a plain display and
+// runtime to put them on.
 #pragma once
 
 #include "microedition/Canvas.h"
 #include "microedition/Display.h"
 #include "microedition/MIDlet.h"
+#include "microedition/Runtime.h"
 #include "platform/audio/AudioSession.h"
 
 #include <atomic>
@@ -90,6 +92,25 @@ private:
     Trace& m_trace;
     std::string m_name;
     midp::ReferenceCountedPointer<RecordingCanvas> m_canvas;
+};
+
+// A display that paints at once when asked and counts the repaint requests.
+class ImmediateDisplay : public midp::Display {
+public:
+    ImmediateDisplay() : Display(768, 1024) {}
+    void serviceRepaints() override { refresh(); }
+    void repaint(int, int, int, int) override { ++repaints; }
+    int repaints = 0;
+};
+
+// A runtime whose platform timers never run.
+class PlainRuntime : public midp::Runtime {
+public:
+    long freeMemory() override { return 0; }
+    long totalMemory() override { return 0; }
+    void scheduleTimer(util::Timer*, long) override {}
+    void scheduleTimer(util::Timer*, long, long) override {}
+    void scheduleTimerAtFixedRate(util::Timer*, long, long) override {}
 };
 
 class RecordingAudioSession : public platform::AudioSession {

@@ -15,20 +15,13 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-class TestDisplay : public midp::Display {
-public:
-    TestDisplay() : Display(768, 1024) {}
-    void serviceRepaints() override { refresh(); }
-    void repaint(int, int, int, int) override { ++repaints; }
-    int repaints = 0;
-};
-
 class DisplayTest : public testing::Test {
 protected:
     void TearDown() override { display->setCurrent(nullptr); }
 
     Trace trace;
-    ReferenceCountedPointer<TestDisplay> display{new TestDisplay()};
+    ReferenceCountedPointer<testsupport::ImmediateDisplay> display{
+        new testsupport::ImmediateDisplay()};
     ReferenceCountedPointer<RecordingCanvas> canvas{new RecordingCanvas(trace)};
 };
 

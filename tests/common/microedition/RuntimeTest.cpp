@@ -9,22 +9,6 @@ using testsupport::Trace;
 
 namespace {
 
-class PlainDisplay : public midp::Display {
-public:
-    PlainDisplay() : Display(768, 1024) {}
-    void serviceRepaints() override {}
-    void repaint(int, int, int, int) override {}
-};
-
-class PlainRuntime : public midp::Runtime {
-public:
-    long freeMemory() override { return 0; }
-    long totalMemory() override { return 0; }
-    void scheduleTimer(util::Timer*, long) override {}
-    void scheduleTimer(util::Timer*, long, long) override {}
-    void scheduleTimerAtFixedRate(util::Timer*, long, long) override {}
-};
-
 class RuntimeTest : public testing::Test {
 protected:
     void SetUp() override { midp::Runtime::setRuntime(runtime); }
@@ -34,8 +18,9 @@ protected:
     }
 
     Trace trace;
-    ReferenceCountedPointer<PlainRuntime> runtime{new PlainRuntime()};
-    ReferenceCountedPointer<PlainDisplay> display{new PlainDisplay()};
+    ReferenceCountedPointer<testsupport::PlainRuntime> runtime{new testsupport::PlainRuntime()};
+    ReferenceCountedPointer<testsupport::ImmediateDisplay> display{
+        new testsupport::ImmediateDisplay()};
 };
 
 }  // namespace

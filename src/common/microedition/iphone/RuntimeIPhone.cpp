@@ -30,7 +30,15 @@ namespace {
 
 std::atomic<MIDletFactory> g_midletFactory{nullptr};
 
-long clampTo32Bits(unsigned long long bytes) {
+// A kernel memory figure in bytes, clamped to 32 bits as the device reports it; 0 (and the
+// failure with the system's reason) when the kernel does not answer.
+long memoryCount(unsigned long sysinfo::*field, char const* failure) {
+    struct sysinfo info {};
+    if (sysinfo(&info) != 0) {
+        System::printf("%s: %s", failure, std::strerror(errno));
+        return 0;
+    }
+    unsigned long long const bytes = static_cast<unsigned long long>(info.*field) * info.mem_unit;
     return static_cast<long>(std::min<unsigned long long>(bytes, INT32_MAX));
 }
 
@@ -50,21 +58,11 @@ MIDlet* implementation_getMIDlet() {
 }
 
 long RuntimeIPhone::freeMemory() {
-    struct sysinfo info {};
-    if (sysinfo(&info) != 0) {
-        System::printf("getting user memory: %s", std::strerror(errno));
-        return 0;
-    }
-    return clampTo32Bits(static_cast<unsigned long long>(info.freeram) * info.mem_unit);
+    return memoryCount(&sysinfo::freeram, "getting user memory");
 }
 
 long RuntimeIPhone::totalMemory() {
-    struct sysinfo info {};
-    if (sysinfo(&info) != 0) {
-        System::printf("getting physical memory: %s", std::strerror(errno));
-        return 0;
-    }
-    return clampTo32Bits(static_cast<unsigned long long>(info.totalram) * info.mem_unit);
+    return memoryCount(&sysinfo::totalram, "getting physical memory");
 }
 
 bool RuntimeIPhone::eventLoop() {

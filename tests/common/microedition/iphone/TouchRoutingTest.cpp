@@ -14,22 +14,6 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-class PlainDisplay : public midp::Display {
-public:
-    PlainDisplay() : Display(768, 1024) {}
-    void serviceRepaints() override {}
-    void repaint(int, int, int, int) override {}
-};
-
-class PlainRuntime : public midp::Runtime {
-public:
-    long freeMemory() override { return 0; }
-    long totalMemory() override { return 0; }
-    void scheduleTimer(util::Timer*, long) override {}
-    void scheduleTimer(util::Timer*, long, long) override {}
-    void scheduleTimerAtFixedRate(util::Timer*, long, long) override {}
-};
-
 // A runtime whose current displayable records every pointer event.
 class TouchRoutingTest : public testing::Test {
 protected:
@@ -50,8 +34,9 @@ protected:
     }
 
     testsupport::Trace trace;
-    ReferenceCountedPointer<PlainRuntime> runtime{new PlainRuntime()};
-    ReferenceCountedPointer<PlainDisplay> display{new PlainDisplay()};
+    ReferenceCountedPointer<testsupport::PlainRuntime> runtime{new testsupport::PlainRuntime()};
+    ReferenceCountedPointer<testsupport::ImmediateDisplay> display{
+        new testsupport::ImmediateDisplay()};
     ReferenceCountedPointer<testsupport::RecordingMIDlet> midlet{
         new testsupport::RecordingMIDlet(trace)};
 };
