@@ -1,5 +1,6 @@
 #include "platform/app/ApplicationLoop.h"
 
+#include <SDL.h>
 #include "platform/app/WindowEvents.h"
 
 #include <csignal>

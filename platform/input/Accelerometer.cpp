@@ -1,5 +1,7 @@
 #include "platform/input/Accelerometer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 

@@ -6,10 +6,11 @@
 
 #include "platform/app/RunLoop.h"
 
-#include <SDL.h>
-
 #include <functional>
 #include <optional>
+
+union SDL_Event;
+struct _SDL_GameController;
 
 namespace platform {
 
@@ -58,7 +59,7 @@ private:
     int m_keyY = 0;
     double m_stickX = 0;
     double m_stickY = 0;
-    SDL_GameController* m_controller = nullptr;
+    _SDL_GameController* m_controller = nullptr;
 };
 
 }  // namespace platform

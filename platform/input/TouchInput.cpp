@@ -1,5 +1,7 @@
 #include "platform/input/TouchInput.h"
 
+#include <SDL.h>
+
 #include <cmath>
 
 namespace platform {

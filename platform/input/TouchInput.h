@@ -6,12 +6,12 @@
 
 #include "platform/app/Clock.h"
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
+
+union SDL_Event;
 
 namespace platform {
 

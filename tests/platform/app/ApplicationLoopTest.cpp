@@ -1,5 +1,6 @@
 #include "platform/app/ApplicationLoop.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>

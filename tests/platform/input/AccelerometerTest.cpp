@@ -1,6 +1,7 @@
 #include "platform/input/Accelerometer.h"
 #include "support/ManualClock.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
