@@ -5,7 +5,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace platform::audio {
@@ -14,6 +17,19 @@ namespace {
 
 // The pump's polling period: far below the length of any buffer the players queue.
 constexpr auto kPumpPeriod = std::chrono::milliseconds(5);
+
+// Pump threads still running, and whether the process is exiting.
+std::atomic<int> s_runningPumps{0};
+std::atomic<bool> s_exiting{false};
+
+// Runs after the static destructors (which close the players and dispose their queues) and
+// before OpenAL Soft shuts itself down: a pump finishing its last callback, or one of a queue
+// nobody disposed, must not be inside OpenAL when the library goes. The wait is bounded.
+__attribute__((destructor)) void stopPumpsAtExit() {
+    s_exiting.store(true);
+    for (int i = 0; i < 2000 && s_runningPumps.load() > 0; ++i)
+        ::usleep(1000);
+}
 
 // One output device and context serve every queue, apart from the shared sound context,
 // which the media manager destroys while a movie plays.
@@ -101,7 +117,11 @@ AudioQueue::AudioQueue(StreamDescription const& format, AudioQueueClient const& 
         if (alGetError() != AL_NO_ERROR)
             m_source = 0;
     }
-    m_pump = std::thread([this] { pumpLoop(); });
+    s_runningPumps.fetch_add(1);
+    m_pump = std::thread([this] {
+        pumpLoop();
+        s_runningPumps.fetch_sub(1);
+    });
 }
 
 AudioQueue::~AudioQueue() = default;
@@ -468,7 +488,7 @@ void AudioQueue::pumpLoop() {
     if (m_context)
         alcSetThreadContext(static_cast<ALCcontext*>(m_context));
     std::unique_lock<std::mutex> lock(m_lock);
-    while (!m_disposing) {
+    while (!m_disposing && !s_exiting.load()) {
         if (m_running && !m_paused) {
             collectPlayed();
             resumeSourceIfStarved();
