@@ -1,0 +1,90 @@
+#include "platform/gl/SdlWindowDrawable.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace platform {
+
+std::unique_ptr<SdlWindowDrawable> SdlWindowDrawable::create(GlesApi api, ColorFormat format,
+                                                             char const* title) {
+    // The window surface must stay in plain memory: a GL-backed one would put a second GL
+    // context (GLX) next to ours.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL: no video: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         LANDSCAPE_WIDTH, LANDSCAPE_HEIGHT, SDL_WINDOW_SHOWN);
+    if (!window) {
+        std::fprintf(stderr, "SDL: cannot open the window: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlWindowDrawable>(new SdlWindowDrawable(api, format, window));
+}
+
+SdlWindowDrawable::~SdlWindowDrawable() {
+    SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindowDrawable::allocateColorStorage() {
+    return m_frames.allocateColorStorage();
+}
+
+bool SdlWindowDrawable::present() {
+    if (!m_frames.present()) {
+        return false;
+    }
+    std::function<void()> listener;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_newFrame = true;
+        listener = m_listener;
+    }
+    if (listener) {
+        listener();
+    }
+    return true;
+}
+
+std::vector<uint8_t> SdlWindowDrawable::landscapeFrame() const {
+    return m_frames.landscapeFrame();
+}
+
+void SdlWindowDrawable::setPresentListener(std::function<void()> listener) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_listener = std::move(listener);
+}
+
+bool SdlWindowDrawable::showLatestFrame() {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_newFrame) {
+            return false;
+        }
+        m_newFrame = false;
+    }
+    std::vector<uint8_t> frame = m_frames.landscapeFrame();
+    SDL_Surface* target = SDL_GetWindowSurface(m_window);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), LANDSCAPE_WIDTH, LANDSCAPE_HEIGHT, 32,
+                                           LANDSCAPE_WIDTH * 4, SDL_PIXELFORMAT_RGBA32);
+    bool shown = false;
+    if (target && source) {
+        // The frame replaces what the window shows; its alpha must not blend.
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        shown = SDL_BlitScaled(source, nullptr, target, nullptr) == 0 &&
+                SDL_UpdateWindowSurface(m_window) == 0;
+    }
+    if (!shown) {
+        std::fprintf(stderr, "SDL: cannot show the frame: %s\n", SDL_GetError());
+    }
+    SDL_FreeSurface(source);
+    return shown;
+}
+
+}  // namespace platform
