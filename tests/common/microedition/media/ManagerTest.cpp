@@ -1,5 +1,6 @@
 #include "microedition/media/Manager.h"
 
+#include "microedition/Runtime.h"
 #include "microedition/media/Player.h"
 #include "microedition/media/iphone/PlayerIPhoneCoreAudio.h"
 #include "microedition/media/iphone/PlayerIPhoneOpenAL.h"
@@ -189,6 +190,30 @@ TEST_F(MediaManager, ListenerCallsReachOpenAL) {
     EXPECT_EQ((std::vector<float>{v[0], v[1], v[2]}), (std::vector<float>{0, 0, -1}));
     alGetListenerfv(AL_ORIENTATION, v);
     EXPECT_EQ(std::vector<float>(v, v + 6), (std::vector<float>{1, 0, 0, 0, 0, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+class OtherAudioRuntime : public midp::Runtime {
+public:
+    long freeMemory() override { return 0; }
+    long totalMemory() override { return 0; }
+    void scheduleTimer(util::Timer*, long) override {}
+    void scheduleTimer(util::Timer*, long, long) override {}
+    void scheduleTimerAtFixedRate(util::Timer*, long, long) override {}
+    bool isOtherAudioPlaying() override { return playing; }
+    bool playing = false;
+};
+
+TEST(MediaManagerRuntime, AsksTheRuntimeWhetherOtherAudioPlays) {
+    ReferenceCountedPointer<OtherAudioRuntime> runtime(new OtherAudioRuntime());
+    midp::Runtime::setRuntime(runtime);
+    EXPECT_FALSE(Manager::isOtherAudioPlaying());
+    runtime->playing = true;
+    EXPECT_TRUE(Manager::isOtherAudioPlaying());
+    midp::Runtime::setRuntime(nullptr);
 }
 
 }  // namespace

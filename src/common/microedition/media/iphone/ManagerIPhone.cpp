@@ -112,7 +112,8 @@ void Manager::update() {
 }
 
 bool Manager::isOtherAudioPlaying() {
-    return false;
+    Runtime* runtime = Runtime::getRuntime();
+    return runtime && runtime->isOtherAudioPlaying();
 }
 
 void Manager::setListenerPosition(float x, float y, float z) {

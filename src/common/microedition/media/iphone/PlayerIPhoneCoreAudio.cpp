@@ -3,6 +3,7 @@
 #include "microedition/Long.h"
 #include "microedition/Thread.h"
 #include "microedition/media/iphone/AudioLock.h"
+#include "platform/audio/AudioSession.h"
 
 #include <algorithm>
 #include <cmath>
@@ -244,6 +245,8 @@ void PlayerIPhoneCoreAudio::start() {
 void PlayerIPhoneCoreAudio::startActual() {
     if (!m_queue.load() || !m_buffers[0])
         return;
+    // The queues play on an output device of their own: no sound context to hand over.
+    platform::AudioSession::shared().setActive(true, nullptr);
     for (int i = 0; i < m_bufferCount; ++i) {
         fillBuffer(m_buffers[i], false);
         Thread::sleep(s_fillPauseMs.load());
