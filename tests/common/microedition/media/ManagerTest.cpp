@@ -6,15 +6,12 @@
 #include "microedition/media/iphone/PlayerIPhoneOpenAL.h"
 #include "support/AudioFiles.h"
 #include "support/GameFolders.h"
+#include "support/MediaManager.h"
 #include "support/RecordingPlayerListener.h"
 #include "support/Strings.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-
-namespace midp {
-extern util::VectorSE<Player> Manager_s_players;
-}
 
 using midp::Manager;
 using midp::Player;
@@ -27,7 +24,6 @@ namespace {
 class MediaManager : public testing::Test {
 protected:
     void SetUp() override {
-        Tone tone;
         writeTone("beep.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16);
         writeTone("beep8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
         writeTone("sfx/step.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16);
@@ -43,21 +39,12 @@ protected:
 
     void TearDown() override {
         // Close and drop whatever the test left listed.
-        for (Player* player : midp::Manager_s_players)
-            player->close();
-        Manager::update();
+        testsupport::closeListedPlayers();
         PlayerIPhoneOpenAL::destroyShared();
     }
 
     void writeTone(std::string const& name, int format) {
         ASSERT_TRUE(testsupport::writeTone(m_folders.bundle().file("res/" + name), format, Tone()));
-    }
-
-    static ReferenceCountedPointer<Player> create(std::string const& locator) {
-        Player* player = Manager::createPlayer(testsupport::str(locator));
-        ReferenceCountedPointer<Player> held(player);
-        midp::DECREF(player);  // the holder now has the caller's count
-        return held;
     }
 
     static std::string className(Player* player) {
@@ -82,7 +69,7 @@ TEST_F(MediaManager, ChoosesThePlayerByWhatTheFileHolds) {
     };
     int listed = midp::Manager_s_players.size();
     for (Case const& c : cases) {
-        ReferenceCountedPointer<Player> player = create(c.locator);
+        ReferenceCountedPointer<Player> player = testsupport::createPlayer(c.locator);
         ASSERT_NE(player, nullptr) << c.locator;
         EXPECT_EQ(player->getState(), Player::UNREALIZED);
         if (c.expected == "video") {
@@ -96,18 +83,18 @@ TEST_F(MediaManager, ChoosesThePlayerByWhatTheFileHolds) {
 }
 
 TEST_F(MediaManager, MissingUnreadableAndEscapingLocatorsGiveNothing) {
-    EXPECT_NE(create("/beep.wav"), nullptr);  // one leading slash is dropped
+    EXPECT_NE(testsupport::createPlayer("/beep.wav"), nullptr);  // one leading slash is dropped
     int const listed = midp::Manager_s_players.size();
     for (char const* locator :
          {"//beep.wav", "missing.wav", "broken.wav", "intro.M4V", "../res/beep.wav", ""}) {
-        EXPECT_EQ(create(locator), nullptr) << locator;
+        EXPECT_EQ(testsupport::createPlayer(locator), nullptr) << locator;
     }
     EXPECT_EQ(Manager::createPlayer(nullptr), nullptr);
     EXPECT_EQ(midp::Manager_s_players.size(), listed);
 }
 
 TEST_F(MediaManager, OnlySoundPlayersDuplicate) {
-    ReferenceCountedPointer<Player> sound = create("beep.wav");
+    ReferenceCountedPointer<Player> sound = testsupport::createPlayer("beep.wav");
     int const listed = midp::Manager_s_players.size();
     Player* copy = Manager::createDuplicatePlayer(sound);
     ASSERT_NE(copy, nullptr);
@@ -116,8 +103,8 @@ TEST_F(MediaManager, OnlySoundPlayersDuplicate) {
     EXPECT_EQ(midp::Manager_s_players.size(), listed + 1);
     midp::DECREF(copy);
 
-    ReferenceCountedPointer<Player> music = create("music.ogg");
-    ReferenceCountedPointer<Player> movie = create("intro.m4v");
+    ReferenceCountedPointer<Player> music = testsupport::createPlayer("music.ogg");
+    ReferenceCountedPointer<Player> movie = testsupport::createPlayer("intro.m4v");
     int const before = midp::Manager_s_players.size();
     EXPECT_EQ(Manager::createDuplicatePlayer(music), nullptr);
     EXPECT_EQ(Manager::createDuplicatePlayer(movie), nullptr);
@@ -128,7 +115,7 @@ TEST_F(MediaManager, OnlySoundPlayersDuplicate) {
 TEST_F(MediaManager, UpdateDropsAPlayerOnlyOnceNobodyElseHoldsIt) {
     ReferenceCountedPointer<testsupport::RecordingPlayerListener> listener(
         new testsupport::RecordingPlayerListener());
-    ReferenceCountedPointer<Player> kept = create("beep.wav");
+    ReferenceCountedPointer<Player> kept = testsupport::createPlayer("beep.wav");
     Player* released = Manager::createPlayer(testsupport::str("beep8.wav"));
     released->addPlayerListener(listener);
     EXPECT_EQ(listener->getRefCount(), 2);
@@ -157,8 +144,8 @@ TEST_F(MediaManager, APrefetchedStreamStaysListedUntilClosed) {
 }
 
 TEST_F(MediaManager, AStartedVideoDropsTheOpenALContextAtEveryTick) {
-    ReferenceCountedPointer<Player> sound = create("beep.wav");
-    ReferenceCountedPointer<Player> movie = create("intro.m4v");
+    ReferenceCountedPointer<Player> sound = testsupport::createPlayer("beep.wav");
+    ReferenceCountedPointer<Player> movie = testsupport::createPlayer("intro.m4v");
     sound->realize();
     ASSERT_TRUE(PlayerIPhoneOpenAL::doesSharedContextExist());
 

@@ -7,6 +7,7 @@
 #include "support/AudioFiles.h"
 #include "support/GameFolders.h"
 #include "support/ManualClock.h"
+#include "support/MediaManager.h"
 #include "support/RecordingPlayerListener.h"
 #include "support/Strings.h"
 
@@ -15,10 +16,6 @@
 
 #include <atomic>
 #include <thread>
-
-namespace midp {
-extern util::VectorSE<Player> Manager_s_players;
-}
 
 using midp::Manager;
 using midp::Player;
@@ -56,18 +53,9 @@ protected:
     }
 
     void TearDown() override {
-        for (Player* player : midp::Manager_s_players)
-            player->close();
-        Manager::update();
+        testsupport::closeListedPlayers();
         platform::RunLoop::setMain(nullptr);
         PlayerIPhoneOpenAL::destroyShared();
-    }
-
-    static ReferenceCountedPointer<Player> create(std::string const& locator) {
-        Player* player = Manager::createPlayer(testsupport::str(locator));
-        ReferenceCountedPointer<Player> held(player);
-        midp::DECREF(player);
-        return held;
     }
 
     ReferenceCountedPointer<RecordingPlayerListener> listen(Player* player) {
@@ -109,7 +97,7 @@ protected:
 };
 
 TEST_F(VideoPlayer, PlaysAtOnceWithoutOpenALAndReportsTheEnd) {
-    ReferenceCountedPointer<Player> movie = create("intro.m4v");
+    ReferenceCountedPointer<Player> movie = testsupport::createPlayer("intro.m4v");
     auto events = listen(movie);
     startOnWorker(movie);
     finishWorker();
@@ -131,7 +119,7 @@ TEST_F(VideoPlayer, PlaysAtOnceWithoutOpenALAndReportsTheEnd) {
 }
 
 TEST_F(VideoPlayer, WaitsForTheManagerTickToTakeOpenALAway) {
-    ReferenceCountedPointer<Player> movie = create("intro.m4v");
+    ReferenceCountedPointer<Player> movie = testsupport::createPlayer("intro.m4v");
     auto events = listen(movie);
     PlayerIPhoneOpenAL::createShared();
     startOnWorker(movie);
@@ -147,7 +135,7 @@ TEST_F(VideoPlayer, WaitsForTheManagerTickToTakeOpenALAway) {
 }
 
 TEST_F(VideoPlayer, StopDuringTheWaitCancelsTheStart) {
-    ReferenceCountedPointer<Player> movie = create("intro.m4v");
+    ReferenceCountedPointer<Player> movie = testsupport::createPlayer("intro.m4v");
     auto events = listen(movie);
     PlayerIPhoneOpenAL::createShared();
     startOnWorker(movie);
@@ -160,7 +148,7 @@ TEST_F(VideoPlayer, StopDuringTheWaitCancelsTheStart) {
 }
 
 TEST_F(VideoPlayer, StartOnTheMainThreadDoesNotWaitForItself) {
-    ReferenceCountedPointer<Player> movie = create("intro.m4v");
+    ReferenceCountedPointer<Player> movie = testsupport::createPlayer("intro.m4v");
     PlayerIPhoneOpenAL::createShared();
     movie->start();
     EXPECT_EQ(movie->getState(), Player::STARTED);
@@ -168,9 +156,9 @@ TEST_F(VideoPlayer, StartOnTheMainThreadDoesNotWaitForItself) {
 }
 
 TEST_F(VideoPlayer, AMovieRunPausesTheMusicAndSuspendsOpenAL) {
-    ReferenceCountedPointer<Player> music = create("music.ogg");
-    ReferenceCountedPointer<Player> sound = create("beep.wav");
-    ReferenceCountedPointer<Player> movie = create("intro.m4v");
+    ReferenceCountedPointer<Player> music = testsupport::createPlayer("music.ogg");
+    ReferenceCountedPointer<Player> sound = testsupport::createPlayer("beep.wav");
+    ReferenceCountedPointer<Player> movie = testsupport::createPlayer("intro.m4v");
     auto* stream = static_cast<midp::PlayerIPhoneCoreAudio*>(music.get());
     music->setLoopCount(-1);
     music->start();
@@ -206,7 +194,7 @@ TEST_F(VideoPlayer, AMovieRunPausesTheMusicAndSuspendsOpenAL) {
 }
 
 TEST_F(VideoPlayer, IsExclusiveAndOffersNoControlsOrCopies) {
-    ReferenceCountedPointer<Player> movie = create("intro.m4v");
+    ReferenceCountedPointer<Player> movie = testsupport::createPlayer("intro.m4v");
     EXPECT_TRUE(movie->isExclusive());
     EXPECT_EQ(movie->getControl(testsupport::str("VolumeControl")), nullptr);
     EXPECT_EQ(movie->getVolumeControl(), nullptr);
