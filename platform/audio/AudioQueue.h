@@ -1,8 +1,7 @@
 // Stands in for the device's output audio queues: client buffers played in order through an
-// OpenAL Soft streaming source on an output device of the queues' own, with a pump thread
-// that hands each played buffer back through the output callback and reports when the
-// queue stops running. Limits: 16-bit linear PCM, mono or stereo; flush does nothing, since
-// decoded data leaves no decoder state; a queue stopped at once reports no running change.
+// OpenAL Soft streaming source on an output device of the queues' own; a pump thread hands
+// each played buffer back and reports when the queue stops running.
+// Limits: 16-bit PCM, mono or stereo only; flush does nothing; an immediate stop is not reported.
 #pragma once
 
 #include "platform/audio/AudioFile.h"

@@ -1,7 +1,6 @@
-// The streamed audio player (the game's music; every sound file that is not WAVE linear
-// PCM): a ring of three queue buffers is filled from the file and refilled on the queue's
-// thread as each one comes back played. It counts loops itself, takes its media time from
-// the queue, sends the player events and offers the volume control.
+// The streamed audio player (the game's music; every sound file that is not WAVE linear PCM):
+// three queue buffers filled from the file and refilled on the queue's thread as each comes
+// back played; it counts loops, takes its media time from the queue and sends player events.
 #pragma once
 
 #include "microedition/media/Player.h"

@@ -1,8 +1,6 @@
-// The OpenAL sound player (the game's sound effects, WAVE linear PCM): the sample data is
-// loaded once and shared by every duplicate, each prefetched player owns a source from a
-// process-wide pool, and one shared device and context serve all of them. The context may be
-// destroyed at any time (the media manager does so while a movie plays); every player
-// rebuilds its buffer and source when it next notices. Also moves the OpenAL listener.
+// The OpenAL sound player (the game's effects, WAVE linear PCM): duplicates share the loaded
+// data, each prefetched player owns a pooled source, and all play through one shared context
+// that may be destroyed at any time and is rebuilt when a player next notices. Also the listener.
 #pragma once
 
 #include "microedition/media/PitchControl.h"

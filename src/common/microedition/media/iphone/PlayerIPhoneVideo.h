@@ -1,7 +1,6 @@
-// The movie player: plays a movie file exclusively. While it is started the media manager
-// pauses the streamed music and destroys the OpenAL context, and the movie starts only once
-// that context is gone. All work on the platform movie player runs on the main thread
-// through the companion PlayerIPhone2.
+// The movie player: plays a movie exclusively, once the media manager has paused the music
+// and destroyed the OpenAL context. All work on the platform movie player runs on the main
+// thread through the companion PlayerIPhone2.
 #pragma once
 
 #include "microedition/media/Player.h"

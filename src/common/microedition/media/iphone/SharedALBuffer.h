@@ -1,7 +1,6 @@
-// The sample data of one WAVE file, read into memory once and shared through counts by every
-// OpenAL player made from that file. It keeps the data after loading so that its OpenAL
-// buffer can be rebuilt when the shared context has been destroyed and made again.
-// Used under the audio lock only.
+// The sample data of one WAVE file, read once and shared through counts by every OpenAL
+// player made from it; the data is kept so the OpenAL buffer can be rebuilt after the shared
+// context was destroyed. Used under the audio lock only.
 #pragma once
 
 #include "microedition/JString.h"
