@@ -1,10 +1,11 @@
 # Everyday entry points. Every target installs what is missing first.
 JOBS      ?= $(shell nproc)
 TEST_DIR  := build/test
+TSAN_DIR  := build/tsan
 REL_DIR   := build/release
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps build test bench run clean
+.PHONY: deps build test tsan bench run clean
 
 deps:
 	@bash scripts/deps.sh
@@ -29,6 +30,13 @@ run: build
 	    echo "No display: running headless."; \
 	    $(REL_DIR)/src/skyvault --headless --frames 90 --screenshot $(CURDIR)/$(REL_DIR)/skyvault.png; \
 	fi
+
+# ThreadSanitizer tree: only the media tests (players, audio queue, movie layer), which run
+# their own threads; kept out of `make test`.
+tsan: deps
+	@cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media
+	@cd $(TSAN_DIR) && ctest -L media --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
 	@for b in $(REL_DIR)/bench/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_counters_tabular=true || exit 1; done

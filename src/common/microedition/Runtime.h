@@ -49,6 +49,9 @@ public:
     virtual void scheduleTimer(util::Timer* timer, long delay, long period) = 0;
     virtual void scheduleTimerAtFixedRate(util::Timer* timer, long delay, long period) = 0;
     virtual void removeMIDlet(MIDlet* midlet);
+    // Whether another application's audio is playing (the media manager asks); the device
+    // runtime answers from the audio session.
+    virtual bool isOtherAudioPlaying() { return false; }
 
     void addMIDlet(MIDlet* midlet);
     MIDlet* getCurrentMIDlet() const;
