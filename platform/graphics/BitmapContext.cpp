@@ -35,22 +35,64 @@ private:
     cairo_path_t* m_path;
 };
 
-// One box-filter pass over n samples step apart, treating everything outside as 0.
-void boxPass(uint8_t* line, int n, int step, int radius, std::vector<uint8_t>& scratch) {
-    scratch.resize(static_cast<size_t>(n));
-    int const window = 2 * radius + 1;
-    int sum = 0;
-    for (int i = 0; i < radius && i < n; ++i)
-        sum += line[i * step];
-    for (int i = 0; i < n; ++i) {
-        if (i + radius < n)
-            sum += line[(i + radius) * step];
-        if (i - radius - 1 >= 0)
-            sum -= line[(i - radius - 1) * step];
-        scratch[static_cast<size_t>(i)] = static_cast<uint8_t>((sum + window / 2) / window);
+// Box-filter passes of radius r, treating everything outside as 0. The average is a
+// multiply by a 24-bit reciprocal, rounded.
+struct BoxFilter {
+    int radius;
+    uint32_t reciprocal;
+    explicit BoxFilter(int r)
+        : radius(r), reciprocal((1u << 24) / static_cast<uint32_t>(2 * r + 1)) {}
+    uint8_t average(uint32_t sum) const {
+        return static_cast<uint8_t>(std::min<uint32_t>(255, (sum * reciprocal + (1u << 23)) >> 24));
     }
-    for (int i = 0; i < n; ++i)
-        line[i * step] = scratch[static_cast<size_t>(i)];
+};
+
+void horizontalPass(uint8_t* data, int width, int height, int stride, BoxFilter const& box,
+                    std::vector<uint8_t>& line) {
+    int const r = box.radius;
+    line.resize(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        uint8_t* const row = data + static_cast<size_t>(y) * stride;
+        std::copy(row, row + width, line.begin());
+        uint32_t sum = 0;
+        for (int i = 0; i < r && i < width; ++i)
+            sum += line[static_cast<size_t>(i)];
+        for (int x = 0; x < width; ++x) {
+            if (x + r < width)
+                sum += line[static_cast<size_t>(x + r)];
+            if (x - r - 1 >= 0)
+                sum -= line[static_cast<size_t>(x - r - 1)];
+            row[x] = box.average(sum);
+        }
+    }
+}
+
+// Runs down all columns at once, a row at a time, so memory is read in order.
+void verticalPass(uint8_t* data, int width, int height, int stride, BoxFilter const& box,
+                  std::vector<uint8_t>& copy, std::vector<uint32_t>& sums) {
+    int const r = box.radius;
+    copy.assign(data, data + static_cast<size_t>(height) * stride);
+    sums.assign(static_cast<size_t>(width), 0);
+    auto rowOf = [&](int y) { return copy.data() + static_cast<size_t>(y) * stride; };
+    for (int y = 0; y < r && y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            sums[static_cast<size_t>(x)] += rowOf(y)[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        if (y + r < height) {
+            uint8_t const* const in = rowOf(y + r);
+            for (int x = 0; x < width; ++x)
+                sums[static_cast<size_t>(x)] += in[x];
+        }
+        if (y - r - 1 >= 0) {
+            uint8_t const* const out = rowOf(y - r - 1);
+            for (int x = 0; x < width; ++x)
+                sums[static_cast<size_t>(x)] -= out[x];
+        }
+        uint8_t* const row = data + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < width; ++x)
+            row[x] = box.average(sums[static_cast<size_t>(x)]);
+    }
 }
 
 // Approximates a Gaussian of standard deviation sigma with three box filters per axis.
@@ -68,14 +110,15 @@ void blurAlpha(uint8_t* data, int width, int height, int stride, double sigma) {
         (-4.0 * lower - 4.0);
     int const lowerCount = static_cast<int>(std::lround(m));
     std::vector<uint8_t> scratch;
+    std::vector<uint32_t> sums;
     for (int pass = 0; pass < passes; ++pass) {
         int const radius = ((pass < lowerCount ? lower : upper) - 1) / 2;
-        if (radius < 1)
+        if (radius < 1) {
             continue;
-        for (int y = 0; y < height; ++y)
-            boxPass(data + y * stride, width, 1, radius, scratch);
-        for (int x = 0; x < width; ++x)
-            boxPass(data + x, height, stride, radius, scratch);
+        }
+        BoxFilter const box(radius);
+        horizontalPass(data, width, height, stride, box, scratch);
+        verticalPass(data, width, height, stride, box, scratch, sums);
     }
 }
 
@@ -199,17 +242,30 @@ bool BitmapContext::castsShadow() const {
     return m_state.hasShadow && m_state.shadowColour.alpha > 0;
 }
 
-BitmapContext::ShadowMask BitmapContext::openShadow() const {
+BitmapContext::ShadowMask BitmapContext::openShadow(Bounds const& bounds) const {
     ShadowMask mask;
     double const sigma = std::max(0.0, m_state.shadowBlur) / 2;
-    mask.margin = sigma > 0 ? static_cast<int>(std::ceil(3 * sigma)) + 1 : 0;
-    mask.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, m_width + 2 * mask.margin,
-                                              m_height + 2 * mask.margin);
+    int const margin = sigma > 0 ? static_cast<int>(std::ceil(3 * sigma)) + 1 : 0;
+    // The shadow's box in device pixels (y down), grown by the blur's reach and cut to what
+    // can still blur into the context.
+    double const dx = m_state.shadowDx;
+    double const dy = m_state.shadowDy;
+    int const left = std::max(-margin, static_cast<int>(std::floor(bounds.x0 + dx)) - margin - 1);
+    int const right =
+        std::min(m_width + margin, static_cast<int>(std::ceil(bounds.x1 + dx)) + margin + 1);
+    int const top =
+        std::max(-margin, static_cast<int>(std::floor(m_height - bounds.y1 - dy)) - margin - 1);
+    int const bottom = std::min(
+        m_height + margin, static_cast<int>(std::ceil(m_height - bounds.y0 - dy)) + margin + 1);
+    if (right <= left || bottom <= top)
+        return mask;
+    mask.left = left;
+    mask.top = top;
+    mask.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top);
     mask.cr = cairo_create(mask.surface);
-    // The context's own mapping, moved by the margin and by the offset (y up).
+    // The context's own mapping, moved by the offset (y up) and to the mask's corner.
     cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, 1, 0, 0, -1, mask.margin + m_state.shadowDx,
-                      m_height + mask.margin - m_state.shadowDy);
+    cairo_matrix_init(&matrix, 1, 0, 0, -1, dx - left, m_height - dy - top);
     cairo_set_matrix(mask.cr, &matrix);
     return mask;
 }
@@ -227,7 +283,7 @@ void BitmapContext::closeShadow(ShadowMask& mask) {
         cairo_save(m_cr);
         cairo_identity_matrix(m_cr);
         setSource(m_cr, m_state.shadowColour);
-        cairo_mask_surface(m_cr, mask.surface, -mask.margin, -mask.margin);
+        cairo_mask_surface(m_cr, mask.surface, mask.left, mask.top);
         cairo_restore(m_cr);
     }
     cairo_surface_destroy(mask.surface);
@@ -235,24 +291,37 @@ void BitmapContext::closeShadow(ShadowMask& mask) {
 }
 
 template <typename Draw>
-void BitmapContext::render(Draw const& draw) {
+void BitmapContext::render(Bounds const& bounds, Draw const& draw) {
     if (castsShadow()) {
-        ShadowMask mask = openShadow();
-        draw(mask.cr);
-        closeShadow(mask);
+        ShadowMask mask = openShadow(bounds);
+        if (mask.cr) {
+            draw(mask.cr);
+            closeShadow(mask);
+        }
     }
     draw(m_cr);
 }
 
-void BitmapContext::fillPath() { paintPath(false); }
+void BitmapContext::fillPath() {
+    paintPath(false);
+}
 
-void BitmapContext::strokePath() { paintPath(true); }
+void BitmapContext::strokePath() {
+    paintPath(true);
+}
 
 void BitmapContext::paintPath(bool stroke) {
+    Bounds bounds{};
+    cairo_path_extents(m_cr, &bounds.x0, &bounds.y0, &bounds.x1, &bounds.y1);
+    if (stroke) {
+        // Half the width each side, and room for mitred corners.
+        double const reach = std::abs(m_state.lineWidth) * 5 + 1;
+        bounds = {bounds.x0 - reach, bounds.y0 - reach, bounds.x1 + reach, bounds.y1 + reach};
+    }
     cairo_path_t* const path = cairo_copy_path(m_cr);
     cairo_new_path(m_cr);
     State const& state = m_state;
-    render([&](cairo_t* cr) {
+    render(bounds, [&](cairo_t* cr) {
         cairo_append_path(cr, path);
         cairo_set_antialias(cr, antialiasMode(state.antialias));
         if (stroke) {
@@ -285,7 +354,7 @@ void BitmapContext::drawBitmap(Bitmap const& bitmap, int sx, int sy, int sw, int
     State const& state = m_state;
     cairo_pattern_set_filter(pattern,
                              state.smoothImages ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-    render([&](cairo_t* cr) {
+    render({x, y, x + sw, y + sh}, [&](cairo_t* cr) {
         cairo_set_antialias(cr, antialiasMode(state.antialias));
         cairo_set_source(cr, pattern);
         cairo_rectangle(cr, x, y, sw, sh);
@@ -304,7 +373,11 @@ void BitmapContext::showText(TextFont const& font, std::string_view utf8, double
     cairo_font_options_set_antialias(options, antialiasMode(m_state.antialias));
     KeptPath kept(m_cr);
     State const& state = m_state;
-    render([&](cairo_t* cr) {
+    // Glyphs may reach a little past their advances and the line.
+    double const slack = font.size() / 4 + state.lineWidth;
+    Bounds const bounds{x - slack, y - slack, x + font.advance(text) + slack,
+                        y + font.ascent() + font.descent() + slack};
+    render(bounds, [&](cairo_t* cr) {
         cairo_set_font_face(cr, font.face());
         cairo_set_font_size(cr, font.size());
         cairo_set_font_options(cr, options);

@@ -99,23 +99,29 @@ private:
         Rgba shadowColour;
     };
 
-    // An alpha-only surface the size of the context plus a margin for the blur, whose
-    // drawing lands moved by the shadow offset.
+    // The user-space box a drawing may touch.
+    struct Bounds {
+        double x0, y0, x1, y1;
+    };
+    // An alpha-only surface over the part of the context the shadow can reach (with a margin
+    // for the blur), whose drawing lands moved by the shadow offset.
     struct ShadowMask {
         cairo_surface_t* surface = nullptr;
         cairo_t* cr = nullptr;
-        int margin = 0;
+        int left = 0;
+        int top = 0;
     };
 
     BitmapContext(int width, int height);
     // Runs draw on a shadow mask first when a shadow is set, then on the surface; draw sets
-    // its own source and consumes whatever path it builds.
+    // its own source and consumes whatever path it builds, inside the bounds.
     template <typename Draw>
-    void render(Draw const& draw);
+    void render(Bounds const& bounds, Draw const& draw);
     // Fills or strokes the current path and uses it up.
     void paintPath(bool stroke);
     bool castsShadow() const;
-    ShadowMask openShadow() const;
+    // A mask with no surface when the shadow falls wholly outside the context.
+    ShadowMask openShadow(Bounds const& bounds) const;
     // Blurs the mask and paints the shadow colour through it, inside the clip.
     void closeShadow(ShadowMask& mask);
 

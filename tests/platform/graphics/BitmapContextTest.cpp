@@ -69,3 +69,44 @@ TEST(BitmapContext, ImagesTextAndClipsLeaveTheCurrentPathAlone) {
     // (15, 15) from the bottom is memory row 20 - 1 - 15.
     EXPECT_EQ(at(*context, 15, 4), 0xFFFF0000u);
 }
+
+namespace {
+
+// Alpha of the pixel at (x, y) counted from the bottom-left.
+int alphaAt(BitmapContext& context, int x, int y) {
+    return static_cast<int>(at(context, x, context.height() - 1 - y) >> 24);
+}
+
+}  // namespace
+
+TEST(BitmapContext, BlurredShadowSpreadsEvenlyAroundItsOffsetShape) {
+    auto const context = BitmapContext::create(80, 60);
+    context->setShadow(30, -4, 6, {0, 0, 1, 1});
+    context->setFillColor(RED);
+    context->addRect(5, 20, 10, 10);
+    context->fillPath();
+    // The shadow is the rectangle (35, 16) to (45, 26), blurred the same way on every side.
+    EXPECT_GT(alphaAt(*context, 40, 21), 200);
+    EXPECT_GT(alphaAt(*context, 32, 21), 10);
+    EXPECT_NEAR(alphaAt(*context, 32, 21), alphaAt(*context, 47, 21), 2);
+    EXPECT_NEAR(alphaAt(*context, 40, 13), alphaAt(*context, 40, 28), 2);
+    EXPECT_EQ(alphaAt(*context, 60, 21), 0);
+}
+
+TEST(BitmapContext, ShadowOfAShapeOutsideTheContextStillReachesIn) {
+    auto const context = BitmapContext::create(40, 40);
+    context->setShadow(15, 0, 0, {0, 0, 1, 1});
+    context->setFillColor(RED);
+    context->addRect(-10, 10, 10, 10);
+    context->fillPath();
+    // Moved from (-10, 10)-(0, 20) to (5, 10)-(15, 20): memory rows 20 to 29.
+    EXPECT_EQ(at(*context, 6, 25), 0xFF0000FFu);
+    EXPECT_EQ(at(*context, 2, 25), 0u);
+
+    auto const blurred = BitmapContext::create(40, 40);
+    blurred->setShadow(0, 0, 8, {0, 0, 1, 1});
+    blurred->setFillColor(RED);
+    blurred->addRect(-10, 10, 10, 10);
+    blurred->fillPath();
+    EXPECT_GT(alphaAt(*blurred, 1, 15), 20);
+}
