@@ -4,7 +4,7 @@ TEST_DIR  := build/test
 REL_DIR   := build/release
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps build test bench clean
+.PHONY: deps build test bench run clean
 
 deps:
 	@bash scripts/deps.sh
@@ -19,6 +19,16 @@ test: deps
 	@cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_SANITIZE=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Starts the game: in a window where a display exists, otherwise headless for about three
+# seconds, ending with a screenshot whose place the program prints.
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	    $(REL_DIR)/src/skyvault; \
+	else \
+	    echo "No display: running headless."; \
+	    $(REL_DIR)/src/skyvault --headless --frames 90 --screenshot $(CURDIR)/$(REL_DIR)/skyvault.png; \
+	fi
 
 bench: build
 	@for b in $(REL_DIR)/bench/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_counters_tabular=true || exit 1; done
