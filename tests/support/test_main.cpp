@@ -4,6 +4,12 @@
 
 #include <cstdlib>
 
+// fontconfig loses a block while it parses its configuration files, once per process; the
+// leak is the library's, not ours.
+extern "C" char const* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -1,5 +1,6 @@
 // The abstract font of the 2D interface: metrics of text. Concrete fonts, which can also
-// draw, belong to the text system and install the default font through setDefaultFontFactory.
+// draw, belong to the text system and install the default font through setDefaultFontFactory;
+// until one does, the bitmap back end installs the device font (midp::FontIPhone).
 #pragma once
 
 #include "microedition/JString.h"

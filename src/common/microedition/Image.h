@@ -22,9 +22,10 @@ public:
                         int h) const = 0;
 
     // A new mutable image, all pixels transparent black (count 0); null for a size that
-    // cannot be made.
+    // cannot be made (either side outside 1..8192).
     static Image* createImage(int width, int height);
-    // A new immutable image decoded from the stream (count 0).
+    // A new immutable image decoded from the stream's PNG data (count 0); 0 x 0 when the
+    // stream does not hold a whole PNG file of an allowed size.
     static Image* createImage(InputStream* stream);
 
     // A new drawing context into this image (count 0); its texture is refreshed at next use.

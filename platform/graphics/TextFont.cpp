@@ -1,0 +1,127 @@
+#include "platform/graphics/TextFont.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+constexpr char FAMILY[] = "DejaVu Sans";
+constexpr char FALLBACK_PATH[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The regular DejaVu Sans file fontconfig knows of, else the package's own path.
+std::string findFacePath() {
+    std::string found;
+    if (FcPattern* const pattern = FcNameParse(reinterpret_cast<FcChar8 const*>(FAMILY))) {
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* const match = FcFontMatch(nullptr, pattern, &result)) {
+            FcChar8* family = nullptr;
+            FcChar8* file = nullptr;
+            // fontconfig answers with some font whatever it was asked: take only the family.
+            if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                std::strcmp(reinterpret_cast<char const*>(family), FAMILY) == 0) {
+                found = reinterpret_cast<char const*>(file);
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    if (found.empty() || access(found.c_str(), R_OK) != 0)
+        found = FALLBACK_PATH;
+    return found;
+}
+
+struct Face {
+    std::string path;
+    cairo_font_face_t* face = nullptr;
+};
+
+// Loaded once for the process and kept: cairo-ft locks the FreeType face for each use, so
+// one face serves every thread.
+Face const& sharedFace() {
+    static Face face;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        face.path = findFacePath();
+        FcPattern* const pattern = FcPatternCreate();
+        if (!pattern)
+            return;
+        FcPatternAddString(pattern, FC_FILE, reinterpret_cast<FcChar8 const*>(face.path.c_str()));
+        FcPatternAddInteger(pattern, FC_INDEX, 0);
+        cairo_font_face_t* const created = cairo_ft_font_face_create_for_pattern(pattern);
+        FcPatternDestroy(pattern);
+        if (cairo_font_face_status(created) == CAIRO_STATUS_SUCCESS) {
+            face.face = created;
+        } else {
+            cairo_font_face_destroy(created);
+        }
+    });
+    return face;
+}
+
+}  // namespace
+
+std::string const& TextFont::facePath() {
+    return sharedFace().path;
+}
+
+cairo_font_face_t* TextFont::face() const {
+    return sharedFace().face;
+}
+
+void TextFont::applyOptions(cairo_font_options_t* options) {
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+}
+
+TextFont::TextFont(double size) : m_size(size) {}
+
+TextFont::~TextFont() {
+    cairo_scaled_font_destroy(m_scaled);
+}
+
+std::shared_ptr<TextFont> TextFont::create(double size) {
+    if (!std::isfinite(size) || size <= 0)
+        return nullptr;
+    cairo_font_face_t* const face = sharedFace().face;
+    if (!face)
+        return nullptr;
+    std::shared_ptr<TextFont> font(new TextFont(size));
+    cairo_matrix_t fontMatrix;
+    cairo_matrix_t identity;
+    cairo_matrix_init_scale(&fontMatrix, size, size);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* const options = cairo_font_options_create();
+    applyOptions(options);
+    font->m_scaled = cairo_scaled_font_create(face, &fontMatrix, &identity, options);
+    cairo_font_options_destroy(options);
+    if (cairo_scaled_font_status(font->m_scaled) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(font->m_scaled, &extents);
+    font->m_ascent = extents.ascent;
+    font->m_descent = extents.descent;
+    font->m_leading = std::max(0.0, extents.height - extents.ascent - extents.descent);
+    return font;
+}
+
+double TextFont::advance(std::string_view utf8) const {
+    if (utf8.empty())
+        return 0;
+    std::string const text(utf8);
+    cairo_text_extents_t extents;
+    cairo_scaled_font_text_extents(m_scaled, text.c_str(), &extents);
+    return extents.x_advance;
+}
+
+}  // namespace platform

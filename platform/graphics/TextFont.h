@@ -1,0 +1,51 @@
+// Stands in for the device's user-interface TrueType font: DejaVu Sans through FreeType and
+// cairo-ft, found with fontconfig or at its Debian path. Metric hinting is off, so advances
+// and line metrics keep their fractions at every size.
+// Limits: one face, no fallback for characters it lacks; no kerning or shaping.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class TextFont {
+public:
+    // The user-interface face at a size in pixels (the em size); null when the size is not
+    // positive and finite or no face can be loaded.
+    static std::shared_ptr<TextFont> create(double size);
+
+    ~TextFont();
+    TextFont(TextFont const&) = delete;
+    TextFont& operator=(TextFont const&) = delete;
+
+    double size() const { return m_size; }
+    // Distances from the baseline up to the tallest glyph and down to the lowest one.
+    double ascent() const { return m_ascent; }
+    double descent() const { return m_descent; }
+    // The face's extra space between lines (0 for DejaVu Sans).
+    double leading() const { return m_leading; }
+
+    // The summed advances of UTF-8 text laid out on one line.
+    double advance(std::string_view utf8) const;
+
+    // The file the face came from.
+    static std::string const& facePath();
+    // The face with the options text is drawn with; for the bitmap context.
+    cairo_font_face_t* face() const;
+    static void applyOptions(cairo_font_options_t* options);
+
+private:
+    explicit TextFont(double size);
+
+    double m_size;
+    double m_ascent = 0;
+    double m_descent = 0;
+    double m_leading = 0;
+    cairo_scaled_font_t* m_scaled = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,116 @@
+// Images that download themselves from a loopback server: pictures, failures, the result
+// hand-over, and an image whose download ends before anyone has held it.
+#include "microedition/iphone/WebImage.h"
+#include "support/ImageFiles.h"
+#include "support/ImageProbe.h"
+#include "support/LoopbackServer.h"
+#include "support/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using midp::ReferenceCountedPointer;
+using midp::WebImage;
+using testsupport::gradientPicture;
+using testsupport::LoopbackServer;
+using testsupport::str;
+
+namespace {
+
+// Polls the result the way the frame thread does; false when it never finishes.
+bool waitUntilFinished(WebImage& image) {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (image.GetResult() != WebImage::FINISHED) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::string bytes(std::vector<uint8_t> const& file) {
+    return std::string(file.begin(), file.end());
+}
+
+}  // namespace
+
+TEST(WebImage, DownloadedPngBecomesTheImage) {
+    auto const picture = gradientPicture(9, 6, true);
+    LoopbackServer server;
+    server.serve("/a.png", bytes(testsupport::encodePng(picture)), "image/png");
+    ASSERT_TRUE(server.start());
+    ReferenceCountedPointer<WebImage> image(new WebImage(str(server.url("/a.png"))));
+    ASSERT_TRUE(waitUntilFinished(*image));
+    ASSERT_EQ(image->getWidth(), 9);
+    ASSERT_EQ(image->getHeight(), 6);
+    // Upside down like every decoded picture: the context's top is the picture's bottom row.
+    EXPECT_EQ(testsupport::pixelAt(*image, 8, 5), testsupport::premultiplied(picture.argb(8, 5)));
+    EXPECT_EQ(testsupport::pixelAt(*image, 0, 0), testsupport::premultiplied(picture.argb(0, 0)));
+}
+
+TEST(WebImage, DownloadedJpegBecomesTheImage) {
+    LoopbackServer server;
+    server.serve("/b.jpg", bytes(testsupport::encodeJpeg(gradientPicture(21, 13, false))));
+    ASSERT_TRUE(server.start());
+    ReferenceCountedPointer<WebImage> image(new WebImage(str(server.url("/b.jpg"))));
+    ASSERT_TRUE(waitUntilFinished(*image));
+    EXPECT_EQ(image->getWidth(), 21);
+    EXPECT_EQ(image->getHeight(), 13);
+}
+
+TEST(WebImage, FailedDownloadsFinishWithAnEmptyImage) {
+    LoopbackServer server;
+    server.serveStatus("/missing.png", 404);
+    server.serve("/text", "not a picture");
+    auto cut = testsupport::encodePng(gradientPicture(30, 30, true));
+    cut.resize(cut.size() / 2);
+    server.serve("/cut.png", bytes(cut));
+    // One byte more than the download cap.
+    server.serve("/huge.png", std::string((size_t{16} << 20) + 1, 'x'));
+    ASSERT_TRUE(server.start());
+    std::string const urls[] = {server.url("/missing.png"),
+                                server.url("/text"),
+                                server.url("/cut.png"),
+                                server.url("/huge.png"),
+                                "ftp://127.0.0.1/a.png",
+                                "file:///etc/hostname",
+                                ""};
+    for (auto const& url : urls) {
+        ReferenceCountedPointer<WebImage> image(new WebImage(str(url)));
+        ASSERT_TRUE(waitUntilFinished(*image)) << url;
+        EXPECT_EQ(image->getWidth(), 0) << url;
+        EXPECT_EQ(image->getHeight(), 0) << url;
+        EXPECT_FALSE(image->getContext()) << url;
+    }
+    ReferenceCountedPointer<WebImage> none(new WebImage(nullptr));
+    EXPECT_TRUE(waitUntilFinished(*none));
+}
+
+TEST(WebImage, ResultStaysLoadingUntilTheDownloadEnds) {
+    auto server = std::make_unique<LoopbackServer>();
+    server->stall("/slow.png");
+    ASSERT_TRUE(server->start());
+    ReferenceCountedPointer<WebImage> image(new WebImage(str(server->url("/slow.png"))));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(image->GetResult(), WebImage::LOADING);
+    server.reset();  // the stalled reply arrives, and it is no picture
+    ASSERT_TRUE(waitUntilFinished(*image));
+    EXPECT_EQ(image->getWidth(), 0);
+}
+
+TEST(WebImage, DownloadEndingBeforeAnyoneHoldsTheImageLeavesItToTheCaller) {
+    // A refused scheme ends the download at once, racing the caller for the first hold.
+    WebImage* const image = new WebImage(str("ftp://127.0.0.1/a.png"));
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (image->getRefCount() != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The download has let go; the image is still the caller's to take.
+    EXPECT_EQ(image->getRefCount(), 0);
+    ReferenceCountedPointer<WebImage> held(image);
+    EXPECT_EQ(held->GetResult(), WebImage::FINISHED);
+    EXPECT_EQ(held->getWidth(), 0);
+}
