@@ -1,0 +1,30 @@
+// A hand-written GLSL program an appearance may carry; the OpenGL ES 2.0 renderer draws with
+// it instead of a generated program. The reflection-map material is one.
+#pragma once
+
+#include "microedition/ReferenceCounted.h"
+
+namespace midp {
+class GLES20;
+}
+
+namespace m3g {
+
+class ShaderBinding;
+class Transform;
+
+class CustomShader : public midp::ReferenceCounted {
+public:
+    explicit CustomShader(midp::GLES20* gl) : m_gl(gl) {}
+
+    // Selects the program, sets its own uniforms and returns its binding; the argument is
+    // the current model transform.
+    virtual ShaderBinding* bind(Transform const& model) = 0;
+    virtual void setScaledWorld(Transform const&) {}
+    virtual void setView(Transform const&) {}
+
+protected:
+    midp::GLES20* m_gl;
+};
+
+}  // namespace m3g
