@@ -1,6 +1,6 @@
 // Builders and a recording GL context shared by the geometry tests: vertex arrays from
-// value lists, float output buffers, and an OpenGL ES 2.0 or 1.1 state cache over the
-// recording GL table installed as the GL layer's interface.
+// value lists, float output buffers, reference lists, and an OpenGL ES 2.0 or 1.1 state cache over
+// the recording GL table installed as the GL layer's interface.
 #pragma once
 
 #include "microedition/iphone/CacheGLES11.h"
@@ -36,6 +36,14 @@ inline std::vector<float> floatsOf(m3g::VertexArray const* array) {
                               array->getComponentCount());
     array->get(0, array->getVertexCount(), values.data());
     return values;
+}
+
+// Everything the object lists through getReferences, in its order.
+inline std::vector<m3g::Object3D*> referencesOf(m3g::Object3D const& object) {
+    midp::array<m3g::Object3D*> none;
+    midp::array<m3g::Object3D*> all(object.getReferences(none));
+    object.getReferences(all);
+    return std::vector<m3g::Object3D*>(all.begin(), all.end());
 }
 
 // A fresh direct float buffer (count 0) of that many floats in the machine's byte order.

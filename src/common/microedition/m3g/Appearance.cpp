@@ -14,6 +14,8 @@ midp::Class* Appearance::getClass() const {
 }
 
 void Appearance::setTexture(int unit, Texture2D* texture) {
+    // Held for the call, so a fresh texture for a unit that does not exist is freed.
+    midp::ReferenceCountedHardReference hold(texture);
     if (unit < 0 || unit >= TEXTURE_UNITS)
         return;
     Texture2D* old = m_textures[unit];

@@ -2,27 +2,7 @@
 
 #include "microedition/m3g/FixedPoint.h"
 
-#include <cmath>
-#include <cstdint>
-
 namespace m3g {
-
-namespace {
-
-// trunc(v * 65536) with no rounding half added; out-of-range values saturate and a
-// not-a-number gives 0, so scene-file floats cannot reach an undefined conversion.
-int32_t truncToFixed(float value) {
-    double const scaled = std::trunc(static_cast<double>(value) * 65536.0);
-    if (std::isnan(scaled))
-        return 0;
-    if (scaled >= 2147483647.0)
-        return INT32_MAX;
-    if (scaled <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(scaled);
-}
-
-}  // namespace
 
 midp::Class* CompositingMode::getClass() const {
     return new CompositingModeClass();

@@ -63,6 +63,8 @@ int VertexBuffer::getCommonVertexCount() const {
 }
 
 void VertexBuffer::setPositions(VertexArray* positions, float scale, float const* bias) {
+    // Held for the call, so a fresh array that is refused is freed, not leaked.
+    midp::ReferenceCountedHardReference hold(positions);
     if (!m_mutable)
         return;
     m_positions = positions;
@@ -92,6 +94,7 @@ VertexArray* VertexBuffer::getPositions(midp::array<float>& scaleBias) const {
 }
 
 void VertexBuffer::setNormals(VertexArray* normals) {
+    midp::ReferenceCountedHardReference hold(normals);
     if (!m_mutable)
         return;
     m_normals = normals;
@@ -99,6 +102,7 @@ void VertexBuffer::setNormals(VertexArray* normals) {
 }
 
 void VertexBuffer::setColors(VertexArray* colors) {
+    midp::ReferenceCountedHardReference hold(colors);
     if (!m_mutable)
         return;
     m_colors = colors;
@@ -106,6 +110,7 @@ void VertexBuffer::setColors(VertexArray* colors) {
 }
 
 void VertexBuffer::setTexCoords(int unit, VertexArray* texCoords, float scale, float const* bias) {
+    midp::ReferenceCountedHardReference hold(texCoords);
     if (!m_mutable || !verifyTextureUnit(unit))
         return;
     m_texCoords[unit].reset(

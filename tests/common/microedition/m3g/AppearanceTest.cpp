@@ -1,4 +1,5 @@
 #include "microedition/m3g/Appearance.h"
+#include "support/Geometry.h"
 #include "support/SceneGraph.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,6 @@ m3g::AnimationTrack* translationTo(m3g::AnimationController* controller, float x
         testsupport::makeSequence(m3g::KeyframeSequence::STEP, m3g::KeyframeSequence::CONSTANT,
                                   1000, {0}, {{x, y, z}}),
         controller);
-}
-
-std::vector<Object3D*> referencesOf(Object3D const& object) {
-    midp::array<Object3D*> none;
-    midp::array<Object3D*> all(object.getReferences(none));
-    object.getReferences(all);
-    return std::vector<Object3D*>(all.begin(), all.end());
 }
 
 }  // namespace
@@ -143,12 +137,12 @@ TEST(Appearance, ReferencesListModesThenFogThenTexturesPresent) {
     appearance->setCompositingMode(compositing);
     appearance->setFog(fog);
     appearance->setTexture(1, texture);
-    EXPECT_EQ(referencesOf(*appearance),
+    EXPECT_EQ(testsupport::referencesOf(*appearance),
               (std::vector<Object3D*>{compositing, polygon, fog, texture}));
 
     appearance->setMaterial(material);
     appearance->setTexture(0, texture);
-    EXPECT_EQ(referencesOf(*appearance),
+    EXPECT_EQ(testsupport::referencesOf(*appearance),
               (std::vector<Object3D*>{compositing, polygon, material, fog, texture, texture}));
 }
 
