@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 #include <cstring>
+#include <set>
 
 namespace testsupport {
 
@@ -33,6 +34,38 @@ std::vector<m3g::Object3D*> rootsOf(LoadedScene const& scene) {
     for (int i = 0; i < scene.size(); ++i)
         roots.push_back(scene[i]);
     return roots;
+}
+
+namespace {
+
+void visit(m3g::Object3D* object, std::set<m3g::Object3D*>& seen,
+           std::vector<m3g::Object3D*>& out) {
+    if (!object || !seen.insert(object).second)
+        return;
+    out.push_back(object);
+    midp::array<m3g::Object3D*> none;
+    int const count = object->getReferences(none);
+    midp::array<m3g::Object3D*> references(count);
+    object->getReferences(references);
+    for (int i = 0; i < references.length; ++i)
+        visit(references[i], seen, out);
+}
+
+}  // namespace
+
+std::vector<m3g::Object3D*> reachableObjects(LoadedScene const& scene) {
+    std::set<m3g::Object3D*> seen;
+    std::vector<m3g::Object3D*> out;
+    for (int i = 0; i < scene.size(); ++i)
+        visit(scene[i], seen, out);
+    return out;
+}
+
+std::map<int, int> classCounts(std::vector<m3g::Object3D*> const& objects) {
+    std::map<int, int> counts;
+    for (m3g::Object3D* object : objects)
+        ++counts[object->getM3GUniqueClassID()];
+    return counts;
 }
 
 midp::array<m3g::Object3D*> loadBytes(std::vector<uint8_t> const& bytes) {

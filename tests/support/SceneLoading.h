@@ -6,6 +6,7 @@
 #include "microedition/m3g/Object3D.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ private:
 };
 
 std::vector<m3g::Object3D*> rootsOf(LoadedScene const& scene);
+
+// Every object reachable from the roots through getReferences, each once, in the order
+// first met (depth first).
+std::vector<m3g::Object3D*> reachableObjects(LoadedScene const& scene);
+// How many of them there are of each class id.
+std::map<int, int> classCounts(std::vector<m3g::Object3D*> const& objects);
 
 // Loads the bytes through the engine's loader.
 midp::array<m3g::Object3D*> loadBytes(std::vector<uint8_t> const& bytes);

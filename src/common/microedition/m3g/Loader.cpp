@@ -2,14 +2,19 @@
 
 #include "microedition/m3g/AnimationController.h"
 #include "microedition/m3g/AnimationTrack.h"
+#include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/ChunkInputStream.h"
 #include "microedition/m3g/GZipStreamBasic.h"
 #include "microedition/m3g/KeyframeSequence.h"
+#include "microedition/m3g/SkinnedMesh.h"
+#include "microedition/m3g/TriangleStripArray.h"
+#include "microedition/m3g/VertexBuffer.h"
 #include "microedition/m3g/World.h"
 
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <numeric>
 
 namespace m3g {
 
@@ -273,6 +278,361 @@ Object3D* loadKeyframeSequence(midp::DataInputStream* in, LoaderState& state) {
     return sequence;
 }
 
+Object3D* loadAppearance(midp::DataInputStream* in, LoaderState& state) {
+    auto* appearance = hold(state, new Appearance());
+    if (!loadObject3D(in, state, appearance))
+        return nullptr;
+    int const layer = in->readByte();
+    auto* compositing = reference<CompositingMode>(in, state, typeBit(ClassID::COMPOSITING_MODE));
+    auto* fog = reference<Fog>(in, state, typeBit(ClassID::FOG));
+    auto* polygon = reference<PolygonMode>(in, state, typeBit(ClassID::POLYGON_MODE));
+    auto* material = reference<Material>(in, state, typeBit(ClassID::MATERIAL));
+    if (state.failed)
+        return nullptr;
+    appearance->setLayer(layer);
+    appearance->setCompositingMode(compositing);
+    appearance->setFog(fog);
+    appearance->setPolygonMode(polygon);
+    appearance->setMaterial(material);
+    int const textureCount = readCount(in, state, 4);
+    for (int i = 0; i < textureCount && !state.failed; ++i) {
+        // Units past the second are read, and so stop being roots, but not set.
+        auto* texture = reference<Texture2D>(in, state, typeBit(ClassID::TEXTURE_2D));
+        if (i < Appearance::TEXTURE_UNITS)
+            appearance->setTexture(i, texture);
+    }
+    return state.failed ? nullptr : appearance;
+}
+
+Object3D* loadCompositingMode(midp::DataInputStream* in, LoaderState& state) {
+    auto* mode = hold(state, new CompositingMode());
+    if (!loadObject3D(in, state, mode))
+        return nullptr;
+    mode->setDepthTestEnable(in->readBoolean());
+    mode->setDepthWriteEnable(in->readBoolean());
+    mode->setColorWriteEnable(in->readBoolean());
+    mode->setAlphaWriteEnable(in->readBoolean());
+    mode->setBlending(in->readUnsignedByte());
+    mode->setAlphaThreshold(static_cast<float>(in->readUnsignedByte()) * 0.003921569f);
+    float const factor = readFloatLE(in);
+    float const units = readFloatLE(in);
+    mode->setDepthOffset(factor, units);
+    return mode;
+}
+
+Object3D* loadPolygonMode(midp::DataInputStream* in, LoaderState& state) {
+    auto* mode = hold(state, new PolygonMode());
+    if (!loadObject3D(in, state, mode))
+        return nullptr;
+    mode->setCulling(in->readUnsignedByte());
+    mode->setShading(in->readUnsignedByte());
+    mode->setWinding(in->readUnsignedByte());
+    mode->setTwoSidedLightingEnable(in->readBoolean());
+    mode->setLocalCameraLightingEnable(in->readBoolean());
+    mode->setPerspectiveCorrectionEnable(in->readBoolean());
+    return mode;
+}
+
+Object3D* loadImage2D(midp::DataInputStream* in, LoaderState& state) {
+    // Mutable images carry no pixels, so their size is bounded by what a texture can be
+    // rather than by the record; larger ones would only reserve memory.
+    constexpr uint32_t MAX_MUTABLE_SIDE = 4096;
+
+    auto* image = hold(state, new Image2D());
+    if (!loadObject3D(in, state, image))
+        return nullptr;
+    int const format = in->readUnsignedByte();
+    bool const isMutable = in->readBoolean();
+    uint32_t const width = static_cast<uint32_t>(readIntLE(in));
+    uint32_t const height = static_cast<uint32_t>(readIntLE(in));
+    if (in->eofExceptionThrown() || width > INT_MAX || height > INT_MAX) {
+        fail(state);
+        return nullptr;
+    }
+    if (isMutable) {
+        if (width > MAX_MUTABLE_SIDE || height > MAX_MUTABLE_SIDE ||
+            !image->set(format, static_cast<int>(width), static_cast<int>(height))) {
+            fail(state);
+            return nullptr;
+        }
+        return image;
+    }
+    int const paletteLength = readCount(in, state, 1);
+    if (paletteLength < 0)
+        return nullptr;
+    midp::array<signed char> palette(paletteLength);
+    in->readFully(palette);
+    int const pixelLength = readCount(in, state, 1);
+    if (pixelLength < 0)
+        return nullptr;
+    // Every format stores at least a bit per pixel (a palette index a byte): the size is
+    // checked against the pixels read before it reserves memory for them.
+    if (uint64_t{width} * height > uint64_t{8} * static_cast<uint64_t>(pixelLength)) {
+        fail(state);
+        return nullptr;
+    }
+    std::vector<signed char> pixels(static_cast<size_t>(pixelLength));
+    in->readFully(pixels.data(), pixelLength);
+    if (in->eofExceptionThrown() ||
+        !image->set(format, static_cast<int>(width), static_cast<int>(height))) {
+        fail(state);
+        return nullptr;
+    }
+    bool const committed =
+        paletteLength > 0
+            ? image->commit(palette, pixels.data(), pixelLength)
+            : image->commit(reinterpret_cast<unsigned char const*>(pixels.data()), pixelLength);
+    if (!committed) {
+        fail(state);
+        return nullptr;
+    }
+    return image;
+}
+
+Object3D* loadTriangleStripArray(midp::DataInputStream* in, LoaderState& state) {
+    constexpr int START_INT = 0, START_BYTE = 1, START_SHORT = 2;
+    constexpr int INDICES_INT = 128, INDICES_BYTE = 129, INDICES_SHORT = 130;
+    // Indices are kept in 16 bits: a wider one would silently name another vertex.
+    constexpr int64_t INDEX_LIMIT = 65536;
+    constexpr int MIN_STRIP_LENGTH = 3;
+
+    auto* strips = hold(state, new TriangleStripArray());
+    if (!loadObject3D(in, state, strips))
+        return nullptr;
+    int const encoding = in->readUnsignedByte();
+    int64_t firstIndex = -1;
+    int64_t largestIndex = -1;
+    switch (encoding) {
+        case START_INT:
+            firstIndex = static_cast<uint32_t>(readIntLE(in));
+            break;
+        case START_BYTE:
+            firstIndex = in->readUnsignedByte();
+            break;
+        case START_SHORT:
+            firstIndex = readUShortLE(in);
+            break;
+        case INDICES_INT:
+        case INDICES_BYTE:
+        case INDICES_SHORT: {
+            int const width = encoding == INDICES_INT ? 4 : encoding == INDICES_BYTE ? 1 : 2;
+            int const count = readCount(in, state, static_cast<uint64_t>(width));
+            if (count < 0)
+                return nullptr;
+            midp::array<int> indices(count);
+            if (width == 4) {
+                readArrayLE(in, indices.begin(), count);
+            } else if (width == 2) {
+                std::vector<uint16_t> narrow(static_cast<size_t>(count));
+                readArrayLE(in, narrow.data(), count);
+                std::copy(narrow.begin(), narrow.end(), indices.begin());
+            } else {
+                std::vector<uint8_t> narrow(static_cast<size_t>(count));
+                in->readFully(reinterpret_cast<signed char*>(narrow.data()), count);
+                std::copy(narrow.begin(), narrow.end(), indices.begin());
+            }
+            for (int index : indices)
+                largestIndex = std::max<int64_t>(largestIndex, static_cast<uint32_t>(index));
+            if (largestIndex >= INDEX_LIMIT) {
+                fail(state);
+                return nullptr;
+            }
+            strips->setIndices(indices);
+            break;
+        }
+        default:
+            break;  // an encoding this loader does not know carries no indices
+    }
+    int const stripCount = readCount(in, state, 4);
+    if (stripCount < 0)
+        return nullptr;
+    midp::array<int> lengths(stripCount);
+    readArrayLE(in, lengths.begin(), stripCount);
+    if (in->eofExceptionThrown())
+        return nullptr;
+    int64_t covered = 0;
+    for (int length : lengths) {
+        if (length < MIN_STRIP_LENGTH) {  // also every UInt32 length past INT_MAX
+            fail(state);
+            return nullptr;
+        }
+        covered += length;
+    }
+    if (firstIndex >= 0) {
+        if (firstIndex + covered > INDEX_LIMIT) {
+            fail(state);
+            return nullptr;
+        }
+        strips->setFirstIndex(static_cast<int>(firstIndex));
+    }
+    if (!strips->setStripLengths(lengths)) {
+        fail(state);
+        return nullptr;
+    }
+    return strips;
+}
+
+bool loadMesh(midp::DataInputStream* in, LoaderState& state, Mesh* mesh) {
+    if (!loadNode(in, state, mesh))
+        return false;
+    auto* vertexBuffer = reference<VertexBuffer>(in, state, typeBit(ClassID::VERTEX_BUFFER));
+    int const submeshCount = readCount(in, state, 8);
+    if (state.failed)
+        return false;
+    mesh->setVertexBuffer(vertexBuffer);
+    mesh->setSubmeshCount(submeshCount);
+    for (int i = 0; i < submeshCount && !state.failed; ++i) {
+        auto* indexBuffer =
+            reference<IndexBuffer>(in, state, typeBit(ClassID::TRIANGLE_STRIP_ARRAY));
+        auto* appearance = reference<Appearance>(in, state, typeBit(ClassID::APPEARANCE));
+        mesh->setIndexBuffer(i, indexBuffer);
+        mesh->setAppearance(i, appearance);
+    }
+    return !state.failed;
+}
+
+Object3D* loadMesh(midp::DataInputStream* in, LoaderState& state) {
+    auto* mesh = hold(state, new Mesh());
+    return loadMesh(in, state, mesh) ? mesh : nullptr;
+}
+
+Object3D* loadSkinnedMesh(midp::DataInputStream* in, LoaderState& state) {
+    auto* mesh = hold(state, new SkinnedMesh());
+    if (!loadMesh(in, state, mesh))
+        return nullptr;
+    mesh->preparePositionsForSkinning();
+    auto* skeleton = reference<Group>(in, state, typeBit(ClassID::GROUP) | typeBit(ClassID::WORLD));
+    if (state.failed)
+        return nullptr;
+    mesh->setSkeleton(skeleton);
+    mesh->setLegacy(true);
+    int const boneCount = readCount(in, state, 16);
+    for (int i = 0; i < boneCount && !state.failed; ++i) {
+        auto* bone = reference<Node>(in, state, NODE_TYPES);
+        int const firstVertex = readIntLE(in);
+        int const vertexCount = readIntLE(in);
+        int const weight = readIntLE(in);
+        // A range outside the vertices or more bones than the palette holds is refused
+        // rather than written past the skinning arrays.
+        if (state.failed || in->eofExceptionThrown() ||
+            !mesh->addTransform(bone, weight, firstVertex, vertexCount)) {
+            fail(state);
+            return nullptr;
+        }
+    }
+    if (state.failed)
+        return nullptr;
+    mesh->getBoneTransforms();  // builds the bone caches now rather than at the first draw
+    return mesh;
+}
+
+Object3D* loadTexture2D(midp::DataInputStream* in, LoaderState& state) {
+    auto* texture = hold(state, new Texture2D());
+    if (!loadTransformable(in, state, texture))
+        return nullptr;
+    auto* image = reference<Image2D>(in, state, typeBit(ClassID::IMAGE_2D));
+    if (state.failed)
+        return nullptr;
+    int const red = in->readUnsignedByte();
+    int const green = in->readUnsignedByte();
+    int const blue = in->readUnsignedByte();
+    int const blending = in->readUnsignedByte();
+    int const wrapS = in->readUnsignedByte();
+    int const wrapT = in->readUnsignedByte();
+    int const levelFilter = in->readUnsignedByte();
+    int const imageFilter = in->readUnsignedByte();
+    texture->setImage(image);
+    texture->setBlendColor((red << 16) | (green << 8) | blue);
+    texture->setBlending(blending);
+    texture->setWrapping(wrapS, wrapT);
+    texture->setFiltering(levelFilter, imageFilter);
+    return texture;
+}
+
+// Reads count values of the array's component type and stores them.
+template <typename T>
+bool readVertexValues(midp::DataInputStream* in, VertexArray* array, int vertexCount,
+                      int componentCount) {
+    std::vector<T> values(static_cast<size_t>(vertexCount) * static_cast<size_t>(componentCount));
+    readArrayLE(in, values.data(), static_cast<int>(values.size()));
+    return array->set(0, vertexCount, values.data());
+}
+
+Object3D* loadVertexArray(midp::DataInputStream* in, LoaderState& state) {
+    auto* array = hold(state, new VertexArray());
+    if (!loadObject3D(in, state, array))
+        return nullptr;
+    int const size = in->readUnsignedByte();
+    int const componentCount = in->readUnsignedByte();
+    int const encoding = in->readUnsignedByte();
+    int const vertexCount = readUShortLE(in);
+    if (in->eofExceptionThrown() || size < VertexArray::BYTE || size > VertexArray::HALF) {
+        fail(state);
+        return nullptr;
+    }
+    // The values' bytes are checked for every encoding: the delta encoding stores as many.
+    uint64_t const valueCount = uint64_t{static_cast<uint32_t>(vertexCount)} * componentCount;
+    if (!need(in, state, valueCount * static_cast<uint64_t>(componentSize(size))) ||
+        !array->setFormat(vertexCount, componentCount, size)) {
+        fail(state);
+        return nullptr;
+    }
+    if (encoding != 0)
+        return array;
+    bool stored = false;
+    switch (size) {
+        case VertexArray::BYTE:
+            stored = readVertexValues<signed char>(in, array, vertexCount, componentCount);
+            break;
+        case VertexArray::SHORT:
+        case VertexArray::HALF:  // kept as the raw 16 bits
+            stored = readVertexValues<short>(in, array, vertexCount, componentCount);
+            break;
+        case VertexArray::FIXED:
+            stored = readVertexValues<int>(in, array, vertexCount, componentCount);
+            break;
+        default:
+            stored = readVertexValues<float>(in, array, vertexCount, componentCount);
+            break;
+    }
+    if (!stored) {
+        fail(state);
+        return nullptr;
+    }
+    return array;
+}
+
+Object3D* loadVertexBuffer(midp::DataInputStream* in, LoaderState& state) {
+    constexpr TypeMask ARRAY = typeBit(ClassID::VERTEX_ARRAY);
+
+    auto* buffer = hold(state, new VertexBuffer());
+    if (!loadObject3D(in, state, buffer))
+        return nullptr;
+    unsigned char color[4];
+    in->readFully(reinterpret_cast<signed char*>(color), 4);
+    buffer->setDefaultColor(static_cast<int>((uint32_t{color[3]} << 24) |
+                                             (uint32_t{color[0]} << 16) |
+                                             (uint32_t{color[1]} << 8) | color[2]));
+    auto* positions = reference<VertexArray>(in, state, ARRAY);
+    float positionBiasScale[4];
+    readFloatsLE(in, positionBiasScale, 4);
+    auto* normals = reference<VertexArray>(in, state, ARRAY);
+    auto* colors = reference<VertexArray>(in, state, ARRAY);
+    if (state.failed)
+        return nullptr;
+    buffer->setPositions(positions, positionBiasScale[3], positionBiasScale);
+    buffer->setNormals(normals);
+    buffer->setColors(colors);
+    int const unitCount = readCount(in, state, 20);
+    for (int unit = 0; unit < unitCount && !state.failed; ++unit) {
+        auto* coordinates = reference<VertexArray>(in, state, ARRAY);
+        float biasScale[4];
+        readFloatsLE(in, biasScale, 4);  // the third bias value is not used
+        buffer->setTexCoords(unit, coordinates, biasScale[3], biasScale);
+    }
+    return state.failed ? nullptr : buffer;
+}
+
 Object3D* loadWorld(midp::DataInputStream* in, LoaderState& state) {
     auto* world = hold(state, new World());
     if (!loadGroup(in, state, world))
@@ -293,12 +653,32 @@ Object3D* readRecord(int type, midp::DataInputStream* in, LoaderState& state) {
             return loadAnimationController(in, state);
         case ClassID::ANIMATION_TRACK:
             return loadAnimationTrack(in, state);
+        case ClassID::APPEARANCE:
+            return loadAppearance(in, state);
         case ClassID::CAMERA:
             return loadCamera(in, state);
+        case ClassID::COMPOSITING_MODE:
+            return loadCompositingMode(in, state);
+        case ClassID::POLYGON_MODE:
+            return loadPolygonMode(in, state);
         case ClassID::GROUP:
             return loadGroup(in, state);
+        case ClassID::IMAGE_2D:
+            return loadImage2D(in, state);
+        case ClassID::TRIANGLE_STRIP_ARRAY:
+            return loadTriangleStripArray(in, state);
+        case ClassID::MESH:
+            return loadMesh(in, state);
+        case ClassID::SKINNED_MESH:
+            return loadSkinnedMesh(in, state);
+        case ClassID::TEXTURE_2D:
+            return loadTexture2D(in, state);
         case ClassID::KEYFRAME_SEQUENCE:
             return loadKeyframeSequence(in, state);
+        case ClassID::VERTEX_ARRAY:
+            return loadVertexArray(in, state);
+        case ClassID::VERTEX_BUFFER:
+            return loadVertexBuffer(in, state);
         case ClassID::WORLD:
             return loadWorld(in, state);
         default:
