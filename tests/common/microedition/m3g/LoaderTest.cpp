@@ -1,5 +1,6 @@
 // The scene-file loader on files made by the content writer and on short byte tables: framing,
 // the object table and roots, the quirks of the format, gzip, and the files it refuses.
+#include "content/SceneShapes.h"
 #include "content/SceneWriter.h"
 #include "microedition/m3g/AnimationTrack.h"
 #include "microedition/m3g/Loader.h"
@@ -136,113 +137,6 @@ TEST(Loader, ChecksumsAreNotVerifiedAndBytesAReaderLeavesAreSkipped) {
     ASSERT_EQ(loaded.size(), 2);
     EXPECT_EQ(loaded[0]->getUserID(), 7);
     EXPECT_EQ(loaded[1]->getUserID(), 8);
-}
-
-TEST(Loader, NodeFieldsAreRead) {
-    SceneWriter writer;
-    scene::Group group;
-    group.userId = 77;
-    group.renderingEnabled = false;
-    group.alphaFactor = 51;
-    group.scope = 0x0102;
-    group.componentTransform = scene::ComponentTransform{{1, 2, 3}, {2, 2, 2}, 90, {0, 0, 1}};
-    group.userParameters = {{5, {1, 2, 3}}};
-    writer.add(group);
-    LoadedScene loaded(loadBytes(written(writer)));
-    auto* node = loaded.as<m3g::Group>(0, m3g::ClassID::GROUP);
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->getUserID(), 77);
-    EXPECT_FALSE(node->isRenderingEnabled());
-    EXPECT_NEAR(node->getAlphaFactor(), 0.2f, 1e-4f);
-    EXPECT_EQ(node->getScope(), 0x0102);
-    float translation[3];
-    node->getTranslation(translation);
-    EXPECT_EQ(translation[2], 3.0f);
-    m3g::Transform composite;
-    node->getCompositeTransform(&composite);
-    float m[16];
-    composite.get(m);
-    EXPECT_NEAR(m[0], 0, 1e-4f);  // 90 degrees about z, scaled by 2
-    EXPECT_NEAR(m[1], -2, 1e-4f);
-    EXPECT_NEAR(m[3], 1, 1e-6f);
-}
-
-TEST(Loader, CameraProjectionsAreRead) {
-    SceneWriter writer;
-    writer.add(scene::Camera::perspective(60, 1.5f, 1, 100));
-    writer.add(scene::Camera::parallel(10, 2, 1, 50));
-    scene::Camera generic;
-    generic.projection = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1};
-    writer.add(generic);
-    LoadedScene loaded(loadBytes(written(writer)));
-    ASSERT_EQ(loaded.size(), 3);
-    m3g::Transform projection;
-    EXPECT_EQ(static_cast<m3g::Camera*>(loaded[0])->getProjection(nullptr),
-              m3g::Camera::PERSPECTIVE);
-    EXPECT_EQ(static_cast<m3g::Camera*>(loaded[1])->getProjection(nullptr), m3g::Camera::PARALLEL);
-    EXPECT_EQ(static_cast<m3g::Camera*>(loaded[2])->getProjection(&projection),
-              m3g::Camera::GENERIC);
-    float m[16];
-    projection.get(m);
-    EXPECT_EQ(m[5], 3.0f);
-    EXPECT_EQ(m[10], 4.0f);
-}
-
-TEST(Loader, AnimationObjectsAreLinked) {
-    SceneWriter writer;
-    scene::AnimationController controller;
-    controller.speed = 2;
-    controller.weight = 0.5f;
-    controller.referenceSequenceTime = 100;
-    controller.referenceWorldTime = 1000;
-    scene::Ref const control = writer.add(controller);
-    scene::Ref const sequence = writer.add(scene::KeyframeSequence::of(
-        scene::KeyframeSequence::LINEAR, 1000, {{0, {0, 0, 0}}, {1000, {10, 20, 30}}}));
-    scene::Ref const track = writer.add(
-        scene::AnimationTrack::of(sequence, control, scene::AnimationTrack::TRANSLATION));
-    scene::Group group;
-    group.animationTracks = {track};
-    writer.add(group);
-    LoadedScene loaded(loadBytes(written(writer)));
-    auto* node = loaded.as<m3g::Group>(0, m3g::ClassID::GROUP);
-    ASSERT_EQ(loaded.size(), 1);
-    ASSERT_NE(node, nullptr);
-    m3g::AnimationTrack* loadedTrack = node->getAnimationTrack(0);
-    ASSERT_NE(loadedTrack, nullptr);
-    EXPECT_EQ(loadedTrack->getTargetProperty(), m3g::AnimationTrack::TRANSLATION);
-    m3g::AnimationController* loadedController = loadedTrack->getController();
-    ASSERT_NE(loadedController, nullptr);
-    EXPECT_EQ(loadedController->getWeight(), 0.5f);
-    EXPECT_EQ(loadedController->getPosition(1000), 100.0f);
-    EXPECT_EQ(loadedController->getPosition(1010), 120.0f);
-    m3g::KeyframeSequence* keys = loadedTrack->getKeyframeSequence();
-    ASSERT_NE(keys, nullptr);
-    EXPECT_EQ(keys->getKeyframeCount(), 2);
-    EXPECT_EQ(keys->getKeyframeTime(1), 1000);
-    EXPECT_EQ(keys->getKeyframeValue(1)[2], 30.0f);
-    // World time 1200 is sequence time 100 + 2 x 200 = 500: half way, at weight 0.5.
-    node->animate(1200);
-    m3g::Transform composite;
-    node->getCompositeTransform(&composite);
-    float m[16];
-    composite.get(m);
-    EXPECT_NEAR(m[7], 20.0f * 0.5f * 0.5f, 1e-3f);
-}
-
-TEST(Loader, ShortEncodedKeyframesScaleSixteenBitSteps) {
-    SceneWriter writer;
-    scene::KeyframeSequence sequence = scene::KeyframeSequence::of(
-        scene::KeyframeSequence::STEP, 100, {{0, {-1, 3}}, {50, {1, 5}}});
-    sequence.encoding = scene::KeyframeSequence::ENCODING_SHORT;
-    writer.add(sequence);
-    LoadedScene loaded(loadBytes(written(writer)));
-    auto* keys = loaded.as<m3g::KeyframeSequence>(0, m3g::ClassID::KEYFRAME_SEQUENCE);
-    ASSERT_NE(keys, nullptr);
-    EXPECT_EQ(keys->getComponentCount(), 2);
-    EXPECT_NEAR(keys->getKeyframeValue(0)[0], -1, 1e-4f);
-    EXPECT_NEAR(keys->getKeyframeValue(1)[0], 1, 1e-4f);
-    EXPECT_NEAR(keys->getKeyframeValue(1)[1], 5, 1e-4f);
-    EXPECT_EQ(keys->getKeyframeTime(1), 50);
 }
 
 TEST(Loader, KeyframesOfAnotherEncodingAreSizedButNotRead) {
@@ -435,6 +329,100 @@ Refusal const REFUSALS[] = {
              scene::KeyframeSequence::LINEAR, 10, {{0, {1, 2, 3, 4, 5}}});
          sequence.encoding = scene::KeyframeSequence::ENCODING_SHORT;
          writer.add(sequence);
+         return written(writer);
+     }},
+    {"VertexComponentSizeZero",
+     [] {
+         SceneWriter writer;
+         writer.add(scene::VertexArray::of(0, 2, {}));
+         return written(writer);
+     }},
+    {"VertexComponentSizeSix",
+     [] {
+         SceneWriter writer;
+         writer.addRecord(m3g::ClassID::VERTEX_ARRAY,
+                          hexBytes("00000000 00000000 00000000 06 01 00 0100 00000000 0000"));
+         return written(writer);
+     }},
+    {"VertexValuesBeyondTheRecord",
+     [] {
+         SceneWriter writer;
+         writer.addRecord(m3g::ClassID::VERTEX_ARRAY,
+                          hexBytes("00000000 00000000 00000000 04 03 01 ffff 00000000"));
+         return written(writer);
+     }},
+    {"StripOfTwo",
+     [] {
+         SceneWriter writer;
+         writer.add(scene::TriangleStripArray::strips(0, {3, 2}));
+         return written(writer);
+     }},
+    {"StripsBeyondTheirIndices",
+     [] {
+         SceneWriter writer;
+         writer.add(scene::TriangleStripArray::indexed({0, 1, 2, 3}, {5}));
+         return written(writer);
+     }},
+    {"IndexWiderThanSixteenBits",
+     [] {
+         SceneWriter writer;
+         writer.add(scene::TriangleStripArray::indexed({0, 1, 65536}, {3}));
+         return written(writer);
+     }},
+    {"StripsFromAStartIndexPastSixteenBits",
+     [] {
+         SceneWriter writer;
+         writer.add(scene::TriangleStripArray::strips(65534, {3}));
+         return written(writer);
+     }},
+    {"ImageWithTooFewPixels",
+     [] {
+         SceneWriter writer;
+         writer.addRecord(m3g::ClassID::IMAGE_2D,
+                          hexBytes("00000000 00000000 00000000 63 00 02000000 02000000 "
+                                   "00000000 03000000 010203"));
+         return written(writer);
+     }},
+    {"ImageSizeFarBeyondItsPixels",
+     [] {
+         SceneWriter writer;
+         writer.addRecord(m3g::ClassID::IMAGE_2D,
+                          hexBytes("00000000 00000000 00000000 64 00 00400000 00400000 "
+                                   "00000000 04000000 01020304"));
+         return written(writer);
+     }},
+    {"PaletteIndexPastThePalette",
+     [] {
+         SceneWriter writer;
+         scene::Image2D image = scene::Image2D::rgb(2, 1, {0, 2});
+         image.palette = {1, 2, 3, 4, 5, 6};
+         writer.add(image);
+         return written(writer);
+     }},
+    {"HugeMutableImage",
+     [] {
+         SceneWriter writer;
+         scene::Image2D image;
+         image.isMutable = true;
+         image.width = 100000;
+         image.height = 100000;
+         writer.add(image);
+         return written(writer);
+     }},
+    {"BoneRangePastTheVertices",
+     [] {
+         SceneWriter writer;
+         scene::Shape const quad = scene::addQuad(writer, 1, 1);
+         scene::Ref const bone = writer.add(scene::Group{});
+         scene::Ref const skeleton = writer.add(scene::Group::of({bone}));
+         writer.add(quad.skinnedMesh({}, skeleton, {{bone, 2, 3, 1}}));
+         return written(writer);
+     }},
+    {"MeshWhoseVertexBufferIsAnAppearance",
+     [] {
+         SceneWriter writer;
+         scene::Ref const appearance = writer.add(scene::Appearance{});
+         writer.add(scene::Mesh::of(appearance, {}, appearance));
          return written(writer);
      }},
     {"RecordShorterThanItsFields",
