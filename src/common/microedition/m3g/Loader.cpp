@@ -234,11 +234,14 @@ Object3D* loadKeyframeSequence(midp::DataInputStream* in, LoaderState& state) {
         return nullptr;
 
     // Every encoding stores a time and at least a byte per component for each keyframe, so
-    // the counts are checked against the record before anything is sized by them.
+    // the counts are checked against the record before anything is sized by them. A
+    // sequence holds at least one keyframe, which also bounds the component count (tracks
+    // size their sample buffers by it).
     uint64_t const valueBytes = encoding == ENCODING_FLOAT ? 4 : encoding == ENCODING_SHORT ? 2 : 1;
     uint64_t const headerBytes = encoding == ENCODING_SHORT ? 8 * uint64_t{components} : 0;
+    uint64_t const stored = std::max<uint64_t>(keyframes, 1);
     if (components > INT_MAX ||
-        !need(in, state, headerBytes + uint64_t{keyframes} * (4 + valueBytes * components)))
+        !need(in, state, headerBytes + stored * (4 + valueBytes * components)))
         return nullptr;
     if (encoding == ENCODING_SHORT && components > MAX_SHORT_COMPONENTS) {
         fail(state);
@@ -253,7 +256,7 @@ Object3D* loadKeyframeSequence(midp::DataInputStream* in, LoaderState& state) {
     sequence->setKeyframeSize(keyframeCount, componentCount);
     sequence->setValidRange(first, last);
 
-    if (encoding == ENCODING_FLOAT) {
+    if (encoding == ENCODING_FLOAT && keyframeCount > 0) {
         std::vector<float> values(static_cast<size_t>(componentCount));
         for (int k = 0; k < keyframeCount; ++k) {
             int const time = readIntLE(in);

@@ -57,8 +57,9 @@ bool loadObject(midp::DataInputStream* in, LoaderState& state);
 
 // Record types a reference may name, as a mask of bit (1 << type).
 using TypeMask = uint64_t;
+// Record types past the mask's width name no class a reference may point to.
 constexpr TypeMask typeBit(int type) {
-    return TypeMask{1} << type;
+    return type >= 0 && type < 64 ? TypeMask{1} << type : 0;
 }
 
 // Reads an object index: the object of that table entry (null for 0 or a record not read),
