@@ -515,9 +515,10 @@ Object3D* loadSkinnedMesh(midp::DataInputStream* in, LoaderState& state) {
         int const firstVertex = readIntLE(in);
         int const vertexCount = readIntLE(in);
         int const weight = readIntLE(in);
-        // A range outside the vertices or more bones than the palette holds is refused
-        // rather than written past the skinning arrays.
-        if (state.failed || in->eofExceptionThrown() ||
+        // A range outside the vertices (the two UInt32 values read as negative ints
+        // included) or more bones than the palette holds is refused rather than written
+        // past the skinning arrays.
+        if (state.failed || in->eofExceptionThrown() || firstVertex < 0 || vertexCount < 0 ||
             !mesh->addTransform(bone, weight, firstVertex, vertexCount)) {
             fail(state);
             return nullptr;

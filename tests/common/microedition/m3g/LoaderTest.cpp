@@ -418,6 +418,15 @@ Refusal const REFUSALS[] = {
          writer.add(quad.skinnedMesh({}, skeleton, {{bone, 2, 3, 1}}));
          return written(writer);
      }},
+    {"BoneRangeWithANegativeCount",
+     [] {
+         SceneWriter writer;
+         scene::Shape const quad = scene::addQuad(writer, 1, 1);
+         scene::Ref const bone = writer.add(scene::Group{});
+         scene::Ref const skeleton = writer.add(scene::Group::of({bone}));
+         writer.add(quad.skinnedMesh({}, skeleton, {{bone, 0x80000001u, 0x80000001u, 1}}));
+         return written(writer);
+     }},
     {"MeshWhoseVertexBufferIsAnAppearance",
      [] {
          SceneWriter writer;
