@@ -74,13 +74,6 @@ std::vector<uint8_t> encodeJpeg(RgbaPicture const& picture, int quality) {
     return file;
 }
 
-midp::InputStream* byteStream(std::vector<uint8_t> const& bytes) {
-    midp::array<signed char> data(static_cast<int>(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(data.data(), bytes.data(), bytes.size());
-    return new midp::ByteArrayInputStream(data);
-}
-
 uint32_t premultiplied(uint32_t argb) {
     uint32_t const a = argb >> 24;
     auto scale = [a](uint32_t c) { return static_cast<uint32_t>(std::lround(c * a / 255.0)); };

@@ -2,6 +2,8 @@
 // is different, so that flips, offsets and channel swaps show.
 #pragma once
 
+#include "support/ByteStreams.h"
+
 #include "microedition/InputStream.h"
 
 #include <cstdint>
@@ -27,9 +29,6 @@ RgbaPicture gradientPicture(int width, int height, bool withAlpha);
 std::vector<uint8_t> encodePng(RgbaPicture const& picture);
 // The picture as a baseline 4:4:4 JPEG file (alpha dropped).
 std::vector<uint8_t> encodeJpeg(RgbaPicture const& picture, int quality = 95);
-
-// A fresh engine stream (count 0) over a copy of the bytes.
-midp::InputStream* byteStream(std::vector<uint8_t> const& bytes);
 
 // 0xAARRGGBB with its colour premultiplied by its alpha, rounded as the decoders round.
 uint32_t premultiplied(uint32_t argb);
