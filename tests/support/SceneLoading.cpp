@@ -10,13 +10,6 @@
 
 namespace testsupport {
 
-midp::InputStream* byteStream(std::vector<uint8_t> const& bytes) {
-    midp::array<signed char> copy(static_cast<int>(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(copy.data(), bytes.data(), bytes.size());
-    return new midp::ByteArrayInputStream(copy);
-}
-
 LoadedScene::~LoadedScene() {
     for (int i = 0; i < m_roots.length; ++i)
         midp::DECREF(m_roots[i]);

@@ -2,6 +2,8 @@
 // when the holder goes.
 #pragma once
 
+#include "support/ByteStreams.h"
+
 #include "microedition/InputStream.h"
 #include "microedition/m3g/Object3D.h"
 
@@ -12,8 +14,6 @@
 
 namespace testsupport {
 
-// A fresh stream (count 0) over a copy of the bytes.
-midp::InputStream* byteStream(std::vector<uint8_t> const& bytes);
 
 // The roots one load returned; each is released with the holder.
 class LoadedScene {
