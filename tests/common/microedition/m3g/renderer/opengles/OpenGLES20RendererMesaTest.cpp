@@ -5,6 +5,7 @@
 #include "microedition/iphone/CacheGLES20.h"
 #include "microedition/iphone/OpenGLESManager.h"
 #include "microedition/m3g/Graphics3D.h"
+#include "microedition/m3g/SkinnedMesh.h"
 #include "microedition/m3g/World.h"
 #include "platform/gl/HeadlessDrawable.h"
 #include "support/MesaGl.h"
@@ -73,17 +74,30 @@ void drawWorld(m3g::World* world, midp::Graphics* target, int time) {
     g3d->releaseTarget();
 }
 
+// Commits every mesh below the node, skinned ones and their skeletons included, as the asset
+// registry does: their vertices then live in GL buffer objects.
+void commitMeshes(m3g::Node* node) {
+    if (m3g::Group* group = m3g::m3g_cast<m3g::Group>(node)) {
+        for (int i = 0; i < group->getChildCount(); ++i)
+            commitMeshes(group->getChild(i));
+    } else if (m3g::Mesh* mesh = m3g::m3g_cast<m3g::Mesh>(node)) {
+        mesh->commit();
+        if (m3g::SkinnedMesh* skinned = m3g::m3g_cast<m3g::SkinnedMesh>(mesh))
+            commitMeshes(skinned->getSkeleton());
+    }
+}
+
 Rgba const BLACK = {0, 0, 0, 255};
 Rgba const MAGENTA = {255, 0, 255, 255};
 
-}  // namespace
-
-TEST(OpenGLES20RendererMesa, WrittenSceneShowsTexturesDepthOrderBlendingAndSkinning) {
+void drawAndProbeTheWrittenScene(bool committed) {
     MesaView view;
     ASSERT_TRUE(view.ready());
     testsupport::LoadedScene scene(testsupport::loadBytes(testsupport::writeProbeScene()));
     m3g::World* world = scene.as<m3g::World>(0, m3g::ClassID::WORLD);
     ASSERT_NE(world, nullptr);
+    if (committed)
+        commitMeshes(world);
     midp::ReferenceCountedPointer<m3gview::ViewTarget> target(new m3gview::ViewTarget());
 
     drawWorld(world, target, 0);
@@ -106,4 +120,14 @@ TEST(OpenGLES20RendererMesa, WrittenSceneShowsTexturesDepthOrderBlendingAndSkinn
     expectColour(100, -50, MAGENTA, "right square carried up by its bone");
     expectColour(-200, 300, {255, 0, 0, 255}, "texture on the second frame");
     EXPECT_EQ(platform::gl().glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+
+TEST(OpenGLES20RendererMesa, WrittenSceneShowsTexturesDepthOrderBlendingAndSkinning) {
+    drawAndProbeTheWrittenScene(false);
+}
+
+TEST(OpenGLES20RendererMesa, CommittedMeshesDrawTheSameFromBufferObjects) {
+    drawAndProbeTheWrittenScene(true);
 }

@@ -6,6 +6,7 @@
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Graphics3D.h"
 #include "microedition/m3g/IndexBuffer.h"
+#include "microedition/m3g/Mesh.h"
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/m3g/World.h"
 #include "microedition/m3g/renderer/opengles/OpenGLES20Renderer.h"
@@ -483,6 +484,44 @@ TEST_F(OpenGLES20RendererTest, FirstSkinnedDrawOfAPassSetsItsArraysAndLaterOnesR
     context.gl.clear();
     skinnedDraw();
     EXPECT_EQ(context.gl.count("glVertexAttribPointer"), 1);
+}
+
+TEST_F(OpenGLES20RendererTest, BufferObjectArraysAreOffsetsExceptInSkinnedDraws) {
+    // 40 vertices of 20 bytes: more than the 256 bytes kept in client memory.
+    ReferenceCountedPointer<m3g::Mesh> mesh(
+        new m3g::Mesh(makeVertices(40, false, {0}), new IndexBuffer(IndexBuffer::TRIANGLES, 1, 0),
+                      new Appearance()));
+    mesh->commit();
+    VertexBuffer const* vertices = mesh->getVertexBuffer();
+    ASSERT_NE(vertices->getBufferObject(), 0);
+    buildProgram(vertices, mesh->getAppearance(0));
+    draw(vertices, mesh->getIndexBuffer(0), mesh->getAppearance(0));
+    std::vector<GlCall> pointers = context.gl.callsTo("glVertexAttribPointer");
+    ASSERT_EQ(pointers.size(), 2u);
+    EXPECT_EQ(pointers[1].ints[0], 5);
+    EXPECT_EQ(pointers[1].pointers[0], reinterpret_cast<void const*>(12));
+    std::vector<GlCall> const binds = context.gl.callsTo("glBindBuffer");
+    ASSERT_EQ(binds.size(), 2u);
+    EXPECT_EQ(binds[0].ints,
+              (std::vector<long long>{GL_ARRAY_BUFFER, vertices->getBufferObject()}));
+    EXPECT_EQ(binds[1].ints, (std::vector<long long>{GL_ARRAY_BUFFER, 0}));
+
+    // The skinned positions are in client memory, so the other arrays are given by address.
+    ReferenceCountedPointer<m3g::VertexArray> indices(
+        new m3g::VertexArray(40, 4, m3g::VertexArray::BYTE));
+    ReferenceCountedPointer<m3g::VertexArray> weights(
+        new m3g::VertexArray(40, 4, m3g::VertexArray::FLOAT));
+    midp::array<m3g::Transform*> palette(1);
+    palette[0] = &identity;
+    context.gl.clear();
+    renderer->pushModelTransform(&identity);
+    renderer->render(vertices, indices, weights, palette, mesh->getIndexBuffer(0),
+                     mesh->getAppearance(0), 1);
+    renderer->popModelTransform();
+    pointers = context.gl.callsTo("glVertexAttribPointer");
+    ASSERT_EQ(pointers.size(), 2u);
+    EXPECT_EQ(pointers[1].pointers[0], vertices->getTexCoords(0, nullptr)->getData());
+    EXPECT_EQ(context.gl.count("glBindBuffer"), 0);
 }
 
 TEST_F(OpenGLES20RendererTest, ProgramThatFailsToLinkLeavesItsDrawsOut) {
