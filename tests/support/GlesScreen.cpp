@@ -3,6 +3,7 @@
 #include "microedition/iphone/GLES11.h"
 #include "microedition/iphone/GLES20.h"
 #include "microedition/iphone/GraphicsIPhoneGLES11.h"
+#include "microedition/iphone/GraphicsIPhoneGLES20.h"
 #include "microedition/iphone/OpenGLESManager.h"
 #include "microedition/m3g/Graphics3D.h"
 #include "platform/gl/PngWriter.h"
@@ -21,7 +22,7 @@ midp::GraphicsIPhoneGLES* makeGraphicsGLES(platform::GlesApi api, midp::DisplayI
                                            midp::GLES* gl) {
     if (api == platform::GlesApi::ES1_1)
         return new midp::GraphicsIPhoneGLES11(display, static_cast<midp::GLES11*>(gl));
-    return nullptr;
+    return new midp::GraphicsIPhoneGLES20(display, static_cast<midp::GLES20*>(gl));
 }
 
 GlesScreen::GlesScreen(platform::GlesApi api, Backing backing) : m_api(api) {
@@ -81,7 +82,9 @@ std::vector<uint8_t> GlesScreen::frame() {
     char const* folder = std::getenv("SKYVAULT_TEST_FRAMES");
     ::testing::TestInfo const* test = ::testing::UnitTest::GetInstance()->current_test_info();
     if (folder && *folder && test) {
-        std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        static int s_frames = 0;
+        std::string name = std::string(test->test_suite_name()) + "." + test->name() + "-" +
+                           std::to_string(++s_frames);
         std::replace(name.begin(), name.end(), '/', '_');
         platform::writePng(std::string(folder) + "/" + name + ".png",
                            platform::ViewDrawable::LANDSCAPE_WIDTH,

@@ -2,7 +2,9 @@
 
 #include "microedition/iphone/EAGLView.h"
 #include "microedition/iphone/GLES11.h"
+#include "microedition/iphone/GLES20.h"
 #include "microedition/iphone/GraphicsIPhoneGLES11.h"
+#include "microedition/iphone/GraphicsIPhoneGLES20.h"
 
 namespace midp {
 
@@ -19,8 +21,11 @@ DisplayIPhone::DisplayIPhone(int width, int height, EAGLView* view)
     if (view && view->getGL()) {
         int const major = view->getGLESMajorVersion();
         int const minor = view->getGLESMinorVersion();
-        if (major == 1 && minor == 1)
+        if (major == 2 && minor == 0) {
+            setGraphics(new GraphicsIPhoneGLES20(this, static_cast<GLES20*>(view->getGL())));
+        } else if (major == 1 && minor == 1) {
             setGraphics(new GraphicsIPhoneGLES11(this, static_cast<GLES11*>(view->getGL())));
+        }
     }
     s_display.store(this, std::memory_order_release);
 }

@@ -1,6 +1,7 @@
 #include "microedition/iphone/GraphicsIPhoneGLES11.h"
 
 #include "microedition/iphone/GLES11.h"
+#include "microedition/m3g/renderer/opengles/OpenGLES11Renderer.h"
 #include "platform/gl/GlFunctions.h"
 
 namespace midp {
@@ -24,6 +25,10 @@ void GraphicsIPhoneGLES11::translate(int dx, int dy) {
     gl().glTranslatef(static_cast<float>(-m_translateX), static_cast<float>(-m_translateY), 0);
     Graphics::translate(dx, dy);
     gl().glTranslatef(static_cast<float>(m_translateX), static_cast<float>(m_translateY), 0);
+}
+
+m3g::Renderer* GraphicsIPhoneGLES11::createRenderer() {
+    return new m3g::OpenGLES11Renderer(2, m_gl);
 }
 
 void GraphicsIPhoneGLES11::setUp2DState() {

@@ -21,6 +21,8 @@ public:
     void setColor(int red, int green, int blue, int alpha) override;
     // Moves the model-view matrix with the translation.
     void translate(int dx, int dy) override;
+    // A new ES 1.1 renderer with two texture units on this GL interface.
+    m3g::Renderer* createRenderer() override;
 
 protected:
     void setUp2DState() override;

@@ -2,9 +2,13 @@
 // the landscape picture of the portrait surface shows it.
 #include "microedition/iphone/GraphicsIPhoneGLES.h"
 #include "microedition/iphone/ImageIPhone.h"
+#include "microedition/m3g/Graphics3D.h"
+#include "microedition/m3g/World.h"
 #include "support/GlesScreen.h"
 #include "support/ImageProbe.h"
 #include "support/MesaGl.h"
+#include "support/RenderScenes.h"
+#include "support/SceneLoading.h"
 #include "support/Strings.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +209,51 @@ TEST_P(GraphicsIPhoneGLESMesa, TranslationMovesDrawingAndEachPaintStartsAtZero) 
     EXPECT_TRUE(at(530, 40, BLACK));
 }
 
-INSTANTIATE_TEST_SUITE_P(Apis, GraphicsIPhoneGLESMesa, ::testing::Values(GlesApi::ES1_1),
+TEST_P(GraphicsIPhoneGLESMesa, TwoDDrawingAroundThreeDPassesKeepsItsPlaceAndState) {
+    testsupport::LoadedScene scene(testsupport::loadBytes(testsupport::writeProbeScene()));
+    m3g::World* world = scene.as<m3g::World>(0, m3g::ClassID::WORLD);
+    ASSERT_NE(world, nullptr);
+    auto pass3D = [&](int time) {
+        world->animate(time);
+        m3g::Graphics3D* g3d = m3g::Graphics3D::getInstance();
+        g3d->bindTarget(g);
+        g3d->setViewport(0, 0, 768, 1024);
+        g3d->render(world);
+        g3d->releaseTarget();
+    };
+    ReferenceCountedPointer<ImageIPhone> image(quarters());
+
+    pass3D(0);
+    g->setColor(255, 0, 0);
+    g->fillRect(20, 20, 60, 60);
+    g->drawImage(image, 300, 100, 0);
+    g->setColor(0, 0, 255);
+    g->fillRect(550, 350, 474, 418);
+    // A clip set in 2D holds the next 3D pass in, its clear included.
+    g->setClip(600, 400, 424, 368);
+    pass3D(1000);
+    g->setClip(0, 0, 1024, 768);
+    g->setColor(0, 255, 0);
+    g->fillRect(20, 700, 60, 60);
+    g->drawImage(image, 400, 100, 0);
+    shoot();
+
+    EXPECT_TRUE(at(50, 50, RED));
+    EXPECT_TRUE(at(50, 730, GREEN));
+    EXPECT_TRUE(at(300, 100, RED));
+    EXPECT_TRUE(at(331, 131, WHITE));
+    EXPECT_TRUE(at(400, 100, RED));
+    EXPECT_TRUE(at(431, 131, WHITE));
+    // The first pass: the probe scene's textured quad (its red texel at scene (-200, 300)).
+    EXPECT_TRUE(at(211, 583, RED));
+    // The second pass cleared and drew inside the clip only: its left square, black around.
+    EXPECT_TRUE(at(575, 375, BLUE));
+    EXPECT_TRUE(at(1000, 740, BLACK));
+    EXPECT_TRUE(at(761, 583, {255, 0, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Apis, GraphicsIPhoneGLESMesa,
+                         ::testing::Values(GlesApi::ES1_1, GlesApi::ES2_0),
                          [](::testing::TestParamInfo<GlesApi> const& info) {
                              return info.param == GlesApi::ES1_1 ? "ES11" : "ES20";
                          });
