@@ -1,10 +1,11 @@
 # Everyday entry points. Every target installs what is missing first.
 JOBS      ?= $(shell nproc)
 TEST_DIR  := build/test
+TSAN_DIR  := build/tsan
 REL_DIR   := build/release
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps build test bench clean
+.PHONY: deps build test tsan bench run clean
 
 deps:
 	@bash scripts/deps.sh
@@ -19,6 +20,23 @@ test: deps
 	@cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_SANITIZE=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Starts the game: in a window where a display exists, otherwise headless for about three
+# seconds, ending with a screenshot whose place the program prints.
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	    $(REL_DIR)/src/skyvault; \
+	else \
+	    echo "No display: running headless."; \
+	    $(REL_DIR)/src/skyvault --headless --frames 90 --screenshot $(CURDIR)/$(REL_DIR)/skyvault.png; \
+	fi
+
+# ThreadSanitizer tree: only the media tests (players, audio queue, movie layer), which run
+# their own threads; kept out of `make test`.
+tsan: deps
+	@cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media
+	@cd $(TSAN_DIR) && ctest -L media --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
 	@for b in $(REL_DIR)/bench/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_counters_tabular=true || exit 1; done

@@ -15,7 +15,8 @@ std::string g_override;
 std::string languageOf(std::string_view value) {
     value = value.substr(0, value.find(':'));
     value = value.substr(0, value.find_first_of("_.@"));
-    if (value == "C" || value == "POSIX") return {};
+    if (value == "C" || value == "POSIX")
+        return {};
     return std::string(value);
 }
 
@@ -24,13 +25,15 @@ std::string languageOf(std::string_view value) {
 std::string preferredLanguage() {
     {
         std::lock_guard<std::mutex> lock(g_languageMutex);
-        if (!g_override.empty()) return g_override;
+        if (!g_override.empty())
+            return g_override;
     }
     for (char const* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         char const* value = std::getenv(name);
         if (value && *value) {
             std::string language = languageOf(value);
-            if (!language.empty()) return language;
+            if (!language.empty())
+                return language;
         }
     }
     return {};

@@ -46,8 +46,10 @@ bool isSafeRelativePath(std::string_view name) {
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find('/', start);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return false;
+        if (end == std::string_view::npos)
+            end = name.size();
+        if (name.substr(start, end - start) == "..")
+            return false;
         start = end + 1;
     }
     return true;
@@ -68,7 +70,8 @@ bool fileExists(std::string const& path) {
 }
 
 bool makeDirectories(std::string const& path) {
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     for (size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
         ::mkdir(path.substr(0, slash).c_str(), 0755);
@@ -80,17 +83,21 @@ bool makeDirectories(std::string const& path) {
 
 std::optional<std::string> bundleLookup(std::string_view subfolder, std::string_view name) {
     std::string const bundle = folders().bundle;
-    if (bundle.empty() || !isSafeRelativePath(name)) return std::nullopt;
-    if (!subfolder.empty() && !isSafeRelativePath(subfolder)) return std::nullopt;
+    if (bundle.empty() || !isSafeRelativePath(name))
+        return std::nullopt;
+    if (!subfolder.empty() && !isSafeRelativePath(subfolder))
+        return std::nullopt;
 
     std::string const folder = subfolder.empty() ? bundle : joinPath(bundle, subfolder);
     std::string path = joinPath(folder, name);
-    if (fileExists(path)) return path;
+    if (fileExists(path))
+        return path;
 
     std::string const language = preferredLanguage();
     if (!language.empty()) {
         path = joinPath(joinPath(folder, language + ".lproj"), name);
-        if (fileExists(path)) return path;
+        if (fileExists(path))
+            return path;
     }
     return std::nullopt;
 }

@@ -5,11 +5,17 @@
 
 namespace midp {
 
+class String;
+
 class System {
 public:
+    // "microedition.locale": the user's first preferred language code, never null; any other
+    // key: the bundle Info.plist's value as text, or null when absent. Returns a new string.
+    static String* getProperty(String* key);
     // Milliseconds since the Unix epoch.
     static int64_t currentTimeMillis();
-    // Formats and writes one line to the platform log (standard error).
+    // Formats and writes one line to the platform log (standard error). Outside data goes
+    // in the arguments, never in the format: printf("%s", text).
     static void printf(char const* format, ...) __attribute__((format(printf, 1, 2)));
     // Writes the text and a line end to standard output.
     static void println(char const* text);

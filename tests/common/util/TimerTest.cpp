@@ -60,7 +60,7 @@ TEST_F(TimerTest, ScheduleHandsTimerToRuntime) {
     EXPECT_EQ(runtime->scheduled[0].timer, timer.get());
     EXPECT_EQ(runtime->scheduled[0].delay, 100);
     EXPECT_EQ(runtime->scheduled[0].period, 100);
-    EXPECT_TRUE(runtime->getTimers().contains(timer));
+    EXPECT_TRUE(runtime->hasTimer(timer));
     EXPECT_EQ(timer->getTask(), task.get());
 }
 

@@ -88,7 +88,7 @@ private:
     midp::ReferenceCountedPointer<VertexArray> m_skinWeights;
 };
 
-// Named like the plain mesh's companion, as scene tools expect.
+// Named like the plain mesh's companion: a skinned mesh reports itself as a mesh.
 MIDP_CLASS_COMPANION_NEW(SkinnedMeshClass, "javax.microedition.m3g.Mesh", SkinnedMesh);
 
 }  // namespace m3g

@@ -98,6 +98,6 @@ float halfToFloat(uint16_t half);
 // stride x vertex count; `vertexCount` limits the copy and the view when the block holds
 // fewer vertices than the source.
 VertexArray* createSharedVertexArray(VertexArray const* source, void* data, int offset, int stride,
-                                     int vertexCount);
+                                     int vertexCount = INT32_MAX);
 
 }  // namespace m3g

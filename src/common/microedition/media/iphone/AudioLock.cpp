@@ -4,10 +4,15 @@
 
 namespace {
 
-std::recursive_mutex s_sharedAudioLock;
+// Never destroyed: players released during exit still take the lock after other statics
+// are gone.
+std::recursive_mutex& sharedAudioLock() {
+    static auto* lock = new std::recursive_mutex();
+    return *lock;
+}
 
 }  // namespace
 
-void aquireBusyLock() { s_sharedAudioLock.lock(); }
+void aquireBusyLock() { sharedAudioLock().lock(); }
 
-void releaseLock() { s_sharedAudioLock.unlock(); }
+void releaseLock() { sharedAudioLock().unlock(); }

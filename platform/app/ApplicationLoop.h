@@ -1,0 +1,47 @@
+// Stands in for the device's application main loop: launches the application through the
+// driver, then runs the main run loop until the application terminates. Windowed, it pumps
+// SDL events (window lifecycle, mouse and touch, keys and game pad); headless, it plays the
+// script. SIGINT and SIGTERM end the run as a window close would.
+// Limits: one application per process; SDL events are read every 10 ms at most.
+#pragma once
+
+#include "platform/app/AppDriver.h"
+#include "platform/app/RunLoop.h"
+#include "platform/app/Script.h"
+#include "platform/input/Accelerometer.h"
+#include "platform/input/TouchInput.h"
+
+#include <vector>
+
+namespace platform {
+
+class ApplicationLoop {
+public:
+    struct Options {
+        bool windowed = false;
+        LaunchOptions launch;
+        std::vector<ScriptEvent> script;
+    };
+
+    // Touches go to the handler (the GL view) in view coordinates.
+    ApplicationLoop(RunLoop& loop, AppDelegate& delegate, TouchInput::Handler touches,
+                    Accelerometer& accelerometer = Accelerometer::shared());
+
+    AppDriver& driver() { return m_driver; }
+
+    // Returns when the application has terminated.
+    void run(Options const& options);
+
+    // Plays one SDL event: lifecycle, touch or tilt. False for events nobody wants.
+    bool handleEvent(SDL_Event const& event);
+
+private:
+    void playScriptTouch(ScriptEvent const& event);
+
+    RunLoop& m_loop;
+    AppDriver m_driver;
+    TouchInput m_touches;
+    Accelerometer& m_accelerometer;
+};
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+// Stands in for the device's user in headless runs: a script of timed touches, tilts and
+// lifecycle events, read from a text file and played on the run loop.
+// One event per line, "#" starts a comment; the first field is milliseconds after launch:
+//   500 touch down 512 384 [finger]     landscape window point (also: move, up)
+//   600 tilt 0 0.5 -0.87                accelerometer sample x y z
+//   900 resign | active | background | foreground | memory | terminate
+//   950 url https://example.com/page
+//   990 push aps.alert=Hello challengeId=42    (a dotted key nests one level)
+// Limits: events of one millisecond keep file order; times beyond a day are refused.
+#pragma once
+
+#include "platform/app/AppDriver.h"
+#include "platform/app/RunLoop.h"
+#include "platform/foundation/Value.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct ScriptEvent {
+    enum class Kind {
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        Tilt,
+        BecomeActive,
+        ResignActive,
+        EnterBackground,
+        EnterForeground,
+        MemoryWarning,
+        Terminate,
+        OpenUrl,
+        Push,
+    };
+    int64_t atMs = 0;
+    Kind kind = Kind::Terminate;
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    int64_t finger = 0;
+    std::string url;
+    Value payload;
+};
+
+// Nothing, with the line and reason in error, when a line is not understood.
+std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, std::string& error);
+std::optional<std::vector<ScriptEvent>> loadScript(std::string const& path, std::string& error);
+
+// "key=value" pairs as a notification payload; "aps.alert=Hi" nests "alert" under "aps".
+// Nothing, with the reason in error, when a pair has no "=" or an empty key.
+std::optional<Value> payloadFromPairs(std::vector<std::string> const& pairs, std::string& error);
+
+// Plays a script on the run loop from the moment start() is called.
+class ScriptPlayer {
+public:
+    struct Targets {
+        AppDriver* driver = nullptr;
+        std::function<void(ScriptEvent const&)> touch;
+        std::function<void(double x, double y, double z)> tilt;
+    };
+
+    ScriptPlayer(RunLoop& loop, Targets targets) : m_loop(loop), m_targets(std::move(targets)) {}
+    ~ScriptPlayer();
+    ScriptPlayer(ScriptPlayer const&) = delete;
+    ScriptPlayer& operator=(ScriptPlayer const&) = delete;
+
+    void start(std::vector<ScriptEvent> events);
+
+private:
+    void play(ScriptEvent const& event);
+
+    RunLoop& m_loop;
+    Targets m_targets;
+    std::vector<RunLoop::TimerId> m_timers;
+};
+
+}  // namespace platform

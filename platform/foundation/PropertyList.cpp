@@ -1,0 +1,246 @@
+#include "platform/foundation/PropertyList.h"
+
+#include <plist/plist.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kMaxBytes = 64u << 20;
+constexpr int kMaxDepth = 256;
+// Property-list dates count from 1 January 2001.
+constexpr double kReferenceDateOffset = 978307200.0;
+
+struct PlistDeleter {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistHolder = std::unique_ptr<void, PlistDeleter>;
+
+std::optional<Value> fromNode(plist_t node, int depth) {
+    if (!node || depth > kMaxDepth)
+        return std::nullopt;
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            uint8_t flag = 0;
+            plist_get_bool_val(node, &flag);
+            return Value(flag != 0);
+        }
+        case PLIST_UINT: {
+            uint64_t number = 0;
+            plist_get_uint_val(node, &number);
+            return Value(static_cast<int64_t>(number));
+        }
+        case PLIST_REAL: {
+            double real = 0;
+            plist_get_real_val(node, &real);
+            return Value(real);
+        }
+        case PLIST_STRING:
+        case PLIST_KEY: {
+            char* text = nullptr;
+            if (plist_get_node_type(node) == PLIST_STRING) {
+                plist_get_string_val(node, &text);
+            } else {
+                plist_get_key_val(node, &text);
+            }
+            std::string result = text ? text : "";
+            std::free(text);
+            return Value(std::move(result));
+        }
+        case PLIST_DATA: {
+            uint64_t length = 0;
+            char const* bytes = plist_get_data_ptr(node, &length);
+            if (!bytes && length)
+                return std::nullopt;
+            auto const* begin = reinterpret_cast<uint8_t const*>(bytes);
+            return Value(Value::Bytes(begin, begin + length));
+        }
+        case PLIST_DATE: {
+            int32_t seconds = 0;
+            int32_t micros = 0;
+            plist_get_date_val(node, &seconds, &micros);
+            return Value(Value::Date{kReferenceDateOffset + seconds + micros / 1e6});
+        }
+        case PLIST_UID: {
+            uint64_t uid = 0;
+            plist_get_uid_val(node, &uid);
+            Value wrapped = Value::dictionary();
+            wrapped.set("CF$UID", Value(static_cast<int64_t>(uid)));
+            return wrapped;
+        }
+        case PLIST_ARRAY: {
+            Value result = Value::array();
+            uint32_t const count = plist_array_get_size(node);
+            for (uint32_t i = 0; i < count; ++i) {
+                std::optional<Value> item = fromNode(plist_array_get_item(node, i), depth + 1);
+                if (!item)
+                    return std::nullopt;
+                result.append(std::move(*item));
+            }
+            return result;
+        }
+        case PLIST_DICT: {
+            Value result = Value::dictionary();
+            plist_dict_iter iterator = nullptr;
+            plist_dict_new_iter(node, &iterator);
+            if (!iterator)
+                return result;
+            for (;;) {
+                char* key = nullptr;
+                plist_t item = nullptr;
+                plist_dict_next_item(node, iterator, &key, &item);
+                if (!item) {
+                    std::free(key);
+                    break;
+                }
+                std::optional<Value> converted = fromNode(item, depth + 1);
+                std::string name = key ? key : "";
+                std::free(key);
+                if (!converted) {
+                    std::free(iterator);
+                    return std::nullopt;
+                }
+                result.set(std::move(name), std::move(*converted));
+            }
+            std::free(iterator);
+            return result;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+plist_t toNode(Value const& value, int depth) {
+    if (depth > kMaxDepth)
+        return nullptr;
+    switch (value.type()) {
+        case Value::Type::Null:
+            return nullptr;
+        case Value::Type::Boolean:
+            return plist_new_bool(*value.asBoolean() ? 1 : 0);
+        case Value::Type::Integer:
+            return plist_new_uint(static_cast<uint64_t>(*value.asInteger()));
+        case Value::Type::Real:
+            return plist_new_real(*value.asReal());
+        case Value::Type::String:
+            return plist_new_string(value.asString()->c_str());
+        case Value::Type::Data: {
+            Value::Bytes const& bytes = *value.asData();
+            return plist_new_data(reinterpret_cast<char const*>(bytes.data()), bytes.size());
+        }
+        case Value::Type::Date: {
+            double const since = value.asDate()->secondsSinceEpoch - kReferenceDateOffset;
+            auto seconds = static_cast<int32_t>(since);
+            auto micros = static_cast<int32_t>((since - seconds) * 1e6);
+            return plist_new_date(seconds, micros);
+        }
+        case Value::Type::Array: {
+            plist_t node = plist_new_array();
+            for (Value const& item : *value.asArray()) {
+                if (item.isNull())
+                    continue;
+                plist_t child = toNode(item, depth + 1);
+                if (!child) {
+                    plist_free(node);
+                    return nullptr;
+                }
+                plist_array_append_item(node, child);
+            }
+            return node;
+        }
+        case Value::Type::Dictionary: {
+            plist_t node = plist_new_dict();
+            for (Value::Entry const& entry : *value.asDictionary()) {
+                if (entry.second.isNull())
+                    continue;
+                plist_t child = toNode(entry.second, depth + 1);
+                if (!child) {
+                    plist_free(node);
+                    return nullptr;
+                }
+                plist_dict_set_item(node, entry.first.c_str(), child);
+            }
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<Value> parsePropertyList(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > kMaxBytes)
+        return std::nullopt;
+    plist_t root = nullptr;
+    auto const length = static_cast<uint32_t>(bytes.size());
+    if (plist_is_binary(bytes.data(), length)) {
+        plist_from_bin(bytes.data(), length, &root);
+    } else {
+        plist_from_xml(bytes.data(), length, &root);
+    }
+    PlistHolder const holder(root);
+    return fromNode(root, 0);
+}
+
+std::optional<Value> readPropertyList(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    in.seekg(0, std::ios::end);
+    std::streamoff const size = in.tellg();
+    if (size <= 0 || static_cast<size_t>(size) > kMaxBytes)
+        return std::nullopt;
+    in.seekg(0);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!in.read(bytes.data(), size))
+        return std::nullopt;
+    return parsePropertyList(bytes);
+}
+
+std::optional<std::string> serializePropertyList(Value const& value, PropertyListFormat format) {
+    PlistHolder const root(toNode(value, 0));
+    if (!root)
+        return std::nullopt;
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    if (format == PropertyListFormat::Binary) {
+        plist_to_bin(root.get(), &bytes, &length);
+    } else {
+        plist_to_xml(root.get(), &bytes, &length);
+    }
+    if (!bytes)
+        return std::nullopt;
+    std::string result(bytes, length);
+    std::free(bytes);  // this libplist has no separate free for its buffers
+    return result;
+}
+
+bool writePropertyList(std::string const& path, Value const& value, PropertyListFormat format) {
+    std::optional<std::string> const bytes = serializePropertyList(value, format);
+    if (!bytes)
+        return false;
+    std::string const temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+        out.flush();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// Stands in for the device's property-list reader and writer: XML and binary plists through
+// libplist, to and from platform::Value.
+// Limits: files above 64 MiB or nested deeper than 256 levels are refused; keyed-archive
+// UIDs read as {"CF$UID": n} dictionaries; null values are left out when writing.
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class PropertyListFormat { Xml, Binary };
+
+// Parses XML or binary plist bytes; nothing when they do not form a property list.
+std::optional<Value> parsePropertyList(std::string_view bytes);
+std::optional<Value> readPropertyList(std::string const& path);
+
+std::optional<std::string> serializePropertyList(Value const& value, PropertyListFormat format);
+// Writes to a temporary file beside the target and renames it over the target, so a crash
+// never leaves half a file. False when the value cannot be written.
+bool writePropertyList(std::string const& path, Value const& value, PropertyListFormat format);
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+#include "platform/input/TouchInput.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr auto kTapInterval = std::chrono::milliseconds(350);
+constexpr float kTapDistance = 30.0f;
+
+Touch viewTouch(float x, float y, float previousX, float previousY, int tapCount) {
+    Touch touch;
+    TouchInput::landscapeToView(x, y, touch.x, touch.y);
+    TouchInput::landscapeToView(previousX, previousY, touch.previousX, touch.previousY);
+    touch.tapCount = tapCount;
+    return touch;
+}
+
+}  // namespace
+
+int TouchInput::countTap(float x, float y) {
+    TimePoint const now = m_clock.now();
+    bool const repeated = m_hasLastUp && now - m_lastUpTime <= kTapInterval &&
+                          std::hypot(x - m_lastUpX, y - m_lastUpY) <= kTapDistance;
+    return repeated ? m_lastUpTapCount + 1 : 1;
+}
+
+void TouchInput::deliver(TouchPhase phase, Touch const& touch) {
+    if (m_handler)
+        m_handler(phase, std::vector<Touch>{touch});
+}
+
+void TouchInput::pointerDown(int64_t finger, float x, float y, int tapCount) {
+    if (m_active.count(finger))
+        pointerUp(finger, x, y);
+    if (tapCount <= 0)
+        tapCount = countTap(x, y);
+    m_active[finger] = {x, y, tapCount};
+    deliver(TouchPhase::Began, viewTouch(x, y, x, y, tapCount));
+}
+
+void TouchInput::pointerMove(int64_t finger, float x, float y) {
+    auto found = m_active.find(finger);
+    if (found == m_active.end())
+        return;
+    Active const previous = found->second;
+    if (previous.x == x && previous.y == y)
+        return;
+    found->second.x = x;
+    found->second.y = y;
+    deliver(TouchPhase::Moved, viewTouch(x, y, previous.x, previous.y, previous.tapCount));
+}
+
+void TouchInput::pointerUp(int64_t finger, float x, float y) {
+    auto found = m_active.find(finger);
+    if (found == m_active.end())
+        return;
+    Active const previous = found->second;
+    m_active.erase(found);
+    m_hasLastUp = true;
+    m_lastUpX = x;
+    m_lastUpY = y;
+    m_lastUpTime = m_clock.now();
+    m_lastUpTapCount = previous.tapCount;
+    deliver(TouchPhase::Ended, viewTouch(x, y, previous.x, previous.y, previous.tapCount));
+}
+
+void TouchInput::cancelAll() {
+    std::map<int64_t, Active> const active = std::move(m_active);
+    m_active.clear();
+    for (auto const& [finger, point] : active) {
+        deliver(TouchPhase::Cancelled,
+                viewTouch(point.x, point.y, point.x, point.y, point.tapCount));
+    }
+}
+
+bool TouchInput::handleEvent(SDL_Event const& event, int windowWidth, int windowHeight) {
+    if (windowWidth <= 0 || windowHeight <= 0)
+        return false;
+    float const scaleX = static_cast<float>(kLandscapeWidth) / static_cast<float>(windowWidth);
+    float const scaleY = static_cast<float>(kLandscapeHeight) / static_cast<float>(windowHeight);
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // Touches also arrive as fingers: ignore the mouse copy SDL makes of them.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+                return false;
+            }
+            float const x = static_cast<float>(event.button.x) * scaleX;
+            float const y = static_cast<float>(event.button.y) * scaleY;
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                pointerDown(kMouseFinger, x, y, event.button.clicks);
+            } else {
+                pointerUp(kMouseFinger, x, y);
+            }
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID)
+                return false;
+            if (!(event.motion.state & SDL_BUTTON_LMASK))
+                return false;
+            pointerMove(kMouseFinger, static_cast<float>(event.motion.x) * scaleX,
+                        static_cast<float>(event.motion.y) * scaleY);
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are fractions of the window.
+            float const x = event.tfinger.x * kLandscapeWidth;
+            float const y = event.tfinger.y * kLandscapeHeight;
+            int64_t const finger = event.tfinger.fingerId;
+            if (event.type == SDL_FINGERDOWN) {
+                pointerDown(finger, x, y);
+            } else if (event.type == SDL_FINGERMOTION) {
+                pointerMove(finger, x, y);
+            } else {
+                pointerUp(finger, x, y);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace platform

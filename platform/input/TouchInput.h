@@ -1,0 +1,79 @@
+// Stands in for the device's touch screen: the left mouse button (one finger) and SDL touch
+// fingers on the 1024x768 landscape window become touches on the 768x1024 portrait GL view,
+// with previous locations and tap counts, as the view would receive them.
+// Limits: mouse clicks take SDL's click count; fingers count taps within 350 ms and 30 px.
+#pragma once
+
+#include "platform/app/Clock.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+union SDL_Event;
+
+namespace platform {
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+// One touch in view coordinates: portrait 768x1024, y down.
+struct Touch {
+    float x = 0;
+    float y = 0;
+    float previousX = 0;
+    float previousY = 0;
+    int tapCount = 0;
+};
+
+class TouchInput {
+public:
+    using Handler = std::function<void(TouchPhase, std::vector<Touch> const&)>;
+
+    static constexpr int kLandscapeWidth = 1024;
+    static constexpr int kLandscapeHeight = 768;
+    static constexpr int64_t kMouseFinger = -1;
+
+    explicit TouchInput(Handler handler, Clock& clock = Clock::system())
+        : m_handler(std::move(handler)), m_clock(clock) {}
+
+    // The view point under a landscape window point: the view is turned a quarter turn
+    // into the window, so the window's x runs down the view and its y runs right to left.
+    static void landscapeToView(float lx, float ly, float& vx, float& vy) {
+        vx = static_cast<float>(kLandscapeHeight) - ly;
+        vy = lx;
+    }
+
+    // Landscape window points (1024x768, y down). A tap count of 0 is counted here.
+    void pointerDown(int64_t finger, float x, float y, int tapCount = 0);
+    void pointerMove(int64_t finger, float x, float y);
+    void pointerUp(int64_t finger, float x, float y);
+    // Ends every touch that is down, as when the window loses the pointer.
+    void cancelAll();
+
+    // Mouse and finger events; window size scales window pixels to the landscape screen.
+    // False for events that are not touches.
+    bool handleEvent(SDL_Event const& event, int windowWidth, int windowHeight);
+
+private:
+    struct Active {
+        float x;
+        float y;
+        int tapCount;
+    };
+
+    int countTap(float x, float y);
+    void deliver(TouchPhase phase, Touch const& touch);
+
+    Handler m_handler;
+    Clock& m_clock;
+    std::map<int64_t, Active> m_active;
+    // The last lift, for counting repeated taps.
+    bool m_hasLastUp = false;
+    float m_lastUpX = 0;
+    float m_lastUpY = 0;
+    TimePoint m_lastUpTime;
+    int m_lastUpTapCount = 0;
+};
+
+}  // namespace platform

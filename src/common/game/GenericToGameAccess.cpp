@@ -1,0 +1,5 @@
+#include "game/GenericToGameAccess.h"
+
+bool isMultiplayerGameRunning() {
+    return false;
+}

@@ -1,7 +1,0 @@
-#include "microedition/media/Manager.h"
-
-namespace midp {
-
-void Manager::update() {}
-
-}  // namespace midp

@@ -1,0 +1,24 @@
+// The game's single door into the in-app SDK. Placeholder until the SDK bridge lands: no
+// launch is counted, nobody has signed in, opened URLs go nowhere.
+#pragma once
+
+#include <string>
+
+namespace qk {
+
+class QKTallyManager {
+public:
+    virtual ~QKTallyManager() = default;
+
+    static QKTallyManager* getInstance();
+
+    // Launches so far, this one included.
+    int getLaunchCount() const { return m_launchCount; }
+    bool HaveLoginAtLeastOnceIntoCorvid() const { return false; }
+    void handleOpenURL(std::string const& /*url*/) {}
+
+private:
+    int m_launchCount = 0;
+};
+
+}  // namespace qk

@@ -1,0 +1,192 @@
+// The game program: makes the device runtime, sets up the run's folders and the GL view's
+// drawable (an SDL window where a display exists, headless otherwise), then runs the
+// application loop with RuntimeAppDelegate until the application terminates.
+#include "main/BuiltinMIDlet.h"
+#include "main/FrameCapture.h"
+#include "microedition/Runtime.h"
+#include "microedition/iphone/EAGLView.h"
+#include "microedition/iphone/RuntimeAppDelegate.h"
+#include "microedition/iphone/RuntimeIPhone.h"
+#include "platform/app/ApplicationLoop.h"
+#include "platform/app/CommandLine.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/gl/HeadlessDrawable.h"
+#include "platform/gl/PngWriter.h"
+#include "platform/gl/SdlWindowDrawable.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace midp {
+
+namespace {
+
+bool displayAvailable() {
+    for (char const* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        char const* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+bool setUpFolders(platform::CommandLine const& line) {
+    platform::Folders folders = platform::defaultFolders();
+    folders.bundle = line.bundle.empty() ? SKYVAULT_DEFAULT_BUNDLE : line.bundle;
+    if (!line.documents.empty())
+        folders.documents = line.documents;
+    if (!line.caches.empty())
+        folders.caches = line.caches;
+    for (std::string const* folder : {&folders.documents, &folders.caches}) {
+        if (!platform::makeDirectories(*folder)) {
+            std::fprintf(stderr, "skyvault: cannot make the folder %s\n", folder->c_str());
+            return false;
+        }
+    }
+    platform::setFolders(folders);
+    platform::UserDefaults::setStandardPath(
+        line.defaults.empty() ? platform::UserDefaults::defaultPath() : line.defaults);
+    return true;
+}
+
+}  // namespace
+
+// The process entry: the device runtime, held for the whole loop, and the application loop
+// with the delegate.
+int _main(int argc, char** argv) {
+    std::vector<std::string> const arguments(argv + 1, argv + argc);
+    std::string error;
+    std::optional<platform::CommandLine> const line = platform::parseCommandLine(arguments, error);
+    if (!line) {
+        std::fprintf(stderr, "skyvault: %s\n%s", error.c_str(),
+                     platform::usage("skyvault").c_str());
+        return 2;
+    }
+    if (line->help) {
+        std::fputs(platform::usage("skyvault").c_str(), stdout);
+        return 0;
+    }
+    if (!setUpFolders(*line))
+        return 1;
+
+    platform::ApplicationLoop::Options options;
+    if (!line->script.empty()) {
+        std::optional<std::vector<platform::ScriptEvent>> script =
+            platform::loadScript(line->script, error);
+        if (!script) {
+            std::fprintf(stderr, "skyvault: %s\n", error.c_str());
+            return 2;
+        }
+        options.script = std::move(*script);
+    }
+    if (!line->push.empty()) {
+        std::optional<platform::Value> payload = platform::payloadFromPairs(line->push, error);
+        if (!payload) {
+            std::fprintf(stderr, "skyvault: %s\n", error.c_str());
+            return 2;
+        }
+        options.launch.remoteNotification = std::move(*payload);
+    }
+    options.windowed = !line->headless && displayAvailable();
+
+    platform::RunLoop loop;
+    platform::RunLoop::setMain(&loop);
+    ReferenceCountedPointer<Runtime> const runtime(Runtime::getRuntime());
+    setMIDletFactory(&skyvault::BuiltinMIDlet::create);
+
+    RuntimeAppDelegate delegate;
+    platform::ApplicationLoop application(
+        loop, delegate,
+        [&delegate](platform::TouchPhase phase, std::vector<platform::Touch> const& t) {
+            EAGLView* view = delegate.getGLView();
+            if (!view)
+                return;
+            switch (phase) {
+                case platform::TouchPhase::Began:
+                    view->touchesBegan(t);
+                    break;
+                case platform::TouchPhase::Moved:
+                    view->touchesMoved(t);
+                    break;
+                case platform::TouchPhase::Ended:
+                    view->touchesEnded(t);
+                    break;
+                case platform::TouchPhase::Cancelled:
+                    view->touchesCancelled(t);
+                    break;
+            }
+        });
+
+    skyvault::FrameCapture* capture = nullptr;
+    bool const windowed = options.windowed;
+    EAGLView::setDrawableFactory(
+        [&](platform::GlesApi api,
+            platform::ColorFormat format) -> std::unique_ptr<platform::ViewDrawable> {
+            std::unique_ptr<platform::ViewDrawable> drawable;
+            if (windowed) {
+                std::unique_ptr<platform::SdlWindowDrawable> window =
+                    platform::SdlWindowDrawable::create(api, format, "Skyvault");
+                if (window) {
+                    platform::SdlWindowDrawable* shown = window.get();
+                    window->setPresentListener(
+                        [&loop, shown] { loop.post([shown] { shown->showLatestFrame(); }); });
+                    drawable = std::move(window);
+                } else {
+                    std::fprintf(stderr, "skyvault: no window, rendering headless\n");
+                }
+            }
+            if (!drawable)
+                drawable = std::make_unique<platform::HeadlessDrawable>(api, format);
+            auto captured = std::make_unique<skyvault::FrameCapture>(
+                std::move(drawable), line->frames.value_or(0), [&loop, &application] {
+                    loop.post([&application] { application.driver().terminate(); });
+                });
+            capture = captured.get();
+            return captured;
+        });
+
+    application.run(options);
+
+    // Nothing samples or posts once the loop has gone.
+    platform::Accelerometer::shared().setDelegate(nullptr);
+    loop.close();
+    int status = 0;
+    if (!line->screenshot.empty()) {
+        std::vector<uint8_t> const frame =
+            capture ? capture->landscapeFrame() : std::vector<uint8_t>();
+        if (!frame.empty() &&
+            platform::writePng(line->screenshot, platform::ViewDrawable::LANDSCAPE_WIDTH,
+                               platform::ViewDrawable::LANDSCAPE_HEIGHT, frame)) {
+            std::printf("skyvault: screenshot written to %s\n", line->screenshot.c_str());
+        } else {
+            std::fprintf(stderr, "skyvault: no frame to write to %s\n", line->screenshot.c_str());
+            status = 1;
+        }
+    }
+    EAGLView::setDrawableFactory(nullptr);
+    platform::RunLoop::setMain(nullptr);
+    return status;
+}
+
+}  // namespace midp
+
+#if defined(__SANITIZE_ADDRESS__)
+// The desktop bus library SDL talks to keeps a buffer for the life of the process; it is
+// not ours to free.
+extern "C" char const* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+extern "C" char const* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif
+
+int main(int argc, char** argv) {
+    int const status = midp::_main(argc, argv);
+    // Last: SDL's own helpers (the desktop bus among them) shut down with it.
+    SDL_Quit();
+    return status;
+}

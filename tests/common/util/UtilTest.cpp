@@ -1,0 +1,11 @@
+#include "support/GameFolders.h"
+#include "util/util.h"
+
+#include <gtest/gtest.h>
+
+TEST(Util, FreeBytesAreThoseOfTheDocumentsFileSystem) {
+    testsupport::GameFolders folders;
+    EXPECT_GT(Util::getFreeFSBytes(), 0u);
+    platform::setFolders({folders.bundle().path(), "/nonexistent/documents", ""});
+    EXPECT_EQ(Util::getFreeFSBytes(), 0u);
+}

@@ -1,0 +1,176 @@
+#include "platform/app/AppDriver.h"
+#include "platform/app/Script.h"
+#include "platform/app/WindowEvents.h"
+#include "support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::AppDriver;
+using platform::Value;
+
+namespace {
+
+class RecordingDelegate : public platform::AppDelegate {
+public:
+    bool didFinishLaunching(platform::LaunchOptions const& options) override {
+        calls.push_back(options.remoteNotification ? "launch+push" : "launch");
+        return true;
+    }
+    void didBecomeActive() override { calls.push_back("active"); }
+    void willResignActive() override { calls.push_back("resign"); }
+    void didEnterBackground() override { calls.push_back("background"); }
+    void willEnterForeground() override { calls.push_back("foreground"); }
+    void willTerminate() override { calls.push_back("terminate"); }
+    void didReceiveMemoryWarning() override { calls.push_back("memory"); }
+    bool handleOpenURL(std::string const& url) override {
+        calls.push_back("url " + url);
+        return true;
+    }
+    void didReceiveRemoteNotification(Value const& payload) override {
+        calls.push_back("push " + payload.find("challengeId")->toText().value_or("?"));
+    }
+    std::vector<std::string> calls;
+};
+
+class AppDriverTest : public testing::Test {
+protected:
+    using Calls = std::vector<std::string>;
+    testsupport::ManualClock clock;
+    platform::RunLoop loop{clock};
+    RecordingDelegate delegate;
+    AppDriver driver{loop, delegate};
+};
+
+SDL_Event windowEvent(Uint8 which) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = which;
+    return event;
+}
+
+}  // namespace
+
+TEST_F(AppDriverTest, LaunchFinishesThenBecomesActive) {
+    platform::LaunchOptions options;
+    options.remoteNotification = Value::dictionary();
+    driver.launch(options);
+    EXPECT_EQ(delegate.calls, (Calls{"launch+push", "active"}));
+    EXPECT_EQ(driver.state(), AppDriver::State::Active);
+}
+
+TEST_F(AppDriverTest, BackgroundAndBackPassThroughTheStatesBetween) {
+    driver.launch({});
+    driver.enterBackground();
+    driver.enterBackground();  // already there: nothing
+    driver.becomeActive();
+    EXPECT_EQ(delegate.calls,
+              (Calls{"launch", "active", "resign", "background", "foreground", "active"}));
+}
+
+TEST_F(AppDriverTest, TerminateFromActiveResignsBackgroundsThenTerminatesOnce) {
+    driver.launch({});
+    driver.terminate();
+    driver.terminate();
+    driver.memoryWarning();
+    EXPECT_EQ(delegate.calls, (Calls{"launch", "active", "resign", "background", "terminate"}));
+    EXPECT_EQ(driver.state(), AppDriver::State::Terminated);
+}
+
+TEST_F(AppDriverTest, EventsBeforeLaunchAreIgnored) {
+    driver.becomeActive();
+    driver.memoryWarning();
+    EXPECT_FALSE(driver.openUrl("https://example.com"));
+    EXPECT_TRUE(delegate.calls.empty());
+}
+
+TEST_F(AppDriverTest, WindowEventsDriveTheLifecycle) {
+    driver.launch({});
+    struct Case {
+        Uint8 event;
+        char const* expected;
+    };
+    Case const cases[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, "resign"},
+        {SDL_WINDOWEVENT_MINIMIZED, "background"},
+        {SDL_WINDOWEVENT_RESTORED, "foreground"},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, "active"},
+    };
+    for (Case const& c : cases) {
+        delegate.calls.clear();
+        EXPECT_TRUE(platform::applyWindowEvent(driver, windowEvent(c.event)));
+        EXPECT_EQ(delegate.calls, (Calls{c.expected}));
+    }
+    delegate.calls.clear();
+    EXPECT_FALSE(platform::applyWindowEvent(driver, windowEvent(SDL_WINDOWEVENT_MOVED)));
+    EXPECT_TRUE(platform::applyWindowEvent(driver, windowEvent(SDL_WINDOWEVENT_CLOSE)));
+    EXPECT_EQ(delegate.calls, (Calls{"resign", "background", "terminate"}));
+}
+
+TEST_F(AppDriverTest, ScriptPlaysEventsAtTheirTimes) {
+    std::string error;
+    auto events = platform::parseScript(
+        "# a short run\n"
+        "100 touch down 10 20\n"
+        "100 tilt 0 0.5 -0.8\n"
+        "250 resign   # comment after an event\n"
+        "300 push aps.alert=Hi challengeId=42\n"
+        "400 terminate\n",
+        error);
+    ASSERT_TRUE(events.has_value()) << error;
+    std::vector<std::string> order;
+    platform::ScriptPlayer player(
+        loop, {&driver,
+               [&](platform::ScriptEvent const& e) {
+                   order.push_back("touch " + std::to_string(int(e.x)));
+               },
+               [&](double, double y, double) { order.push_back("tilt " + std::to_string(y)); }});
+    driver.launch({});
+    delegate.calls.clear();
+    player.start(std::move(*events));
+    clock.advanceMs(99);
+    loop.runPending();
+    EXPECT_TRUE(order.empty());
+    clock.advanceMs(1);
+    loop.runPending();
+    EXPECT_EQ(order, (std::vector<std::string>{"touch 10", "tilt 0.500000"}));
+    clock.advanceMs(300);
+    loop.runPending();
+    EXPECT_EQ(delegate.calls, (Calls{"resign", "push 42", "background", "terminate"}));
+}
+
+TEST(Script, RejectsMalformedLinesWithTheirNumber) {
+    struct Case {
+        char const* text;
+        char const* error;
+    };
+    Case const cases[] = {
+        {"abc touch down 1 2", "line 1: bad time \"abc\""},
+        {"\n-5 resign", "line 2: bad time \"-5\""},
+        {"10 touch sideways 1 2", "line 1: unknown touch phase \"sideways\""},
+        {"10 touch down 1", "line 1: touch needs down|move|up, x, y [, finger]"},
+        {"10 tilt 1 2", "line 1: tilt needs x y z"},
+        {"10 push novalue", "line 1: push pair \"novalue\" is not key=value"},
+        {"10 push aps.=x", "line 1: push key \"aps.\" has an empty part"},
+        {"10 resign now", "line 1: \"resign\" takes no arguments"},
+        {"10 dance", "line 1: unknown event \"dance\""},
+        {"99999999999 resign", "line 1: bad time \"99999999999\""},
+    };
+    for (Case const& c : cases) {
+        std::string error;
+        EXPECT_FALSE(platform::parseScript(c.text, error).has_value()) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(Script, PushPairsNestDottedKeysOneLevel) {
+    std::string error;
+    std::optional<Value> payload = platform::payloadFromPairs(
+        {"aps.alert=Hello=World", "aps.sound=x", "challengeId=7"}, error);
+    ASSERT_TRUE(payload.has_value());
+    EXPECT_EQ(*payload->find("aps")->find("alert")->asString(), "Hello=World");
+    EXPECT_EQ(*payload->find("aps")->find("sound")->asString(), "x");
+    EXPECT_EQ(*payload->find("challengeId")->asString(), "7");
+}
