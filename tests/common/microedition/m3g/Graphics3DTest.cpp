@@ -166,6 +166,7 @@ TEST(Graphics3D, ViewportIsTurnedIntoWindowCoordinatesByTheCurrentScreen) {
     // The landscape rectangle on the 768 x 1024 portrait surface.
     EXPECT_EQ(bound.renderer->calls[0].values, (std::array<int, 4>{768 - 20 - 400, 10, 400, 300}));
     EXPECT_EQ(bound.graphics->getViewportWidth(), 300);
+    display->setCurrent(nullptr);  // the display and its screen hold each other
     midp::Runtime::getRuntime()->destroyMIDlet(true);
     midp::Runtime::setRuntime(nullptr);
 }
