@@ -7,6 +7,10 @@
 #include "microedition/Image.h"
 #include "microedition/JString.h"
 
+namespace m3g {
+class Renderer;
+}
+
 namespace midp {
 
 class Graphics : public Object {
@@ -73,6 +77,9 @@ public:
     virtual void setColor(int red, int green, int blue, int alpha);
     // Makes this context the current 2D target; called once per frame before painting.
     virtual void bind2D() = 0;
+    // A new 3D renderer (count 0) that draws into this context; null for a back end that
+    // takes no 3D drawing.
+    virtual m3g::Renderer* createRenderer() { return nullptr; }
 
     Font* getFont() const { return m_font; }
     // Null means a new default font.

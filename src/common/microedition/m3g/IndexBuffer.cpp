@@ -99,7 +99,9 @@ bool IndexBuffer::setStripLengths(midp::array<int> const& stripLengths) {
 int IndexBuffer::getVertexLimit() const {
     int64_t const count =
         static_cast<int64_t>(std::max(m_primitiveCount, 0)) * verticesPerPrimitive(m_primitiveType);
-    if (isImplicit()) {
+    // Strips from a first index keep it but draw their explicit triangle list, whose
+    // vertices repeat: only a buffer without indices reads the consecutive range.
+    if (isImplicit() && m_indices.length == 0) {
         int64_t const limit = count > 0 ? m_firstIndex + count : 0;
         return limit > INT_MAX ? -1 : static_cast<int>(limit);
     }

@@ -28,7 +28,7 @@ bool SkinnedMesh::validRange(int firstVertex, int count) const {
 }
 
 void SkinnedMesh::setSkeleton(Group* skeleton) {
-    if (m_skeleton && m_skeleton != skeleton && m_skeleton->getParent() == this)
+    if (m_skeleton && m_skeleton.get() != skeleton && m_skeleton->getParent() == this)
         m_skeleton->setParent(nullptr);
     m_skeleton = skeleton;
     if (!skeleton)
