@@ -305,7 +305,7 @@ void KeyframeSequence::interpolateValueSPLINE(float s, float const* p0, float co
 }
 
 void KeyframeSequence::sample(float time, int, float* out) {
-    if (!out || !hasUsableRange())
+    if (!out || m_componentCount <= 0 || !hasUsableRange())
         return;
     size_t const rowBytes = sizeof(float) * static_cast<size_t>(m_componentCount);
     if (m_repeatMode == LOOP) {
