@@ -132,11 +132,13 @@ TEST(TextureUpload, ChangedPixelsAreUploadedInPlaceOnTheSameTexture) {
     std::vector<unsigned char> const pixels(12, 0x40);
     ASSERT_TRUE(image->commit(pixels.data(), static_cast<int>(pixels.size())));
     context.gl.clear();
-    bindLinear(image);
+    bindLinear(image, GL_CLAMP_TO_EDGE);
     EXPECT_EQ(context.gl.count("glGenTextures"), 0);
     EXPECT_EQ(context.gl.count("glTexImage2D"), 0);
     EXPECT_EQ(context.gl.count("glTexSubImage2D"), 2);
-    EXPECT_EQ(context.gl.count("glTexParameteri"), 0);
+    // The texture keeps its parameters through the update; only the changed one is set.
+    using Pair = std::pair<long long, long long>;
+    EXPECT_EQ(parameters(context.gl), (std::vector<Pair>{{GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}}));
     EXPECT_EQ(image->getPlatformData()->textureName, name);
     EXPECT_FALSE(image->getPlatformData()->dirty);
 }
