@@ -2,7 +2,7 @@
 // render queue can be tested without GL.
 #pragma once
 
-#include "microedition/Graphics.h"
+#include "m3gview/NullGraphics.h"
 #include "microedition/m3g/Transform.h"
 #include "microedition/m3g/renderer/Renderer.h"
 
@@ -57,7 +57,7 @@ private:
 
 // A 2D target whose every drawing operation does nothing; it makes a recording renderer
 // for Graphics3D and counts how often its 2D state was restored.
-class RecordingTarget : public midp::Graphics {
+class RecordingTarget : public m3gview::NullGraphics {
 public:
     m3g::Renderer* createRenderer() override;
     void bind2D() override { ++bind2DCount; }
@@ -66,33 +66,6 @@ public:
     RecordingRenderer* lastRenderer = nullptr;
     int createdRenderers = 0;
     int bind2DCount = 0;
-
-    void clipRect(int, int, int, int) override {}
-    void copyArea(int, int, int, int, int, int, int) override {}
-    void drawArc(int, int, int, int, int, int) override {}
-    void drawChar(char, int, int, int) override {}
-    void drawChars(char*, int, int, int, int, int) override {}
-    void drawImage(midp::Image const*, int, int, int) override {}
-    void drawLine(int, int, int, int) override {}
-    void drawRect(int, int, int, int) override {}
-    void drawRegion(midp::Image const*, int, int, int, int, int, int, int, int) override {}
-    void drawRGB(int const*, int, int, int, int, int, int, bool) override {}
-    void drawRoundRect(int, int, int, int, int, int) override {}
-    void drawString(midp::String*, int, int, int, int) override {}
-    void drawSubstring(midp::String*, int, int, int, int, int, int) override {}
-    void fillArc(int, int, int, int, int, int) override {}
-    void fillRect(int, int, int, int) override {}
-    void fillRoundRect(int, int, int, int, int, int) override {}
-    void fillTriangle(int, int, int, int, int, int) override {}
-    int getClipHeight() const override { return 0; }
-    int getClipWidth() const override { return 0; }
-    int getClipX() const override { return 0; }
-    int getClipY() const override { return 0; }
-    int getDisplayColor(int color) const override { return color; }
-    int getGrayScale() const override { return 0; }
-    int getStrokeStyle() const override { return 0; }
-    void setClip(int, int, int, int) override {}
-    void setStrokeStyle(int) override {}
 };
 
 }  // namespace testsupport

@@ -11,6 +11,8 @@
 #include "microedition/iphone/GLES20.h"
 #include "microedition/iphone/OpenGLESManager.h"
 #include "microedition/m3g/Graphics3D.h"
+#include "microedition/m3g/Image2D.h"
+#include "microedition/m3g/renderer/opengles/TextureUpload.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/gl/EglContext.h"
 #include "platform/gl/HeadlessDrawable.h"
@@ -117,6 +119,7 @@ bool EAGLView::initContextWithFrame(ViewRect frame) {
         m_gl = GLES::InstanceCachedGLES11();
     }
     OpenGLESManager::setGLES(m_gl);
+    m3g::Image2D::setUploader(m3g::uploadImageWithCurrentGL);
 
     m_surface->drawable = makeDrawable(api, format);
     bool const made = m_surface->drawable && createFramebuffer();

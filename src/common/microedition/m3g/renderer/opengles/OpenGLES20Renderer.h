@@ -1,0 +1,128 @@
+// The renderer of the programmable pipeline: draws Graphics3D's submeshes with generated GLSL
+// programs, turns appearances into GL state and uniforms, skins on the processor, and
+// remembers what it applied so that unchanged state is not sent again.
+#pragma once
+
+#include "microedition/m3g/Transform.h"
+#include "microedition/m3g/renderer/Renderer.h"
+#include "microedition/m3g/renderer/opengles/TransformStack.h"
+#include "nio/FloatBuffer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace midp {
+class GLES20;
+}
+
+namespace m3g {
+
+class Appearance;
+class CompositingMode;
+class CustomShader;
+class OpenGLES20ShaderSupport;
+class PolygonMode;
+class ShaderBinding;
+class Texture2D;
+
+class OpenGLES20Renderer : public Renderer {
+public:
+    static constexpr int MODEL_STACK_DEPTH = 4;
+    static constexpr int TEXTURE_STACK_DEPTH = 2;
+    // Units that can carry textures: the vertex buffer's two coordinate sets.
+    static constexpr int DRAWN_TEXTURE_UNITS = 2;
+    // Floats of the first processor-skinning buffer.
+    static constexpr int INITIAL_SKINNED_FLOATS = 4000;
+
+    // Builds the three most common programs ahead. The GL interface is not owned.
+    OpenGLES20Renderer(int textureUnitCount, midp::GLES20* gl);
+    ~OpenGLES20Renderer() override;
+
+    void setProjectionAndViewTransform(Transform const* projection, Transform const* view) override;
+    void pushModelTransform(Transform const* transform) override;
+    void popModelTransform() override;
+    void setViewport(int x, int y, int width, int height) override;
+    void clear(Background const* background) override;
+    // Starts a 3D pass: everything remembered is forgotten, so the first draw sets it all.
+    void bind(int width, int height) override;
+    void release() override {}
+    // Draws are left out when the index buffer reads past the vertex data or the program
+    // failed to build.
+    void render(VertexBuffer const* vertexBuffer, IndexBuffer const* indexBuffer,
+                AppearanceBase const* appearance, float alphaFactor) override;
+    void render(VertexBuffer const* vertexBuffer, VertexArray const* skinIndices,
+                VertexArray const* skinWeights, midp::array<Transform*> const& boneTransforms,
+                IndexBuffer const* indexBuffer, AppearanceBase const* appearance,
+                float alphaFactor) override;
+
+    // The shader key of a draw: uniform colour always, vertex colours, texture coordinates
+    // of units 0 and 1 where the appearance has a texture, alpha test, fog and each unit's
+    // texture function.
+    unsigned int getShaderType(VertexBuffer const* vertexBuffer,
+                               AppearanceBase const* appearance) const;
+
+private:
+    // Step 1 of a draw: the custom shader's program or the generated one; null or a binding
+    // with program 0 when there is nothing to draw with.
+    ShaderBinding* selectProgram(VertexBuffer const* vertexBuffer, AppearanceBase const* appearance,
+                                 CustomShader* custom);
+    // Steps 1-3 shared by both draws; false when the draw is left out.
+    bool prepareDraw(VertexBuffer const* vertexBuffer, AppearanceBase const* appearance,
+                     CustomShader* custom);
+    // Steps 6 and 8-13 shared by both draws.
+    void finishDraw(VertexBuffer const* vertexBuffer, IndexBuffer const* indexBuffer,
+                    CustomShader* custom, float alphaFactor, int arrayBuffer);
+
+    void applyAppearance(AppearanceBase const* appearance, Appearance const* full);
+    void applyCompositingMode(CompositingMode const* mode);
+    void applyPolygonMode(PolygonMode const* mode);
+    void applyProgramUniforms(AppearanceBase const* appearance, Appearance const* full);
+    void applyTextures(Appearance const* appearance);
+    void processTexture(int unit, Texture2D* texture);
+
+    void setAttributeArrays(VertexBuffer const* vertexBuffer, bool fromBufferObject);
+    void skinPositions(VertexBuffer const* vertexBuffer);
+    int skinnedVertexCount(VertexBuffer const* vertexBuffer) const;
+    void pushTextureTransforms(VertexBuffer const* vertexBuffer);
+    void popTextureTransforms(VertexBuffer const* vertexBuffer);
+    void applyPositionScaleAndBias(VertexBuffer const* vertexBuffer);
+    void uploadMatrix(int location, Transform const* transform);
+    void drawIndexBuffer(IndexBuffer const* indexBuffer);
+    // The GL type of a vertex array's components in a role; 0 when GL has none.
+    int attributeType(int componentType, bool colour) const;
+
+    midp::GLES20* m_gl;
+    TransformStack m_modelStack{MODEL_STACK_DEPTH};
+    // Entry 0 the projection, entry 1 projection x view.
+    TransformStack m_projectionViewStack{MODEL_STACK_DEPTH};
+    std::vector<TransformStack> m_textureStacks;
+    Transform m_view;
+    std::vector<Transform> m_textureTransforms;
+    int32_t m_surfaceWidth = 0;
+    int32_t m_surfaceHeight = 0;
+    int32_t m_textureUnitCount;
+    float m_worldViewProjection[16] = {};
+    OpenGLES20ShaderSupport* m_shaderSupport;
+    ShaderBinding* m_currentBinding = nullptr;
+    AppearanceBase const* m_currentAppearance = nullptr;
+    VertexBuffer const* m_currentVertexBuffer = nullptr;
+    // NOT_APPLIED until the first draw of a pass applies them.
+    CompositingMode const* m_currentCompositingMode;
+    PolygonMode const* m_currentPolygonMode;
+    std::vector<Texture2D const*> m_lastTexture;
+    bool m_skinning = false;
+    VertexArray const* m_skinIndices = nullptr;
+    VertexArray const* m_skinWeights = nullptr;
+    midp::array<Transform*> const* m_boneTransforms = nullptr;
+    bool m_bufferObjectData = false;
+    int32_t m_shaderPaletteSize = 0;
+    midp::ReferenceCountedPointer<nio::FloatBuffer> m_skinnedPositions;
+    // The shader support's warm-up count when the vertex arrays were last set.
+    uint32_t m_attributeGeneration = 0;
+    // GL type for half-precision vertex components; 0 when the context has none.
+    int m_halfFloatType = 0;
+    // Scratch for processor skinning: the palette read out row by row.
+    std::vector<float> m_boneMatrices;
+};
+
+}  // namespace m3g
