@@ -1,10 +1,13 @@
-// skyvault-scene: writes an engine scene file from a readable JSON description.
+// skyvault-scene: writes an engine scene file from a readable JSON description, and lists any
+// scene file as text through the engine's loader.
 //
 //   skyvault-scene write [--gzip] [--gzip-name NAME] DESCRIPTION.json OUTPUT.m3g
+//   skyvault-scene dump SCENE.m3g
 //
 // The description lists the file's records in order, by name, with their fields and the names
 // of the records they refer to; the schema is in SceneJson.h and in --help. Each subcommand is
-// one entry of the table below, so further ones (a text dump of a scene file) slot in there.
+// one entry of the table below.
+#include "content/SceneDump.h"
 #include "content/SceneJson.h"
 #include "content/SceneWriter.h"
 
@@ -28,6 +31,7 @@ struct Subcommand {
 };
 
 int writeScene(std::vector<std::string_view> const& args);
+int dumpScene(std::vector<std::string_view> const& args);
 
 constexpr Subcommand SUBCOMMANDS[] = {
     {"write",
@@ -35,6 +39,12 @@ constexpr Subcommand SUBCOMMANDS[] = {
      "    Writes the scene file the description gives; --gzip wraps it whole in gzip,\n"
      "    --gzip-name also stores NAME as the file name in the gzip header.",
      writeScene},
+    {"dump",
+     "dump SCENE.m3g\n"
+     "    Lists the file's records as the engine loads them, plain or gzip-wrapped: each\n"
+     "    object's class, fields and the objects it refers to (#number in the file), the\n"
+     "    records the engine passes over, then the roots.",
+     dumpScene},
 };
 
 void printUsage(std::ostream& out) {
@@ -101,6 +111,19 @@ int writeScene(std::vector<std::string_view> const& args) {
     }
     if (!writeBytes(paths[1], output.bytes)) {
         std::cerr << "skyvault-scene: cannot write " << paths[1] << "\n";
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
+
+int dumpScene(std::vector<std::string_view> const& args) {
+    if (args.size() != 1 || args[0].starts_with("--")) {
+        printUsage(std::cerr);
+        return EXIT_USAGE;
+    }
+    std::string error;
+    if (!content::dumpSceneFile(std::string(args[0]), std::cout, error)) {
+        std::cerr << "skyvault-scene: " << error << "\n";
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

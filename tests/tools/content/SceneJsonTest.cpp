@@ -1,12 +1,10 @@
 #include "content/SceneJson.h"
 #include "support/HexBytes.h"
 #include "support/Inflate.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -14,8 +12,6 @@
 using content::SceneWriter;
 using namespace content::scene;
 using testsupport::hexText;
-
-extern char** environ;
 
 namespace {
 
@@ -142,25 +138,7 @@ std::vector<uint8_t> fromJson(std::string_view json) {
 
 // Runs the scene tool with stderr into a file; the exit status, or -1 when it did not exit.
 int runTool(std::vector<std::string> args, std::string const& errorsPath) {
-    std::string tool = SKYVAULT_SCENE_TOOL;
-    std::vector<char*> argv = {tool.data()};
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    int const spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::runProgram(SKYVAULT_SCENE_TOOL, std::move(args), "/dev/null", errorsPath);
 }
 
 std::vector<uint8_t> fileBytes(std::string const& path) {

@@ -1,6 +1,10 @@
 #include "microedition/m3g/Graphics3D.h"
 
+#include "microedition/Display.h"
+#include "microedition/Displayable.h"
 #include "microedition/Graphics.h"
+#include "microedition/MIDlet.h"
+#include "microedition/Runtime.h"
 #include "microedition/m3g/SkinnedMesh.h"
 #include "microedition/m3g/World.h"
 #include "microedition/m3g/iphone/Graphics3DIPhone.h"
@@ -14,10 +18,15 @@ std::atomic<bool> g_usingGLES20{false};
 
 namespace {
 
-// The rectangle {x, y, width, height} in GL window coordinates. The 3D surface and the
-// target share one portrait coordinate system until a screen that turns its coordinates
-// (the landscape display) provides the transform.
-void toWindowCoordinates(int* /*rect*/) {}
+// Rewrites {x, y, width, height} from the current screen's coordinates (landscape for the
+// game) into GL window coordinates; unchanged while there is no current screen.
+void toWindowCoordinates(int* rect) {
+    midp::MIDlet* midlet = midp::Graphics3D_getMIDlet();
+    midp::Display* display = midlet ? midlet->getDisplay() : nullptr;
+    midp::Displayable* current = display ? display->getCurrent() : nullptr;
+    if (current)
+        current->transformRect(rect);
+}
 
 }  // namespace
 
@@ -223,3 +232,13 @@ Renderer* implementation_Graphics3D_getRendererForTarget(midp::Graphics* target)
 }
 
 }  // namespace m3g
+
+namespace midp {
+
+MIDlet* Graphics3D_getMIDlet() {
+    // The installed runtime only: drawing never creates the device runtime.
+    Runtime* runtime = Runtime::installedRuntime();
+    return runtime ? runtime->getCurrentMIDlet() : nullptr;
+}
+
+}  // namespace midp

@@ -15,7 +15,12 @@
 
 namespace midp {
 class Graphics;
-}
+class MIDlet;
+
+// The runtime's current MIDlet, whose display's current screen places the 3D viewport;
+// null while no runtime is installed.
+MIDlet* Graphics3D_getMIDlet();
+}  // namespace midp
 
 namespace m3g {
 

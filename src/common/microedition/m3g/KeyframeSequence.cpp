@@ -54,9 +54,10 @@ void KeyframeSequence::setKeyframeTime(int index, int time) {
 }
 
 void KeyframeSequence::setKeyframeValue(int index, float const* value) {
-    if (index < 0 || index >= m_keyframeCount || !value)
+    // A sequence of zero components has no row to write (nor an address to write it to).
+    if (index < 0 || index >= m_keyframeCount || !value || m_componentCount == 0)
         return;
-    std::memcpy(&m_values[static_cast<size_t>(index) * m_componentCount], value,
+    std::memcpy(m_values.data() + static_cast<size_t>(index) * m_componentCount, value,
                 sizeof(float) * static_cast<size_t>(m_componentCount));
     invalidateTangentCache();
 }
@@ -304,7 +305,7 @@ void KeyframeSequence::interpolateValueSPLINE(float s, float const* p0, float co
 }
 
 void KeyframeSequence::sample(float time, int, float* out) {
-    if (!out || !hasUsableRange())
+    if (!out || m_componentCount <= 0 || !hasUsableRange())
         return;
     size_t const rowBytes = sizeof(float) * static_cast<size_t>(m_componentCount);
     if (m_repeatMode == LOOP) {

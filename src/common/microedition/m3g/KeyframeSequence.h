@@ -70,7 +70,7 @@ public:
 private:
     bool hasUsableRange() const;
     float const* valueRow(int index) const {
-        return &m_values[static_cast<size_t>(index) * m_componentCount];
+        return m_values.data() + static_cast<size_t>(index) * m_componentCount;
     }
     void invalidateDeltaTimeCache();
     void invalidateTangentCache() { m_tangentsValid = false; }

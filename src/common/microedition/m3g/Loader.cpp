@@ -243,7 +243,8 @@ Object3D* loadKeyframeSequence(midp::DataInputStream* in, LoaderState& state) {
     if (components > INT_MAX ||
         !need(in, state, headerBytes + stored * (4 + valueBytes * components)))
         return nullptr;
-    if (encoding == ENCODING_SHORT && components > MAX_SHORT_COMPONENTS) {
+    // Every keyframe has at least one component; short-encoded ones at most four.
+    if (components == 0 || (encoding == ENCODING_SHORT && components > MAX_SHORT_COMPONENTS)) {
         fail(state);
         return nullptr;
     }

@@ -77,7 +77,9 @@ bool SkinnedMesh::addWeight(Node* bone, int weight, int firstVertex, int vertexC
     midp::array<int>* weights = m_weights->get(bone);
     if (!weights)
         weights = new midp::array<int>(bufferVertexCount());
-    for (int v = firstVertex; v < firstVertex + vertexCount && v < weights->length; ++v) {
+    // Counted from 0 so a negative count adds nothing and no sum can overflow.
+    for (int i = 0; i < vertexCount && firstVertex + i < weights->length; ++i) {
+        int const v = firstVertex + i;
         int64_t const sum = static_cast<int64_t>((*weights)[v]) + weight;
         (*weights)[v] = static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
     }

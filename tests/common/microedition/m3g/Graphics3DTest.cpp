@@ -5,6 +5,7 @@
 #include "microedition/m3g/World.h"
 #include "microedition/m3g/iphone/Graphics3DIPhone.h"
 #include "support/Geometry.h"
+#include "support/RecordingApp.h"
 #include "support/RecordingRenderer.h"
 #include "support/SceneGraph.h"
 
@@ -145,6 +146,29 @@ TEST(Graphics3D, ClearWaitsForAViewport) {
     EXPECT_EQ(renderer->calls[1].values, (std::array<int, 4>{10, 20, 300, 400}));
     EXPECT_EQ(graphics->getViewportWidth(), 300);
     EXPECT_EQ(graphics->getViewportHeight(), 400);
+}
+
+TEST(Graphics3D, ViewportIsTurnedIntoWindowCoordinatesByTheCurrentScreen) {
+    testsupport::Trace trace;
+    midp::Runtime::setRuntime(new testsupport::PlainRuntime());
+    ReferenceCountedPointer<testsupport::ImmediateDisplay> display(
+        new testsupport::ImmediateDisplay());
+    ReferenceCountedPointer<testsupport::RecordingMIDlet> midlet(
+        new testsupport::RecordingMIDlet(trace));
+    midp::Runtime::getRuntime()->setMIDlet(midlet, display);
+    midp::Runtime::getRuntime()->startMIDlet();
+    display->setOrientation(2);  // landscape, as the game runs
+    EXPECT_EQ(midp::Graphics3D_getMIDlet(), midlet.get());
+
+    Bound bound;
+    bound.graphics->setViewport(10, 20, 300, 400);
+    ASSERT_EQ(bound.renderer->names(), (std::vector<std::string>{"viewport"}));
+    // The landscape rectangle on the 768 x 1024 portrait surface.
+    EXPECT_EQ(bound.renderer->calls[0].values, (std::array<int, 4>{768 - 20 - 400, 10, 400, 300}));
+    EXPECT_EQ(bound.graphics->getViewportWidth(), 300);
+    display->setCurrent(nullptr);  // the display and its screen hold each other
+    midp::Runtime::getRuntime()->destroyMIDlet(true);
+    midp::Runtime::setRuntime(nullptr);
 }
 
 TEST(Graphics3D, CameraGivesTheProjectionAndTheInverseOfItsTransform) {

@@ -226,6 +226,12 @@ TEST(KeyframeSequence, BadSizesAreIgnored) {
     EXPECT_EQ(sequence->getComponentCount(), 1);
     EXPECT_EQ(sampleAt(sequence, 750)[0], 20);
 
+    // No components: sampling copies nothing (not even from a null row).
+    ReferenceCountedPointer<KeyframeSequence> noComponents(new KeyframeSequence(2, 0, STEP));
+    float untouched = -7;
+    noComponents->sample(0, 0, &untouched);
+    EXPECT_EQ(untouched, -7);
+
     ReferenceCountedPointer<KeyframeSequence> negative(new KeyframeSequence(-2, 3, LINEAR));
     EXPECT_EQ(negative->getKeyframeCount(), 0);
     float out[3] = {-7, -7, -7};

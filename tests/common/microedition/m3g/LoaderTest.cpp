@@ -322,6 +322,14 @@ Refusal const REFUSALS[] = {
                                    "00000000 03000000 ffffff0f"));
          return written(writer);
      }},
+    {"KeyframesOfNoComponents",
+     [] {
+         SceneWriter writer;
+         writer.addRecord(m3g::ClassID::KEYFRAME_SEQUENCE,
+                          hexBytes("00000000 00000000 00000000 b0 c0 00 00000000 00000000 "
+                                   "00000000 00000000 01000000 05000000"));
+         return written(writer);
+     }},
     {"ShortKeyframesOfFiveComponents",
      [] {
          SceneWriter writer;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <vector>
 
 using m3g::Group;
@@ -140,6 +142,8 @@ TEST(SkinnedMesh, RangesPastTheVerticesAndBonesPastTheByteAreRefused) {
     EXPECT_EQ(rig.mesh->getBoneCount(), 1);
     EXPECT_EQ(rig.mesh->getWeights(bone), nullptr);
     EXPECT_TRUE(rig.mesh->addTransform(bone, 1, 2, 1));
+    // A negative count from the lowest first vertex adds nothing (and does not overflow).
+    EXPECT_TRUE(rig.mesh->addWeight(bone, 1, std::numeric_limits<int>::min(), -1));
 
     for (int i = rig.mesh->getBoneCount(); i < SkinnedMesh::MAX_BONES; ++i)
         ASSERT_TRUE(rig.mesh->addTransform(rig.bone(), 1, 0, 1));

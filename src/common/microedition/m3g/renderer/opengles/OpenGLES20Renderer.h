@@ -1,7 +1,6 @@
-// The renderer of the programmable pipeline: draws the submeshes Graphics3D hands it with a
-// generated GLSL program chosen by the vertex format and the appearance, turns compositing,
-// polygon mode, fog and textures into GL state and uniforms, skins skinned meshes on the
-// processor, and remembers what it applied so that unchanged state is not sent again.
+// The renderer of the programmable pipeline: draws Graphics3D's submeshes with generated GLSL
+// programs, turns appearances into GL state and uniforms, skins on the processor, and
+// remembers what it applied so that unchanged state is not sent again.
 #pragma once
 
 #include "microedition/m3g/Transform.h"

@@ -1,7 +1,6 @@
-// Generated GLSL programs under OpenGL ES 2.0: joins vertex and pixel shader text from fixed
-// pieces for a shader key, compiles and links it with fixed attribute slots, looks up its
-// uniforms into a ShaderBinding and caches the binding for the run. Also serves the six stock
-// programs of the 2D back end and the texture flush, and the hooks custom shaders use.
+// Generated GLSL programs under OpenGL ES 2.0: shader text joined from fixed pieces for a key,
+// linked with fixed attribute slots and cached with its uniform locations for the run; also the
+// six stock programs of the 2D back end and the texture flush, and the custom-shader hooks.
 #pragma once
 
 #include "microedition/m3g/renderer/opengles/ShaderBinding.h"

@@ -194,10 +194,14 @@ void bindImage(midp::GLES* gles, UploadApi const& api, Image2D* image, int targe
         }
         record->destructor = api.destructor;
         record->textureName = name;
-        record->magFilter = magFilter;
-        record->minFilter = minFilter;
-        record->wrapS = wrapS;
-        record->wrapT = wrapT;
+        // An update in place keeps the texture's parameters: the record must go on saying what
+        // GL holds, so that the changes below reach it.
+        if (!inPlace) {
+            record->magFilter = magFilter;
+            record->minFilter = minFilter;
+            record->wrapS = wrapS;
+            record->wrapT = wrapT;
+        }
     }
     gles->glBindTexture(target, record->textureName);
     if (record->magFilter != magFilter) {

@@ -14,6 +14,7 @@
 #include "support/Geometry.h"
 #include "support/RenderInputs.h"
 #include "support/RenderScenes.h"
+#include "support/SceneGraph.h"
 #include "support/SceneLoading.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,40 @@ using testsupport::RecordingGlContext;
 using testsupport::TestFog;
 
 namespace {
+
+// A hand-written program built through the shader support's hooks, recording what the
+// renderer hands it.
+class RecordingShader : public m3g::CustomShader {
+public:
+    explicit RecordingShader(midp::GLES20* gl) : CustomShader(gl), binding(KEY) {
+        m3g::OpenGLES20ShaderSupport* support = m3g::OpenGLES20ShaderSupport::getInstance();
+        int const vertexShader =
+            support->generateVertexShader(KEY, "uniform highp mat4 g_View;\n", nullptr);
+        int const pixelShader =
+            support->generatePixelShader(KEY, nullptr, nullptr, nullptr, nullptr);
+        binding.program = support->generateCustomProgram(vertexShader, pixelShader);
+        support->bindCustomShaderAttributes(&binding);
+        platform::gl().glLinkProgram(static_cast<GLuint>(binding.program));
+        support->extractCustomShaderParameters(&binding);
+    }
+
+    m3g::ShaderBinding* bind(m3g::Transform const& model) override {
+        m_gl->glUseProgram(binding.program);
+        model.get(boundModel.data());
+        ++binds;
+        return &binding;
+    }
+    void setView(m3g::Transform const& view) override { view.get(this->view.data()); }
+    void setScaledWorld(m3g::Transform const& world) override { world.get(scaledWorld.data()); }
+
+    // Normals, unit 0 coordinates replaced by the texture, uniform colour.
+    static constexpr unsigned int KEY = 0x51011;
+    m3g::ShaderBinding binding;
+    int binds = 0;
+    testsupport::Matrix boundModel{};
+    testsupport::Matrix view{};
+    testsupport::Matrix scaledWorld{};
+};
 
 class OpenGLES20RendererTest : public testing::Test {
 protected:
@@ -488,6 +523,46 @@ TEST_F(OpenGLES20RendererTest, BufferObjectArraysAreOffsetsExceptInSkinnedDraws)
     ASSERT_EQ(pointers.size(), 2u);
     EXPECT_EQ(pointers[1].pointers[0], vertices->getTexCoords(0, nullptr)->getData());
     EXPECT_EQ(context.gl.count("glBindBuffer"), 0);
+}
+
+TEST_F(OpenGLES20RendererTest, CustomShaderDrawsWithItsOwnProgramAndGetsTheTransforms) {
+    auto* gl = static_cast<midp::GLES20*>(midp::OpenGLESManager::getGLES());
+    ReferenceCountedPointer<RecordingShader> shader(new RecordingShader(gl));
+    std::vector<GlCall> const slots = context.gl.callsTo("glBindAttribLocation");
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_EQ(slots[1].text, "vs_Normals");
+    EXPECT_EQ(slots[1].ints[1], 1);
+    ReferenceCountedPointer<VertexBuffer> vertices(makeVertices(3, false, {0}));
+    vertices->setNormals(new m3g::VertexArray(3, 3, m3g::VertexArray::BYTE));
+    float const bias[3] = {0, 0, 1};
+    vertices->setPositions(new m3g::VertexArray(3, 3, m3g::VertexArray::FLOAT), 2, bias);
+    ReferenceCountedPointer<IndexBuffer> triangle(new IndexBuffer(IndexBuffer::TRIANGLES, 1, 0));
+    ReferenceCountedPointer<Appearance> appearance(new Appearance());
+    appearance->setTexture(0, makeTexture(Texture2D::FUNC_REPLACE));
+    appearance->setCustomShader(shader);
+    m3g::OpenGLES20ShaderSupport::getInstance()->bindProgram(0x1000);
+    m3g::Transform moved;
+    moved.postTranslate(10, 0, 0);
+    context.gl.clear();
+    renderer->pushModelTransform(&moved);
+    renderer->render(vertices, triangle, appearance, 1);
+    renderer->popModelTransform();
+    EXPECT_EQ(shader->binds, 1);
+    EXPECT_EQ(m3g::OpenGLES20ShaderSupport::getInstance()->getCurrentKey(),
+              m3g::OpenGLES20ShaderSupport::NO_KEY);
+    EXPECT_EQ(context.gl.callsTo("glUseProgram").at(0).ints[0], shader->binding.program);
+    testsupport::Matrix const model = testsupport::matrixOf(moved);
+    EXPECT_EQ(shader->boundModel, model);
+    // g_World gets the model transform; the shader's scaled world also has the positions'
+    // scale and bias.
+    std::vector<GlCall> const matrices = context.gl.callsTo("glUniformMatrix4fv");
+    ASSERT_GE(matrices.size(), 2u);
+    EXPECT_EQ(matrices[0].ints[0], shader->binding.worldLocation);
+    EXPECT_EQ(matrices[0].floats[12], 10.0f);
+    EXPECT_EQ(shader->scaledWorld,
+              (testsupport::Matrix{2, 0, 0, 10, 0, 2, 0, 0, 0, 0, 2, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(shader->view, testsupport::matrixOf(identity));
+    EXPECT_EQ(context.gl.count("glDrawArrays"), 1);
 }
 
 TEST_F(OpenGLES20RendererTest, ProgramThatFailsToLinkLeavesItsDrawsOut) {

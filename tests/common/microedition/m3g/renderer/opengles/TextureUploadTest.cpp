@@ -6,7 +6,9 @@
 #include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
 #include "microedition/m3g/renderer/opengles/TextureDestructors.h"
 #include "microedition/m3g/renderer/opengles/TextureUpload.h"
+#include "platform/gl/HeadlessDrawable.h"
 #include "support/Geometry.h"
+#include "support/MesaGl.h"
 
 #include <gtest/gtest.h>
 
@@ -130,11 +132,13 @@ TEST(TextureUpload, ChangedPixelsAreUploadedInPlaceOnTheSameTexture) {
     std::vector<unsigned char> const pixels(12, 0x40);
     ASSERT_TRUE(image->commit(pixels.data(), static_cast<int>(pixels.size())));
     context.gl.clear();
-    bindLinear(image);
+    bindLinear(image, GL_CLAMP_TO_EDGE);
     EXPECT_EQ(context.gl.count("glGenTextures"), 0);
     EXPECT_EQ(context.gl.count("glTexImage2D"), 0);
     EXPECT_EQ(context.gl.count("glTexSubImage2D"), 2);
-    EXPECT_EQ(context.gl.count("glTexParameteri"), 0);
+    // The texture keeps its parameters through the update; only the changed one is set.
+    using Pair = std::pair<long long, long long>;
+    EXPECT_EQ(parameters(context.gl), (std::vector<Pair>{{GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}}));
     EXPECT_EQ(image->getPlatformData()->textureName, name);
     EXPECT_FALSE(image->getPlatformData()->dirty);
 }
@@ -154,8 +158,9 @@ TEST(TextureUpload, CompressedChainInOneLevelUploadsQuarteringLevelsDownToWidthO
         sizes.push_back(call.ints[6]);
         widths.push_back(call.ints[3]);
         auto const* data = static_cast<unsigned char const*>(call.pointers.at(0));
-        if (expected)
+        if (expected) {
             EXPECT_EQ(data, expected);
+        }
         expected = data + call.ints[6];
     }
     EXPECT_EQ(sizes, (std::vector<long long>{32768, 8192, 2048, 512, 128, 32, 32, 32, 32}));
@@ -281,4 +286,34 @@ TEST(TextureUpload, FiltersFollowTheImageAndLevelFilters) {
     EXPECT_EQ(min, GL_LINEAR);
     EXPECT_EQ(m3g::textureWrap(Texture2D::WRAP_CLAMP), GL_CLAMP_TO_EDGE);
     EXPECT_EQ(m3g::textureWrap(Texture2D::WRAP_REPEAT), GL_REPEAT);
+}
+
+TEST(TextureUploadMesa, BothVersionsUploadAndFlushWithoutGlErrors) {
+    for (platform::GlesApi api : {platform::GlesApi::ES2_0, platform::GlesApi::ES1_1}) {
+        auto context = testsupport::makeCurrentContext(api);
+        ASSERT_NE(context, nullptr);
+        std::unique_ptr<midp::GLES> cache;
+        if (api == platform::GlesApi::ES2_0)
+            cache = std::make_unique<midp::CacheGLES20>();
+        else
+            cache = std::make_unique<midp::CacheGLES11>();
+        midp::OpenGLESManager::setGLES(cache.get());
+        platform::HeadlessDrawable drawable(api, platform::ColorFormat::RGBA8);
+        ASSERT_NE(testsupport::makeViewFramebuffer(*cache, drawable), 0u);
+        ReferenceCountedPointer<Image2D> image(makeImage(Image2D::RGBA, 8, 8));
+        std::vector<unsigned char> const pixels(8 * 8 * 4, 0x7F);
+        ASSERT_TRUE(image->commit(pixels.data(), static_cast<int>(pixels.size())));
+        m3g::uploadImageWithCurrentGL(image);
+        EXPECT_EQ(
+            platform::gl().glIsTexture(static_cast<GLuint>(image->getPlatformData()->textureName)),
+            GL_TRUE);
+        // Mesa offers no PVRTC: refused, and GL is not handed a format it would reject.
+        ReferenceCountedPointer<Image2D> compressed(
+            makeImage(Image2D::PVRTC_RGB_4BPP | Image2D::NO_MIPMAPS, 8, 8));
+        testing::internal::CaptureStderr();
+        m3g::uploadImageWithCurrentGL(compressed);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("0x8C00"), std::string::npos);
+        EXPECT_EQ(platform::gl().glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        midp::OpenGLESManager::setGLES(nullptr);
+    }
 }
