@@ -66,7 +66,6 @@ public:
     void actualBind2D();
     bool needs2DSetup() const { return m_needs2DSetup; }
 
-    DisplayIPhone* getDisplay() const { return m_display; }
     // The last scissor box given to GL: x, y, width, height in surface pixels.
     void getScissor(int* box) const;
     // The landscape size drawing is clipped to by the 2D setup: the current displayable's,

@@ -35,8 +35,6 @@ public:
 
     // The world-view-projection of 2D drawing, 16 floats in GL column order.
     float const* getWVP() const { return m_worldViewProjection; }
-    // The stock program drawing goes through now; null before the first setup.
-    m3g::ShaderBinding* getBinding() const { return m_binding; }
 
 protected:
     void setUp2DState() override;

@@ -1,9 +1,14 @@
 // Both OpenGL ES 2D back ends on Mesa: what they draw in landscape coordinates lands where
 // the landscape picture of the portrait surface shows it.
-#include "microedition/iphone/GraphicsIPhoneGLES.h"
+#include "microedition/iphone/EAGLView.h"
+#include "microedition/iphone/GraphicsIPhoneGLES11.h"
+#include "microedition/iphone/GraphicsIPhoneGLES20.h"
 #include "microedition/iphone/ImageIPhone.h"
 #include "microedition/m3g/Graphics3D.h"
 #include "microedition/m3g/World.h"
+#include "platform/foundation/BundleInfo.h"
+#include "platform/foundation/PropertyList.h"
+#include "support/GameFolders.h"
 #include "support/GlesScreen.h"
 #include "support/ImageProbe.h"
 #include "support/MesaGl.h"
@@ -257,3 +262,49 @@ INSTANTIATE_TEST_SUITE_P(Apis, GraphicsIPhoneGLESMesa,
                          [](::testing::TestParamInfo<GlesApi> const& info) {
                              return info.param == GlesApi::ES1_1 ? "ES11" : "ES20";
                          });
+
+namespace {
+
+// Paints a red square at the landscape origin through the graphics the display hands it.
+class SquareCanvas : public midp::Canvas {
+public:
+    void paint(Graphics* g) override {
+        graphics = g;
+        if (!g)
+            return;
+        g->setColor(255, 0, 0);
+        g->fillRect(0, 0, 10, 10);
+    }
+    Graphics* graphics = nullptr;
+};
+
+}  // namespace
+
+TEST(DisplayIPhoneBackEnd, TheCanvasPaintsThroughTheBackEndOfTheViewsVersion) {
+    for (char const* api : {"OpenGLES1", "OpenGLES2"}) {
+        testsupport::GameFolders folders;
+        platform::Value info = platform::Value::dictionary();
+        info.set("EAGLRenderingAPI", std::string(api));
+        info.set("EAGLColorFormat", std::string("RGBA8"));
+        platform::writePropertyList(folders.bundle().file("Info.plist"), info,
+                                    platform::PropertyListFormat::Xml);
+        platform::reloadBundleInfo();
+        midp::EAGLView view;
+        ASSERT_TRUE(view.initWithFrame({0, 0, 768, 1024}));
+        midp::DisplayIPhone* display = view.getDisplay();
+        ReferenceCountedPointer<SquareCanvas> canvas(new SquareCanvas());
+        display->showNotify();
+        display->setCurrent(canvas);
+        canvas->repaint();
+        canvas->serviceRepaints();
+        ASSERT_NE(canvas->graphics, nullptr) << api;
+        bool const es20 = std::string(api) == "OpenGLES2";
+        EXPECT_EQ(dynamic_cast<midp::GraphicsIPhoneGLES20*>(canvas->graphics) != nullptr, es20);
+        EXPECT_EQ(dynamic_cast<midp::GraphicsIPhoneGLES11*>(canvas->graphics) != nullptr, !es20);
+        std::vector<uint8_t> const frame = view.getDrawable()->landscapeFrame();
+        EXPECT_TRUE(pixelNear(landscapePixel(frame, 5, 5), RED)) << api;
+        EXPECT_TRUE(pixelNear(landscapePixel(frame, 15, 15), BLACK)) << api;
+        display->setCurrent(nullptr);
+        view.releaseContext();
+    }
+}

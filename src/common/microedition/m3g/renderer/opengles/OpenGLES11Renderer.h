@@ -43,7 +43,8 @@ public:
     void clear(Background const* background) override;
     // Starts a 3D pass: everything remembered is forgotten, so the first draw sets it all.
     void bind(int width, int height) override;
-    void release() override {}
+    // Ends the 3D pass; a matrix palette left on would move the 2D drawing that follows.
+    void release() override { disableMatrixPalette(); }
     // Draws are left out when the index buffer reads past the vertex data.
     void render(VertexBuffer const* vertexBuffer, IndexBuffer const* indexBuffer,
                 AppearanceBase const* appearance, float alphaFactor) override;

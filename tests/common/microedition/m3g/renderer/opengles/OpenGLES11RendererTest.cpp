@@ -322,7 +322,7 @@ TEST_F(OpenGLES11RendererTest, SkinnedDrawsWithBonesAreSkinnedOnTheProcessor) {
     EXPECT_EQ(gl.count("glVertexPointer"), 0);
 }
 
-TEST_F(OpenGLES11RendererTest, ASkinnedDrawWithoutBonesTakesThePaletteAndTheNextDrawLeavesIt) {
+TEST_F(OpenGLES11RendererTest, ASkinnedDrawWithoutBonesTakesThePaletteAndNothingAfterItKeepsIt) {
     ASSERT_TRUE(renderer->hasMatrixPalette());
     ReferenceCountedPointer<VertexBuffer> vertices(makeVertices(3, false));
     midp::array<m3g::Transform*> none(0);
@@ -331,6 +331,11 @@ TEST_F(OpenGLES11RendererTest, ASkinnedDrawWithoutBonesTakesThePaletteAndTheNext
     EXPECT_EQ(gl.callsTo("glEnable").back().ints, (Ints{GL_MATRIX_PALETTE_OES}));
     gl.clear();
     draw(vertices, appearance);
+    EXPECT_EQ(gl.callsTo("glDisable").at(0).ints, (Ints{GL_MATRIX_PALETTE_OES}));
+    // Nor does a pass that ends on such a draw leave it on for the 2D drawing after it.
+    skinnedDraw(vertices, none, appearance);
+    gl.clear();
+    renderer->release();
     EXPECT_EQ(gl.callsTo("glDisable").at(0).ints, (Ints{GL_MATRIX_PALETTE_OES}));
 }
 
