@@ -2,17 +2,14 @@
 // frame (sixteen 32x32 images over the landscape screen), against a minimal batched GL loop
 // drawing the same quads in the same run (one atlas texture, one program, one draw call).
 // Each frame starts a paint (bind2D), clears, draws everything and waits for GL to finish.
+#include "GlBench.h"
 #include "microedition/iphone/DisplayIPhone.h"
-#include "microedition/iphone/EAGLView.h"
 #include "microedition/iphone/GraphicsIPhoneGLES20.h"
 #include "microedition/iphone/ImageIPhone.h"
-#include "platform/foundation/BundleInfo.h"
-#include "platform/foundation/Paths.h"
 #include "platform/gl/GlFunctions.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -60,28 +57,15 @@ struct MinimalLoop {
     GLuint texture = 0;
     std::vector<float> vertices;  // x, y, s, t per vertex; six vertices per quad
 
-    static GLuint compile(GLenum type, char const* source) {
-        GLuint const shader = gl().glCreateShader(type);
-        gl().glShaderSource(shader, 1, &source, nullptr);
-        gl().glCompileShader(shader);
-        return shader;
-    }
-
     MinimalLoop() {
-        program = gl().glCreateProgram();
         // Landscape (x, y), y down, onto the portrait surface: (768 - y, 1024 - x).
-        gl().glAttachShader(program,
-                            compile(GL_VERTEX_SHADER,
-                                    "attribute vec2 p;\nattribute vec2 t;\nvarying vec2 v;\n"
-                                    "void main() { gl_Position = vec4(1.0 - p.y / 384.0, "
-                                    "1.0 - p.x / 512.0, 0.0, 1.0); v = t; }\n"));
-        gl().glAttachShader(program, compile(GL_FRAGMENT_SHADER,
-                                             "precision mediump float;\nuniform sampler2D s;\n"
-                                             "varying vec2 v;\n"
-                                             "void main() { gl_FragColor = texture2D(s, v); }\n"));
-        gl().glBindAttribLocation(program, 0, "p");
-        gl().glBindAttribLocation(program, 1, "t");
-        gl().glLinkProgram(program);
+        program = glbench::linkProgram(
+            "attribute vec2 p;\nattribute vec2 t;\nvarying vec2 v;\n"
+            "void main() { gl_Position = vec4(1.0 - p.y / 384.0, 1.0 - p.x / 512.0, 0.0, 1.0); "
+            "v = t; }\n",
+            "precision mediump float;\nuniform sampler2D s;\nvarying vec2 v;\n"
+            "void main() { gl_FragColor = texture2D(s, v); }\n",
+            "p", "t");
         std::vector<uint8_t> atlas(ATLAS_SIDE * ATLAS_SIDE * 4);
         for (int i = 0; i < IMAGES; ++i) {
             std::vector<uint32_t> const pixels = imagePixels(i);
@@ -147,48 +131,6 @@ struct MinimalLoop {
     }
 };
 
-// The GL state the engine's cache keeps and the minimal loop changes behind it, saved before
-// a minimal frame and put back after it, outside the timing: the cache must keep telling the
-// truth for the back end's next frame.
-struct CachedGlState {
-    GLint program = 0;
-    GLint activeTexture = GL_TEXTURE0;
-    GLboolean blend = GL_FALSE;
-    GLboolean scissor = GL_FALSE;
-    GLint blendSource = GL_ONE;
-    GLint blendDestination = GL_ZERO;
-    GLint viewport[4] = {};
-    GLint arrays[2] = {};
-
-    void save() {
-        gl().glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        gl().glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-        blend = gl().glIsEnabled(GL_BLEND);
-        scissor = gl().glIsEnabled(GL_SCISSOR_TEST);
-        gl().glGetIntegerv(GL_BLEND_SRC_RGB, &blendSource);
-        gl().glGetIntegerv(GL_BLEND_DST_RGB, &blendDestination);
-        gl().glGetIntegerv(GL_VIEWPORT, viewport);
-        for (GLuint i = 0; i < 2; ++i)
-            gl().glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &arrays[i]);
-    }
-    void restore() const {
-        gl().glUseProgram(static_cast<GLuint>(program));
-        gl().glActiveTexture(static_cast<GLenum>(activeTexture));
-        (blend ? gl().glEnable : gl().glDisable)(GL_BLEND);
-        (scissor ? gl().glEnable : gl().glDisable)(GL_SCISSOR_TEST);
-        gl().glBlendFunc(static_cast<GLenum>(blendSource), static_cast<GLenum>(blendDestination));
-        gl().glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        // Attribute 1 is the stock programs' normals slot, which they never enable; the back
-        // end's texture coordinates live in slot 5.
-        for (GLuint i = 0; i < 2; ++i) {
-            if (arrays[i])
-                gl().glEnableVertexAttribArray(i);
-            else
-                gl().glDisableVertexAttribArray(i);
-        }
-    }
-};
-
 // The game's GL view (OpenGL ES 2.0 from the bundle), its display's 2D back end, the images
 // and the minimal loop, each frame kind drawn once before any timing so that textures and
 // programs are made.
@@ -199,13 +141,8 @@ struct Frames {
     std::unique_ptr<MinimalLoop> minimal;
 
     bool make() {
-        platform::Folders folders = platform::defaultFolders();
-        folders.bundle = BENCH_BUNDLE;
-        platform::setFolders(folders);
-        platform::reloadBundleInfo();
-        if (!view.initWithFrame({0, 0, 768, 1024}) || view.getGLESMajorVersion() != 2)
+        if (!glbench::openView(view, BENCH_BUNDLE))
             return false;
-        view.bind();
         midp::DisplayIPhone* display = view.getDisplay();
         if (!display || !display->getGraphics())
             return false;
@@ -217,7 +154,7 @@ struct Frames {
         }
         minimal = std::make_unique<MinimalLoop>();
         drawBackEnd(1);
-        CachedGlState saved;
+        glbench::CachedGlState saved;
         saved.save();
         minimal->draw(1);
         saved.restore();
@@ -241,14 +178,6 @@ Frames* frames() {
         return f->make() ? f : nullptr;
     }();
     return made;
-}
-
-template <typename Draw>
-double millisecondsOf(Draw const& draw) {
-    auto const start = std::chrono::steady_clock::now();
-    draw();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
 }
 
 // The back end's own work per frame, with GL calls going nowhere: anchors, vertices, program
@@ -279,13 +208,13 @@ void BM_BackEndAgainstBatchedLoop(benchmark::State& state) {
     int const run = static_cast<int>(state.range(0));
     double backEnd = 0;
     double minimal = 0;
-    CachedGlState saved;
+    glbench::CachedGlState saved;
     for (auto _ : state) {
-        backEnd += millisecondsOf([&] { f->drawBackEnd(run); });
+        backEnd += glbench::millisecondsOf([&] { f->drawBackEnd(run); });
         state.PauseTiming();
         saved.save();
         state.ResumeTiming();
-        minimal += millisecondsOf([&] { f->minimal->draw(run); });
+        minimal += glbench::millisecondsOf([&] { f->minimal->draw(run); });
         state.PauseTiming();
         saved.restore();
         state.ResumeTiming();
