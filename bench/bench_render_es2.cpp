@@ -3,18 +3,15 @@
 // triangles each (10,000 triangles, four shared textures, vertices in buffer objects as the
 // asset registry commits them) and one 2,000-vertex skinned mesh whose ten bones move every
 // frame. Each frame clears, draws everything and waits for GL to finish.
+#include "GlBench.h"
 #include "m3gview/ViewTarget.h"
-#include "microedition/iphone/EAGLView.h"
 #include "microedition/m3g/Graphics3D.h"
 #include "microedition/m3g/SkinnedMesh.h"
 #include "microedition/m3g/World.h"
-#include "platform/foundation/BundleInfo.h"
-#include "platform/foundation/Paths.h"
 #include "platform/gl/GlFunctions.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -188,28 +185,13 @@ struct MinimalScene {
     std::vector<int> skinBones;  // two bones per vertex
     float projection[16] = {};
 
-    static GLuint compile(GLenum type, char const* source) {
-        GLuint const shader = gl().glCreateShader(type);
-        gl().glShaderSource(shader, 1, &source, nullptr);
-        gl().glCompileShader(shader);
-        return shader;
-    }
-
     MinimalScene() {
-        program = gl().glCreateProgram();
-        gl().glAttachShader(program, compile(GL_VERTEX_SHADER,
-                                             "attribute vec3 p;\nattribute vec2 t;\n"
-                                             "uniform mat4 m;\nvarying vec2 v;\n"
-                                             "void main() { gl_Position = m * vec4(p, 1.0); "
-                                             "v = t; }\n"));
-        gl().glAttachShader(program, compile(GL_FRAGMENT_SHADER,
-                                             "precision mediump float;\nuniform sampler2D s;\n"
-                                             "uniform vec4 c;\nvarying vec2 v;\n"
-                                             "void main() { gl_FragColor = texture2D(s, v) * c; "
-                                             "}\n"));
-        gl().glBindAttribLocation(program, 0, "p");
-        gl().glBindAttribLocation(program, 1, "t");
-        gl().glLinkProgram(program);
+        program = glbench::linkProgram(
+            "attribute vec3 p;\nattribute vec2 t;\nuniform mat4 m;\nvarying vec2 v;\n"
+            "void main() { gl_Position = m * vec4(p, 1.0); v = t; }\n",
+            "precision mediump float;\nuniform sampler2D s;\nuniform vec4 c;\nvarying vec2 v;\n"
+            "void main() { gl_FragColor = texture2D(s, v) * c; }\n",
+            "p", "t");
         matrixLocation = gl().glGetUniformLocation(program, "m");
         colourLocation = gl().glGetUniformLocation(program, "c");
         gl().glGenTextures(TEXTURES, textures);
@@ -307,41 +289,6 @@ struct MinimalScene {
     }
 };
 
-// The GL state the engine's cache keeps and the minimal loop changes behind it, saved before
-// a minimal frame and put back after it, outside the timing: the cache must keep telling the
-// truth for the renderer's next frame.
-struct CachedGlState {
-    GLint program = 0;
-    GLint activeTexture = GL_TEXTURE0;
-    GLboolean depthTest = GL_FALSE;
-    GLboolean cullFace = GL_FALSE;
-    GLboolean depthMask = GL_TRUE;
-    GLint arrays[2] = {};
-
-    void save() {
-        gl().glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        gl().glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-        depthTest = gl().glIsEnabled(GL_DEPTH_TEST);
-        cullFace = gl().glIsEnabled(GL_CULL_FACE);
-        gl().glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-        for (GLuint i = 0; i < 2; ++i)
-            gl().glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &arrays[i]);
-    }
-    void restore() const {
-        gl().glUseProgram(static_cast<GLuint>(program));
-        gl().glActiveTexture(static_cast<GLenum>(activeTexture));
-        (depthTest ? gl().glEnable : gl().glDisable)(GL_DEPTH_TEST);
-        (cullFace ? gl().glEnable : gl().glDisable)(GL_CULL_FACE);
-        gl().glDepthMask(depthMask);
-        for (GLuint i = 0; i < 2; ++i) {
-            if (arrays[i])
-                gl().glEnableVertexAttribArray(i);
-            else
-                gl().glDisableVertexAttribArray(i);
-        }
-    }
-};
-
 // The GL view (made from the game's bundle: OpenGL ES 2.0, 32-bit colour) and both scenes,
 // made once and each drawn once before any timing, so uploads and program builds are done.
 struct Frames {
@@ -352,17 +299,12 @@ struct Frames {
     int frame = 0;
 
     bool make() {
-        platform::Folders folders = platform::defaultFolders();
-        folders.bundle = BENCH_BUNDLE;
-        platform::setFolders(folders);
-        platform::reloadBundleInfo();
-        if (!view.initWithFrame({0, 0, 768, 1024}) || view.getGLESMajorVersion() != 2)
+        if (!glbench::openView(view, BENCH_BUNDLE))
             return false;
-        view.bind();
         engine = std::make_unique<EngineScene>();
         minimal = std::make_unique<MinimalScene>();
         drawEngine();
-        CachedGlState saved;
+        glbench::CachedGlState saved;
         saved.save();
         drawMinimal();
         saved.restore();
@@ -388,13 +330,6 @@ Frames* frames() {
         return f->make() ? f : nullptr;
     }();
     return made;
-}
-
-double millisecondsOf(void (Frames::*draw)(), Frames* f) {
-    auto const start = std::chrono::steady_clock::now();
-    (f->*draw)();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
 }
 
 void BM_RendererFrame(benchmark::State& state) {
@@ -433,13 +368,13 @@ void BM_RendererAgainstMinimalLoop(benchmark::State& state) {
     }
     double renderer = 0;
     double minimal = 0;
-    CachedGlState saved;
+    glbench::CachedGlState saved;
     for (auto _ : state) {
-        renderer += millisecondsOf(&Frames::drawEngine, f);
+        renderer += glbench::millisecondsOf([f] { f->drawEngine(); });
         state.PauseTiming();
         saved.save();
         state.ResumeTiming();
-        minimal += millisecondsOf(&Frames::drawMinimal, f);
+        minimal += glbench::millisecondsOf([f] { f->drawMinimal(); });
         state.PauseTiming();
         saved.restore();
         state.ResumeTiming();

@@ -17,10 +17,19 @@ constexpr long kFrameMs = 34;
 
 }  // namespace
 
-void BuiltinCanvas::paint(midp::Graphics* /*g*/) {
-    // The 2D back ends are not there yet: clear through GL itself.
-    platform::gl().glClearColor(0.18f, 0.36f, 0.62f, 1.0f);
-    platform::gl().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+BuiltinCanvas::BuiltinCanvas() = default;
+
+BuiltinCanvas::~BuiltinCanvas() = default;
+
+void BuiltinCanvas::paint(midp::Graphics* g) {
+    if (!g) {
+        platform::gl().glClearColor(0.18f, 0.36f, 0.62f, 1.0f);
+        platform::gl().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    if (!m_scene)
+        m_scene = std::make_unique<BuiltinScene>();
+    m_scene->paint(g, getWidth(), getHeight());
 }
 
 FrameThread::FrameThread(BuiltinCanvas* canvas) : m_canvas(canvas) {}

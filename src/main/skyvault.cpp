@@ -174,10 +174,11 @@ int _main(int argc, char** argv) {
 }  // namespace midp
 
 #if defined(__SANITIZE_ADDRESS__)
-// The desktop bus library SDL talks to keeps a buffer for the life of the process; it is
-// not ours to free.
+// The desktop bus library SDL talks to keeps a buffer for the life of the process, and
+// fontconfig loses a block while it parses its configuration (text drawn into images); neither
+// is ours to free.
 extern "C" char const* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
 }
 extern "C" char const* __lsan_default_options() {
     return "print_suppressions=0";

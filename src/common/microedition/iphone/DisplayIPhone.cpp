@@ -1,6 +1,10 @@
 #include "microedition/iphone/DisplayIPhone.h"
 
 #include "microedition/iphone/EAGLView.h"
+#include "microedition/iphone/GLES11.h"
+#include "microedition/iphone/GLES20.h"
+#include "microedition/iphone/GraphicsIPhoneGLES11.h"
+#include "microedition/iphone/GraphicsIPhoneGLES20.h"
 
 namespace midp {
 
@@ -12,8 +16,17 @@ std::atomic<DisplayIPhone*> s_display{nullptr};
 
 DisplayIPhone::DisplayIPhone(int width, int height, EAGLView* view)
     : Display(width, height), m_view(view) {
-    // The GL 2D back ends (ES 1.1 and 2.0) are not built yet: until they are, every display
-    // is made without graphics and canvases draw with GL directly.
+    // The 2D back end of the view's GL version; any other version leaves the display
+    // without graphics.
+    if (view && view->getGL()) {
+        int const major = view->getGLESMajorVersion();
+        int const minor = view->getGLESMinorVersion();
+        if (major == 2 && minor == 0) {
+            setGraphics(new GraphicsIPhoneGLES20(this, static_cast<GLES20*>(view->getGL())));
+        } else if (major == 1 && minor == 1) {
+            setGraphics(new GraphicsIPhoneGLES11(this, static_cast<GLES11*>(view->getGL())));
+        }
+    }
     s_display.store(this, std::memory_order_release);
 }
 

@@ -22,6 +22,9 @@ public:
     virtual ShaderBinding* bind(Transform const& model) = 0;
     virtual void setScaledWorld(Transform const&) {}
     virtual void setView(Transform const&) {}
+    // False while the shader cannot draw (say, an image it needs is missing): the renderer
+    // then draws the appearance with its generated program, as if it had no custom shader.
+    virtual bool isUsable() const { return true; }
 
 protected:
     midp::GLES20* m_gl;

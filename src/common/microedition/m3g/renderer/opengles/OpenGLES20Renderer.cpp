@@ -7,15 +7,13 @@
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/IndexBuffer.h"
 #include "microedition/m3g/VertexBuffer.h"
-#include "microedition/m3g/iphone/OptimizedSkinningEngine.h"
 #include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
+#include "microedition/m3g/renderer/opengles/RendererSupport.h"
 #include "microedition/m3g/renderer/opengles/TextureUpload.h"
-#include "nio/ByteBuffer.h"
 #include "platform/gl/GlFunctions.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace m3g {
@@ -34,26 +32,10 @@ T const* notApplied() {
 // were set, so a new pass sets them again. Frame thread only.
 uint32_t s_passCounter = 0;
 
-constexpr float MIN_ALPHA_THRESHOLD = 0.003921569f;      // 1/255
-constexpr float UNSIGNED_SHORT_WEIGHT = 1.5259022e-05f;  // 1/65535
-
-Appearance const* fullAppearance(AppearanceBase const* appearance) {
-    return appearance && appearance->getM3GUniqueClassID() == ClassID::APPEARANCE
-               ? static_cast<Appearance const*>(appearance)
-               : nullptr;
-}
-
 CustomShader* customShaderOf(AppearanceBase const* appearance) {
     Appearance const* full = fullAppearance(appearance);
-    return full ? full->getCustomShader() : nullptr;
-}
-
-void argbToFloats(int argb, float* rgba) {
-    auto const bits = static_cast<uint32_t>(argb);
-    rgba[0] = static_cast<float>((bits >> 16) & 0xFF) / 255.0f;
-    rgba[1] = static_cast<float>((bits >> 8) & 0xFF) / 255.0f;
-    rgba[2] = static_cast<float>(bits & 0xFF) / 255.0f;
-    rgba[3] = static_cast<float>((bits >> 24) & 0xFF) / 255.0f;
+    CustomShader* custom = full ? full->getCustomShader() : nullptr;
+    return custom && custom->isUsable() ? custom : nullptr;
 }
 
 void const* attributePointer(VertexArray const* array, bool fromBufferObject) {
@@ -76,31 +58,6 @@ int halfFloatTypeOfContext() {
     return 0;
 }
 
-float readComponent(unsigned char const* data, int type, int component) {
-    switch (type) {
-        case VertexArray::FLOAT: {
-            float value;
-            std::memcpy(&value, data + 4 * component, 4);
-            return value;
-        }
-        case VertexArray::SHORT: {
-            int16_t value;
-            std::memcpy(&value, data + 2 * component, 2);
-            return value;
-        }
-        default:
-            return 0;
-    }
-}
-
-float readWeight(unsigned char const* data, int type, int component) {
-    if (type == VertexArray::FLOAT)
-        return readComponent(data, type, component);
-    uint16_t value;
-    std::memcpy(&value, data + 2 * component, 2);
-    return value == 0 ? 0.0f : static_cast<float>(value) * UNSIGNED_SHORT_WEIGHT;
-}
-
 }  // namespace
 
 OpenGLES20Renderer::OpenGLES20Renderer(int textureUnitCount, midp::GLES20* gl)
@@ -113,9 +70,7 @@ OpenGLES20Renderer::OpenGLES20Renderer(int textureUnitCount, midp::GLES20* gl)
         m_textureStacks.emplace_back(TEXTURE_STACK_DEPTH);
     m_textureTransforms.resize(static_cast<size_t>(m_textureUnitCount));
     m_lastTexture.assign(static_cast<size_t>(m_textureUnitCount), notApplied<Texture2D>());
-    nio::ByteBuffer* bytes = nio::ByteBuffer::allocateDirect(INITIAL_SKINNED_FLOATS * 4);
-    bytes->order(nio::ByteOrder::nativeOrder());
-    m_skinnedPositions = bytes->asFloatBuffer();
+    m_skinnedPositions = newDirectFloatBuffer(INITIAL_SKINNED_FLOATS);
     m_halfFloatType = halfFloatTypeOfContext();
     for (unsigned int key : {0x41012u, 0x51012u, 0x43012u})
         m_shaderSupport->bindProgram(key);
@@ -216,15 +171,9 @@ void OpenGLES20Renderer::clear(Background const* background) {
     }
     if (bits == 0)
         return;
-    // A mode that switched colour or depth writes off must not keep the clear from clearing;
-    // the modes are applied again at the next draw.
-    if (bits & GL_COLOR_BUFFER_BIT)
-        m_gl->glColorMask(1, 1, 1, 1);
-    if (bits & GL_DEPTH_BUFFER_BIT)
-        m_gl->glDepthMask(1);
     m_currentCompositingMode = notApplied<CompositingMode>();
     m_currentAppearance = nullptr;
-    gl().glClear(static_cast<GLbitfield>(bits));
+    clearWithWritesOn(m_gl, bits);
 }
 
 void OpenGLES20Renderer::bind(int width, int height) {
@@ -276,8 +225,7 @@ void OpenGLES20Renderer::render(VertexBuffer const* vertexBuffer, IndexBuffer co
                                 AppearanceBase const* appearance, float alphaFactor) {
     if (!m_gl || !vertexBuffer || !indexBuffer || !appearance)
         return;
-    int const limit = indexBuffer->getVertexLimit();
-    if (limit < 0 || limit > vertexBuffer->getCommonVertexCount())
+    if (!drawFits(vertexBuffer, indexBuffer))
         return;
     CustomShader* custom = customShaderOf(appearance);
     if (!prepareDraw(vertexBuffer, appearance, custom))
@@ -304,10 +252,7 @@ void OpenGLES20Renderer::render(VertexBuffer const* vertexBuffer, VertexArray co
                                 float alphaFactor) {
     if (!m_gl || !vertexBuffer || !indexBuffer || !appearance || !skinIndices || !skinWeights)
         return;
-    int const limit = indexBuffer->getVertexLimit();
-    int const available = std::min({vertexBuffer->getCommonVertexCount(),
-                                    skinIndices->getVertexCount(), skinWeights->getVertexCount()});
-    if (limit < 0 || limit > available)
+    if (!skinnedDrawFits(vertexBuffer, skinIndices, skinWeights, indexBuffer))
         return;
     CustomShader* custom = customShaderOf(appearance);
     if (!prepareDraw(vertexBuffer, appearance, custom))
@@ -351,7 +296,7 @@ void OpenGLES20Renderer::finishDraw(VertexBuffer const* vertexBuffer,
         custom->setView(m_view);
         custom->setScaledWorld(*m_modelStack.top());
     }
-    drawIndexBuffer(indexBuffer);
+    drawIndexBuffer(m_gl, indexBuffer);
     popTextureTransforms(vertexBuffer);
     if (arrayBuffer != 0)
         m_gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -373,78 +318,11 @@ void OpenGLES20Renderer::applyAppearance(AppearanceBase const* appearance, Appea
 }
 
 void OpenGLES20Renderer::applyCompositingMode(CompositingMode const* mode) {
-    if (!mode) {
-        m_gl->glDisable(GL_POLYGON_OFFSET_FILL);
-        m_gl->glEnable(GL_DEPTH_TEST);
-        m_gl->glDepthMask(1);
-        m_gl->glColorMask(1, 1, 1, 1);
-        m_gl->glDisable(GL_BLEND);
-        return;
-    }
-    int const colour = mode->isColorWriteEnabled() ? 1 : 0;
-    m_gl->glColorMask(colour, colour, colour, mode->isAlphaWriteEnabled() ? 1 : 0);
-    float const factor = mode->getDepthOffsetFactor();
-    float const units = mode->getDepthOffsetUnits();
-    if (factor != 0 || units != 0) {
-        m_gl->glPolygonOffset(factor, units);
-        m_gl->glEnable(GL_POLYGON_OFFSET_FILL);
-    } else {
-        m_gl->glDisable(GL_POLYGON_OFFSET_FILL);
-    }
-    if (mode->isDepthTestEnabled())
-        m_gl->glEnable(GL_DEPTH_TEST);
-    else
-        m_gl->glDisable(GL_DEPTH_TEST);
-    m_gl->glDepthMask(mode->isDepthWriteEnabled() ? 1 : 0);
-    int source = 0;
-    int destination = 0;
-    switch (mode->getBlending()) {
-        case CompositingMode::ALPHA:
-            source = GL_SRC_ALPHA;
-            destination = GL_ONE_MINUS_SRC_ALPHA;
-            break;
-        case CompositingMode::ALPHA_ADD:
-            source = GL_SRC_ALPHA;
-            destination = GL_ONE;
-            break;
-        case CompositingMode::MODULATE:
-            source = GL_DST_COLOR;
-            destination = GL_ZERO;
-            break;
-        case CompositingMode::MODULATE_X2:
-            source = GL_DST_COLOR;
-            destination = GL_SRC_COLOR;
-            break;
-        case CompositingMode::ADD:
-            source = GL_ONE;
-            destination = GL_ONE;
-            break;
-        case CompositingMode::PREMULTIPLIED_ALPHA:
-            source = GL_ONE;
-            destination = GL_ONE_MINUS_SRC_ALPHA;
-            break;
-        default:
-            m_gl->glDisable(GL_BLEND);
-            return;
-    }
-    m_gl->glBlendFunc(source, destination);
-    m_gl->glEnable(GL_BLEND);
+    applyCompositingState(m_gl, mode);
 }
 
 void OpenGLES20Renderer::applyPolygonMode(PolygonMode const* mode) {
-    if (!mode) {
-        m_gl->glEnable(GL_CULL_FACE);
-        m_gl->glCullFace(GL_BACK);
-        m_gl->glFrontFace(GL_CCW);
-        return;
-    }
-    if (mode->getCulling() == PolygonMode::CULL_NONE) {
-        m_gl->glDisable(GL_CULL_FACE);
-    } else {
-        m_gl->glEnable(GL_CULL_FACE);
-        m_gl->glCullFace(mode->getCulling() == PolygonMode::CULL_FRONT ? GL_FRONT : GL_BACK);
-    }
-    m_gl->glFrontFace(mode->getWinding() == PolygonMode::WINDING_CW ? GL_CW : GL_CCW);
+    applyCulling(m_gl, mode);
 }
 
 void OpenGLES20Renderer::applyProgramUniforms(AppearanceBase const* appearance,
@@ -562,88 +440,10 @@ void OpenGLES20Renderer::setAttributeArrays(VertexBuffer const* vertexBuffer,
     }
 }
 
-int OpenGLES20Renderer::skinnedVertexCount(VertexBuffer const* vertexBuffer) const {
-    int count = vertexBuffer->getVertexCount();
-    for (VertexArray const* array : {m_skinIndices, m_skinWeights})
-        count = std::min(count, array ? array->getVertexCount() : 0);
-    return std::max(count, 0);
-}
-
 void OpenGLES20Renderer::skinPositions(VertexBuffer const* vertexBuffer) {
-    float scaleBias[4] = {1, 0, 0, 0};
-    VertexArray const* positions = vertexBuffer->getPositions(scaleBias);
-    int const count = skinnedVertexCount(vertexBuffer);
-    int const floats = count * 3;
-    if (!m_skinnedPositions || m_skinnedPositions->capacity() < floats) {
-        nio::ByteBuffer* bytes = nio::ByteBuffer::allocateDirect(floats * 4);
-        bytes->order(nio::ByteOrder::nativeOrder());
-        m_skinnedPositions = bytes->asFloatBuffer();
-    }
-    m_skinnedPositions->limit(floats);
-    m_skinnedPositions->rewind();
-    midp::array<Transform*> const& bones = *m_boneTransforms;
-    VertexArray const* indices = m_skinIndices;
-    VertexArray const* weights = m_skinWeights;
-    if (positions && positions->getComponentCount() == 3) {
-        int const positionType = positions->getComponentType();
-        int const weightType = weights->getComponentType();
-        if (positionType == VertexArray::FLOAT && weightType == VertexArray::FLOAT &&
-            weights->getComponentCount() == 4 && indices->getComponentCount() == 4 &&
-            indices->getComponentType() == VertexArray::BYTE) {
-            OptimizedSkinningEngine::setMatrixPalette(&bones);
-            OptimizedSkinningEngine::setInput(positions, indices, weights);
-            OptimizedSkinningEngine::processSkin(
-                m_skinnedPositions, static_cast<unsigned int>(count), static_cast<unsigned int>(4));
-        } else if ((positionType == VertexArray::FLOAT || positionType == VertexArray::SHORT) &&
-                   (weightType == VertexArray::FLOAT || weightType == VertexArray::SHORT) &&
-                   indices->getComponentType() == VertexArray::BYTE) {
-            m_boneMatrices.resize(static_cast<size_t>(bones.length) * 16);
-            for (int b = 0; b < bones.length; ++b) {
-                if (bones[b])
-                    bones[b]->get(&m_boneMatrices[static_cast<size_t>(b) * 16]);
-                else
-                    std::memcpy(&m_boneMatrices[static_cast<size_t>(b) * 16], Transform::s_identity,
-                                sizeof Transform::s_identity);
-            }
-            int const influences =
-                std::min(weights->getComponentCount(), indices->getComponentCount());
-            auto const* position = static_cast<unsigned char const*>(positions->getData());
-            auto const* index = static_cast<unsigned char const*>(indices->getData());
-            auto const* weight = static_cast<unsigned char const*>(weights->getData());
-            float* out = m_skinnedPositions->lockBuffer();
-            for (int v = 0; v < count; ++v) {
-                float p[3];
-                for (int c = 0; c < 3; ++c)
-                    p[c] =
-                        scaleBias[1 + c] + scaleBias[0] * readComponent(position, positionType, c);
-                float result[3] = {0, 0, 0};
-                for (int k = 0; k < influences; ++k) {
-                    float const w = readWeight(weight, weightType, k);
-                    if (w == 0)
-                        break;
-                    int const bone = static_cast<signed char>(index[k]);
-                    // An index outside the palette adds nothing rather than reading past it.
-                    if (bone < 0 || bone >= bones.length)
-                        continue;
-                    float const* m = &m_boneMatrices[static_cast<size_t>(bone) * 16];
-                    for (int r = 0; r < 3; ++r)
-                        result[r] += w * (m[4 * r] * p[0] + m[4 * r + 1] * p[1] +
-                                          m[4 * r + 2] * p[2] + m[4 * r + 3]);
-                }
-                out[3 * v] = result[0];
-                out[3 * v + 1] = result[1];
-                out[3 * v + 2] = result[2];
-                position += positions->getDataStride();
-                index += indices->getDataStride();
-                weight += weights->getDataStride();
-            }
-            m_skinnedPositions->unlock();
-        }
-    }
-    m_skinnedPositions->rewind();
+    float* data = skinPositionsOnProcessor(vertexBuffer, m_skinIndices, m_skinWeights,
+                                           *m_boneTransforms, m_skinnedPositions, m_boneMatrices);
     m_gl->glEnableVertexAttribArray(AttributeSlot::POSITION);
-    float* data = m_skinnedPositions->lockBuffer();
-    m_skinnedPositions->unlock();
     gl().glVertexAttribPointer(AttributeSlot::POSITION, 3, GL_FLOAT, GL_FALSE, 0, data);
 }
 
@@ -687,29 +487,6 @@ void OpenGLES20Renderer::uploadMatrix(int location, Transform const* transform) 
     transform->get(matrix);
     transpose(matrix);
     m_gl->glUniformMatrix4fv(location, 1, 0, matrix);
-}
-
-void OpenGLES20Renderer::drawIndexBuffer(IndexBuffer const* indexBuffer) {
-    int const type = indexBuffer->getPrimitiveType();
-    GLenum const mode = type == IndexBuffer::TRIANGLES ? GL_TRIANGLES
-                        : type == IndexBuffer::LINES   ? GL_LINES
-                                                       : GL_POINTS;
-    int const count = std::max(indexBuffer->getPrimitiveCount(), 0) * verticesPerPrimitive(type);
-    if (count == 0)
-        return;
-    // A buffer with indices draws them even when it keeps a first index (strips set from
-    // consecutive vertices), as its vertex limit counts them.
-    if (indexBuffer->isImplicit() && indexBuffer->getIndexCount() == 0) {
-        gl().glDrawArrays(mode, indexBuffer->getFirstIndex(), count);
-        return;
-    }
-    if (int const elements = indexBuffer->getBufferObject()) {
-        m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
-        gl().glDrawElements(mode, count, GL_UNSIGNED_SHORT, nullptr);
-        m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        return;
-    }
-    gl().glDrawElements(mode, count, GL_UNSIGNED_SHORT, indexBuffer->getExplicitIndices().data());
 }
 
 }  // namespace m3g

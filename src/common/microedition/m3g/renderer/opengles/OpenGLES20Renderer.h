@@ -82,12 +82,10 @@ private:
 
     void setAttributeArrays(VertexBuffer const* vertexBuffer, bool fromBufferObject);
     void skinPositions(VertexBuffer const* vertexBuffer);
-    int skinnedVertexCount(VertexBuffer const* vertexBuffer) const;
     void pushTextureTransforms(VertexBuffer const* vertexBuffer);
     void popTextureTransforms(VertexBuffer const* vertexBuffer);
     void applyPositionScaleAndBias(VertexBuffer const* vertexBuffer);
     void uploadMatrix(int location, Transform const* transform);
-    void drawIndexBuffer(IndexBuffer const* indexBuffer);
     // The GL type of a vertex array's components in a role; 0 when GL has none.
     int attributeType(int componentType, bool colour) const;
 

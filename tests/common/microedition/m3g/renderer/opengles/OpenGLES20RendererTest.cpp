@@ -12,6 +12,7 @@
 #include "microedition/m3g/renderer/opengles/OpenGLES20Renderer.h"
 #include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
 #include "support/Geometry.h"
+#include "support/RenderInputs.h"
 #include "support/RenderScenes.h"
 #include "support/SceneGraph.h"
 #include "support/SceneLoading.h"
@@ -30,48 +31,13 @@ using m3g::Texture2D;
 using m3g::VertexBuffer;
 using midp::ReferenceCountedPointer;
 using testsupport::GlCall;
+using testsupport::makeImage;
+using testsupport::makeTexture;
+using testsupport::makeVertices;
 using testsupport::RecordingGlContext;
+using testsupport::TestFog;
 
 namespace {
-
-// A fog of the mode; the engine reads fogs but never makes them.
-class TestFog : public m3g::Fog {
-public:
-    TestFog(int mode, float nearDistance, float farDistance, float density, int colour) {
-        m_mode = mode;
-        m_nearDistance = nearDistance;
-        m_farDistance = farDistance;
-        m_density = density;
-        m_color = colour;
-    }
-    int getM3GUniqueClassID() const override { return 0; }
-};
-
-// Positions (3 floats), optional byte colours and float coordinates on the units given.
-VertexBuffer* makeVertices(int count, bool colours, std::vector<int> const& units = {},
-                           int texComponents = 2) {
-    auto* vertices = new VertexBuffer();
-    vertices->setPositions(new m3g::VertexArray(count, 3, m3g::VertexArray::FLOAT), 1, nullptr);
-    if (colours)
-        vertices->setColors(new m3g::VertexArray(count, 4, m3g::VertexArray::BYTE));
-    for (int unit : units) {
-        vertices->setTexCoords(
-            unit, new m3g::VertexArray(count, texComponents, m3g::VertexArray::FLOAT), 1, nullptr);
-    }
-    return vertices;
-}
-
-m3g::Image2D* makeImage() {
-    auto* image = new m3g::Image2D();
-    image->set(m3g::Image2D::RGB, 2, 2);
-    return image;
-}
-
-Texture2D* makeTexture(int blending = Texture2D::FUNC_MODULATE) {
-    auto* texture = new Texture2D(makeImage());
-    texture->setBlending(blending);
-    return texture;
-}
 
 // A hand-written program built through the shader support's hooks, recording what the
 // renderer hands it.
