@@ -527,7 +527,7 @@ Object3D* loadSkinnedMesh(midp::DataInputStream* in, LoaderState& state) {
     }
     if (state.failed)
         return nullptr;
-    mesh->getBoneTransforms();  // builds the bone caches now rather than at the first draw
+    Loader_SkinnedMesh_warmCache(mesh);
     return mesh;
 }
 

@@ -249,4 +249,9 @@ int SkinnedMesh::getReferences(midp::array<Object3D*>& references) const {
     return count;
 }
 
+void Loader_SkinnedMesh_warmCache(SkinnedMesh* mesh) {
+    if (mesh)
+        mesh->getBoneTransforms();
+}
+
 }  // namespace m3g

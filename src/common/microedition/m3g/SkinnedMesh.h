@@ -91,4 +91,8 @@ private:
 // Named like the plain mesh's companion: a skinned mesh reports itself as a mesh.
 MIDP_CLASS_COMPANION_NEW(SkinnedMeshClass, "javax.microedition.m3g.Mesh", SkinnedMesh);
 
+// Builds the mesh's bone array and palette containers now rather than at its first draw: the
+// loader calls it once every bone is attached, the asset registry on the meshes it hands out.
+void Loader_SkinnedMesh_warmCache(SkinnedMesh* mesh);
+
 }  // namespace m3g

@@ -56,29 +56,39 @@ VertexArray::VertexArray(int vertexCount, int componentCount, int componentType,
 
 VertexArray::~VertexArray() {
     if (!m_externalData)
-        delete[] static_cast<unsigned char*>(m_data);
+        deallocate(m_data, m_componentType);
 }
 
-bool VertexArray::setFormat(int vertexCount, int componentCount, int componentType) {
-    if (m_externalData)
-        return false;
-    delete[] static_cast<unsigned char*>(m_data);
-    m_data = nullptr;
-    m_vertexCount = 0;
-    m_componentCount = 0;
-    m_componentType = 0;
-    m_dataStride = 0;
-    m_componentStride = 0;
+void* VertexArray::allocate(int vertexCount, int componentCount, int componentType) {
     int const size = componentSize(componentType);
     // The counts come from scene files: a bad type or a size that wraps must not leave a
     // small block behind large counts.
     int64_t const bytes = static_cast<int64_t>(vertexCount) * componentCount * size;
     if (size == 0 || vertexCount < 0 || componentCount < 0 || bytes > INT_MAX)
+        return nullptr;
+    return new unsigned char[static_cast<size_t>(bytes)]();
+}
+
+void VertexArray::deallocate(void* data, int) {
+    delete[] static_cast<unsigned char*>(data);
+}
+
+bool VertexArray::setFormat(int vertexCount, int componentCount, int componentType) {
+    if (m_externalData)
         return false;
+    deallocate(m_data, m_componentType);
+    m_vertexCount = 0;
+    m_componentCount = 0;
+    m_componentType = 0;
+    m_dataStride = 0;
+    m_componentStride = 0;
+    m_data = allocate(vertexCount, componentCount, componentType);
+    if (!m_data)
+        return false;
+    int const size = componentSize(componentType);
     m_vertexCount = vertexCount;
     m_componentCount = componentCount;
     m_componentType = componentType;
-    m_data = new unsigned char[static_cast<size_t>(bytes)]();
     m_dataStride = componentCount * size;
     m_componentStride = componentCount;
     return true;

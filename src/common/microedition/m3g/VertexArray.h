@@ -70,6 +70,11 @@ public:
     bool set(int first, int count, midp::array<float> const& values);
 
 private:
+    // Zero-filled storage for vertexCount x componentCount components of the type; null for a
+    // type outside 1-5, a negative count or a size that does not fit in an int.
+    static void* allocate(int vertexCount, int componentCount, int componentType);
+    // Frees storage from allocate.
+    static void deallocate(void* data, int componentType);
     bool validRange(int first, int count) const;
     template <typename T>
     bool getRaw(int first, int count, T* out) const;

@@ -2,6 +2,7 @@
 #include "microedition/m3g/iphone/OptimizedSkinningEngine.h"
 #include "support/Geometry.h"
 #include "support/SceneGraph.h"
+#include "support/SkinnedArm.h"
 
 #include <gtest/gtest.h>
 
@@ -156,36 +157,23 @@ TEST(SkinnedMesh, RangesPastTheVerticesAndBonesPastTheByteAreRefused) {
 }
 
 TEST(SkinnedMesh, TwoBoneMeshSkinsToHandComputedPositions) {
-    // Positions as a scene file stores them: shorts with scale 0.5.
+    // Positions as a scene file stores them: shorts with scale 0.5. Vertex 3 is on no bone.
     auto* buffer = new VertexBuffer();
     buffer->setPositions(testsupport::vertexArray<short>(VertexArray::SHORT, 3,
                                                          {2, 0, 0, 6, 0, 0, 6, 0, 0, 14, 14, 14}),
                          0.5f, nullptr);
-    ReferenceCountedPointer<SkinnedMesh> mesh(new SkinnedMesh());
-    mesh->setVertexBuffer(buffer);
-    mesh->preparePositionsForSkinning();
-    ReferenceCountedPointer<Group> skeleton(new Group());
-    auto* upper = new Group();
-    auto* lower = new Group();
-    skeleton->addChild(upper);
-    upper->addChild(lower);
-    lower->setTranslation(2, 0, 0);
-    mesh->setSkeleton(skeleton);
-    // Vertex 0 follows the upper bone, 1 both equally, 2 the lower bone, 3 neither.
-    mesh->addTransform(upper, 1, 0, 2);
-    mesh->addTransform(lower, 1, 1, 2);
-    mesh->getBoneTransforms();
+    testsupport::SkinnedArm arm(buffer);
 
-    expectNear(skinned(*mesh), {1, 0, 0, 3, 0, 0, 3, 0, 0, 7, 7, 7});
+    expectNear(skinned(*arm.mesh), {1, 0, 0, 3, 0, 0, 3, 0, 0, 7, 7, 7});
 
     // Pose: the upper bone moves up 1, the lower bone turns 90 degrees about z at its joint
     // (x = 2), and the whole skeleton moves 5 along z.
-    upper->setTranslation(0, 1, 0);
-    lower->setOrientation(90, 0, 0, 1);
-    skeleton->setTranslation(0, 0, 5);
+    arm.upper->setTranslation(0, 1, 0);
+    arm.lower->setOrientation(90, 0, 0, 1);
+    arm.skeleton->setTranslation(0, 0, 5);
     // Vertex 0: (1, 0, 0) + (0, 1, 5). Vertex 2: (3, 0, 0) turned about the joint is (2, 1, 0),
     // plus (0, 1, 5). Vertex 1: halfway between (3, 1, 5) and (2, 2, 5). Vertex 3: + (0, 0, 5).
-    expectNear(skinned(*mesh), {1, 1, 5, 2.5f, 1.5f, 5, 2, 2, 5, 7, 7, 12});
+    expectNear(skinned(*arm.mesh), {1, 1, 5, 2.5f, 1.5f, 5, 2, 2, 5, 7, 7, 12});
 }
 
 TEST(SkinnedMesh, PaletteIsThePoseTimesTheRestTransform) {

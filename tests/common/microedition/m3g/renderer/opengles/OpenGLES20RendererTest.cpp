@@ -16,6 +16,7 @@
 #include "support/RenderScenes.h"
 #include "support/SceneGraph.h"
 #include "support/SceneLoading.h"
+#include "support/SkinnedArm.h"
 
 #include <gtest/gtest.h>
 
@@ -485,6 +486,40 @@ TEST_F(OpenGLES20RendererTest, FirstSkinnedDrawOfAPassSetsItsArraysAndLaterOnesR
     context.gl.clear();
     skinnedDraw();
     EXPECT_EQ(context.gl.count("glVertexAttribPointer"), 1);
+}
+
+TEST_F(OpenGLES20RendererTest, TwoBoneMeshDrawsBlendedPositionsWithItsRestNormals) {
+    auto* vertices = new VertexBuffer();
+    vertices->setPositions(testsupport::floatArray(3, {1, 0, 0, 3, 0, 0, 3, 0, 0}), 1, nullptr);
+    std::vector<float> const normals = {0, 1, 0, 1, 0, 0, 0, 0, 1};
+    vertices->setNormals(testsupport::floatArray(3, normals));
+    testsupport::SkinnedArm arm(vertices);
+    // Pose: the upper bone moves up 1, the lower bone turns 90 degrees about z at its joint.
+    arm.upper->setTranslation(0, 1, 0);
+    arm.lower->setOrientation(90, 0, 0, 1);
+
+    ReferenceCountedPointer<IndexBuffer> triangle(new IndexBuffer(IndexBuffer::TRIANGLES, 1, 0));
+    ReferenceCountedPointer<Appearance> appearance(new Appearance());
+    buildProgram(vertices, appearance);
+    renderer->pushModelTransform(&identity);
+    renderer->render(vertices, arm.mesh->getSkinIndices(), arm.mesh->getSkinWeights(),
+                     arm.mesh->getBoneTransforms(), triangle, appearance, 1);
+    renderer->popModelTransform();
+
+    std::map<long long, GlCall> bySlot;
+    for (GlCall const& call : context.gl.callsTo("glVertexAttribPointer"))
+        bySlot[call.ints[0]] = call;
+    ASSERT_TRUE(bySlot.count(0) && bySlot.count(1));
+    // Vertex 0: (1, 0, 0) moved up 1. Vertex 2: (3, 0, 0) turned about the joint is (2, 1, 0),
+    // then moved up 1. Vertex 1: halfway between (3, 1, 0) and (2, 2, 0).
+    std::vector<float> const expected = {1, 1, 0, 2.5f, 1.5f, 0, 2, 2, 0};
+    auto const* positions = static_cast<float const*>(bySlot[0].pointers[0]);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(positions[i], expected[i], 1e-5f) << "value " << i;
+    // Only positions are blended: the normals reach GL as the mesh holds them at rest.
+    EXPECT_EQ(bySlot[1].ints, (std::vector<long long>{1, 3, GL_FLOAT, GL_FALSE, 12}));
+    auto const* drawnNormals = static_cast<float const*>(bySlot[1].pointers[0]);
+    EXPECT_EQ(std::vector<float>(drawnNormals, drawnNormals + 9), normals);
 }
 
 TEST_F(OpenGLES20RendererTest, BufferObjectArraysAreOffsetsExceptInSkinnedDraws) {
