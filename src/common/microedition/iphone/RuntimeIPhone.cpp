@@ -7,6 +7,7 @@
 #include "microedition/Display.h"
 #include "microedition/MIDlet.h"
 #include "microedition/System.h"
+#include "microedition/Utf8.h"
 #include "microedition/iphone/AccelerometerIPhone.h"
 #include "microedition/iphone/CocoaTimer.h"
 #include "microedition/iphone/DisplayIPhone.h"
@@ -224,14 +225,21 @@ std::map<std::string, std::string> RuntimeIPhone::notificationTexts(
     platform::Value::Dictionary const* entries = payload.asDictionary();
     if (!entries)
         return texts;
+    // A value with no text form, or a key or text that is not UTF-8, is skipped rather than
+    // passed on as a null text.
+    auto isUtf8 = [](std::string const& text) {
+        std::u16string decoded;
+        return utf8::decode(text, decoded);
+    };
+    auto textOf = [&](platform::Value const* value) -> std::optional<std::string> {
+        std::optional<std::string> text = value ? value->toText() : std::nullopt;
+        return text && isUtf8(*text) ? text : std::nullopt;
+    };
     for (auto const& [key, value] : *entries) {
-        // A value with no text form is skipped rather than passed on as a null text.
         if (key == "aps") {
-            platform::Value const* alert = value.find("alert");
-            std::optional<std::string> const text = alert ? alert->toText() : std::nullopt;
-            if (text)
+            if (std::optional<std::string> const text = textOf(value.find("alert")))
                 texts["alert"] = *text;
-        } else if (std::optional<std::string> const text = value.toText()) {
+        } else if (std::optional<std::string> const text = textOf(&value); text && isUtf8(key)) {
             texts[key] = *text;
         }
     }

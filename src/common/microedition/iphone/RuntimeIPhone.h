@@ -65,7 +65,7 @@ public:
     void applicationDidReceiveRemoteNotification(platform::Value const& payload);
 
     // The payload as the MIDlet receives it: "aps" gives "alert", other keys their text;
-    // values with no text form are left out.
+    // values with no text form, and keys or texts that are not UTF-8, are left out.
     static std::map<std::string, std::string> notificationTexts(platform::Value const& payload);
 
 private:

@@ -129,8 +129,15 @@ TEST_F(RuntimeIPhoneTest, NotificationTextsKeepTheAlertAndTextValues) {
     odd.set("list", Value::array());
     odd.set("count", 7);
     odd.set("empty", Value());
+    odd.set("broken", "\xff\xfe");
+    odd.set("key\xc3", "text");
     EXPECT_EQ(RuntimeIPhone::notificationTexts(odd),
               (std::map<std::string, std::string>{{"count", "7"}}));
+    Value brokenAlert = Value::dictionary();
+    Value brokenAps = Value::dictionary();
+    brokenAps.set("alert", "caf\xe9");
+    brokenAlert.set("aps", brokenAps);
+    EXPECT_TRUE(RuntimeIPhone::notificationTexts(brokenAlert).empty());
     EXPECT_TRUE(RuntimeIPhone::notificationTexts(Value("not a dictionary")).empty());
 }
 
