@@ -106,8 +106,11 @@ void RuntimeIPhone::launchBrowser(String* url) {
     if (!url)
         return;
     std::string const text = url->toUTF8();
-    if (!platform::openUrl(text))
-        System::printf("launchBrowser: refused or failed: %s", text.c_str());
+    if (!platform::openUrl(text)) {
+        // A link's query can carry a token: the log gets the address without it.
+        std::string const shown = text.substr(0, text.find_first_of("?#"));
+        System::printf("launchBrowser: refused or failed: %s", shown.c_str());
+    }
 }
 
 String* RuntimeIPhone::getOSVersion() {
