@@ -42,6 +42,9 @@ public:
     }
 
     V* put(K* key, V* value) {
+        // A null key has no hash and no slot: nothing is stored (its slot index would be -1).
+        if (!key)
+            return nullptr;
         // Held for the call, so a fresh key that matches an existing entry is not leaked.
         midp::ReferenceCountedHardReference holdKey(key);
         int const slot = linearProbeForKey(key);

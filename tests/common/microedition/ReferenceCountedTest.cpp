@@ -1,8 +1,24 @@
+#include "microedition/ByteArrayInputStream.h"
+#include "microedition/ByteArrayOutputStream.h"
+#include "microedition/DataInputStream.h"
+#include "microedition/DataOutputStream.h"
 #include "microedition/JString.h"
+#include "microedition/Long.h"
+#include "microedition/MIDlet.h"
 #include "microedition/Runnable.h"
+#include "microedition/Runtime.h"
+#include "microedition/Thread.h"
+#include "microedition/iphone/File.h"
+#include "microedition/iphone/FileInputStreamIPhone.h"
 #include "support/Strings.h"
+#include "util/HashtableSE.h"
+#include "util/Random.h"
+#include "util/Timer.h"
+#include "util/VectorSE.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using midp::ReferenceCountedPointer;
 using testsupport::text;
@@ -153,4 +169,51 @@ TEST(ObjectRoot, DefaultEqualsIsIdentity) {
     ReferenceCountedPointer<Probe> b(new Probe(&alive));
     EXPECT_TRUE(a->equals(a.get()));
     EXPECT_FALSE(a->equals(b.get()));
+}
+
+TEST(ObjectRoot, EveryCompanionNamesItsClass) {
+    // Abstract classes are asked through their companion; the rest through getClass.
+    midp::array<signed char> bytes(1);
+    struct Case {
+        midp::Object* object;  // fresh (count 0), or null to ask the companion alone
+        midp::Class* companion;
+        char const* name;
+        bool makesInstances;
+    } const cases[] = {
+        {new util::VectorSE<midp::String>(), nullptr, "java.util.Vector", false},
+        {new util::HashtableSE<midp::String, midp::String>(), nullptr, "java.util.Hashtable",
+         false},
+        {new midp::array<int>(2), nullptr, "[", false},
+        {new midp::String("s"), nullptr, "java.lang.String", true},
+        {new midp::Long(5), nullptr, "java.lang.Long", false},
+        {nullptr, new midp::InputStreamClass(), "java.io.InputStream", false},
+        {new midp::FileInputStreamIPhone(nullptr), nullptr, "java.io.InputStream", false},
+        {nullptr, new midp::OutputStreamClass(), "java.io.OutputStream", false},
+        {new midp::ByteArrayInputStream(bytes), nullptr, "java.io.ByteArrayInputStream", false},
+        {new midp::ByteArrayOutputStream(), nullptr, "java.io.ByteArrayOutputStream", false},
+        {new midp::DataInputStream(nullptr), nullptr, "java.io.DataInputStream", false},
+        {new midp::DataOutputStream(nullptr), nullptr, "java.io.DataOutputStream", false},
+        {new midp::File(new midp::String("f")), nullptr, "java.io.File", false},
+        {nullptr, new midp::MIDletClass(), "javax.microedition.midlet.MIDlet", false},
+        {nullptr, new midp::RuntimeClass(), "java.lang.Runtime", false},
+        {new midp::Thread(), nullptr, "java.util.Thread", false},
+        {new util::JRandom(), nullptr, "java.util.Random", true},
+        {new util::Timer(), nullptr, "java.util.Timer", true},
+        {new util::TimerTask(), nullptr, "java.util.TimerTask", false},
+    };
+    for (Case const& c : cases) {
+        ReferenceCountedPointer<midp::Object> object(c.object);
+        ReferenceCountedPointer<midp::Class> descriptor(object ? object->getClass() : c.companion);
+        ASSERT_NE(descriptor.get(), nullptr) << c.name;
+        EXPECT_EQ(descriptor->getRefCount(), 1) << c.name;
+        EXPECT_EQ(text(descriptor->getName()), c.name);
+        ReferenceCountedPointer<midp::Object> made(descriptor->newInstance());
+        EXPECT_EQ(made.get() != nullptr, c.makesInstances) << c.name;
+        if (made) {
+            // A new instance is of the described class, not another.
+            ReferenceCountedPointer<midp::Class> madeClass(made->getClass());
+            EXPECT_EQ(text(madeClass->getName()), c.name);
+        }
+    }
+    EXPECT_EQ(midp::StringBuffer().getClass(), nullptr);
 }

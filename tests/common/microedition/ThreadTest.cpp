@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
+#include <cstddef>
 
 using midp::ReferenceCountedPointer;
 
@@ -25,6 +28,27 @@ public:
 private:
     std::atomic<bool>* m_ran;
     std::atomic<bool>* m_deleted;
+};
+
+// While it lives, every new POSIX thread asks for more stack than any address space holds,
+// so the system refuses to create it.
+class ThreadCreationRefused {
+public:
+    ThreadCreationRefused() {
+        pthread_getattr_default_np(&m_saved);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, size_t{1} << 60);
+        pthread_setattr_default_np(&huge);
+        pthread_attr_destroy(&huge);
+    }
+    ~ThreadCreationRefused() {
+        pthread_setattr_default_np(&m_saved);
+        pthread_attr_destroy(&m_saved);
+    }
+
+private:
+    pthread_attr_t m_saved;
 };
 
 }  // namespace
@@ -66,4 +90,23 @@ TEST(Thread, DescriptorName) {
     ReferenceCountedPointer<midp::Class> descriptor(thread->getClass());
     ReferenceCountedPointer<midp::String> name(descriptor->getName());
     EXPECT_EQ(name->toUTF8(), "java.util.Thread");
+}
+
+TEST(Thread, RefusedStartSaysNotAliveAndJoinReturns) {
+    std::atomic<bool> ran{false};
+    std::atomic<bool> deleted{false};
+    {
+        ReferenceCountedPointer<FlagThread> thread(new FlagThread(&ran, &deleted));
+        {
+            ThreadCreationRefused refused;
+            thread->start();
+        }
+        // Checked before join, so a regression fails here instead of hanging in join.
+        ASSERT_FALSE(thread->isAlive());
+        thread->join();
+        // The count taken for the POSIX thread that never ran is given back.
+        EXPECT_EQ(thread->getRefCount(), 1);
+    }
+    EXPECT_TRUE(deleted.load());
+    EXPECT_FALSE(ran.load());
 }

@@ -50,3 +50,16 @@ TEST(HashtableSE, ManyKeysAndZeroCapacity) {
     }
     EXPECT_EQ(table.get(String::valueOf(1000)), nullptr);
 }
+
+TEST(HashtableSE, NullKeyIsNeitherStoredNorFound) {
+    HashtableSE<String, String> table(0);
+    ReferenceCountedPointer<String> value(str("v"));
+    EXPECT_EQ(table.put(nullptr, value), nullptr);
+    EXPECT_EQ(table.size(), 0);
+    EXPECT_EQ(value->getRefCount(), 1);
+    EXPECT_EQ(table.get(nullptr), nullptr);
+    EXPECT_FALSE(table.containsKey(nullptr));
+    table.put(str("k"), value);
+    EXPECT_EQ(table.put(nullptr, value), nullptr);
+    EXPECT_EQ(table.size(), 1);
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 using midp::File;
 using midp::ReferenceCountedPointer;
@@ -27,6 +28,12 @@ std::string slurp(midp::InputStream* stream) {
     std::string out;
     for (int c = stream->read(); c != -1; c = stream->read()) out += static_cast<char>(c);
     return out;
+}
+
+// How many files and folders sit directly in a folder.
+int entriesIn(std::string const& folder) {
+    auto const entries = std::filesystem::directory_iterator(folder);
+    return static_cast<int>(std::distance(begin(entries), end(entries)));
 }
 
 }  // namespace
@@ -179,12 +186,7 @@ TEST(FileOutputStream, OldFileSurvivesUntilClose) {
     }
     EXPECT_EQ(readFile(path), "New contents");
     // No temporary file is left beside it.
-    int entries = 0;
-    for (auto const& entry : std::filesystem::directory_iterator(dir.path())) {
-        (void)entry;
-        ++entries;
-    }
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(entriesIn(dir.path()), 1);
 }
 
 TEST(FileOutputStream, CreatesMissingDocumentsFolder) {
@@ -199,4 +201,20 @@ TEST(FileOutputStream, CreatesMissingDocumentsFolder) {
         data.writeInt(7);
     }
     EXPECT_EQ(readFile(nested + "/gamesett"), std::string("\0\0\0\x07", 4));
+}
+
+TEST(FileOutputStream, FailedReplaceIsReportedAndLeavesNoTemporaryFile) {
+    testsupport::TempDir dir;
+    // A folder where the save file should go: the final rename cannot replace it.
+    std::string const path = dir.write("taken/inside", "x");
+    std::string const target = dir.path() + "/taken";
+    {
+        ReferenceCountedPointer<midp::FileOutputStreamIPhone> out(
+            new midp::FileOutputStreamIPhone(str(target)));
+        ASSERT_TRUE(out->loadSuccessful());
+        out->write("data", 4);
+        EXPECT_FALSE(out->close());
+    }
+    EXPECT_EQ(readFile(path), "x");
+    EXPECT_EQ(entriesIn(dir.path()), 1);
 }
