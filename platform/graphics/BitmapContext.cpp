@@ -12,6 +12,19 @@ void setSource(cairo_t* cr, Rgba const& colour) {
     cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
 }
 
+// cairo holds coordinates in 24.8 fixed point and wraps them beyond about 8 million, so a
+// rectangle reaching to INT_MAX (a common way to say "no limit") would land elsewhere.
+// Rectangle edges are pulled in to this distance, far beyond any bitmap side, which leaves
+// what shows unchanged.
+constexpr double COORDINATE_LIMIT = 1 << 22;
+
+double pullIn(double value) {
+    return std::clamp(value, -COORDINATE_LIMIT, COORDINATE_LIMIT);
+}
+
+// Drawings whose estimated box lies this far outside the bitmap cannot show.
+constexpr double CULL_MARGIN = 1024;
+
 cairo_antialias_t antialiasMode(bool on) {
     return on ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE;
 }
@@ -201,7 +214,9 @@ void BitmapContext::clipToRect(double x, double y, double w, double h) {
     KeptPath kept(m_cr);
     // cairo would take a negative size as a rectangle reaching the other way.
     if (w > 0 && h > 0) {
-        cairo_rectangle(m_cr, x, y, w, h);
+        double const left = pullIn(x);
+        double const bottom = pullIn(y);
+        cairo_rectangle(m_cr, left, bottom, pullIn(x + w) - left, pullIn(y + h) - bottom);
     } else {
         cairo_rectangle(m_cr, 0, 0, 0, 0);
     }
@@ -235,7 +250,9 @@ void BitmapContext::closePath() {
 }
 
 void BitmapContext::addRect(double x, double y, double w, double h) {
-    cairo_rectangle(m_cr, x, y, w, h);
+    double const left = pullIn(x);
+    double const bottom = pullIn(y);
+    cairo_rectangle(m_cr, left, bottom, pullIn(x + w) - left, pullIn(y + h) - bottom);
 }
 
 bool BitmapContext::castsShadow() const {
@@ -250,13 +267,22 @@ BitmapContext::ShadowMask BitmapContext::openShadow(Bounds const& bounds) const 
     // can still blur into the context.
     double const dx = m_state.shadowDx;
     double const dy = m_state.shadowDy;
-    int const left = std::max(-margin, static_cast<int>(std::floor(bounds.x0 + dx)) - margin - 1);
+    // Cut to the reachable range before turning into int: drawings may lie far outside.
+    double const lowest = -margin - 2.0;
+    double const highestX = m_width + margin + 2.0;
+    double const highestY = m_height + margin + 2.0;
+    auto const edge = [](double value, double low, double high) {
+        return static_cast<int>(std::clamp(value, low, high));
+    };
+    int const left =
+        std::max(-margin, edge(std::floor(bounds.x0 + dx), lowest, highestX) - margin - 1);
     int const right =
-        std::min(m_width + margin, static_cast<int>(std::ceil(bounds.x1 + dx)) + margin + 1);
-    int const top =
-        std::max(-margin, static_cast<int>(std::floor(m_height - bounds.y1 - dy)) - margin - 1);
-    int const bottom = std::min(
-        m_height + margin, static_cast<int>(std::ceil(m_height - bounds.y0 - dy)) + margin + 1);
+        std::min(m_width + margin, edge(std::ceil(bounds.x1 + dx), lowest, highestX) + margin + 1);
+    int const top = std::max(
+        -margin, edge(std::floor(m_height - bounds.y1 - dy), lowest, highestY) - margin - 1);
+    int const bottom =
+        std::min(m_height + margin,
+                 edge(std::ceil(m_height - bounds.y0 - dy), lowest, highestY) + margin + 1);
     if (right <= left || bottom <= top)
         return mask;
     mask.left = left;
@@ -299,7 +325,11 @@ void BitmapContext::render(Bounds const& bounds, Draw const& draw) {
             closeShadow(mask);
         }
     }
-    draw(m_cr);
+    // Far-off drawings are skipped rather than handed to cairo, whose coordinates wrap.
+    if (bounds.x1 > -CULL_MARGIN && bounds.x0 < m_width + CULL_MARGIN && bounds.y1 > -CULL_MARGIN &&
+        bounds.y0 < m_height + CULL_MARGIN) {
+        draw(m_cr);
+    }
 }
 
 void BitmapContext::fillPath() {

@@ -3,6 +3,8 @@
 // per pixel, so pixel row 0 in memory is the top row, y = height - 1), with separate fill and
 // stroke colours, a blurred drop shadow under every drawing and a stack of saved states.
 // Limits: clips are rectangles; paths are lines and cubic curves; source-over blending only.
+// Rectangle edges are pulled in to +-4 million and drawings far outside the bitmap skipped;
+// other path points must stay within cairo's range (about +-8 million).
 #pragma once
 
 #include "platform/graphics/Bitmap.h"

@@ -4,6 +4,7 @@
 #include "microedition/iphone/ImageIPhone.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace midp {
@@ -28,7 +29,7 @@ void makeArcPath(platform::BitmapContext& context, int x, int y, int w, int h, i
     context.beginPath();
     Ellipse const e = ellipseOf(x, y, w, h);
     double const start = startAngle * DEGREES_TO_RADIANS;
-    double const end = (startAngle + arcAngle) * DEGREES_TO_RADIANS;
+    double const end = (static_cast<double>(startAngle) + arcAngle) * DEGREES_TO_RADIANS;
     context.moveTo(e.cx + std::cos(start) * e.rx, e.cy + std::sin(start) * e.ry);
     int const pieces = arcAngle / 45 + 1;
     double previous = start;
@@ -93,22 +94,24 @@ void GraphicsIPhoneCG::setClip(int x, int y, int w, int h) {
 }
 
 void GraphicsIPhoneCG::clipRect(int x, int y, int w, int h) {
-    int const left = std::max(m_clipX, x);
-    int const right = std::min(m_clipX + m_clipWidth, x + w);
-    int const bottom = std::max(m_clipY, y);
-    int const top = std::min(m_clipY + m_clipHeight, y + h);
-    setClip(left, bottom, right - left, top - bottom);
+    // Edges far out (a clip of INT_MAX to mean "no limit") would overflow as int.
+    long long const left = std::max(m_clipX, x);
+    long long const right =
+        std::min(static_cast<long long>(m_clipX) + m_clipWidth, static_cast<long long>(x) + w);
+    long long const bottom = std::max(m_clipY, y);
+    long long const top =
+        std::min(static_cast<long long>(m_clipY) + m_clipHeight, static_cast<long long>(y) + h);
+    auto const toInt = [](long long value) {
+        return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+    };
+    setClip(toInt(left), toInt(bottom), toInt(right - left), toInt(top - bottom));
 }
 
 void GraphicsIPhoneCG::fillRect(int x, int y, int w, int h) {
     if (!m_context)
         return;
     m_context->beginPath();
-    m_context->moveTo(x, y);
-    m_context->lineTo(x, y + h);
-    m_context->lineTo(x + w, y + h);
-    m_context->lineTo(x + w, y);
-    m_context->closePath();
+    m_context->addRect(x, y, w, h);
     m_context->fillPath();
 }
 
@@ -158,7 +161,7 @@ void GraphicsIPhoneCG::fillArc(int x, int y, int w, int h, int startAngle, int a
     m_context->fillPath();
 }
 
-void GraphicsIPhoneCG::anchorBox(int& x, int& y, int w, int h, int anchor) {
+void GraphicsIPhoneCG::anchorBox(double& x, double& y, int w, int h, int anchor) {
     // The bits of one axis add up when both are set.
     if (anchor & RIGHT)
         x -= w;
@@ -177,8 +180,10 @@ void GraphicsIPhoneCG::drawImage(Image const* image, int x, int y, int anchor) {
     auto const snapshot = static_cast<ImageIPhone const*>(image)->getCGImageRef();
     if (!snapshot)
         return;
-    anchorBox(x, y, snapshot->width, snapshot->height, anchor);
-    m_context->drawBitmap(*snapshot, 0, 0, snapshot->width, snapshot->height, x, y);
+    double left = x;
+    double bottom = y;
+    anchorBox(left, bottom, snapshot->width, snapshot->height, anchor);
+    m_context->drawBitmap(*snapshot, 0, 0, snapshot->width, snapshot->height, left, bottom);
 }
 
 void GraphicsIPhoneCG::drawRegion(Image const* image, int srcX, int srcY, int w, int h,
@@ -188,8 +193,10 @@ void GraphicsIPhoneCG::drawRegion(Image const* image, int srcX, int srcY, int w,
     auto const snapshot = static_cast<ImageIPhone const*>(image)->getCGImageRef();
     if (!snapshot)
         return;
-    anchorBox(x, y, w, h, anchor);
-    m_context->drawBitmap(*snapshot, srcX, srcY, w, h, x, y);
+    double left = x;
+    double bottom = y;
+    anchorBox(left, bottom, w, h, anchor);
+    m_context->drawBitmap(*snapshot, srcX, srcY, w, h, left, bottom);
 }
 
 void GraphicsIPhoneCG::drawString(String* text, int x, int y, int anchor, int style) {
@@ -214,7 +221,7 @@ void GraphicsIPhoneCG::drawString(String* text, int x, int y, int anchor, int st
     m_context->setTextDrawingMode((style & 2) ? platform::BitmapContext::TextMode::Stroke
                                               : platform::BitmapContext::TextMode::Fill);
     // Concrete fonts are device fonts (the text system's build on FontIPhone).
-    static_cast<FontIPhone*>(font)->drawStringAtPoint(*m_context, static_cast<float>(x + shift),
+    static_cast<FontIPhone*>(font)->drawStringAtPoint(*m_context, static_cast<float>(x) + shift,
                                                       static_cast<float>(y), text->view());
     m_context->setShouldAntialias(false);
 }

@@ -61,7 +61,7 @@ public:
 
 private:
     // The drawing position of an anchored w x h box at (x, y).
-    static void anchorBox(int& x, int& y, int w, int h, int anchor);
+    static void anchorBox(double& x, double& y, int w, int h, int anchor);
 
     std::shared_ptr<platform::BitmapContext> m_context;
     int m_clipX = 0;

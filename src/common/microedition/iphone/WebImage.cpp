@@ -55,10 +55,10 @@ void WebImage::SetResult(WebImageResult result) {
 }
 
 void WebImage::_incRef() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_heldOutside = true;
-    }
+    // The count rises under the lock: a download ending in between would otherwise see the
+    // image held, drop its own hold as the last one and delete it under the caller.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_heldOutside = true;
     ReferenceCounted::_incRef();
 }
 

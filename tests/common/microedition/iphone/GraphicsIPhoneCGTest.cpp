@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 
 using midp::Graphics;
@@ -206,6 +207,79 @@ TEST(GraphicsIPhoneCG, ClipRectBeforeAnySetClipEmptiesTheClip) {
     c.g->setColor(0xFF0000);
     c.g->fillRect(0, 0, 50, 50);
     EXPECT_EQ(c.inked(), 0);
+}
+
+TEST(GraphicsIPhoneCG, ClipRectWithFarOutEdgesKeepsTheStoredClip) {
+    struct Case {
+        int x, y, w, h;
+        int clipX, clipY, clipWidth, clipHeight;
+    } const cases[] = {
+        {5, 5, INT_MAX, INT_MAX, 10, 10, 20, 20},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 10, 10, -11, -11},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, 30 - INT_MAX, 30 - INT_MAX},
+    };
+    for (auto const& k : cases) {
+        Canvas c(40, 40);
+        c.g->setClip(10, 10, 20, 20);
+        c.g->clipRect(k.x, k.y, k.w, k.h);
+        EXPECT_EQ(c.g->getClipX(), k.clipX) << k.x;
+        EXPECT_EQ(c.g->getClipY(), k.clipY) << k.x;
+        EXPECT_EQ(c.g->getClipWidth(), k.clipWidth) << k.x;
+        EXPECT_EQ(c.g->getClipHeight(), k.clipHeight) << k.x;
+    }
+}
+
+TEST(GraphicsIPhoneCG, FarOutCoordinatesDrawOnlyWhatFallsInside) {
+    ReferenceCountedPointer<Image> source(Image::createImage(4, 4));
+    {
+        ReferenceCountedPointer<Graphics> g(source->getGraphics());
+        g->setColor(0x0000FF);
+        g->fillRect(0, 0, 4, 4);
+    }
+    int const allAnchors =
+        Graphics::RIGHT | Graphics::HCENTER | Graphics::BOTTOM | Graphics::VCENTER;
+    struct Case {
+        char const* what;
+        void (*draw)(Graphics&, Image*);
+        int inked;
+    } const cases[] = {
+        {"rect ending below the origin",
+         [](Graphics& g, Image*) { g.fillRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, 0},
+        {"rect starting at the far corner",
+         [](Graphics& g, Image*) { g.fillRect(INT_MAX, INT_MAX, INT_MAX, INT_MAX); }, 0},
+        {"rect over everything",
+         [](Graphics& g, Image*) { g.fillRect(-10, -10, INT_MAX, INT_MAX); }, 40 * 40},
+        {"clip to everything",
+         [](Graphics& g, Image*) {
+             g.setClip(0, 0, INT_MAX, INT_MAX);
+             g.fillRect(0, 0, 40, 40);
+         },
+         40 * 40},
+        {"image anchored at the far corner",
+         [](Graphics& g, Image* s) { g.drawImage(s, INT_MIN, INT_MIN, allAnchors); }, 0},
+        {"region anchored at the far corner",
+         [](Graphics& g, Image* s) {
+             g.drawRegion(s, 0, 0, 4, 4, Graphics::TRANS_NONE, INT_MIN, INT_MIN, allAnchors);
+         },
+         0},
+        {"shadowed text far below",
+         [](Graphics& g, Image*) { g.drawString(str("Hello"), INT_MIN, INT_MIN, 4, 1); }, 0},
+        {"shadowed text far above",
+         [](Graphics& g, Image*) { g.drawString(str("Hello"), INT_MAX, INT_MAX, 0, 1); }, 0},
+        {"shadowed text one million out",
+         [](Graphics& g, Image*) { g.drawString(str("Hello"), 1000000, 10, 0, 1); }, 0},
+    };
+    for (auto const& k : cases) {
+        Canvas c(40, 40);
+        c.g->setColor(0xFF0000);
+        c.g->setFontDropShadowParameters(3, 3, 4, static_cast<int>(BLUE));
+        k.draw(*c.g, source);
+        EXPECT_EQ(c.inked(), k.inked) << k.what;
+    }
+    Canvas arc(40, 40);
+    arc.g->setColor(0xFF0000);
+    arc.g->fillArc(0, 0, 40, 40, INT_MAX, 90);
+    EXPECT_GT(arc.inked(), 0);
 }
 
 TEST(GraphicsIPhoneCG, DroppingTheGraphicsUndoesItsClip) {

@@ -114,3 +114,20 @@ TEST(WebImage, DownloadEndingBeforeAnyoneHoldsTheImageLeavesItToTheCaller) {
     EXPECT_EQ(held->GetResult(), WebImage::FINISHED);
     EXPECT_EQ(held->getWidth(), 0);
 }
+
+TEST(WebImage, HoldingTheImageJustAsItsDownloadEndsKeepsItAlive) {
+    // The first hold races the download thread's release of its own; whichever comes
+    // first, the image must outlive both. A refused scheme ends the download at once, and
+    // taking the hold the moment the result turns makes the two meet on the image's lock.
+    for (int round = 0; round < 300; ++round) {
+        WebImage* const image = new WebImage(str("ftp://127.0.0.1/a.png"));
+        while (image->GetResult() != WebImage::FINISHED) {
+        }
+        ReferenceCountedPointer<WebImage> held(image);
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (held->getRefCount() != 1 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(held->getRefCount(), 1) << "round " << round;
+    }
+}
