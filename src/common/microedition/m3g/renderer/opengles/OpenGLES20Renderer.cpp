@@ -214,8 +214,13 @@ bool OpenGLES20Renderer::prepareDraw(VertexBuffer const* vertexBuffer,
         uploadMatrix(binding->worldLocation, m_modelStack.top());
     Appearance const* full = fullAppearance(appearance);
     if (appearance != m_currentAppearance) {
+        m_texturedUnits = 0;
         applyAppearance(appearance, full);
         m_currentAppearance = appearance;
+    } else if (full) {
+        // The appearance stays, but this program may read a unit the earlier ones did not:
+        // its texture was never bound, and the unit would show whatever it held before.
+        applyTextures(full);
     }
     applyProgramUniforms(appearance, full);
     return true;
@@ -358,8 +363,10 @@ void OpenGLES20Renderer::applyProgramUniforms(AppearanceBase const* appearance,
 void OpenGLES20Renderer::applyTextures(Appearance const* appearance) {
     unsigned int const key = m_currentBinding->key;
     for (int unit = DRAWN_TEXTURE_UNITS - 1; unit >= 0; --unit) {
-        if (ShaderKey::texCoordBits(key, unit) == 0)
+        unsigned int const bit = 1u << unit;
+        if (ShaderKey::texCoordBits(key, unit) == 0 || (m_texturedUnits & bit))
             continue;
+        m_texturedUnits |= bit;
         m_gl->glActiveTexture(GL_TEXTURE0 + unit);
         Texture2D* texture = appearance->getTexture(unit);
         if (texture && texture != m_lastTexture[static_cast<size_t>(unit)]) {

@@ -108,6 +108,8 @@ private:
     CompositingMode const* m_currentCompositingMode;
     PolygonMode const* m_currentPolygonMode;
     std::vector<Texture2D const*> m_lastTexture;
+    // Units (bit per unit) whose texture the current appearance has applied.
+    unsigned int m_texturedUnits = 0;
     bool m_skinning = false;
     VertexArray const* m_skinIndices = nullptr;
     VertexArray const* m_skinWeights = nullptr;

@@ -422,6 +422,29 @@ TEST_F(OpenGLES20RendererTest, SameAppearanceTwiceSendsItsStateOnce) {
     EXPECT_EQ(context.gl.callsTo("glUniform2f").at(0).floats, (std::vector<float>{1, 50}));
 }
 
+TEST_F(OpenGLES20RendererTest, KeptAppearanceStillBindsTheTextureOfAUnitNewToTheProgram) {
+    ReferenceCountedPointer<VertexBuffer> bare(makeVertices(3, false));
+    ReferenceCountedPointer<VertexBuffer> mapped(makeVertices(3, false, {0}));
+    ReferenceCountedPointer<IndexBuffer> triangle(new IndexBuffer(IndexBuffer::TRIANGLES, 1, 0));
+    ReferenceCountedPointer<Appearance> appearance(new Appearance());
+    appearance->setTexture(0, makeTexture());
+    buildProgram(mapped, appearance);
+    // Without coordinates the program reads no unit, so the texture is not bound yet.
+    draw(bare, triangle, appearance);
+    EXPECT_EQ(context.gl.count("glBindTexture"), 0);
+    draw(mapped, triangle, appearance);
+    std::vector<GlCall> const binds = context.gl.callsTo("glBindTexture");
+    ASSERT_FALSE(binds.empty());
+    EXPECT_EQ(binds.back().ints[1],
+              appearance->getTexture(0)->getImage()->getPlatformData()->textureName);
+    // Once bound for the appearance, the unit is not bound again.
+    context.gl.clear();
+    draw(bare, triangle, appearance);
+    draw(mapped, triangle, appearance);
+    EXPECT_EQ(context.gl.count("glBindTexture"), 0);
+    EXPECT_EQ(context.gl.count("glActiveTexture"), 0);
+}
+
 TEST_F(OpenGLES20RendererTest, DefaultColourTakesTheAlphaFactor) {
     ReferenceCountedPointer<VertexBuffer> vertices(makeVertices(3, false));
     vertices->setDefaultColor(static_cast<int>(0x80FF0033));
