@@ -201,6 +201,7 @@ TEST_F(StreamedPlayer, PrefetchHoldsThePlayerOnceAndCloseLetsGo) {
 TEST_F(StreamedPlayer, ClosingAStartedPlayerStopsThenCloses) {
     auto music = player(ogg(1.0));
     auto events = listen(music);
+    music->setLoopCount(-1);  // no end of the file comes between, however slow the machine
     music->start();
     ASSERT_TRUE(events->waitFor("started"));
     music->close();
