@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <atomic>
+#include <thread>
+
 using midp::Manager;
 using midp::Player;
 using midp::PlayerIPhoneOpenAL;
@@ -163,6 +166,35 @@ TEST_F(MediaManager, AStartedVideoDropsTheOpenALContextAtEveryTick) {
     sound->start();
     Manager::update();
     EXPECT_TRUE(PlayerIPhoneOpenAL::doesSharedContextExist());
+}
+
+// The game's thread makes, plays and unloads sounds while the main thread ticks: the list,
+// the players and the shared context are only ever touched under their locks.
+TEST_F(MediaManager, TicksOnTheMainThreadWhileTheGameThreadPlays) {
+    ReferenceCountedPointer<Player> base = testsupport::createPlayer("beep.wav");
+    std::atomic<bool> done{false};
+    std::thread game([&] {
+        for (int round = 0; round < 20; ++round) {
+            Player* sound = round % 2 ? Manager::createDuplicatePlayer(base)
+                                      : Manager::createPlayer(testsupport::str("beep8.wav"));
+            sound->prefetch();
+            sound->start();
+            sound->pause();
+            sound->unpause();
+            sound->stop();
+            sound->start();
+            sound->close();
+            midp::DECREF(sound);
+        }
+        done.store(true);
+    });
+    while (!done.load()) {
+        Manager::update();
+        std::this_thread::yield();
+    }
+    game.join();
+    Manager::update();
+    EXPECT_EQ(midp::Manager_s_players.size(), 1);
 }
 
 TEST_F(MediaManager, ListenerCallsReachOpenAL) {
