@@ -34,10 +34,15 @@ protected:
         writeTone("music.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16);
         writeTone("music.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS);
         writeTone("music.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+        Tone mp3;
+        mp3.sampleRate = 44100;
+        ASSERT_TRUE(testsupport::writeTone(m_folders.bundle().file("res/music.mp3"),
+                                           SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, mp3));
         m_folders.bundle().write("res/intro.m4v", "not really a movie");
         m_folders.bundle().write("res/introm4v", "not really a movie");
         m_folders.bundle().write("res/intro.M4V", "not really a movie");
         m_folders.bundle().write("res/broken.wav", "RIFF....WAVEfmt nonsense");
+        m_folders.bundle().write("res/broken.ogg", "OggS not a stream at all");
     }
 
     void TearDown() override {
@@ -68,7 +73,8 @@ TEST_F(MediaManager, ChoosesThePlayerByWhatTheFileHolds) {
     Case const cases[] = {
         {"beep.wav", openAL},     {"beep8.wav", openAL},   {"sfx/step.wav", openAL},
         {"adpcm.wav", streamed},  {"music.caf", streamed}, {"music.ogg", streamed},
-        {"music.flac", streamed}, {"intro.m4v", "video"},  {"introm4v", "video"},
+        {"music.flac", streamed}, {"music.mp3", streamed}, {"intro.m4v", "video"},
+        {"introm4v", "video"},
     };
     int listed = midp::Manager_s_players.size();
     for (Case const& c : cases) {
@@ -88,8 +94,8 @@ TEST_F(MediaManager, ChoosesThePlayerByWhatTheFileHolds) {
 TEST_F(MediaManager, MissingUnreadableAndEscapingLocatorsGiveNothing) {
     EXPECT_NE(testsupport::createPlayer("/beep.wav"), nullptr);  // one leading slash is dropped
     int const listed = midp::Manager_s_players.size();
-    for (char const* locator :
-         {"//beep.wav", "missing.wav", "broken.wav", "intro.M4V", "../res/beep.wav", ""}) {
+    for (char const* locator : {"//beep.wav", "missing.wav", "broken.wav", "broken.ogg",
+                                "intro.M4V", "../res/beep.wav", ""}) {
         EXPECT_EQ(testsupport::createPlayer(locator), nullptr) << locator;
     }
     EXPECT_EQ(Manager::createPlayer(nullptr), nullptr);
