@@ -116,13 +116,16 @@ TEST(AudioQueue, PauseHoldsTheTimeAndStartResumes) {
     Recorder recorder;
     AudioQueue* queue = nullptr;
     ASSERT_EQ(AudioQueue::newOutput(pcm16(1), clientFor(recorder), &queue), kAudioQueueNoErr);
-    ASSERT_EQ(queue->enqueueBuffer(filledBuffer(queue, 22050, 1)), kAudioQueueNoErr);
+    // Twenty seconds of sound: a test thread starved on a busy machine must not find it
+    // played out before the pause, or the time could never move again after it.
+    ASSERT_EQ(queue->enqueueBuffer(filledBuffer(queue, 20 * 22050, 1)), kAudioQueueNoErr);
     queue->start();
     double before = 0;
-    while (before < 500) {
+    for (int i = 0; i < 5000 && before < 500; ++i) {
         queue->getCurrentTime(&before);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    ASSERT_GE(before, 500);
     queue->pause();
     EXPECT_TRUE(queue->isPaused());
     EXPECT_TRUE(queue->isRunning());
@@ -134,10 +137,11 @@ TEST(AudioQueue, PauseHoldsTheTimeAndStartResumes) {
 
     queue->start();
     EXPECT_FALSE(queue->isPaused());
-    while (after <= before) {
+    for (int i = 0; i < 5000 && after <= before; ++i) {
         queue->getCurrentTime(&after);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    EXPECT_GT(after, before);
     AudioQueue::dispose(queue);
 }
 

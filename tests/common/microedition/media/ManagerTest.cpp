@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <atomic>
+#include <thread>
+
 using midp::Manager;
 using midp::Player;
 using midp::PlayerIPhoneOpenAL;
@@ -31,10 +34,15 @@ protected:
         writeTone("music.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16);
         writeTone("music.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS);
         writeTone("music.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+        Tone mp3;
+        mp3.sampleRate = 44100;
+        ASSERT_TRUE(testsupport::writeTone(m_folders.bundle().file("res/music.mp3"),
+                                           SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, mp3));
         m_folders.bundle().write("res/intro.m4v", "not really a movie");
         m_folders.bundle().write("res/introm4v", "not really a movie");
         m_folders.bundle().write("res/intro.M4V", "not really a movie");
         m_folders.bundle().write("res/broken.wav", "RIFF....WAVEfmt nonsense");
+        m_folders.bundle().write("res/broken.ogg", "OggS not a stream at all");
     }
 
     void TearDown() override {
@@ -65,7 +73,8 @@ TEST_F(MediaManager, ChoosesThePlayerByWhatTheFileHolds) {
     Case const cases[] = {
         {"beep.wav", openAL},     {"beep8.wav", openAL},   {"sfx/step.wav", openAL},
         {"adpcm.wav", streamed},  {"music.caf", streamed}, {"music.ogg", streamed},
-        {"music.flac", streamed}, {"intro.m4v", "video"},  {"introm4v", "video"},
+        {"music.flac", streamed}, {"music.mp3", streamed}, {"intro.m4v", "video"},
+        {"introm4v", "video"},
     };
     int listed = midp::Manager_s_players.size();
     for (Case const& c : cases) {
@@ -85,8 +94,8 @@ TEST_F(MediaManager, ChoosesThePlayerByWhatTheFileHolds) {
 TEST_F(MediaManager, MissingUnreadableAndEscapingLocatorsGiveNothing) {
     EXPECT_NE(testsupport::createPlayer("/beep.wav"), nullptr);  // one leading slash is dropped
     int const listed = midp::Manager_s_players.size();
-    for (char const* locator :
-         {"//beep.wav", "missing.wav", "broken.wav", "intro.M4V", "../res/beep.wav", ""}) {
+    for (char const* locator : {"//beep.wav", "missing.wav", "broken.wav", "broken.ogg",
+                                "intro.M4V", "../res/beep.wav", ""}) {
         EXPECT_EQ(testsupport::createPlayer(locator), nullptr) << locator;
     }
     EXPECT_EQ(Manager::createPlayer(nullptr), nullptr);
@@ -163,6 +172,35 @@ TEST_F(MediaManager, AStartedVideoDropsTheOpenALContextAtEveryTick) {
     sound->start();
     Manager::update();
     EXPECT_TRUE(PlayerIPhoneOpenAL::doesSharedContextExist());
+}
+
+// The game's thread makes, plays and unloads sounds while the main thread ticks: the list,
+// the players and the shared context are only ever touched under their locks.
+TEST_F(MediaManager, TicksOnTheMainThreadWhileTheGameThreadPlays) {
+    ReferenceCountedPointer<Player> base = testsupport::createPlayer("beep.wav");
+    std::atomic<bool> done{false};
+    std::thread game([&] {
+        for (int round = 0; round < 20; ++round) {
+            Player* sound = round % 2 ? Manager::createDuplicatePlayer(base)
+                                      : Manager::createPlayer(testsupport::str("beep8.wav"));
+            sound->prefetch();
+            sound->start();
+            sound->pause();
+            sound->unpause();
+            sound->stop();
+            sound->start();
+            sound->close();
+            midp::DECREF(sound);
+        }
+        done.store(true);
+    });
+    while (!done.load()) {
+        Manager::update();
+        std::this_thread::yield();
+    }
+    game.join();
+    Manager::update();
+    EXPECT_EQ(midp::Manager_s_players.size(), 1);
 }
 
 TEST_F(MediaManager, ListenerCallsReachOpenAL) {

@@ -201,10 +201,29 @@ TEST_F(StreamedPlayer, PrefetchHoldsThePlayerOnceAndCloseLetsGo) {
 TEST_F(StreamedPlayer, ClosingAStartedPlayerStopsThenCloses) {
     auto music = player(ogg(1.0));
     auto events = listen(music);
+    music->setLoopCount(-1);  // no end of the file comes between, however slow the machine
     music->start();
     ASSERT_TRUE(events->waitFor("started"));
     music->close();
     EXPECT_EQ(events->names(), (std::vector<std::string>{"started", "stopped", "closed"}));
+}
+
+// The background-music thread may still be filling the buffers when the frame thread unloads
+// the music: the buffers it fills must not be freed under it.
+TEST_F(StreamedPlayer, ClosingWhileAnotherThreadStartsIsSafe) {
+    PlayerIPhoneCoreAudio::setFillPauseForTesting(5);
+    for (int round = 0; round < 4; ++round) {
+        auto music = player(ogg(1.0));
+        music->setLoopCount(-1);
+        music->prefetch();
+        std::thread starter([&] { music->start(); });
+        ASSERT_TRUE(eventually([&] { return music->getState() == Player::STARTED; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(round * 4));
+        music->close();
+        starter.join();
+        EXPECT_EQ(music->getState(), Player::CLOSED);
+        EXPECT_EQ(music->getRefCount(), 1);
+    }
 }
 
 TEST_F(StreamedPlayer, ExclusiveTicksPauseAndResumeTheQueue) {

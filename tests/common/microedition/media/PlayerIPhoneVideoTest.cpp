@@ -147,6 +147,35 @@ TEST_F(VideoPlayer, StopDuringTheWaitCancelsTheStart) {
     EXPECT_TRUE(PlayerIPhoneOpenAL::doesSharedContextExist());  // nothing played
 }
 
+// Once its movie has ended, or its start was cancelled, the companion has let the movie go:
+// a further start must not leave the player started, and exclusive, with nothing to end it.
+TEST_F(VideoPlayer, AMovieThatEndedOrWasCancelledDoesNotStartAgain) {
+    ReferenceCountedPointer<Player> finished = testsupport::createPlayer("intro.m4v");
+    startOnWorker(finished);
+    finishWorker();
+    m_clock.advanceMs(2000);
+    m_loop.runPending();
+    ASSERT_EQ(finished->getState(), Player::PREFETCHED);
+
+    ReferenceCountedPointer<Player> cancelled = testsupport::createPlayer("intro.m4v");
+    PlayerIPhoneOpenAL::createShared();
+    m_workerDone.store(false);
+    startOnWorker(cancelled);
+    ASSERT_TRUE(pumpUntil([&] { return cancelled->getState() == Player::STARTED; }));
+    cancelled->stop();
+    finishWorker();
+    ASSERT_EQ(cancelled->getState(), Player::PREFETCHED);
+
+    for (Player* movie : {finished.get(), cancelled.get()}) {
+        auto const heard = listen(movie);
+        movie->start();
+        EXPECT_EQ(movie->getState(), Player::PREFETCHED);
+        EXPECT_TRUE(heard->names().empty());
+    }
+    Manager::update();
+    EXPECT_TRUE(PlayerIPhoneOpenAL::doesSharedContextExist());
+}
+
 TEST_F(VideoPlayer, StartOnTheMainThreadDoesNotWaitForItself) {
     ReferenceCountedPointer<Player> movie = testsupport::createPlayer("intro.m4v");
     PlayerIPhoneOpenAL::createShared();

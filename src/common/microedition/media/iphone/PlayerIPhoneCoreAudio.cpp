@@ -124,48 +124,50 @@ void PlayerIPhoneCoreAudio::fillBuffer(AudioQueueBuffer* buffer, bool eventsOn) 
     {
         std::lock_guard<std::mutex> fill(m_fillLock);
         queue = m_queue.load();
-        if (!queue || !m_file || !buffer)
-            return;
-        uint32_t const packetBytes = m_file->packetSizeUpperBound();
-        if (packetBytes == 0)
-            return;
-        uint32_t const wanted =
-            std::min(m_packetsPerRead, buffer->audioDataBytesCapacity / packetBytes);
-        bool const variable = m_dataFormat.bytesPerPacket == 0 || m_dataFormat.framesPerPacket == 0;
-        // At most one rewind per fill: a file that yields nothing from its start must not
-        // make the fill repeat itself without end.
-        bool rewound = false;
-        while (true) {
-            uint32_t const read =
-                m_file->readPackets(m_currentPacket.load(), wanted, buffer->audioData);
-            if (read > 0) {
-                buffer->audioDataByteSize = read * packetBytes;
-                buffer->packetDescriptionCount = variable ? read : 0;
-                // The packets count as consumed only once queued: a buffer the queue still
-                // holds refuses them, and they are read again at the next fill.
-                if (queue->enqueueBuffer(buffer) == platform::audio::kAudioQueueNoErr) {
-                    m_currentPacket += read;
-                }
-                return;
-            }
-            int const loops = getLoopCount();
-            if (loops != 0 && !rewound) {
-                if (loops > 0)
-                    setLoopCount(loops - 1);
-                m_currentPacket.store(0);
-                rewound = true;
-                eventsOn = false;
-                continue;
-            }
-            endOfMedia = loops == 0 && eventsOn;
-            break;
-        }
+        endOfMedia = fillLocked(queue, buffer, eventsOn);
     }
     if (endOfMedia) {
         notifyListeners(PlayerListener::END_OF_MEDIA, new Long(getMediaTime()));
         queue->flush();
         // Without the immediate flag: what is queued still plays.
         queue->stop(false);
+    }
+}
+
+bool PlayerIPhoneCoreAudio::fillLocked(AudioQueue* queue, AudioQueueBuffer* buffer, bool eventsOn) {
+    if (!queue || !m_file || !buffer)
+        return false;
+    uint32_t const packetBytes = m_file->packetSizeUpperBound();
+    if (packetBytes == 0)
+        return false;
+    uint32_t const wanted =
+        std::min(m_packetsPerRead, buffer->audioDataBytesCapacity / packetBytes);
+    bool const variable = m_dataFormat.bytesPerPacket == 0 || m_dataFormat.framesPerPacket == 0;
+    // At most one rewind per fill: a file that yields nothing from its start must not make
+    // the fill repeat itself without end.
+    bool rewound = false;
+    while (true) {
+        uint32_t const read =
+            m_file->readPackets(m_currentPacket.load(), wanted, buffer->audioData);
+        if (read > 0) {
+            buffer->audioDataByteSize = read * packetBytes;
+            buffer->packetDescriptionCount = variable ? read : 0;
+            // The packets count as consumed only once queued: a buffer the queue still holds
+            // refuses them, and they are read again at the next fill.
+            if (queue->enqueueBuffer(buffer) == platform::audio::kAudioQueueNoErr)
+                m_currentPacket += read;
+            return false;
+        }
+        int const loops = getLoopCount();
+        if (loops != 0 && !rewound) {
+            if (loops > 0)
+                setLoopCount(loops - 1);
+            m_currentPacket.store(0);
+            rewound = true;
+            eventsOn = false;
+            continue;
+        }
+        return loops == 0 && eventsOn;
     }
 }
 
@@ -224,9 +226,13 @@ void PlayerIPhoneCoreAudio::prefetch() {
         INCREF(this);
     }
     bool const variable = format.bytesPerPacket == 0 || format.framesPerPacket == 0;
+    std::unique_ptr<AudioQueueBuffer*[]> buffers(new AudioQueueBuffer*[kBufferCount]());
     for (int i = 0; i < m_bufferCount; ++i) {
-        queue->allocateBuffer(size.bufferByteSize, variable ? size.packetsPerRead : 0,
-                              &m_buffers[i]);
+        queue->allocateBuffer(size.bufferByteSize, variable ? size.packetsPerRead : 0, &buffers[i]);
+    }
+    {
+        std::lock_guard<std::mutex> fill(m_fillLock);
+        std::swap(buffers, m_buffers);
     }
     stateTransition(PREFETCHED);
 }
@@ -243,12 +249,20 @@ void PlayerIPhoneCoreAudio::start() {
 }
 
 void PlayerIPhoneCoreAudio::startActual() {
-    if (!m_queue.load() || !m_buffers[0])
-        return;
+    {
+        std::lock_guard<std::mutex> fill(m_fillLock);
+        if (!m_queue.load() || !m_buffers[0])
+            return;
+    }
     // The queues play on an output device of their own: no sound context to hand over.
     platform::AudioSession::shared().setActive(true, nullptr);
     for (int i = 0; i < m_bufferCount; ++i) {
-        fillBuffer(m_buffers[i], false);
+        {
+            // Another thread may deallocate meanwhile: the buffer is taken and filled under
+            // the lock its release takes too, so it is never freed while being filled.
+            std::lock_guard<std::mutex> fill(m_fillLock);
+            fillLocked(m_queue.load(), m_buffers[i], false);
+        }
         Thread::sleep(s_fillPauseMs.load());
     }
     {
@@ -312,7 +326,10 @@ void PlayerIPhoneCoreAudio::deallocate() {
         return;
     }
     std::unique_ptr<AudioQueueBuffer*[]> buffers(new AudioQueueBuffer*[kBufferCount]());
-    std::swap(buffers, m_buffers);
+    {
+        std::lock_guard<std::mutex> fill(m_fillLock);
+        std::swap(buffers, m_buffers);
+    }
     stateTransition(REALIZED);
     deallocateQueue(queue, std::move(buffers));
 }

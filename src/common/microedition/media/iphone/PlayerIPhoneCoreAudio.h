@@ -69,6 +69,9 @@ private:
     static void releasePlayer(void* data);
 
     void fillBuffer(platform::audio::AudioQueueBuffer* buffer, bool eventsOn);
+    // The fill step with the fill lock held; true when "endOfMedia" is due.
+    bool fillLocked(platform::audio::AudioQueue* queue, platform::audio::AudioQueueBuffer* buffer,
+                    bool eventsOn);
     void pauseQueue();
     void startQueue();
     void deallocateQueue(platform::audio::AudioQueue* queue,
@@ -76,16 +79,17 @@ private:
 
     static constexpr int kBufferCount = 3;
 
-    // The file, the data format and the fill size are shared by the caller's thread and the
-    // queue's thread: the fill lock serialises them.
+    // The file, the data format, the fill size and the buffer entries are shared by the
+    // caller's threads and the queue's thread: the fill lock serialises them. Taken after
+    // the audio lock, never before it.
     mutable std::mutex m_fillLock;
     std::unique_ptr<platform::audio::AudioFile> m_file;
     platform::audio::StreamDescription m_dataFormat;
     uint32_t m_packetsPerRead = 0;
+    std::unique_ptr<platform::audio::AudioQueueBuffer*[]> m_buffers;
 
     std::atomic<platform::audio::AudioQueue*> m_queue{nullptr};
     int m_bufferCount = kBufferCount;
-    std::unique_ptr<platform::audio::AudioQueueBuffer*[]> m_buffers;
     std::atomic<int64_t> m_currentPacket{0};
     std::atomic<float> m_timeScale{1.0f / 44100.0f};
     mutable std::atomic<long long> m_duration{-1};

@@ -118,6 +118,7 @@ void PlayerIPhoneVideo::notifyListeners(char const* event, Object* data) const {
 }
 
 void PlayerIPhoneVideo::movieEnded() {
+    m_movieClosed.store(true);
     if (getState() == STARTED)
         stateTransition(PREFETCHED);
 }
@@ -141,7 +142,8 @@ void PlayerIPhoneVideo::prefetch() {
 
 void PlayerIPhoneVideo::start() {
     Player::start();
-    if (getState() == STARTED)
+    // Started again, a closed movie would stay started, and exclusive, with no end to come.
+    if (getState() == STARTED || m_movieClosed.load())
         return;
     stateTransition(STARTED);
     notifyListeners(PlayerListener::STARTED, nullptr);

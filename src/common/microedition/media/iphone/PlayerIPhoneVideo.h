@@ -5,6 +5,7 @@
 
 #include "microedition/media/Player.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -61,7 +62,8 @@ public:
     void realize() override;
     long long setMediaTime(long long) override { return 0; }
     // Sends "started", waits for the OpenAL context to go, then plays. On the main thread it
-    // runs the media manager's tick itself instead of waiting for it.
+    // runs the media manager's tick itself instead of waiting for it. A movie that has ended
+    // or whose start was cancelled does not start again.
     void start() override;
     void stop() override;
 
@@ -76,6 +78,8 @@ private:
 
     mutable std::mutex m_companionLock;
     std::shared_ptr<PlayerIPhone2> m_companion;
+    // Set when the companion has closed its movie: nothing is left to play or to end.
+    std::atomic<bool> m_movieClosed{false};
 };
 
 }  // namespace midp
