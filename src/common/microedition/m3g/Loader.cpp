@@ -21,7 +21,8 @@ namespace m3g {
 namespace {
 
 constexpr int HEADER = 0;
-constexpr int SECTION_FRAMING_BYTES = 13;  // compression byte, two lengths, checksum
+constexpr int LAST_FILE_TYPE = ClassID::WORLD;  // the highest type that names a class
+constexpr int SECTION_FRAMING_BYTES = 13;       // compression byte, two lengths, checksum
 
 constexpr TypeMask NODE_TYPES = typeBit(ClassID::CAMERA) | typeBit(ClassID::GROUP) |
                                 typeBit(ClassID::LIGHT) | typeBit(ClassID::MESH) |
@@ -69,6 +70,19 @@ void readArrayLE(midp::DataInputStream* in, T* out, int count) {
 
 void readFloatsLE(midp::DataInputStream* in, float* out, int count) {
     readArrayLE(in, out, count);
+}
+
+// The table entry an object index names: 0 for index 0 and for a record whose class the file
+// does not tell (an external reference, or a type the format does not define), which resolve
+// to null like every record not read; -1 for an index past the table or a record of a type
+// outside `accepted`.
+int tableEntry(LoaderState const& state, uint32_t index, TypeMask accepted) {
+    if (index >= state.types.size())
+        return -1;
+    int const type = state.types[index];
+    if (index == 0 || type > LAST_FILE_TYPE)
+        return 0;
+    return accepted & typeBit(type) ? static_cast<int>(index) : -1;
 }
 
 template <typename T>
@@ -134,9 +148,7 @@ bool loadNode(midp::DataInputStream* in, LoaderState& state, Node* node) {
         // Alignment is not supported: the references are checked but neither used nor taken
         // off the roots.
         for (int i = 0; i < 2; ++i) {
-            uint32_t const index = static_cast<uint32_t>(readIntLE(in));
-            if (index >= state.types.size() ||
-                (index != 0 && !(NODE_TYPES & typeBit(state.types[index]))))
+            if (tableEntry(state, static_cast<uint32_t>(readIntLE(in)), NODE_TYPES) < 0)
                 return fail(state);
         }
     }
@@ -240,9 +252,12 @@ Object3D* loadKeyframeSequence(midp::DataInputStream* in, LoaderState& state) {
     uint64_t const valueBytes = encoding == ENCODING_FLOAT ? 4 : encoding == ENCODING_SHORT ? 2 : 1;
     uint64_t const headerBytes = encoding == ENCODING_SHORT ? 8 * uint64_t{components} : 0;
     uint64_t const stored = std::max<uint64_t>(keyframes, 1);
-    if (components > INT_MAX ||
-        !need(in, state, headerBytes + stored * (4 + valueBytes * components)))
+    // Both counts below 2^31 keep the product below 2^64, so it cannot wrap past the check.
+    if (components > INT_MAX || keyframes > INT_MAX ||
+        !need(in, state, headerBytes + stored * (4 + valueBytes * components))) {
+        fail(state);
         return nullptr;
+    }
     // Every keyframe has at least one component; short-encoded ones at most four.
     if (components == 0 || (encoding == ENCODING_SHORT && components > MAX_SHORT_COMPONENTS)) {
         fail(state);
@@ -751,18 +766,15 @@ int readUShortLE(midp::DataInputStream* in) {
 
 Object3D* getReference(midp::DataInputStream* in, LoaderState& state, TypeMask accepted) {
     uint32_t const index = static_cast<uint32_t>(readIntLE(in));
-    if (in->eofExceptionThrown() || index >= state.types.size()) {
+    int const entry = in->eofExceptionThrown() ? -1 : tableEntry(state, index, accepted);
+    if (entry < 0) {
         fail(state);
         return nullptr;
     }
-    if (index == 0)
+    if (entry == 0)
         return nullptr;
-    if (!(accepted & typeBit(state.types[index]))) {
-        fail(state);
-        return nullptr;
-    }
-    state.roots[index] = false;
-    return static_cast<Object3D*>(state.objects.elementAt(static_cast<int>(index)));
+    state.roots[static_cast<size_t>(entry)] = false;
+    return static_cast<Object3D*>(state.objects.elementAt(entry));
 }
 
 bool loadObject(midp::DataInputStream* in, LoaderState& state) {

@@ -62,9 +62,9 @@ constexpr TypeMask typeBit(int type) {
     return type >= 0 && type < 64 ? TypeMask{1} << type : 0;
 }
 
-// Reads an object index: the object of that table entry (null for 0 or a record not read),
-// no longer a root. An index past the table, or one naming a record type outside `accepted`,
-// refuses the file and gives null.
+// Reads an object index: the object of that table entry (null for 0 or a record not read, an
+// external reference included), no longer a root. An index past the table, or one naming a
+// record type outside `accepted`, refuses the file and gives null.
 Object3D* getReference(midp::DataInputStream* in, LoaderState& state, TypeMask accepted);
 
 // Little-endian reads over the big-endian data stream.

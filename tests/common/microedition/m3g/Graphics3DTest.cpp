@@ -85,6 +85,13 @@ struct Bound {
     RecordingRenderer* renderer = nullptr;
 };
 
+// Orders held objects by address, so that a test knows which of them the queue puts first.
+template <class T, size_t N>
+void sortByAddress(ReferenceCountedPointer<T> (&objects)[N]) {
+    std::sort(std::begin(objects), std::end(objects),
+              [](auto const& a, auto const& b) { return a.get() < b.get(); });
+}
+
 // A world with an active camera at the origin; the caller adds the meshes.
 m3g::World* worldWithCamera(int cameraScope = -1) {
     auto* world = new m3g::World();
@@ -222,14 +229,11 @@ TEST(Graphics3D, QueueSortsByLayerThenOpaqueFirstThenTexturesThenBuffers) {
     ReferenceCountedPointer<m3g::World> world(worldWithCamera());
     ReferenceCountedPointer<m3g::Texture2D> textures[2] = {new m3g::Texture2D(),
                                                            new m3g::Texture2D()};
-    std::sort(std::begin(textures), std::end(textures),
-              [](auto const& a, auto const& b) { return a.get() < b.get(); });
+    sortByAddress(textures);
     ReferenceCountedPointer<VertexBuffer> buffers[2] = {vertexBuffer(), vertexBuffer()};
-    std::sort(std::begin(buffers), std::end(buffers),
-              [](auto const& a, auto const& b) { return a.get() < b.get(); });
+    sortByAddress(buffers);
     ReferenceCountedPointer<IndexBuffer> indices[2] = {triangle(), triangle()};
-    std::sort(std::begin(indices), std::end(indices),
-              [](auto const& a, auto const& b) { return a.get() < b.get(); });
+    sortByAddress(indices);
     ReferenceCountedPointer<Appearance> shared(appearance(0, 0, textures[0]));
 
     // Added in an order the queue must undo.
@@ -261,6 +265,47 @@ TEST(Graphics3D, QueueSortsByLayerThenOpaqueFirstThenTexturesThenBuffers) {
     EXPECT_EQ(drawnBuffers[1], Buffers(buffers[0], indices[0]));
     EXPECT_EQ(drawnBuffers[2], Buffers(buffers[0], indices[1]));
     EXPECT_EQ(drawnBuffers[3], Buffers(buffers[1], indices[0]));
+}
+
+TEST(Graphics3D, SubmeshesOfEachSkinnedMeshAreDrawnTogetherBeforeTextureOrder) {
+    Bound bound;
+    ReferenceCountedPointer<m3g::World> world(worldWithCamera());
+    ReferenceCountedPointer<m3g::Texture2D> textures[2] = {new m3g::Texture2D(),
+                                                           new m3g::Texture2D()};
+    sortByAddress(textures);
+    ReferenceCountedPointer<IndexBuffer> indices(triangle());
+    // Two skinned meshes, each with a submesh of the later texture and one of the earlier.
+    auto skinnedMesh = [&] {
+        auto* skinned = new m3g::SkinnedMesh();
+        skinned->setVertexBuffer(vertexBuffer());
+        skinned->setSubmeshCount(2);
+        for (int i = 0; i < 2; ++i) {
+            skinned->setIndexBuffer(i, indices);
+            skinned->setAppearance(i, appearance(0, 0, textures[1 - i]));
+        }
+        auto* bone = new Group();
+        auto* skeleton = new Group();
+        skeleton->addChild(bone);
+        skinned->setSkeleton(skeleton);
+        EXPECT_TRUE(skinned->addTransform(bone, 1, 0, 3));
+        world->addChild(skinned);
+        return skinned;
+    };
+    m3g::SkinnedMesh* const meshes[2] = {skinnedMesh(), skinnedMesh()};
+    m3g::SkinnedMesh* const first =
+        meshes[0]->getVertexBuffer() < meshes[1]->getVertexBuffer() ? meshes[0] : meshes[1];
+    m3g::SkinnedMesh* const second = first == meshes[0] ? meshes[1] : meshes[0];
+
+    bound.graphics->render(world.get());
+    std::vector<std::pair<VertexBuffer const*, m3g::AppearanceBase const*>> drawn;
+    for (RecordingRenderer::Call const& call : bound.draws())
+        drawn.emplace_back(call.vertexBuffer, call.appearance);
+    // By vertex buffer first (one skinning upload per mesh), then by texture within each.
+    EXPECT_EQ(drawn, (std::vector<std::pair<VertexBuffer const*, m3g::AppearanceBase const*>>{
+                         {first->getVertexBuffer(), first->getAppearance(1)},
+                         {first->getVertexBuffer(), first->getAppearance(0)},
+                         {second->getVertexBuffer(), second->getAppearance(1)},
+                         {second->getVertexBuffer(), second->getAppearance(0)}}));
 }
 
 TEST(Graphics3D, OrderIsAStrictWeakOrderingWhateverTheRecords) {

@@ -1,7 +1,7 @@
 // The loader over seeded mutations of writer-made and real scene files, plain and
 // gzip-wrapped: every file either loads or is refused, without a crash or a leak (the tests
 // run under AddressSanitizer). Whatever loads is animated and drawn through the render queue
-// too. Each case is bounded by a count and a time limit.
+// too. Each case makes a fixed number of runs, then more within a count and a time limit.
 #include "content/SceneWriter.h"
 #include "microedition/m3g/Loader.h"
 #include "microedition/m3g/World.h"
@@ -28,6 +28,8 @@ void PrintTo(Seed const& seed, std::ostream* out) {
     *out << seed.name;
 }
 
+// A floor of runs whatever the machine's load, then more until the count or the time runs out.
+constexpr int MIN_RUNS = 12;
 constexpr int MAX_RUNS = 4000;
 constexpr auto TIME_LIMIT = std::chrono::milliseconds(2500);
 
@@ -68,7 +70,9 @@ TEST_P(LoaderFuzz, MutatedFilesLoadOrAreRefusedCleanly) {
     std::mt19937 random(20261214);
     auto const start = std::chrono::steady_clock::now();
     int runs = 0, loaded = 0;
-    for (; runs < MAX_RUNS && std::chrono::steady_clock::now() - start < TIME_LIMIT; ++runs) {
+    for (; runs < MIN_RUNS ||
+           (runs < MAX_RUNS && std::chrono::steady_clock::now() - start < TIME_LIMIT);
+         ++runs) {
         std::vector<uint8_t> file = testsupport::mutate(seed, records, random);
         if (GetParam().gzip) {
             file = content::SceneWriter::gzip(file, {});
@@ -84,7 +88,6 @@ TEST_P(LoaderFuzz, MutatedFilesLoadOrAreRefusedCleanly) {
     }
     RecordProperty("runs", runs);
     RecordProperty("loaded", loaded);
-    EXPECT_GT(runs, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 #include "content/SceneWriter.h"
 #include "microedition/m3g/AnimationTrack.h"
 #include "microedition/m3g/Loader.h"
+#include "microedition/m3g/Texture2D.h"
 #include "microedition/m3g/World.h"
 #include "support/HexBytes.h"
 #include "support/SceneLoading.h"
@@ -109,11 +110,18 @@ TEST(Loader, RecordsOfTypesNotReadAreSkippedWholeAndResolveToNull) {
     scene::Ref const before = writer.add(scene::Group{});
     // A light record with made-up data of an odd length.
     scene::Ref const light = writer.addRecord(12, hexBytes("01 02 03 04 05 06 07"));
-    writer.add(scene::Group::of({before, light}));
+    // An external reference (a URI) and a type the format does not define: their class is not
+    // known, so any field may name them.
+    scene::Ref const external = writer.addRecord(255, {'i', 'm', '.', 'p', 'n', 'g', 0});
+    scene::Ref const undefined = writer.addRecord(40, hexBytes("00 01"));
+    scene::Ref const texture = writer.add(scene::Texture2D::of(external));
+    writer.add(scene::Group::of({before, light, external, undefined}));
     LoadedScene loaded(loadBytes(written(writer)));
-    ASSERT_EQ(loaded.classIds(), std::vector<int>{m3g::ClassID::GROUP});
-    auto* group = loaded.as<m3g::Group>(0, m3g::ClassID::GROUP);
-    EXPECT_EQ(group->getChildCount(), 1);  // the light is a null child, which adds nothing
+    ASSERT_EQ(loaded.classIds(), (std::vector<int>{m3g::ClassID::TEXTURE_2D, m3g::ClassID::GROUP}));
+    (void)texture;
+    EXPECT_EQ(loaded.as<m3g::Texture2D>(0, m3g::ClassID::TEXTURE_2D)->getImage(), nullptr);
+    auto* group = loaded.as<m3g::Group>(1, m3g::ClassID::GROUP);
+    EXPECT_EQ(group->getChildCount(), 1);  // null children add nothing
 }
 
 TEST(Loader, ScopeIsBigEndianWhileTheUserIdIsLittleEndian) {
@@ -320,6 +328,16 @@ Refusal const REFUSALS[] = {
          writer.addRecord(m3g::ClassID::KEYFRAME_SEQUENCE,
                           hexBytes("00000000 00000000 00000000 b0 c0 00 00000000 00000000 "
                                    "00000000 03000000 ffffff0f"));
+         return written(writer);
+     }},
+    {"KeyframeCountsWhoseSizeWrapsPast64Bits",
+     [] {
+         // 2^31 keyframes of 2^31 - 1 float components: (4 + 4 * components) * keyframes is
+         // exactly 2^64.
+         SceneWriter writer;
+         writer.addRecord(m3g::ClassID::KEYFRAME_SEQUENCE,
+                          hexBytes("00000000 00000000 00000000 b0 c0 00 00000000 00000000 "
+                                   "00000000 ffffff7f 00000080"));
          return written(writer);
      }},
     {"KeyframesOfNoComponents",
