@@ -308,3 +308,20 @@ TEST(DisplayIPhoneBackEnd, TheCanvasPaintsThroughTheBackEndOfTheViewsVersion) {
         view.releaseContext();
     }
 }
+
+TEST(GraphicsIPhoneGLES20Mesa, ASecondViewAfterTheFirstDiedDrawsTheSame) {
+    // The stock programs of the first context die with it; the second must get its own.
+    for (int view = 0; view < 2; ++view) {
+        GlesScreen screen(GlesApi::ES2_0, GlesScreen::Backing::Mesa);
+        ASSERT_TRUE(screen.ok());
+        screen.clearToBlack();
+        ReferenceCountedPointer<ImageIPhone> image(quarters());
+        screen.graphics()->setColor(255, 0, 0);
+        screen.graphics()->fillRect(20, 20, 40, 40);
+        screen.graphics()->drawImage(image, 100, 20, 0);
+        std::vector<uint8_t> const frame = screen.frame();
+        EXPECT_TRUE(pixelNear(landscapePixel(frame, 40, 40), RED)) << "view " << view;
+        EXPECT_TRUE(pixelNear(landscapePixel(frame, 131, 51), WHITE)) << "view " << view;
+        EXPECT_TRUE(pixelNear(landscapePixel(frame, 80, 40), BLACK)) << "view " << view;
+    }
+}
