@@ -20,6 +20,9 @@ struct RecordingGl::State {
     bool compileOk = true;
     bool linkOk = true;
     std::string infoLog;
+    std::string extensions =
+        "GL_OES_framebuffer_object GL_OES_matrix_palette GL_OES_rgb8_rgba8 "
+        "GL_EXT_texture_lod_bias";
     GLuint nextTexture = 1;
     GLuint nextBuffer = 1;
     GLuint nextFramebuffer = 1;
@@ -463,11 +466,11 @@ void installAnswers(platform::GlFunctions& t) {
             case GL_SHADING_LANGUAGE_VERSION:
                 text = "OpenGL ES GLSL ES 1.00";
                 break;
-            case GL_EXTENSIONS:
-                text =
-                    "GL_OES_framebuffer_object GL_OES_matrix_palette GL_OES_rgb8_rgba8 "
-                    "GL_EXT_texture_lod_bias";
+            case GL_EXTENSIONS: {
+                Answer answer;
+                text = answer.state.extensions.c_str();
                 break;
+            }
             default:
                 break;
         }
@@ -604,6 +607,11 @@ void RecordingGl::setLinkStatus(bool ok) {
 void RecordingGl::setInfoLog(std::string log) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_state->infoLog = std::move(log);
+}
+
+void RecordingGl::setExtensions(std::string extensions) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_state->extensions = std::move(extensions);
 }
 
 }  // namespace testsupport

@@ -63,6 +63,9 @@ public:
     void setCompileStatus(bool ok);
     void setLinkStatus(bool ok);
     void setInfoLog(std::string log);
+    // What glGetString(GL_EXTENSIONS) answers; the matrix palette, framebuffer objects, RGB8
+    // and RGBA8 renderbuffers and the LOD bias until set. Its text lives until the next set.
+    void setExtensions(std::string extensions);
 
     platform::GlFunctions const& table() const { return m_table; }
 

@@ -1,5 +1,7 @@
 #include "microedition/iphone/CacheGLES20.h"
 
+#include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
+
 namespace midp {
 
 using platform::gl;
@@ -9,6 +11,10 @@ CacheGLES20::CacheGLES20() {
     m_activeTexture = 0;
     readViewport();
     gl().glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_framebuffer);
+}
+
+CacheGLES20::~CacheGLES20() {
+    m3g::OpenGLES20ShaderSupport::forgetGL(this);
 }
 
 void CacheGLES20::glGetIntegerv(int pname, int* params) {

@@ -12,6 +12,8 @@ class CacheGLES20 : public CacheGLESCommon<GLES20, platform::CORE_FRAMEBUFFER_EN
 public:
     // Reads the viewport and the framebuffer binding from the current context.
     CacheGLES20();
+    // The programs made on this interface die with it (see OpenGLES20ShaderSupport::forgetGL).
+    ~CacheGLES20() override;
 
     // Client arrays do not exist under ES 2.0: these three do nothing.
     void glClientActiveTexture(int) override {}

@@ -88,6 +88,10 @@ public:
     unsigned int slotCount() const { return m_slots.size(); }
     pair* begin() { return m_pairs.begin(); }
     pair* end() { return m_pairs.end(); }
+    void clear() {
+        m_pairs.clear();
+        m_slots.clear();
+    }
 
     // The value under the key; a new entry with a default value when there is none.
     V& operator[](K const& key) {

@@ -5,8 +5,8 @@
 #include "microedition/m3g/Transform.h"
 #include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
 #include "microedition/m3g/renderer/opengles/TextureUpload.h"
-#include "microedition/m3g/renderer/opengles/TransformStack.h"
 #include "platform/gl/GlFunctions.h"
+#include "support/m3g_effects/3GSEnhancements.h"
 
 using platform::gl;
 
@@ -120,7 +120,7 @@ m3g::ShaderBinding* ReflectionMapShader::bind(m3g::Transform const& /*model*/) {
 void ReflectionMapShader::uploadMatrix(int location, m3g::Transform const& transform) {
     float matrix[16];
     transform.get(matrix);
-    m3g::transpose(matrix);
+    transpose(matrix);
     m_gl->glUniformMatrix4fv(location, 1, 0, matrix);
 }
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 using midp::Graphics;
 using midp::ImageIPhone;
@@ -71,6 +72,20 @@ protected:
         }
         return box;
     }
+    // Text drawn at (x, y) reads as it was drawn: the ink of the text image lands at the
+    // same place from the image's top-left corner, its line starting at the top edge.
+    ::testing::AssertionResult textAt(int x, int y, testsupport::InkBox const& ink) {
+        testsupport::InkBox const shown = redBox(x, y, x + 200, y + 40);
+        bool const placed = std::abs(shown.left - (x + ink.left)) <= 1 &&
+                            std::abs(shown.right - (x + ink.right)) <= 1 &&
+                            std::abs(shown.bottom - (y + ink.bottom)) <= 1 &&
+                            std::abs(shown.top - (y + ink.top)) <= 1 && shown.bottom < y + 10;
+        if (placed)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "ink at x " << shown.left << ".." << shown.right << ", y " << shown.bottom << ".."
+               << shown.top << " for the image at (" << x << ", " << y << ")";
+    }
 };
 
 // A 32x32 picture in quarters: red top left, green top right, blue bottom left, white.
@@ -84,6 +99,19 @@ ImageIPhone* quarters() {
         }
     }
     return new ImageIPhone(picture);
+}
+
+// A 200x40 image of red text from its top-left corner, as the text system makes them, and
+// the box of its ink.
+ReferenceCountedPointer<midp::Image> redText(testsupport::InkBox* ink) {
+    ReferenceCountedPointer<midp::Image> text(midp::Image::createImage(200, 40));
+    {
+        ReferenceCountedPointer<Graphics> pen(text->getGraphics());
+        pen->setColor(255, 0, 0);
+        pen->drawString(testsupport::str("Skyvault"), 4, 4, 0, 0);
+    }
+    *ink = testsupport::inkBox(*text, 128);
+    return text;
 }
 
 }  // namespace
@@ -177,25 +205,13 @@ TEST_P(GraphicsIPhoneGLESMesa, ImagesBlendPremultipliedAndShapesByTheirAlpha) {
 }
 
 TEST_P(GraphicsIPhoneGLESMesa, TextImagesShowTheRightWayUp) {
-    ReferenceCountedPointer<midp::Image> text(midp::Image::createImage(200, 40));
-    {
-        ReferenceCountedPointer<Graphics> pen(text->getGraphics());
-        pen->setColor(255, 0, 0);
-        pen->drawString(testsupport::str("Skyvault"), 4, 4, 0, 0);
-    }
-    testsupport::InkBox const ink = testsupport::inkBox(*text, 128);
+    testsupport::InkBox ink;
+    ReferenceCountedPointer<midp::Image> text(redText(&ink));
     ASSERT_FALSE(ink.empty());
     g->drawImage(text, 300, 500, 0);
     shoot();
 
-    // The probes' row y shows on landscape row 500 + y: the text reads as it was drawn,
-    // its line starting at the image's top edge.
-    testsupport::InkBox const shown = redBox(300, 500, 500, 540);
-    EXPECT_NEAR(shown.left, 300 + ink.left, 1);
-    EXPECT_NEAR(shown.right, 300 + ink.right, 1);
-    EXPECT_NEAR(shown.bottom, 500 + ink.bottom, 1);
-    EXPECT_NEAR(shown.top, 500 + ink.top, 1);
-    EXPECT_LT(shown.bottom, 500 + 10);
+    EXPECT_TRUE(textAt(300, 500, ink));
 }
 
 TEST_P(GraphicsIPhoneGLESMesa, TranslationMovesDrawingAndEachPaintStartsAtZero) {
@@ -227,11 +243,17 @@ TEST_P(GraphicsIPhoneGLESMesa, TwoDDrawingAroundThreeDPassesKeepsItsPlaceAndStat
         g3d->releaseTarget();
     };
     ReferenceCountedPointer<ImageIPhone> image(quarters());
+    testsupport::InkBox ink;
+    ReferenceCountedPointer<midp::Image> text(redText(&ink));
 
+    // Between the passes, left of the second pass's clip and clear of the scene.
     pass3D(0);
     g->setColor(255, 0, 0);
     g->fillRect(20, 20, 60, 60);
     g->drawImage(image, 300, 100, 0);
+    g->drawLine(420, 180, 520, 180);
+    g->drawRegion(image, 0, 0, 32, 32, Graphics::TRANS_MIRROR, 420, 220, 0);
+    g->drawImage(text, 380, 300, 0);
     g->setColor(0, 0, 255);
     g->fillRect(550, 350, 474, 418);
     // A clip set in 2D holds the next 3D pass in, its clear included.
@@ -241,6 +263,8 @@ TEST_P(GraphicsIPhoneGLESMesa, TwoDDrawingAroundThreeDPassesKeepsItsPlaceAndStat
     g->setColor(0, 255, 0);
     g->fillRect(20, 700, 60, 60);
     g->drawImage(image, 400, 100, 0);
+    g->drawLine(470, 400, 470, 480);
+    g->drawRegion(image, 0, 0, 32, 32, Graphics::TRANS_MIRROR, 420, 520, 0);
     shoot();
 
     EXPECT_TRUE(at(50, 50, RED));
@@ -249,6 +273,17 @@ TEST_P(GraphicsIPhoneGLESMesa, TwoDDrawingAroundThreeDPassesKeepsItsPlaceAndStat
     EXPECT_TRUE(at(331, 131, WHITE));
     EXPECT_TRUE(at(400, 100, RED));
     EXPECT_TRUE(at(431, 131, WHITE));
+    EXPECT_TRUE(at(470, 180, RED) || at(470, 181, RED));
+    EXPECT_TRUE(at(470, 177, BLACK));
+    EXPECT_TRUE(at(470, 440, GREEN) || at(471, 440, GREEN));
+    EXPECT_TRUE(at(467, 440, BLACK));
+    for (int y : {220, 520}) {
+        EXPECT_TRUE(at(420, y, GREEN)) << y;
+        EXPECT_TRUE(at(451, y, RED)) << y;
+        EXPECT_TRUE(at(420, y + 31, WHITE)) << y;
+        EXPECT_TRUE(at(452, y, BLACK)) << y;
+    }
+    EXPECT_TRUE(textAt(380, 300, ink));
     // The first pass: the probe scene's textured quad (its red texel at scene (-200, 300)).
     EXPECT_TRUE(at(211, 583, RED));
     // The second pass cleared and drew inside the clip only: its left square, black around.
@@ -306,5 +341,22 @@ TEST(DisplayIPhoneBackEnd, TheCanvasPaintsThroughTheBackEndOfTheViewsVersion) {
         EXPECT_TRUE(pixelNear(landscapePixel(frame, 15, 15), BLACK)) << api;
         display->setCurrent(nullptr);
         view.releaseContext();
+    }
+}
+
+TEST(GraphicsIPhoneGLES20Mesa, ASecondViewAfterTheFirstDiedDrawsTheSame) {
+    // The stock programs of the first context die with it; the second must get its own.
+    for (int view = 0; view < 2; ++view) {
+        GlesScreen screen(GlesApi::ES2_0, GlesScreen::Backing::Mesa);
+        ASSERT_TRUE(screen.ok());
+        screen.clearToBlack();
+        ReferenceCountedPointer<ImageIPhone> image(quarters());
+        screen.graphics()->setColor(255, 0, 0);
+        screen.graphics()->fillRect(20, 20, 40, 40);
+        screen.graphics()->drawImage(image, 100, 20, 0);
+        std::vector<uint8_t> const frame = screen.frame();
+        EXPECT_TRUE(pixelNear(landscapePixel(frame, 40, 40), RED)) << "view " << view;
+        EXPECT_TRUE(pixelNear(landscapePixel(frame, 131, 51), WHITE)) << "view " << view;
+        EXPECT_TRUE(pixelNear(landscapePixel(frame, 80, 40), BLACK)) << "view " << view;
     }
 }

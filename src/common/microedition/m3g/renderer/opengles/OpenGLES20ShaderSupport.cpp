@@ -57,7 +57,28 @@ OpenGLES20ShaderSupport::OpenGLES20ShaderSupport(midp::GLES20* gl) : m_gl(gl) {
 OpenGLES20ShaderSupport* OpenGLES20ShaderSupport::getInstance() {
     if (!g_OpenGLES20SSInstance)
         new OpenGLES20ShaderSupport(es20Interface());  // lives for the whole run
+    else if (!g_OpenGLES20SSInstance->m_gl)
+        g_OpenGLES20SSInstance->m_gl = es20Interface();
     return g_OpenGLES20SSInstance;
+}
+
+void OpenGLES20ShaderSupport::forgetGL(midp::GLES20 const* gl) {
+    OpenGLES20ShaderSupport* support = g_OpenGLES20SSInstance;
+    if (!gl || !support || support->m_gl != gl)
+        return;
+    // A binding kept past its interface would name a program of a dead context, and the
+    // interface itself is freed memory.
+    for (auto& entry : support->m_programs)
+        delete entry.second;
+    support->m_programs.clear();
+    for (ShaderBinding*& stock : support->m_stockShaders) {
+        delete stock;
+        stock = nullptr;
+    }
+    support->m_currentKey = NO_KEY;
+    support->m_currentBinding = nullptr;
+    ++support->m_attributeStateGeneration;
+    support->m_gl = nullptr;
 }
 
 unsigned int OpenGLES20ShaderSupport::stockShaderKey(StockES2Shaders which) {

@@ -46,8 +46,12 @@ constexpr unsigned int TEXCOORD_0 = 5;
 class OpenGLES20ShaderSupport {
 public:
     // The singleton, made on first use with the display's GL interface (or, without a
-    // display, the GL layer's). Frame thread only.
+    // display, the GL layer's); while it has none, each call looks again. Frame thread only.
     static OpenGLES20ShaderSupport* getInstance();
+    // The interface is being destroyed, and its context's programs with it: when the singleton
+    // was built on it, it drops every binding and the interface (no GL call) and takes the
+    // next OpenGL ES 2.0 interface on its next use. Called by the ES 2.0 state cache.
+    static void forgetGL(midp::GLES20 const* gl);
 
     // Selects the program of the key (making it when new) and makes it current through the
     // cached glUseProgram. Null without an OpenGL ES 2.0 interface.

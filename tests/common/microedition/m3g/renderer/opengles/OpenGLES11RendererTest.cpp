@@ -339,6 +339,26 @@ TEST_F(OpenGLES11RendererTest, ASkinnedDrawWithoutBonesTakesThePaletteAndNothing
     EXPECT_EQ(gl.callsTo("glDisable").at(0).ints, (Ints{GL_MATRIX_PALETTE_OES}));
 }
 
+TEST_F(OpenGLES11RendererTest, WithoutThePaletteExtensionNoSkinnedDrawTouchesThePalette) {
+    // As on Mesa: the palette entry points are missing there, so a call would crash.
+    gl.setExtensions("GL_OES_framebuffer_object GL_OES_rgb8_rgba8 GL_EXT_texture_lod_bias");
+    renderer = new OpenGLES11Renderer(2, gles11());
+    ASSERT_FALSE(renderer->hasMatrixPalette());
+    renderer->bind(768, 1024);
+    renderer->setProjectionAndViewTransform(&identity, &identity);
+    ReferenceCountedPointer<VertexBuffer> vertices(makeVertices(3, false));
+    midp::array<m3g::Transform*> none(0);
+    ReferenceCountedPointer<Appearance> appearance(new Appearance());
+    gl.clear();
+    skinnedDraw(vertices, none, appearance);
+    renderer->release();
+    EXPECT_EQ(countWith("glEnable", GL_MATRIX_PALETTE_OES), 0);
+    EXPECT_EQ(countWith("glDisable", GL_MATRIX_PALETTE_OES), 0);
+    EXPECT_EQ(countWith("glMatrixMode", GL_MATRIX_PALETTE_OES), 0);
+    EXPECT_EQ(gl.count("glCurrentPaletteMatrixOES"), 0);
+    EXPECT_EQ(gl.count("glDrawArrays"), 1);
+}
+
 TEST(OpenGLES11RendererPalette, EachBoneGetsTheModelViewTimesItsTransformScaledAndMoved) {
     testsupport::RecordingGlContext context(false);
     std::vector<float> const modelView = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1};

@@ -184,6 +184,26 @@ TEST(OpenGLES20ShaderSupport, StockProgramIsBuiltOnceAndMakesTheNextBindSelectAg
     EXPECT_EQ(support->getStockShader(static_cast<m3g::StockES2Shaders>(6)), nullptr);
 }
 
+TEST(OpenGLES20ShaderSupport, AfterItsInterfaceDiesTheNextOneGetsItsOwnPrograms) {
+    OpenGLES20ShaderSupport* support = nullptr;
+    {
+        RecordingGlContext first(true);
+        support = OpenGLES20ShaderSupport::getInstance();
+        ASSERT_NE(support->bindProgram(0x1000), nullptr);
+        ASSERT_NE(support->getStockShader(m3g::STOCK_2D_COLOUR), nullptr);
+    }
+    EXPECT_EQ(support->getGL(), nullptr);
+    EXPECT_EQ(support->programCount(), 0u);
+
+    RecordingGlContext second(true);
+    EXPECT_EQ(OpenGLES20ShaderSupport::getInstance(), support);
+    EXPECT_EQ(support->getGL(), midp::OpenGLESManager::getGLES());
+    EXPECT_NE(support->bindProgram(0x1000), nullptr);
+    EXPECT_NE(support->getStockShader(m3g::STOCK_2D_COLOUR), nullptr);
+    // Both made again in the new context rather than named from the dead one.
+    EXPECT_EQ(second.gl.count("glLinkProgram"), 2);
+}
+
 TEST(OpenGLES20ShaderSupport, TextureMinusColourStockProgramIsNeitherSelectedNorWarmed) {
     RecordingGlContext context(true);
     ShaderBinding* stock =
