@@ -214,9 +214,7 @@ void BitmapContext::clipToRect(double x, double y, double w, double h) {
     KeptPath kept(m_cr);
     // cairo would take a negative size as a rectangle reaching the other way.
     if (w > 0 && h > 0) {
-        double const left = pullIn(x);
-        double const bottom = pullIn(y);
-        cairo_rectangle(m_cr, left, bottom, pullIn(x + w) - left, pullIn(y + h) - bottom);
+        addRect(x, y, w, h);
     } else {
         cairo_rectangle(m_cr, 0, 0, 0, 0);
     }
