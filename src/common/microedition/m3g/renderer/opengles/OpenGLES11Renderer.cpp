@@ -21,12 +21,6 @@ using platform::gl;
 
 namespace {
 
-// The "nothing applied yet" mark of the remembered state: no object lives at this address.
-template <typename T>
-T const* notApplied() {
-    return reinterpret_cast<T const*>(~uintptr_t(0));
-}
-
 // The texture level-of-detail bias of the texture-filter-control environment; the ES 2.0
 // shaders sample with the same bias.
 constexpr GLenum TEXTURE_FILTER_CONTROL = 0x8500;
@@ -131,28 +125,15 @@ void uploadTransformPalette(midp::array<Transform*> const* bones, float const* s
 OpenGLES11Renderer::OpenGLES11Renderer(int textureUnitCount, midp::GLES11* gl)
     : m_gl(gl),
       m_textureUnitCount(std::clamp(textureUnitCount, 1, DRAWN_TEXTURE_UNITS)),
-      m_currentFog(notApplied<Fog>()),
-      m_currentCompositingMode(notApplied<CompositingMode>()),
-      m_currentPolygonMode(notApplied<PolygonMode>()),
       m_skinnedPositions(newDirectFloatBuffer(INITIAL_SKINNED_FLOATS)),
-      m_hasMatrixPalette(contextHasMatrixPalette()) {
-    std::fill(std::begin(m_lastTexture), std::end(m_lastTexture), notApplied<Texture2D>());
-}
+      m_hasMatrixPalette(contextHasMatrixPalette()) {}
 
 OpenGLES11Renderer::~OpenGLES11Renderer() = default;
 
 void OpenGLES11Renderer::bind(int width, int height) {
     m_surfaceWidth = width;
     m_surfaceHeight = height;
-    m_currentAppearance = nullptr;
-    m_currentVertexBuffer = nullptr;
-    m_currentFog = notApplied<Fog>();
-    m_currentCompositingMode = notApplied<CompositingMode>();
-    m_currentPolygonMode = notApplied<PolygonMode>();
-    std::fill(std::begin(m_lastTexture), std::end(m_lastTexture), notApplied<Texture2D>());
-    m_skinIndices = nullptr;
-    m_skinWeights = nullptr;
-    m_boneTransforms = nullptr;
+    m_applied.forget();
     m_gl->glEnable(GL_DEPTH_TEST);
     m_gl->glDepthMask(1);
     m_gl->glDisable(GL_LIGHTING);
@@ -179,10 +160,13 @@ void OpenGLES11Renderer::setProjectionAndViewTransform(Transform const* projecti
     m_modelStack.loadAndClear(view ? view : &identity);
 }
 
+void OpenGLES11Renderer::release() {
+    disableMatrixPalette();
+    m_applied.releaseHolds();
+}
+
 void OpenGLES11Renderer::pushModelTransform(Transform const* transform) {
-    m_modelStack.push();
-    if (transform)
-        m_modelStack.top()->postMultiply(transform);
+    m_modelStack.push(transform);
 }
 
 void OpenGLES11Renderer::popModelTransform() {
@@ -190,7 +174,7 @@ void OpenGLES11Renderer::popModelTransform() {
 }
 
 void OpenGLES11Renderer::setViewport(int x, int y, int width, int height) {
-    m_gl->glViewport(x, m_surfaceHeight - y - height, width, height);
+    setSurfaceViewport(m_gl, m_surfaceHeight, x, y, width, height);
 }
 
 void OpenGLES11Renderer::clear(Background const* background) {
@@ -211,8 +195,7 @@ void OpenGLES11Renderer::clear(Background const* background) {
     }
     if (bits == 0)
         return;
-    m_currentCompositingMode = notApplied<CompositingMode>();
-    m_currentAppearance = nullptr;
+    m_applied.forgetCompositing();
     clearWithWritesOn(m_gl, bits);
 }
 
@@ -222,15 +205,15 @@ void OpenGLES11Renderer::render(VertexBuffer const* vertexBuffer, IndexBuffer co
         return;
     if (!drawFits(vertexBuffer, indexBuffer))
         return;
-    if (appearance != m_currentAppearance) {
+    if (appearance != m_applied.appearance) {
         applyAppearance(appearance);
-        m_currentAppearance = appearance;
+        m_applied.remember(m_applied.appearance, appearance);
     }
     m_skinning = false;
     disableMatrixPalette();
-    if (vertexBuffer != m_currentVertexBuffer) {
+    if (vertexBuffer != m_applied.vertexBuffer) {
         setClientArrays(vertexBuffer);
-        m_currentVertexBuffer = vertexBuffer;
+        m_applied.remember(m_applied.vertexBuffer, vertexBuffer);
     }
     pushTextureMatrices(vertexBuffer);
     applyPositionScaleAndBias(vertexBuffer);
@@ -249,21 +232,21 @@ void OpenGLES11Renderer::render(VertexBuffer const* vertexBuffer, VertexArray co
         return;
     if (!skinnedDrawFits(vertexBuffer, skinIndices, skinWeights, indexBuffer))
         return;
-    if (appearance != m_currentAppearance) {
+    if (appearance != m_applied.appearance) {
         applyAppearance(appearance);
-        m_currentAppearance = appearance;
+        m_applied.remember(m_applied.appearance, appearance);
     }
     m_skinning = true;
     disableMatrixPalette();
-    if (skinIndices != m_skinIndices || skinWeights != m_skinWeights ||
-        &boneTransforms != m_boneTransforms) {
-        m_boneTransforms = &boneTransforms;
+    if (skinIndices != m_applied.skinIndices || skinWeights != m_applied.skinWeights ||
+        &boneTransforms != m_applied.boneTransforms) {
+        m_applied.boneTransforms = &boneTransforms;
         processSkin(skinIndices, skinWeights);
         setClientArrays(vertexBuffer);
-    } else if (vertexBuffer != m_currentVertexBuffer) {
+    } else if (vertexBuffer != m_applied.vertexBuffer) {
         setClientArrays(vertexBuffer);
     }
-    m_currentVertexBuffer = vertexBuffer;
+    m_applied.remember(m_applied.vertexBuffer, vertexBuffer);
     pushTextureMatrices(vertexBuffer);
     applyDefaultColour(vertexBuffer, alphaFactor);
     applyPositionScaleAndBias(vertexBuffer);
@@ -275,20 +258,20 @@ void OpenGLES11Renderer::render(VertexBuffer const* vertexBuffer, VertexArray co
 void OpenGLES11Renderer::processSkin(VertexArray const* skinIndices,
                                      VertexArray const* skinWeights) {
     // With no palette in use, no matrix-index or weight array is given to GL.
-    m_skinIndices = skinIndices;
-    m_skinWeights = skinWeights;
+    m_applied.remember(m_applied.skinIndices, skinIndices);
+    m_applied.remember(m_applied.skinWeights, skinWeights);
 }
 
 void OpenGLES11Renderer::applyAppearance(AppearanceBase const* appearance) {
     CompositingMode const* compositing = appearance->getCompositingMode();
-    if (compositing != m_currentCompositingMode) {
+    if (compositing != m_applied.compositingMode) {
         applyCompositingMode(compositing);
-        m_currentCompositingMode = compositing;
+        m_applied.remember(m_applied.compositingMode, compositing);
     }
     PolygonMode const* polygon = appearance->getPolygonMode();
-    if (polygon != m_currentPolygonMode) {
+    if (polygon != m_applied.polygonMode) {
         applyPolygonMode(polygon);
-        m_currentPolygonMode = polygon;
+        m_applied.remember(m_applied.polygonMode, polygon);
     }
     Appearance const* full = fullAppearance(appearance);
     applyFog(full ? full->getFog() : nullptr);
@@ -317,7 +300,7 @@ void OpenGLES11Renderer::applyFog(Fog const* fog) {
         m_gl->glDisable(GL_FOG);
         return;
     }
-    if (fog != m_currentFog) {
+    if (fog != m_applied.fog) {
         gl().glFogx(GL_FOG_MODE, fog->getMode() == Fog::LINEAR ? GL_LINEAR : GL_EXP);
         float colour[4];
         argbToFloats(fog->getColor(), colour);
@@ -325,7 +308,7 @@ void OpenGLES11Renderer::applyFog(Fog const* fog) {
         gl().glFogf(GL_FOG_START, fog->getNearDistance());
         gl().glFogf(GL_FOG_END, fog->getFarDistance());
         gl().glFogf(GL_FOG_DENSITY, fog->getDensity());
-        m_currentFog = fog;
+        m_applied.remember(m_applied.fog, fog);
     }
     m_gl->glEnable(GL_FOG);
 }
@@ -338,9 +321,9 @@ void OpenGLES11Renderer::applyTextures(Appearance const* appearance) {
             m_gl->glDisable(GL_TEXTURE_2D);
             continue;
         }
-        if (texture != m_lastTexture[unit]) {
+        if (texture != m_applied.textures[unit]) {
             processTexture(unit, texture);
-            m_lastTexture[unit] = texture;
+            m_applied.remember(m_applied.textures[unit], texture);
         }
         m_gl->glEnable(GL_TEXTURE_2D);
     }
@@ -432,10 +415,11 @@ bool OpenGLES11Renderer::clientArray(VertexArray const* array, Role role, Client
 void OpenGLES11Renderer::setClientArrays(VertexBuffer const* vertexBuffer) {
     ClientArray client;
     VertexArray const* positions = vertexBuffer->getPositions(static_cast<float*>(nullptr));
-    if (m_skinning && m_boneTransforms && m_boneTransforms->length > m_paletteSize) {
+    if (m_skinning && m_applied.boneTransforms &&
+        m_applied.boneTransforms->length > m_paletteSize) {
         float* data =
-            skinPositionsOnProcessor(vertexBuffer, m_skinIndices, m_skinWeights, *m_boneTransforms,
-                                     m_skinnedPositions, m_boneMatrices);
+            skinPositionsOnProcessor(vertexBuffer, m_applied.skinIndices, m_applied.skinWeights,
+                                     *m_applied.boneTransforms, m_skinnedPositions, m_boneMatrices);
         m_gl->glEnableClientState(GL_VERTEX_ARRAY);
         gl().glVertexPointer(3, GL_FLOAT, 0, data);
     } else if (clientArray(positions, POSITIONS, &client)) {
@@ -511,10 +495,10 @@ void OpenGLES11Renderer::applyPositionScaleAndBias(VertexBuffer const* vertexBuf
     }
     // Skinned draws with bones were skinned on the processor; one without bones would take
     // the matrix palette, where the context has one.
-    int const bones = m_boneTransforms ? m_boneTransforms->length : 0;
+    int const bones = m_applied.boneTransforms ? m_applied.boneTransforms->length : 0;
     if (bones > m_paletteSize || !m_hasMatrixPalette)
         return;
-    uploadTransformPalette(m_boneTransforms, scaleBias, bones, m_gl);
+    uploadTransformPalette(m_applied.boneTransforms, scaleBias, bones, m_gl);
     m_matrixPaletteOn = true;
 }
 

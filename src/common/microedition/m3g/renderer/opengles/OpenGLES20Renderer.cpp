@@ -22,12 +22,6 @@ using platform::gl;
 
 namespace {
 
-// The "nothing applied yet" mark of the remembered modes: no object lives at this address.
-template <typename T>
-T const* notApplied() {
-    return reinterpret_cast<T const*>(~uintptr_t(0));
-}
-
 // Counts 3D passes of every renderer: a binding remembers the pass in which its uniforms
 // were set, so a new pass sets them again. Frame thread only.
 uint32_t s_passCounter = 0;
@@ -63,13 +57,10 @@ int halfFloatTypeOfContext() {
 OpenGLES20Renderer::OpenGLES20Renderer(int textureUnitCount, midp::GLES20* gl)
     : m_gl(gl),
       m_textureUnitCount(std::clamp(textureUnitCount, DRAWN_TEXTURE_UNITS, ShaderKey::MAX_UNITS)),
-      m_shaderSupport(OpenGLES20ShaderSupport::getInstance()),
-      m_currentCompositingMode(notApplied<CompositingMode>()),
-      m_currentPolygonMode(notApplied<PolygonMode>()) {
+      m_shaderSupport(OpenGLES20ShaderSupport::getInstance()) {
     for (int unit = 0; unit < m_textureUnitCount; ++unit)
         m_textureStacks.emplace_back(TEXTURE_STACK_DEPTH);
     m_textureTransforms.resize(static_cast<size_t>(m_textureUnitCount));
-    m_lastTexture.assign(static_cast<size_t>(m_textureUnitCount), notApplied<Texture2D>());
     m_skinnedPositions = newDirectFloatBuffer(INITIAL_SKINNED_FLOATS);
     m_halfFloatType = halfFloatTypeOfContext();
     for (unsigned int key : {0x41012u, 0x51012u, 0x43012u})
@@ -141,9 +132,7 @@ void OpenGLES20Renderer::setProjectionAndViewTransform(Transform const* projecti
 }
 
 void OpenGLES20Renderer::pushModelTransform(Transform const* transform) {
-    m_modelStack.push();
-    if (transform)
-        m_modelStack.top()->postMultiply(transform);
+    m_modelStack.push(transform);
 }
 
 void OpenGLES20Renderer::popModelTransform() {
@@ -151,7 +140,7 @@ void OpenGLES20Renderer::popModelTransform() {
 }
 
 void OpenGLES20Renderer::setViewport(int x, int y, int width, int height) {
-    m_gl->glViewport(x, m_surfaceHeight - y - height, width, height);
+    setSurfaceViewport(m_gl, m_surfaceHeight, x, y, width, height);
 }
 
 void OpenGLES20Renderer::clear(Background const* background) {
@@ -171,8 +160,7 @@ void OpenGLES20Renderer::clear(Background const* background) {
     }
     if (bits == 0)
         return;
-    m_currentCompositingMode = notApplied<CompositingMode>();
-    m_currentAppearance = nullptr;
+    m_applied.forgetCompositing();
     clearWithWritesOn(m_gl, bits);
 }
 
@@ -180,13 +168,7 @@ void OpenGLES20Renderer::bind(int width, int height) {
     midp::invalidateGraphicsIPhoneShaderState();
     m_surfaceWidth = width;
     m_surfaceHeight = height;
-    m_currentAppearance = nullptr;
-    m_currentVertexBuffer = nullptr;
-    m_currentCompositingMode = notApplied<CompositingMode>();
-    m_currentPolygonMode = notApplied<PolygonMode>();
-    std::fill(m_lastTexture.begin(), m_lastTexture.end(), notApplied<Texture2D>());
-    m_skinIndices = nullptr;
-    m_skinWeights = nullptr;
+    m_applied.forget();
     ++s_passCounter;
     m_gl->glEnable(GL_DEPTH_TEST);
     m_gl->glDepthMask(1);
@@ -213,10 +195,10 @@ bool OpenGLES20Renderer::prepareDraw(VertexBuffer const* vertexBuffer,
     if (binding->key & ShaderKey::NORMALS)
         uploadMatrix(binding->worldLocation, m_modelStack.top());
     Appearance const* full = fullAppearance(appearance);
-    if (appearance != m_currentAppearance) {
+    if (appearance != m_applied.appearance) {
         m_texturedUnits = 0;
         applyAppearance(appearance, full);
-        m_currentAppearance = appearance;
+        m_applied.remember(m_applied.appearance, appearance);
     } else if (full) {
         // The appearance stays, but this program may read a unit the earlier ones did not:
         // its texture was never bound, and the unit would show whatever it held before.
@@ -242,10 +224,10 @@ void OpenGLES20Renderer::render(VertexBuffer const* vertexBuffer, IndexBuffer co
         m_gl->glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
     // Building a program draws with the attribute arrays: then the ones set for the current
     // vertex buffer are gone.
-    if (vertexBuffer != m_currentVertexBuffer ||
+    if (vertexBuffer != m_applied.vertexBuffer ||
         m_attributeGeneration != m_shaderSupport->attributeStateGeneration()) {
         setAttributeArrays(vertexBuffer, m_bufferObjectData);
-        m_currentVertexBuffer = vertexBuffer;
+        m_applied.remember(m_applied.vertexBuffer, vertexBuffer);
     }
     finishDraw(vertexBuffer, indexBuffer, custom, alphaFactor, arrayBuffer);
 }
@@ -265,17 +247,17 @@ void OpenGLES20Renderer::render(VertexBuffer const* vertexBuffer, VertexArray co
     m_skinning = true;
     // The skinned positions live in client memory, so every array of this draw is given by
     // address, whatever buffer object the vertex buffer has.
-    if (skinIndices != m_skinIndices || skinWeights != m_skinWeights ||
-        &boneTransforms != m_boneTransforms) {
-        m_boneTransforms = &boneTransforms;
-        m_skinIndices = skinIndices;
-        m_skinWeights = skinWeights;
+    if (skinIndices != m_applied.skinIndices || skinWeights != m_applied.skinWeights ||
+        &boneTransforms != m_applied.boneTransforms) {
+        m_applied.boneTransforms = &boneTransforms;
+        m_applied.remember(m_applied.skinIndices, skinIndices);
+        m_applied.remember(m_applied.skinWeights, skinWeights);
         setAttributeArrays(vertexBuffer, false);
-    } else if (vertexBuffer != m_currentVertexBuffer ||
+    } else if (vertexBuffer != m_applied.vertexBuffer ||
                m_attributeGeneration != m_shaderSupport->attributeStateGeneration()) {
         setAttributeArrays(vertexBuffer, false);
     }
-    m_currentVertexBuffer = vertexBuffer;
+    m_applied.remember(m_applied.vertexBuffer, vertexBuffer);
     finishDraw(vertexBuffer, indexBuffer, custom, alphaFactor, 0);
 }
 
@@ -309,14 +291,14 @@ void OpenGLES20Renderer::finishDraw(VertexBuffer const* vertexBuffer,
 
 void OpenGLES20Renderer::applyAppearance(AppearanceBase const* appearance, Appearance const* full) {
     CompositingMode const* compositing = appearance->getCompositingMode();
-    if (compositing != m_currentCompositingMode) {
+    if (compositing != m_applied.compositingMode) {
         applyCompositingMode(compositing);
-        m_currentCompositingMode = compositing;
+        m_applied.remember(m_applied.compositingMode, compositing);
     }
     PolygonMode const* polygon = appearance->getPolygonMode();
-    if (polygon != m_currentPolygonMode) {
+    if (polygon != m_applied.polygonMode) {
         applyPolygonMode(polygon);
-        m_currentPolygonMode = polygon;
+        m_applied.remember(m_applied.polygonMode, polygon);
     }
     if (full)
         applyTextures(full);
@@ -369,9 +351,9 @@ void OpenGLES20Renderer::applyTextures(Appearance const* appearance) {
         m_texturedUnits |= bit;
         m_gl->glActiveTexture(GL_TEXTURE0 + unit);
         Texture2D* texture = appearance->getTexture(unit);
-        if (texture && texture != m_lastTexture[static_cast<size_t>(unit)]) {
+        if (texture && texture != m_applied.textures[unit]) {
             processTexture(unit, texture);
-            m_lastTexture[static_cast<size_t>(unit)] = texture;
+            m_applied.remember(m_applied.textures[unit], texture);
         }
     }
 }
@@ -429,7 +411,8 @@ void OpenGLES20Renderer::setAttributeArrays(VertexBuffer const* vertexBuffer,
                                    attributePointer(array, fromBufferObject));
     };
     VertexArray const* positions = vertexBuffer->getPositions(static_cast<float*>(nullptr));
-    if (m_skinning && m_boneTransforms && m_boneTransforms->length > m_shaderPaletteSize) {
+    if (m_skinning && m_applied.boneTransforms &&
+        m_applied.boneTransforms->length > m_shaderPaletteSize) {
         m_gl->glDisableVertexAttribArray(AttributeSlot::POSITION);
         skinPositions(vertexBuffer);
     } else {
@@ -448,8 +431,9 @@ void OpenGLES20Renderer::setAttributeArrays(VertexBuffer const* vertexBuffer,
 }
 
 void OpenGLES20Renderer::skinPositions(VertexBuffer const* vertexBuffer) {
-    float* data = skinPositionsOnProcessor(vertexBuffer, m_skinIndices, m_skinWeights,
-                                           *m_boneTransforms, m_skinnedPositions, m_boneMatrices);
+    float* data =
+        skinPositionsOnProcessor(vertexBuffer, m_applied.skinIndices, m_applied.skinWeights,
+                                 *m_applied.boneTransforms, m_skinnedPositions, m_boneMatrices);
     m_gl->glEnableVertexAttribArray(AttributeSlot::POSITION);
     gl().glVertexAttribPointer(AttributeSlot::POSITION, 3, GL_FLOAT, GL_FALSE, 0, data);
 }

@@ -55,6 +55,38 @@ int skinnedVertexCount(VertexBuffer const* vertexBuffer, VertexArray const* skin
 
 }  // namespace
 
+AppliedState::AppliedState() {
+    forget();
+}
+
+void AppliedState::forget() {
+    appearance = nullptr;
+    vertexBuffer = nullptr;
+    compositingMode = notApplied<CompositingMode>();
+    polygonMode = notApplied<PolygonMode>();
+    fog = notApplied<Fog>();
+    std::fill(std::begin(textures), std::end(textures), notApplied<Texture2D>());
+    skinIndices = nullptr;
+    skinWeights = nullptr;
+    boneTransforms = nullptr;
+    releaseHolds();
+}
+
+void AppliedState::forgetCompositing() {
+    compositingMode = notApplied<CompositingMode>();
+    appearance = nullptr;
+}
+
+void AppliedState::releaseHolds() {
+    m_held.clear();
+}
+
+void AppliedState::hold(midp::ReferenceCounted const* object) {
+    // Runs of draws with the same object hold it once.
+    if (object && (m_held.empty() || m_held.back().get() != object))
+        m_held.emplace_back(object);
+}
+
 Appearance const* fullAppearance(AppearanceBase const* appearance) {
     return appearance && appearance->getM3GUniqueClassID() == ClassID::APPEARANCE
                ? static_cast<Appearance const*>(appearance)
@@ -142,6 +174,10 @@ void applyCulling(midp::GLES* gl, PolygonMode const* mode) {
         gl->glCullFace(mode->getCulling() == PolygonMode::CULL_FRONT ? GL_FRONT : GL_BACK);
     }
     gl->glFrontFace(mode->getWinding() == PolygonMode::WINDING_CW ? GL_CW : GL_CCW);
+}
+
+void setSurfaceViewport(midp::GLES* gl, int surfaceHeight, int x, int y, int width, int height) {
+    gl->glViewport(x, surfaceHeight - y - height, width, height);
 }
 
 bool drawFits(VertexBuffer const* vertexBuffer, IndexBuffer const* indexBuffer) {
