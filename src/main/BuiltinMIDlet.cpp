@@ -4,7 +4,7 @@
 #include "microedition/System.h"
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/EAGLView.h"
-#include "platform/gl/GlFunctions.h"
+#include "microedition/iphone/UncachedGL.h"
 
 #include <chrono>
 
@@ -23,8 +23,8 @@ BuiltinCanvas::~BuiltinCanvas() = default;
 
 void BuiltinCanvas::paint(midp::Graphics* g) {
     if (!g) {
-        platform::gl().glClearColor(0.18f, 0.36f, 0.62f, 1.0f);
-        platform::gl().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        midp::uncachedGL().glClearColor(0.18f, 0.36f, 0.62f, 1.0f);
+        midp::uncachedGL().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
     if (!m_scene)

@@ -108,7 +108,9 @@ private:
     void drawRectangle(int mode, float* corners);
 
     DisplayIPhone* m_display;
-    GLES* m_glCommon;
+    // The state cache of the context; the version's back end holds it under the same name,
+    // as its own refinement.
+    GLES* m_gl;
     int32_t m_clipX = 0;
     int32_t m_clipY = 0;
     int32_t m_clipWidth = 0;

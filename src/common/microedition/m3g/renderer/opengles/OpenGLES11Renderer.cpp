@@ -2,13 +2,13 @@
 
 #include "microedition/iphone/GLES11.h"
 #include "microedition/iphone/OpenGLESManager.h"
+#include "microedition/iphone/UncachedGL.h"
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/IndexBuffer.h"
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/m3g/renderer/opengles/RendererSupport.h"
 #include "microedition/m3g/renderer/opengles/TextureUpload.h"
-#include "platform/gl/GlFunctions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +17,7 @@
 
 namespace m3g {
 
-using platform::gl;
+using midp::uncachedGL;
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr GLenum TEXTURE_LOD_BIAS = 0x8501;
 constexpr float LOD_BIAS = -2.0f;
 
 bool contextHasMatrixPalette() {
-    auto const* extensions = reinterpret_cast<char const*>(gl().glGetString(GL_EXTENSIONS));
+    auto const* extensions = reinterpret_cast<char const*>(uncachedGL().glGetString(GL_EXTENSIONS));
     return extensions &&
            std::string_view(extensions).find("GL_OES_matrix_palette") != std::string_view::npos;
 }
@@ -99,14 +99,14 @@ void convertColours(VertexArray const* array, std::vector<float>& out) {
 }  // namespace
 
 void uploadTransformPalette(midp::array<Transform*> const* bones, float const* scaleBias,
-                            int boneCount, midp::GLES11* gles) {
-    if (!bones || !gles)
+                            int boneCount, midp::GLES11* gl) {
+    if (!bones || !gl)
         return;
     float modelView[16];
-    gles->glMatrixMode(GL_MODELVIEW);
-    gl().glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    gles->glEnable(GL_MATRIX_PALETTE_OES);
-    gles->glMatrixMode(GL_MATRIX_PALETTE_OES);
+    gl->glMatrixMode(GL_MODELVIEW);
+    uncachedGL().glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    gl->glEnable(GL_MATRIX_PALETTE_OES);
+    gl->glMatrixMode(GL_MATRIX_PALETTE_OES);
     int const count = std::min(boneCount, bones->length);
     for (int i = 0; i < count; ++i) {
         float bone[16];
@@ -114,11 +114,11 @@ void uploadTransformPalette(midp::array<Transform*> const* bones, float const* s
         if (Transform const* transform = (*bones)[i])
             transform->get(bone);
         transpose(bone);
-        gl().glCurrentPaletteMatrixOES(static_cast<GLuint>(i));
-        gl().glLoadMatrixf(modelView);
-        gl().glMultMatrixf(bone);
-        gl().glTranslatef(scaleBias[1], scaleBias[2], scaleBias[3]);
-        gl().glScalef(scaleBias[0], scaleBias[0], scaleBias[0]);
+        uncachedGL().glCurrentPaletteMatrixOES(static_cast<GLuint>(i));
+        uncachedGL().glLoadMatrixf(modelView);
+        uncachedGL().glMultMatrixf(bone);
+        uncachedGL().glTranslatef(scaleBias[1], scaleBias[2], scaleBias[3]);
+        uncachedGL().glScalef(scaleBias[0], scaleBias[0], scaleBias[0]);
     }
 }
 
@@ -142,7 +142,7 @@ void OpenGLES11Renderer::bind(int width, int height) {
     m_gl->glDisableClientState(GL_COLOR_ARRAY);
     m_gl->glEnableClientState(GL_VERTEX_ARRAY);
     m_gl->glMatrixMode(GL_PROJECTION);
-    gl().glLoadIdentity();
+    uncachedGL().glLoadIdentity();
     disableMatrixPalette();
     midp::OpenGLESManager::flushDeletedTextures();
 }
@@ -155,7 +155,7 @@ void OpenGLES11Renderer::setProjectionAndViewTransform(Transform const* projecti
         projection->get(matrix);
     transpose(matrix);
     m_gl->glMatrixMode(GL_PROJECTION);
-    gl().glLoadMatrixf(matrix);
+    uncachedGL().glLoadMatrixf(matrix);
     Transform identity;
     m_modelStack.loadAndClear(view ? view : &identity);
 }
@@ -182,12 +182,13 @@ void OpenGLES11Renderer::clear(Background const* background) {
     auto const fixed = [](int argb, int shift) { return ((argb >> shift) & 0xFF) * 65536 / 255; };
     int bits = 0;
     if (!background) {
-        gl().glClearColorx(0, 0, 0, 0x10000);
+        uncachedGL().glClearColorx(0, 0, 0, 0x10000);
         bits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     } else {
         if (background->isColorClearEnabled()) {
             int const argb = background->getColor();
-            gl().glClearColorx(fixed(argb, 16), fixed(argb, 8), fixed(argb, 0), fixed(argb, 24));
+            uncachedGL().glClearColorx(fixed(argb, 16), fixed(argb, 8), fixed(argb, 0),
+                                       fixed(argb, 24));
             bits |= GL_COLOR_BUFFER_BIT;
         }
         if (background->isDepthClearEnabled())
@@ -301,13 +302,13 @@ void OpenGLES11Renderer::applyFog(Fog const* fog) {
         return;
     }
     if (fog != m_applied.fog) {
-        gl().glFogx(GL_FOG_MODE, fog->getMode() == Fog::LINEAR ? GL_LINEAR : GL_EXP);
+        uncachedGL().glFogx(GL_FOG_MODE, fog->getMode() == Fog::LINEAR ? GL_LINEAR : GL_EXP);
         float colour[4];
         argbToFloats(fog->getColor(), colour);
-        gl().glFogfv(GL_FOG_COLOR, colour);
-        gl().glFogf(GL_FOG_START, fog->getNearDistance());
-        gl().glFogf(GL_FOG_END, fog->getFarDistance());
-        gl().glFogf(GL_FOG_DENSITY, fog->getDensity());
+        uncachedGL().glFogfv(GL_FOG_COLOR, colour);
+        uncachedGL().glFogf(GL_FOG_START, fog->getNearDistance());
+        uncachedGL().glFogf(GL_FOG_END, fog->getFarDistance());
+        uncachedGL().glFogf(GL_FOG_DENSITY, fog->getDensity());
         m_applied.remember(m_applied.fog, fog);
     }
     m_gl->glEnable(GL_FOG);
@@ -336,10 +337,10 @@ void OpenGLES11Renderer::processTexture(int unit, Texture2D* texture) {
     transform.get(matrix);
     m_gl->glMatrixMode(GL_TEXTURE);
     if (std::equal(matrix, matrix + 16, Transform::s_identity)) {
-        gl().glLoadIdentity();
+        uncachedGL().glLoadIdentity();
     } else {
         transpose(matrix);
-        gl().glLoadMatrixf(matrix);
+        uncachedGL().glLoadMatrixf(matrix);
     }
     Image2D* image = texture->getImage();
     if (!image)
@@ -361,14 +362,14 @@ void OpenGLES11Renderer::processTexture(int unit, Texture2D* texture) {
         default:
             break;
     }
-    gl().glTexEnvf(TEXTURE_FILTER_CONTROL, TEXTURE_LOD_BIAS, LOD_BIAS);
+    uncachedGL().glTexEnvf(TEXTURE_FILTER_CONTROL, TEXTURE_LOD_BIAS, LOD_BIAS);
     int magFilter = 0;
     int minFilter = 0;
     textureFilters(texture->getImageFilter(), texture->getLevelFilter(), image, &magFilter,
                    &minFilter);
     Image2DBindGLES(m_gl, image, GL_TEXTURE_2D, magFilter, minFilter,
                     textureWrap(texture->getWrappingS()), textureWrap(texture->getWrappingT()));
-    gl().glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+    uncachedGL().glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
 }
 
 bool OpenGLES11Renderer::clientArray(VertexArray const* array, Role role, ClientArray* out) {
@@ -421,11 +422,11 @@ void OpenGLES11Renderer::setClientArrays(VertexBuffer const* vertexBuffer) {
             skinPositionsOnProcessor(vertexBuffer, m_applied.skinIndices, m_applied.skinWeights,
                                      *m_applied.boneTransforms, m_skinnedPositions, m_boneMatrices);
         m_gl->glEnableClientState(GL_VERTEX_ARRAY);
-        gl().glVertexPointer(3, GL_FLOAT, 0, data);
+        uncachedGL().glVertexPointer(3, GL_FLOAT, 0, data);
     } else if (clientArray(positions, POSITIONS, &client)) {
         m_gl->glEnableClientState(GL_VERTEX_ARRAY);
-        gl().glVertexPointer(client.components, static_cast<GLenum>(client.type), client.stride,
-                             client.data);
+        uncachedGL().glVertexPointer(client.components, static_cast<GLenum>(client.type),
+                                     client.stride, client.data);
     } else {
         // Without positions GL must not read a pointer left from an earlier mesh.
         m_gl->glDisableClientState(GL_VERTEX_ARRAY);
@@ -433,8 +434,8 @@ void OpenGLES11Renderer::setClientArrays(VertexBuffer const* vertexBuffer) {
 
     if (clientArray(vertexBuffer->getColors(), COLOURS, &client)) {
         m_gl->glEnableClientState(GL_COLOR_ARRAY);
-        gl().glColorPointer(client.components, static_cast<GLenum>(client.type), client.stride,
-                            client.data);
+        uncachedGL().glColorPointer(client.components, static_cast<GLenum>(client.type),
+                                    client.stride, client.data);
     } else {
         m_gl->glDisableClientState(GL_COLOR_ARRAY);
     }
@@ -442,7 +443,7 @@ void OpenGLES11Renderer::setClientArrays(VertexBuffer const* vertexBuffer) {
     if (clientArray(vertexBuffer->getNormals(), NORMALS, &client)) {
         m_gl->glEnable(GL_NORMALIZE);
         m_gl->glEnableClientState(GL_NORMAL_ARRAY);
-        gl().glNormalPointer(static_cast<GLenum>(client.type), client.stride, client.data);
+        uncachedGL().glNormalPointer(static_cast<GLenum>(client.type), client.stride, client.data);
     } else {
         m_gl->glDisable(GL_NORMALIZE);
         m_gl->glDisableClientState(GL_NORMAL_ARRAY);
@@ -453,8 +454,8 @@ void OpenGLES11Renderer::setClientArrays(VertexBuffer const* vertexBuffer) {
         VertexArray const* coords = vertexBuffer->getTexCoords(unit, nullptr);
         if (clientArray(coords, unit == 0 ? TEXCOORDS_0 : TEXCOORDS_1, &client)) {
             m_gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            gl().glTexCoordPointer(client.components, static_cast<GLenum>(client.type),
-                                   client.stride, client.data);
+            uncachedGL().glTexCoordPointer(client.components, static_cast<GLenum>(client.type),
+                                           client.stride, client.data);
         } else {
             m_gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         }
@@ -468,9 +469,9 @@ void OpenGLES11Renderer::pushTextureMatrices(VertexBuffer const* vertexBuffer) {
             continue;
         m_gl->glActiveTexture(GL_TEXTURE0 + unit);
         m_gl->glMatrixMode(GL_TEXTURE);
-        gl().glPushMatrix();
-        gl().glTranslatef(scaleBias[1], scaleBias[2], scaleBias[3]);
-        gl().glScalef(scaleBias[0], scaleBias[0], scaleBias[0]);
+        uncachedGL().glPushMatrix();
+        uncachedGL().glTranslatef(scaleBias[1], scaleBias[2], scaleBias[3]);
+        uncachedGL().glScalef(scaleBias[0], scaleBias[0], scaleBias[0]);
     }
 }
 
@@ -480,7 +481,7 @@ void OpenGLES11Renderer::popTextureMatrices(VertexBuffer const* vertexBuffer) {
             continue;
         m_gl->glActiveTexture(GL_TEXTURE0 + unit);
         m_gl->glMatrixMode(GL_TEXTURE);
-        gl().glPopMatrix();
+        uncachedGL().glPopMatrix();
     }
 }
 
@@ -505,7 +506,7 @@ void OpenGLES11Renderer::applyPositionScaleAndBias(VertexBuffer const* vertexBuf
 void OpenGLES11Renderer::applyDefaultColour(VertexBuffer const* vertexBuffer, float alphaFactor) {
     float rgba[4];
     argbToFloats(vertexBuffer->getDefaultColor(), rgba);
-    gl().glColor4f(rgba[0], rgba[1], rgba[2], alphaFactor * rgba[3]);
+    uncachedGL().glColor4f(rgba[0], rgba[1], rgba[2], alphaFactor * rgba[3]);
 }
 
 void OpenGLES11Renderer::loadModelView() {
@@ -513,7 +514,7 @@ void OpenGLES11Renderer::loadModelView() {
     m_modelStack.top()->get(matrix);
     transpose(matrix);
     m_gl->glMatrixMode(GL_MODELVIEW);
-    gl().glLoadMatrixf(matrix);
+    uncachedGL().glLoadMatrixf(matrix);
 }
 
 void OpenGLES11Renderer::disableMatrixPalette() {

@@ -3,6 +3,7 @@
 #include "microedition/iphone/GLES20.h"
 #include "microedition/iphone/GraphicsIPhoneShaderState.h"
 #include "microedition/iphone/OpenGLESManager.h"
+#include "microedition/iphone/UncachedGL.h"
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/IndexBuffer.h"
@@ -10,7 +11,6 @@
 #include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
 #include "microedition/m3g/renderer/opengles/RendererSupport.h"
 #include "microedition/m3g/renderer/opengles/TextureUpload.h"
-#include "platform/gl/GlFunctions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,7 +18,7 @@
 
 namespace m3g {
 
-using platform::gl;
+using midp::uncachedGL;
 
 namespace {
 
@@ -41,11 +41,11 @@ void const* attributePointer(VertexArray const* array, bool fromBufferObject) {
 // The half-precision vertex type the context offers: the extension's under OpenGL ES 2.0,
 // the core one where the context is a later version.
 int halfFloatTypeOfContext() {
-    auto const* extensions = reinterpret_cast<char const*>(gl().glGetString(GL_EXTENSIONS));
+    auto const* extensions = reinterpret_cast<char const*>(uncachedGL().glGetString(GL_EXTENSIONS));
     if (extensions &&
         std::string_view(extensions).find("GL_OES_vertex_half_float") != std::string_view::npos)
         return GL_HALF_FLOAT_OES;
-    auto const* version = reinterpret_cast<char const*>(gl().glGetString(GL_VERSION));
+    auto const* version = reinterpret_cast<char const*>(uncachedGL().glGetString(GL_VERSION));
     if (version && std::string_view(version).starts_with("OpenGL ES ") &&
         std::string_view(version).substr(10, 1) >= "3")
         return 0x140B;  // GL_HALF_FLOAT
@@ -146,13 +146,13 @@ void OpenGLES20Renderer::setViewport(int x, int y, int width, int height) {
 void OpenGLES20Renderer::clear(Background const* background) {
     int bits = 0;
     if (!background) {
-        gl().glClearColor(0, 0, 0, 1);
+        uncachedGL().glClearColor(0, 0, 0, 1);
         bits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     } else {
         if (background->isColorClearEnabled()) {
             float rgba[4];
             argbToFloats(background->getColor(), rgba);
-            gl().glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+            uncachedGL().glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
             bits |= GL_COLOR_BUFFER_BIT;
         }
         if (background->isDepthClearEnabled())
@@ -406,9 +406,9 @@ void OpenGLES20Renderer::setAttributeArrays(VertexBuffer const* vertexBuffer,
         if (normalizeFixedOnly)
             normalized = type == GL_FIXED;
         m_gl->glEnableVertexAttribArray(slot);
-        gl().glVertexAttribPointer(slot, components, static_cast<GLenum>(type),
-                                   normalized ? GL_TRUE : GL_FALSE, array->getDataStride(),
-                                   attributePointer(array, fromBufferObject));
+        uncachedGL().glVertexAttribPointer(slot, components, static_cast<GLenum>(type),
+                                           normalized ? GL_TRUE : GL_FALSE, array->getDataStride(),
+                                           attributePointer(array, fromBufferObject));
     };
     VertexArray const* positions = vertexBuffer->getPositions(static_cast<float*>(nullptr));
     if (m_skinning && m_applied.boneTransforms &&
@@ -435,7 +435,7 @@ void OpenGLES20Renderer::skinPositions(VertexBuffer const* vertexBuffer) {
         skinPositionsOnProcessor(vertexBuffer, m_applied.skinIndices, m_applied.skinWeights,
                                  *m_applied.boneTransforms, m_skinnedPositions, m_boneMatrices);
     m_gl->glEnableVertexAttribArray(AttributeSlot::POSITION);
-    gl().glVertexAttribPointer(AttributeSlot::POSITION, 3, GL_FLOAT, GL_FALSE, 0, data);
+    uncachedGL().glVertexAttribPointer(AttributeSlot::POSITION, 3, GL_FLOAT, GL_FALSE, 0, data);
 }
 
 void OpenGLES20Renderer::pushTextureTransforms(VertexBuffer const* vertexBuffer) {
