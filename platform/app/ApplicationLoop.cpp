@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include "platform/app/WindowEvents.h"
+#include "platform/gl/Screen.h"
 
 #include <csignal>
 
@@ -27,8 +28,8 @@ ApplicationLoop::ApplicationLoop(RunLoop& loop, AppDelegate& delegate, TouchInpu
 bool ApplicationLoop::handleEvent(SDL_Event const& event) {
     if (applyWindowEvent(m_driver, event))
         return true;
-    int width = TouchInput::kLandscapeWidth;
-    int height = TouchInput::kLandscapeHeight;
+    int width = LANDSCAPE_WIDTH;
+    int height = LANDSCAPE_HEIGHT;
     Uint32 windowId = 0;
     if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
         windowId = event.button.windowID;

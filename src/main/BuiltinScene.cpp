@@ -6,6 +6,7 @@
 #include "microedition/m3g/Graphics3D.h"
 #include "microedition/m3g/IndexBuffer.h"
 #include "microedition/m3g/VertexBuffer.h"
+#include "platform/gl/Screen.h"
 
 #include <array>
 #include <cstdint>
@@ -79,7 +80,8 @@ BuiltinScene::BuiltinScene() : m_world(new m3g::World()) {
     // world's up is the landscape picture's up, and its vertical field spans the landscape
     // width.
     auto* camera = new m3g::Camera();
-    camera->setPerspective(70, 768.0f / 1024.0f, 1, 200);
+    camera->setPerspective(
+        70, static_cast<float>(platform::SURFACE_WIDTH) / platform::SURFACE_HEIGHT, 1, 200);
     m3g::Transform placement;
     placement.postTranslate(0, 5, 16);
     placement.postRotate(-10, 1, 0, 0);

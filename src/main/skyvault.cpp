@@ -13,6 +13,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gl/HeadlessDrawable.h"
 #include "platform/gl/PngWriter.h"
+#include "platform/gl/Screen.h"
 #include "platform/gl/SdlWindowDrawable.h"
 
 #include <SDL.h>
@@ -157,9 +158,8 @@ int _main(int argc, char** argv) {
     if (!line->screenshot.empty()) {
         std::vector<uint8_t> const frame =
             capture ? capture->landscapeFrame() : std::vector<uint8_t>();
-        if (!frame.empty() &&
-            platform::writePng(line->screenshot, platform::ViewDrawable::LANDSCAPE_WIDTH,
-                               platform::ViewDrawable::LANDSCAPE_HEIGHT, frame)) {
+        if (!frame.empty() && platform::writePng(line->screenshot, platform::LANDSCAPE_WIDTH,
+                                                 platform::LANDSCAPE_HEIGHT, frame)) {
             std::printf("skyvault: screenshot written to %s\n", line->screenshot.c_str());
         } else {
             std::fprintf(stderr, "skyvault: no frame to write to %s\n", line->screenshot.c_str());

@@ -14,6 +14,7 @@
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Paths.h"
 #include "platform/gl/PngWriter.h"
+#include "platform/gl/Screen.h"
 #include "platform/gl/SdlWindowDrawable.h"
 
 #include <SDL.h>
@@ -174,7 +175,8 @@ int run(Options const& options) {
             });
     }
     midp::EAGLView view;
-    if (!view.initWithFrame({0, 0, 768, 1024}) || (options.window && !window)) {
+    if (!view.initWithFrame({0, 0, platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT}) ||
+        (options.window && !window)) {
         std::fprintf(stderr, "m3gview: no GL view\n");
         return 1;
     }
@@ -230,8 +232,7 @@ int run(Options const& options) {
     for (int time : options.times) {
         drawFrame(view, world, target, time);
         std::string const name = pngName(options, time);
-        if (!platform::writePng(name, platform::ViewDrawable::LANDSCAPE_WIDTH,
-                                platform::ViewDrawable::LANDSCAPE_HEIGHT,
+        if (!platform::writePng(name, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT,
                                 view.getDrawable()->landscapeFrame())) {
             std::fprintf(stderr, "m3gview: cannot write %s\n", name.c_str());
             return 1;

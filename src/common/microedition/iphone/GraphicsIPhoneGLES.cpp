@@ -5,6 +5,7 @@
 #include "microedition/iphone/GLES.h"
 #include "microedition/iphone/ImageIPhone.h"
 #include "microedition/iphone/UncachedGL.h"
+#include "platform/gl/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,8 +72,7 @@ bool GraphicsIPhoneGLES::isLandscape() const {
     // Without a display there is nothing to ask; the system only ever shows landscape.
     if (!m_display)
         return true;
-    int const orientation = m_display->getOrientation();
-    return orientation == 2 || orientation == 3;
+    return platform::isLandscapeOrientation(m_display->getOrientation());
 }
 
 void GraphicsIPhoneGLES::texelMatrix(ImageIPhone const* image, float* matrix) {
@@ -97,8 +97,8 @@ void GraphicsIPhoneGLES::getTargetSize(int* width, int* height) const {
             return;
         }
     }
-    int const portraitWidth = m_display ? m_display->getWidth() : SURFACE_WIDTH;
-    int const portraitHeight = m_display ? m_display->getHeight() : SURFACE_HEIGHT;
+    int const portraitWidth = m_display ? m_display->getWidth() : platform::SURFACE_WIDTH;
+    int const portraitHeight = m_display ? m_display->getHeight() : platform::SURFACE_HEIGHT;
     bool const landscape = isLandscape();
     *width = landscape ? portraitHeight : portraitWidth;
     *height = landscape ? portraitWidth : portraitHeight;

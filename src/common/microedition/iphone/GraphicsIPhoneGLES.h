@@ -23,10 +23,6 @@ class ImageIPhone;
 
 class GraphicsIPhoneGLES : public Graphics {
 public:
-    // The GL surface, whatever the display's logical size.
-    static constexpr int SURFACE_WIDTH = 768;
-    static constexpr int SURFACE_HEIGHT = 1024;
-
     ~GraphicsIPhoneGLES() override;
 
     // Offset and quarter turns (orientation & 3) of the 2D viewport: a point (x, y) draws at

@@ -3,8 +3,12 @@
 #include "microedition/iphone/GLES11.h"
 #include "microedition/iphone/UncachedGL.h"
 #include "microedition/m3g/renderer/opengles/OpenGLES11Renderer.h"
+#include "platform/gl/Screen.h"
 
 namespace midp {
+
+using platform::SURFACE_HEIGHT;
+using platform::SURFACE_WIDTH;
 
 GraphicsIPhoneGLES11::GraphicsIPhoneGLES11(DisplayIPhone* display, GLES11* gl)
     : GraphicsIPhoneGLES(display, gl), m_gl(gl) {}
@@ -52,7 +56,7 @@ void GraphicsIPhoneGLES11::setUp2DState() {
     m_gl->glMatrixMode(GL_PROJECTION);
     uncachedGL().glLoadIdentity();
     if (isLandscape()) {
-        // Landscape (x, y), y down, lands at surface (768 - y, 1024 - x), y up.
+        // Landscape (x, y), y down, lands at surface (width - y, height - x), y up.
         uncachedGL().glOrthof(0, SURFACE_WIDTH, 0, SURFACE_HEIGHT, -1, 1);
         uncachedGL().glTranslatef(SURFACE_WIDTH / 2, SURFACE_HEIGHT / 2, 0);
         uncachedGL().glRotatef(-90, 0, 0, 1);

@@ -6,8 +6,12 @@
 #include "microedition/m3g/renderer/opengles/OpenGLES20Renderer.h"
 #include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
 #include "microedition/m3g/renderer/opengles/TransformStack.h"
+#include "platform/gl/Screen.h"
 
 namespace midp {
+
+using platform::SURFACE_HEIGHT;
+using platform::SURFACE_WIDTH;
 
 using m3g::AttributeSlot::POSITION;
 using m3g::AttributeSlot::TEXCOORD_0;
@@ -75,14 +79,14 @@ void GraphicsIPhoneGLES20::setUp2DState() {
     m_gl->glEnable(GL_BLEND);
     m_gl->glDisable(GL_POLYGON_OFFSET_FILL);
 
-    // x 0..768 and y 0..1024 onto the surface, y up.
+    // x 0..width and y 0..height onto the surface, y up.
     static float const ORTHO[16] = {
         2.0f / SURFACE_WIDTH, 0, 0, -1, 0, 2.0f / SURFACE_HEIGHT, 0, -1, 0, 0, -1, 0, 0, 0, 0, 1,
     };
     m3g::Transform& projection = m_worldViewProjectionTransform;
     projection.set(ORTHO);
     if (isLandscape()) {
-        // Landscape (x, y), y down, lands at surface (768 - y, 1024 - x).
+        // Landscape (x, y), y down, lands at surface (width - y, height - x).
         projection.postTranslate(SURFACE_WIDTH / 2, SURFACE_HEIGHT / 2, 0);
         projection.postRotate(-90, 0, 0, 1);
         projection.postScale(1, -1, 1);
