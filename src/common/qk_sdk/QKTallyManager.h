@@ -12,9 +12,12 @@ public:
 
     static QKTallyManager* getInstance();
 
-    // Launches so far, this one included.
+    // Launches so far, this one included, once the bridge counts them. Placeholder: counts
+    // none and answers 0.
     int getLaunchCount() const { return m_launchCount; }
+    // Whether the player ever signed in to the SDK. Placeholder: false.
     bool HaveLoginAtLeastOnceIntoCorvid() const { return false; }
+    // Hands an opened URL to the SDK. Placeholder: ignored.
     void handleOpenURL(std::string const& /*url*/) {}
 
 private:
