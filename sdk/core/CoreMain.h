@@ -19,7 +19,7 @@ int StartCorvid(bool socialSignIn);
 void SetGameName(platform::Value const& namesByLanguage);
 // The images of the SDK's logo button. Placeholder: ignored.
 void SetCustomLogoIcon(std::string const& normalImage, std::string const& highlightedImage);
-// Whether the device has a network connection. Placeholder: false, so nothing waits on the SDK.
+// Whether the device has a network connection. Placeholder: false.
 bool IsConnectedToNetwork();
 // The new landscape interface orientation (3 or 4). Placeholder: ignored.
 void GameOrientationChanged(int orientation);
