@@ -441,15 +441,30 @@ Object3D* loadImage2D(midp::DataInputStream* in, LoaderState& state) {
         fail(state);
         return nullptr;
     }
-    std::vector<signed char> pixels(static_cast<size_t>(pixelLength));
-    in->readFully(pixels.data(), pixelLength);
-    if (in->eofExceptionThrown() ||
-        !image->set(format, static_cast<int>(width), static_cast<int>(height))) {
+    if (!image->set(format, static_cast<int>(width), static_cast<int>(height))) {
+        fail(state);
+        return nullptr;
+    }
+    // Pixels laid out as the top level is (RGB, RGBA) are read straight into it: a large
+    // texture is then copied once, not three times.
+    unsigned char* const topLevel = image->getMipMapData(0);
+    bool const inPlace = paletteLength == 0 && topLevel &&
+                         (format == Image2D::RGB || format == Image2D::RGBA) &&
+                         image->getMipMapDataSize(0) == pixelLength;
+    std::vector<signed char> pixels;
+    if (inPlace) {
+        in->readFully(reinterpret_cast<signed char*>(topLevel), pixelLength);
+    } else {
+        pixels.resize(static_cast<size_t>(pixelLength));
+        in->readFully(pixels.data(), pixelLength);
+    }
+    if (in->eofExceptionThrown()) {
         fail(state);
         return nullptr;
     }
     bool const committed =
-        paletteLength > 0
+        inPlace ? image->commit(topLevel, pixelLength)
+        : paletteLength > 0
             ? image->commit(palette, pixels.data(), pixelLength)
             : image->commit(reinterpret_cast<unsigned char const*>(pixels.data()), pixelLength);
     if (!committed) {
