@@ -1,0 +1,43 @@
+#include "game/AppEngine.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<AppEngine*> s_engine{nullptr};
+}
+
+AppEngine::AppEngine() {
+    s_engine.store(this);
+}
+
+AppEngine::~AppEngine() {
+    AppEngine* self = this;
+    s_engine.compare_exchange_strong(self, nullptr);
+}
+
+AppEngine* AppEngine::getCanvas() {
+    return s_engine.load();
+}
+
+// nextInt takes only positive bounds: an empty range gives its lower end.
+int AppEngine::rand(int n) {
+    return n > 0 ? m_random.nextInt(n) : 0;
+}
+
+int AppEngine::rand(int min, int max) {
+    if (max <= min)
+        return min;
+    return min + m_random.nextInt(max - min + 1);
+}
+
+int AppEngine::randPercent() {
+    return m_random.nextInt(100);
+}
+
+float AppEngine::randPercentile() {
+    return static_cast<float>(m_random.nextInt(65536)) / 65536.0f;
+}
+
+float AppEngine::randFloat(float min, float max) {
+    return min + (max - min) * static_cast<float>(m_random.nextInt(65536)) / 65536.0f;
+}

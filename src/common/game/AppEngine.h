@@ -1,0 +1,37 @@
+// The application engine: the one object the game reaches its managers and tables through, at
+// the moment of use (AppEngine::getCanvas()). For now a hub of what has landed: it owns the
+// stateless resource manager and the random generator, and points at managers and tables
+// owned elsewhere (set by the program or by tests); the frame loop, scenes and ownership of
+// every manager come with the application engine itself.
+#pragma once
+
+#include "generic/ResourceManager.h"
+#include "util/Random.h"
+
+class AppEngine {
+public:
+    // Becomes the one engine until destroyed; a second engine replaces the first.
+    AppEngine();
+    ~AppEngine();
+    AppEngine(AppEngine const&) = delete;
+    AppEngine& operator=(AppEngine const&) = delete;
+
+    // The one engine, or null when none exists.
+    static AppEngine* getCanvas();
+
+    ResourceManager* getResourceManager() { return &m_resourceManager; }
+
+    // The engine's random numbers; bounds are inclusive. A range whose max is below its min
+    // gives min.
+    int rand(int n);
+    int rand(int min, int max);
+    int randPercent();
+    float randPercentile();
+    float randFloat(float min, float max);
+    // Tests make random sequences repeatable.
+    void seedRandom(long long seed) { m_random.setSeed(seed); }
+
+private:
+    ResourceManager m_resourceManager;
+    util::JRandom m_random;
+};
