@@ -425,4 +425,45 @@ void BitmapContext::showText(TextFont const& font, std::string_view utf8, double
     cairo_font_options_destroy(options);
 }
 
+void BitmapContext::showGlyphs(TrueTypeFace const& face, double size,
+                               std::span<uint16_t const> glyphs, double x, double baselineY) {
+    if (glyphs.empty() || !face.face() || !std::isfinite(size) || size <= 0)
+        return;
+    double const scale = size / face.unitsPerEm();
+    std::vector<cairo_glyph_t> placed(glyphs.size());
+    double pen = x;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        placed[i] = {glyphs[i], pen, baselineY};
+        pen += face.advance(glyphs[i]) * scale;
+    }
+    cairo_font_options_t* const options = cairo_font_options_create();
+    TextFont::applyOptions(options);
+    cairo_font_options_set_antialias(options, antialiasMode(m_state.antialias));
+    KeptPath kept(m_cr);
+    State const& state = m_state;
+    // The bounding box holds every glyph of the face; glyphs may still reach a little past
+    // their advances.
+    double const slack = size / 4 + state.lineWidth;
+    Bounds const bounds{std::min(x, pen) - slack, baselineY - face.boundingBoxTop() * scale - slack,
+                        std::max(x, pen) + slack,
+                        baselineY - face.boundingBoxBottom() * scale + slack};
+    render(bounds, [&](cairo_t* cr) {
+        cairo_set_font_face(cr, face.face());
+        cairo_set_font_size(cr, size);
+        cairo_set_font_options(cr, options);
+        if (state.textMode == TextMode::Stroke) {
+            cairo_glyph_path(cr, placed.data(), static_cast<int>(placed.size()));
+            cairo_set_antialias(cr, antialiasMode(state.antialias));
+            cairo_set_line_width(cr, state.lineWidth);
+            setSource(cr, state.stroke);
+            cairo_stroke(cr);
+        } else {
+            setSource(cr, state.fill);
+            cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
+            cairo_new_path(cr);
+        }
+    });
+    cairo_font_options_destroy(options);
+}
+
 }  // namespace platform

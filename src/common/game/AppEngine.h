@@ -6,6 +6,7 @@
 #pragma once
 
 #include "generic/ResourceManager.h"
+#include "text/TextManager.h"
 #include "util/Random.h"
 
 class AppEngine {
@@ -20,6 +21,8 @@ public:
     static AppEngine* getCanvas();
 
     ResourceManager* getResourceManager() { return &m_resourceManager; }
+    // Part of the engine; TextManager::init runs once at application start.
+    TextManager* getTextManager() { return &m_textManager; }
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -33,5 +36,6 @@ public:
 
 private:
     ResourceManager m_resourceManager;
+    TextManager m_textManager;
     util::JRandom m_random;
 };
