@@ -164,10 +164,14 @@ LocaleManager::Strings LocaleManager::readStrings(midp::InputStream* in) {
         return Strings();
     Strings texts(count);
     for (int i = 0; i < count; ++i) {
-        // readUTF gives an empty text for a short stream; the whole file is refused then.
-        if (data->available() < MIN_TEXT_BYTES)
+        // Each text's length is checked against the bytes left: a file cut inside its texts
+        // is refused whole rather than read as empty texts.
+        int const bytes = data->readUnsignedShort();
+        if (data->eofExceptionThrown() || bytes > data->available())
             return Strings();
-        texts[i] = data->readUTF();
+        midp::array<signed char> utf8(bytes);
+        data->readFully(utf8);
+        texts[i] = new midp::String(utf8, "UTF-8");
     }
     if (data->eofExceptionThrown())
         return Strings();

@@ -70,8 +70,7 @@ void WrappedString::wrapSubString(midp::String* text, int font, int width, int f
     m_text = text;
     m_font = font;
     m_lineCount = 0;
-    int const length = text ? text->length() : 0;
-    if (first < 0 || count < 0 || first > length - count || first > MAX_POSITION)
+    if (!text || first < 0 || count < 0 || first > text->length() - count || first > MAX_POSITION)
         return;
     // The 16-bit tables end the text at position 32767.
     int const end = std::min(first + count, MAX_POSITION);
