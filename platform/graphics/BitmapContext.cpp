@@ -427,7 +427,8 @@ void BitmapContext::showText(TextFont const& font, std::string_view utf8, double
 
 void BitmapContext::showGlyphs(TrueTypeFace const& face, double size,
                                std::span<uint16_t const> glyphs, double x, double baselineY) {
-    if (glyphs.empty() || !face.face() || !std::isfinite(size) || size <= 0)
+    if (glyphs.empty() || !face.face() || !std::isfinite(size) || size <= 0 ||
+        size > TextFont::MAX_SIZE)
         return;
     double const scale = size / face.unitsPerEm();
     std::vector<cairo_glyph_t> placed(glyphs.size());

@@ -89,7 +89,8 @@ public:
     void showText(TextFont const& font, std::string_view utf8, double x, double y);
     // Draws glyph ids of a TrueType face at size pixels, the first glyph's origin on the
     // baseline at (x, baselineY), each next one moved by the previous one's advance; laid
-    // out and mirrored like showText, filled or stroked as the text mode says.
+    // out and mirrored like showText, filled or stroked as the text mode says. Sizes above
+    // TextFont::MAX_SIZE draw nothing.
     void showGlyphs(TrueTypeFace const& face, double size, std::span<uint16_t const> glyphs,
                     double x, double baselineY);
 

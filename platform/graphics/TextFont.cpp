@@ -114,14 +114,14 @@ std::shared_ptr<TextFont> TextFont::create(double size) {
 }
 
 std::shared_ptr<TextFont> TextFont::createNamed(std::string_view name, double size) {
-    if (!std::isfinite(size) || size <= 0)
+    if (!std::isfinite(size) || size <= 0 || size > MAX_SIZE)
         return nullptr;
     std::optional<FontFile> const file = findPlatformFont(name);
     return file ? createWithFace(namedFace(*file), size) : nullptr;
 }
 
 std::shared_ptr<TextFont> TextFont::createWithFace(cairo_font_face_t* face, double size) {
-    if (!std::isfinite(size) || size <= 0 || !face)
+    if (!std::isfinite(size) || size <= 0 || size > MAX_SIZE || !face)
         return nullptr;
     std::shared_ptr<TextFont> font(new TextFont(face, size));
     cairo_matrix_t fontMatrix;

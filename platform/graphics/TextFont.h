@@ -15,8 +15,11 @@ namespace platform {
 
 class TextFont {
 public:
+    // FreeType takes no larger pixel size (and cairo leaks the fonts it then fails to make).
+    static constexpr double MAX_SIZE = 65535;
+
     // The user-interface face at a size in pixels (the em size); null when the size is not
-    // positive and finite or no face can be loaded.
+    // positive, finite and at most MAX_SIZE, or no face can be loaded.
     static std::shared_ptr<TextFont> create(double size);
     // The face of a platform font name (PlatformFonts.h) at a size in pixels; null for a
     // size as above, a name the table does not know or a face that is not installed.

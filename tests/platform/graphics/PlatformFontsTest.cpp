@@ -49,6 +49,8 @@ TEST(PlatformFonts, UnknownNamesFindNothing) {
         EXPECT_EQ(platform::TextFont::createNamed(name, 20), nullptr) << name;
     }
     EXPECT_EQ(platform::TextFont::createNamed("Helvetica", 0), nullptr);
+    EXPECT_EQ(platform::TextFont::createNamed("Helvetica", platform::TextFont::MAX_SIZE + 1),
+              nullptr);
     EXPECT_NE(platform::TextFont::createNamed("Helvetica", 20), nullptr);
 }
 
