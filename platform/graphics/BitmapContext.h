@@ -129,6 +129,10 @@ private:
     void render(Bounds const& bounds, Draw const& draw);
     // Fills or strokes the current path and uses it up.
     void paintPath(bool stroke);
+    // Text in the face at size pixels, filled or stroked as the text mode says: emit(cr,
+    // asPath) lays the text down, as a path when it is to be stroked.
+    template <typename Emit>
+    void renderText(Bounds const& bounds, cairo_font_face_t* face, double size, Emit const& emit);
     bool castsShadow() const;
     // A mask with no surface when the shadow falls wholly outside the context.
     ShadowMask openShadow(Bounds const& bounds) const;

@@ -2,7 +2,7 @@
 
 #include "content/StringFileWriter.h"
 #include "text/LocaleManager.h"
-#include "text/StringFileFormat.h"
+#include "text/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ void writeResFile(GameFolders const& folders, std::string const& name,
 
 void writeLocale(GameFolders const& folders, std::string const& locale,
                  std::vector<std::string> const& header, std::vector<std::string> const& generic) {
-    writeResFile(folders, locale + ".lproj/" + stringfile::HEADER_FILE, stringFile(header));
-    writeResFile(folders, locale + ".lproj/" + stringfile::GENERIC_FILE, stringFile(generic));
+    writeResFile(folders, locale + ".lproj/" + textfiles::HEADER_FILE, stringFile(header));
+    writeResFile(folders, locale + ".lproj/" + textfiles::GENERIC_FILE, stringFile(generic));
 }
 
 void writeFontTable(GameFolders const& folders, std::vector<content::FontEntry> const& fonts) {

@@ -1,7 +1,7 @@
 #include "content/StringFileWriter.h"
 
 #include "content/ByteWriter.h"
-#include "text/StringFileFormat.h"
+#include "text/TextFiles.h"
 
 namespace content {
 
@@ -13,7 +13,7 @@ constexpr size_t MAX_BYTES = 0xFFFF;
 
 bool writeStringFile(StringFile const& file, std::vector<uint8_t>& out, std::string& error) {
     ByteWriter writer;
-    writer.bytes(stringfile::IDENTIFIER);
+    writer.bytes(textfiles::IDENTIFIER);
     std::vector<std::string const*> all{&file.header};
     for (std::string const& text : file.texts)
         all.push_back(&text);

@@ -5,7 +5,7 @@
 #include "microedition/iphone/File.h"
 #include "microedition/iphone/FileInputStreamIPhone.h"
 #include "platform/foundation/Localizations.h"
-#include "text/StringFileFormat.h"
+#include "text/TextFiles.h"
 
 #include <cstring>
 #include <memory>
@@ -152,10 +152,10 @@ LocaleManager::Strings LocaleManager::readStrings(midp::InputStream* in) {
     if (!in)
         return Strings();
     midp::ReferenceCountedPointer<midp::DataInputStream> const data(new midp::DataInputStream(in));
-    signed char identifier[sizeof stringfile::IDENTIFIER] = {};
+    signed char identifier[sizeof textfiles::IDENTIFIER] = {};
     data->readFully(identifier, static_cast<int>(sizeof identifier));
     if (data->eofExceptionThrown() ||
-        std::memcmp(identifier, stringfile::IDENTIFIER, sizeof identifier) != 0)
+        std::memcmp(identifier, textfiles::IDENTIFIER, sizeof identifier) != 0)
         return Strings();
     midp::ReferenceCountedPointer<midp::String> const header(data->readUTF());
     int const count = data->readInt();

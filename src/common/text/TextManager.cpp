@@ -4,8 +4,8 @@
 #include "microedition/DataInputStream.h"
 #include "text/FontIPhoneUIFont.h"
 #include "text/LocaleManager.h"
-#include "text/StringFileFormat.h"
 #include "text/SystemStringRendererIPhone.h"
+#include "text/TextFiles.h"
 
 #include <cstdint>
 #include <map>
@@ -37,14 +37,14 @@ TextManager::~TextManager() = default;
 
 void TextManager::init() {
     LocaleManager* const manager = locales();
-    manager->setStringIdBits(stringfile::ID_BITS);
+    manager->setStringIdBits(textfiles::ID_BITS);
     midp::ReferenceCountedPointer<midp::String> const header(
-        new midp::String(stringfile::HEADER_FILE));
+        new midp::String(textfiles::HEADER_FILE));
     Texts const names = manager->getSupportedLocales();
     for (int i = 0; i < names.length; ++i)
         manager->setStringPool(0, manager->loadStrings(header, names[i]), names[i]);
     addStringsFile(
-        midp::ReferenceCountedPointer<midp::String>(new midp::String(stringfile::GENERIC_FILE)));
+        midp::ReferenceCountedPointer<midp::String>(new midp::String(textfiles::GENERIC_FILE)));
     loadStrings();
     initStringBuffers();
     initFonts();
@@ -282,7 +282,7 @@ void TextManager::appendMillisTimeToBuffer(midp::StringBuffer* sb, int millis, i
 
 void TextManager::initFonts() {
     midp::ReferenceCountedPointer<midp::InputStream> const table(
-        ResourceManager::loadBinaryFile(FONT_TABLE_RESOURCE));
+        ResourceManager::loadBinaryFile(textfiles::FONT_TABLE_RESOURCE));
     initFonts(table);
 }
 

@@ -16,8 +16,6 @@
 
 class TextManager : public StringConstants {
 public:
-    // The font table's resource id.
-    static constexpr int FONT_TABLE_RESOURCE = 228;
     static constexpr int STRING_BUFFER_COUNT = 25;
     static constexpr int STRING_BUFFER_CAPACITY = 100;
     // The platform font drawing what a font's own face cannot show.

@@ -6,11 +6,10 @@
 #include "platform/foundation/Locale.h"
 #include "support/Strings.h"
 #include "support/TextBundle.h"
-#include "text/StringFileFormat.h"
+#include "text/TextFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 
@@ -23,7 +22,7 @@ TEST(StringIds, NamesAndIdsAreUniqueAndAddressOnePool) {
         EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
         EXPECT_TRUE(ids.insert(entry.id).second) << entry.name << " " << entry.id;
         EXPECT_GE(entry.id, 0) << entry.name;
-        EXPECT_LT(entry.id, 2 * stringfile::GENERIC_FIRST_ID) << entry.name;
+        EXPECT_LT(entry.id, 2 * textfiles::GENERIC_FIRST_ID) << entry.name;
     }
     EXPECT_EQ(StringConstants::TEXT_NONE, 2048);
     EXPECT_EQ(StringConstants::SEPARATOR_TIME, 2059);
@@ -35,10 +34,11 @@ TEST(StringIds, NamesAndIdsAreUniqueAndAddressOnePool) {
 // The placeholders ("\0" to "\9") a text names.
 std::set<std::string> placeholders(std::string const& text) {
     std::set<std::string> found;
-    static std::regex const marker(R"(\\[0-9])");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), marker);
-         it != std::sregex_iterator(); ++it)
-        found.insert(it->str());
+    for (size_t at = text.find('\\'); at != std::string::npos && at + 1 < text.size();
+         at = text.find('\\', at + 1)) {
+        if (text[at + 1] >= '0' && text[at + 1] <= '9')
+            found.insert(text.substr(at, 2));
+    }
     return found;
 }
 
@@ -69,7 +69,7 @@ TEST(StringIds, EveryIdHasItsTextInBothDemoLocales) {
 
     // Translations keep the placeholders their code fills.
     for (StringConstants::Entry const& entry : StringConstants::ALL) {
-        if (entry.id < stringfile::GENERIC_FIRST_ID)
+        if (entry.id < textfiles::GENERIC_FIRST_ID)
             continue;
         std::set<std::string> markers[2];
         for (int language = 0; language < 2; ++language) {

@@ -423,21 +423,8 @@ protected:
         shadowed.shadowColor = 0xFF0000FF;
         testsupport::writeFontTable(folders, {big, small, shadowed});
     }
-    // The box of landscape pixels in the area whose channel is above 128.
     testsupport::InkBox inkOf(int channel, int x0, int y0, int x1, int y1) {
-        testsupport::InkBox box{x1, y1, x0, y0};
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                std::array<uint8_t, 4> const p = testsupport::landscapePixel(frame, x, y);
-                if (p[size_t(channel)] <= 128)
-                    continue;
-                box.left = std::min(box.left, x);
-                box.bottom = std::min(box.bottom, y);
-                box.right = std::max(box.right, x + 1);
-                box.top = std::max(box.top, y + 1);
-            }
-        }
-        return box;
+        return testsupport::landscapeInk(frame, channel, x0, y0, x1, y1);
     }
 };
 

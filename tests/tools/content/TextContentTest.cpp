@@ -6,7 +6,7 @@
 
 #include "support/TempDir.h"
 #include "text/StringConstants.h"
-#include "text/StringFileFormat.h"
+#include "text/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@ TEST(StringFileWriter, WritesIdentifierHeaderCountAndTexts) {
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(content::writeStringFile({"h", {"ab", "", "\xC3\xA4"}}, bytes, error)) << error;
-    std::vector<uint8_t> expected(std::begin(stringfile::IDENTIFIER),
-                                  std::end(stringfile::IDENTIFIER));
+    std::vector<uint8_t> expected(std::begin(textfiles::IDENTIFIER),
+                                  std::end(textfiles::IDENTIFIER));
     std::vector<uint8_t> const rest =
         bytesOf({0, 1, 'h', 0, 0, 0, 3, 0, 2, 'a', 'b', 0, 0, 0, 2, 0xC3, 0xA4});
     expected.insert(expected.end(), rest.begin(), rest.end());
@@ -98,12 +98,12 @@ TEST(DemoTexts, EachLocaleGetsItsTwoStringFiles) {
     content::demo::writeStrings(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     for (char const* locale : {"en", "de"}) {
-        for (char const* file : {stringfile::HEADER_FILE, stringfile::GENERIC_FILE}) {
+        for (char const* file : {textfiles::HEADER_FILE, textfiles::GENERIC_FILE}) {
             std::string const bytes =
                 testsupport::readFile(out.file(std::string("res/") + locale + ".lproj/" + file));
             ASSERT_GT(bytes.size(), 13u) << locale << " " << file;
-            EXPECT_EQ(bytes.substr(0, 13), std::string(std::begin(stringfile::IDENTIFIER),
-                                                       std::end(stringfile::IDENTIFIER)));
+            EXPECT_EQ(bytes.substr(0, 13), std::string(std::begin(textfiles::IDENTIFIER),
+                                                       std::end(textfiles::IDENTIFIER)));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "content/demo/Fonts.h"
 
 #include "generic/ResourceNames.h"
+#include "text/TextFiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,8 +11,6 @@
 namespace content::demo {
 
 namespace {
-
-constexpr int FONT_TABLE_RESOURCE = 228;
 
 // "RRGGBB" or "AARRGGBB" in hex.
 bool readColour(nlohmann::json const& value, uint32_t& colour) {
@@ -151,7 +150,7 @@ void writeFonts(BundleBuilder& bundle) {
         bundle.error("fonts.bin: " + error);
         return;
     }
-    bundle.writeResource(FONT_TABLE_RESOURCE, bytes);
+    bundle.writeResource(textfiles::FONT_TABLE_RESOURCE, bytes);
 }
 
 }  // namespace content::demo

@@ -2,7 +2,7 @@
 
 #include "content/StringFileWriter.h"
 #include "text/StringConstants.h"
-#include "text/StringFileFormat.h"
+#include "text/TextFiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -98,11 +98,10 @@ void writeStrings(BundleBuilder& bundle) {
             continue;
         }
         std::map<int, std::string> const texts = readLocaleTexts(bundle, locale, json);
-        writePool(bundle, locale, stringfile::HEADER_FILE,
-                  poolOf(texts, 0, stringfile::GENERIC_FIRST_ID - 1));
-        writePool(
-            bundle, locale, stringfile::GENERIC_FILE,
-            poolOf(texts, stringfile::GENERIC_FIRST_ID, 2 * stringfile::GENERIC_FIRST_ID - 1));
+        writePool(bundle, locale, textfiles::HEADER_FILE,
+                  poolOf(texts, 0, textfiles::GENERIC_FIRST_ID - 1));
+        writePool(bundle, locale, textfiles::GENERIC_FILE,
+                  poolOf(texts, textfiles::GENERIC_FIRST_ID, 2 * textfiles::GENERIC_FIRST_ID - 1));
     }
 }
 

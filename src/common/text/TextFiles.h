@@ -1,10 +1,11 @@
-// The string files' fixed values, shared by the game's reader and the content tool's writer
-// (plain constants, no dependencies).
+// The text system's bundle files: the string files' fixed values and the font table's
+// resource id, shared by the game's readers and the content tool's writers (plain constants,
+// no dependencies).
 #pragma once
 
 #include <cstdint>
 
-namespace stringfile {
+namespace textfiles {
 
 // Every string file starts with these 13 bytes.
 constexpr uint8_t IDENTIFIER[13] = {0xAB, 'S',  't',  'r',  'i',  'n', 'g',
@@ -19,4 +20,7 @@ constexpr char GENERIC_FILE[] = "strings_generic.bin";
 constexpr int ID_BITS = 11;
 constexpr int GENERIC_FIRST_ID = 1 << ID_BITS;
 
-}  // namespace stringfile
+// The font table "fonts.bin".
+constexpr int FONT_TABLE_RESOURCE = 228;
+
+}  // namespace textfiles
