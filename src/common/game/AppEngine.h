@@ -5,6 +5,7 @@
 // every manager come with the application engine itself.
 #pragma once
 
+#include "game/world/GameObjectData.h"
 #include "generic/ResourceManager.h"
 #include "util/Random.h"
 
@@ -20,6 +21,8 @@ public:
     static AppEngine* getCanvas();
 
     ResourceManager* getResourceManager() { return &m_resourceManager; }
+    // The game-object type table, a plain part of the engine, read while a level loads.
+    GameObjectData* getGameObjectData() { return &m_gameObjectData; }
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -33,5 +36,6 @@ public:
 
 private:
     ResourceManager m_resourceManager;
+    GameObjectData m_gameObjectData;
     util::JRandom m_random;
 };
