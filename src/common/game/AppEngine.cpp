@@ -19,6 +19,11 @@ AppEngine* AppEngine::getCanvas() {
     return s_engine.load();
 }
 
+M3GAssets* AppEngine::getM3GAssets() {
+    AppEngine* engine = s_engine.load();
+    return engine ? &engine->m_m3gAssets : nullptr;
+}
+
 // nextInt takes only positive bounds: an empty range gives its lower end.
 int AppEngine::rand(int n) {
     return n > 0 ? m_random.nextInt(n) : 0;

@@ -5,6 +5,7 @@
 // every manager come with the application engine itself.
 #pragma once
 
+#include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
 #include "util/Random.h"
 
@@ -20,6 +21,8 @@ public:
     static AppEngine* getCanvas();
 
     ResourceManager* getResourceManager() { return &m_resourceManager; }
+    // The asset registry, a plain part of the one engine; null while no engine exists.
+    static M3GAssets* getM3GAssets();
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -33,5 +36,6 @@ public:
 
 private:
     ResourceManager m_resourceManager;
+    M3GAssets m_m3gAssets;
     util::JRandom m_random;
 };
