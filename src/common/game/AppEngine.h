@@ -5,6 +5,7 @@
 // every manager come with the application engine itself.
 #pragma once
 
+#include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
 #include "util/Random.h"
@@ -23,6 +24,7 @@ public:
     ResourceManager* getResourceManager() { return &m_resourceManager; }
     // The asset registry, a plain part of the one engine; null while no engine exists.
     static M3GAssets* getM3GAssets();
+    AnimationManager3D* getAnimationManager3D() { return &m_animationManager3D; }
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -37,5 +39,6 @@ public:
 private:
     ResourceManager m_resourceManager;
     M3GAssets m_m3gAssets;
+    AnimationManager3D m_animationManager3D;
     util::JRandom m_random;
 };
