@@ -116,7 +116,9 @@ TEST_F(Player3D, StartPosesTheNodeAtTheClipStart) {
     player->updateAnim(100);
     EXPECT_EQ(player->getAnimTime(), 100);
     EXPECT_FLOAT_EQ(x(), 50.0f);
-    EXPECT_EQ(testsupport::text(player->getClass()->getName()), "game.AnimPlayer3D");
+    ReferenceCountedPointer<midp::Class> companion(player->getClass());
+    EXPECT_EQ(testsupport::text(companion->getName()), "game.AnimPlayer3D");
+    EXPECT_EQ(companion->newInstance(), nullptr);
 }
 
 // From 1390 ms in the range 400..1400, one update: where it lands and whether it still runs.
