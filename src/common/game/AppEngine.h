@@ -5,6 +5,7 @@
 // every manager come with the application engine itself.
 #pragma once
 
+#include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
@@ -25,6 +26,8 @@ public:
     // The asset registry, a plain part of the one engine; null while no engine exists.
     static M3GAssets* getM3GAssets();
     AnimationManager3D* getAnimationManager3D() { return &m_animationManager3D; }
+    // The 2D animation tables, built (not yet read) with the engine.
+    AnimationManagerData* getAnimManData() { return &m_animManData; }
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -40,5 +43,6 @@ private:
     ResourceManager m_resourceManager;
     M3GAssets m_m3gAssets;
     AnimationManager3D m_animationManager3D;
+    AnimationManagerData m_animManData;
     util::JRandom m_random;
 };
