@@ -7,6 +7,7 @@ std::atomic<AppEngine*> s_engine{nullptr};
 }
 
 AppEngine::AppEngine() {
+    AnimationManager::constructAnimationManager(m_animManData);
     s_engine.store(this);
 }
 
@@ -17,6 +18,11 @@ AppEngine::~AppEngine() {
 
 AppEngine* AppEngine::getCanvas() {
     return s_engine.load();
+}
+
+M3GAssets* AppEngine::getM3GAssets() {
+    AppEngine* engine = s_engine.load();
+    return engine ? &engine->m_m3gAssets : nullptr;
 }
 
 // nextInt takes only positive bounds: an empty range gives its lower end.

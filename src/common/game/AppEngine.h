@@ -6,6 +6,9 @@
 #pragma once
 
 #include "game/world/GameObjectData.h"
+#include "generic/AnimationManager.h"
+#include "generic/AnimationManager3D.h"
+#include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
 #include "util/Random.h"
 
@@ -23,6 +26,11 @@ public:
     ResourceManager* getResourceManager() { return &m_resourceManager; }
     // The game-object type table, a plain part of the engine, read while a level loads.
     GameObjectData* getGameObjectData() { return &m_gameObjectData; }
+    // The asset registry, a plain part of the one engine; null while no engine exists.
+    static M3GAssets* getM3GAssets();
+    AnimationManager3D* getAnimationManager3D() { return &m_animationManager3D; }
+    // The 2D animation tables, built (not yet read) with the engine.
+    AnimationManagerData* getAnimManData() { return &m_animManData; }
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -37,5 +45,8 @@ public:
 private:
     ResourceManager m_resourceManager;
     GameObjectData m_gameObjectData;
+    M3GAssets m_m3gAssets;
+    AnimationManager3D m_animationManager3D;
+    AnimationManagerData m_animManData;
     util::JRandom m_random;
 };
