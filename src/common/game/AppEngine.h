@@ -12,6 +12,9 @@
 #include "generic/ResourceManager.h"
 #include "util/Random.h"
 
+class BGMusic;
+class SceneGame;
+
 class AppEngine {
 public:
     // Becomes the one engine until destroyed; a second engine replaces the first.
@@ -26,6 +29,12 @@ public:
     ResourceManager* getResourceManager() { return &m_resourceManager; }
     // The game-object type table, a plain part of the engine, read while a level loads.
     GameObjectData* getGameObjectData() { return &m_gameObjectData; }
+    // The game scene while a level is played, else null (not owned).
+    SceneGame* getSceneGame() const { return m_sceneGame; }
+    void setSceneGame(SceneGame* scene) { m_sceneGame = scene; }
+    // The background-music player (not owned); null until the program starts it.
+    BGMusic* getBGMusic() const { return m_bgMusic; }
+    void setBGMusic(BGMusic* music) { m_bgMusic = music; }
     // The asset registry, a plain part of the one engine; null while no engine exists.
     static M3GAssets* getM3GAssets();
     AnimationManager3D* getAnimationManager3D() { return &m_animationManager3D; }
@@ -45,6 +54,8 @@ public:
 private:
     ResourceManager m_resourceManager;
     GameObjectData m_gameObjectData;
+    SceneGame* m_sceneGame = nullptr;
+    BGMusic* m_bgMusic = nullptr;
     M3GAssets m_m3gAssets;
     AnimationManager3D m_animationManager3D;
     AnimationManagerData m_animManData;
