@@ -10,6 +10,7 @@
 #include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
+#include "generic/SoundManager.h"
 #include "util/Random.h"
 
 class BGMusic;
@@ -40,6 +41,7 @@ public:
     AnimationManager3D* getAnimationManager3D() { return &m_animationManager3D; }
     // The 2D animation tables, built (not yet read) with the engine.
     AnimationManagerData* getAnimManData() { return &m_animManData; }
+    SoundManager* getSoundManager() { return &m_soundManager; }
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -59,5 +61,6 @@ private:
     M3GAssets m_m3gAssets;
     AnimationManager3D m_animationManager3D;
     AnimationManagerData m_animManData;
+    SoundManager m_soundManager;
     util::JRandom m_random;
 };
