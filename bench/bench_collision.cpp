@@ -45,35 +45,14 @@ ReferenceCountedPointer<CollShape> runner() {
     return new CollOrthoHexahedron(-0.35f, 0.0f, -0.3f, 0.35f, 1.8f, 0.3f);
 }
 
-// A sweep through the air above the rooftops: every candidate is rejected.
-void BM_SweepThroughField(benchmark::State& state) {
+// Sweeps the runner one frame from its start through every box of the field.
+void sweepFrom(benchmark::State& state, MathVector const& start) {
     Field field;
     ReferenceCountedPointer<CollShape> body = runner();
     MathVector const move(9.0f * kFrame, -6.0f * kFrame, 0.0f);
     int hits = 0;
     for (auto _ : state) {
-        MathVector position(2001.0f, 2.0f, 0.0f);
-        body->setPosition(position + move);
-        float t = 0.0f;
-        CollShape* hit = nullptr;
-        MathVector normal;
-        hits +=
-            CollShape::moveShape(body, position, move, field.shapes(), 0, kBoxes, t, &hit, normal);
-        benchmark::DoNotOptimize(position);
-    }
-    state.counters["hits"] = hits;
-}
-BENCHMARK(BM_SweepThroughField);
-
-// A sweep that lands on a rooftop: the contact, then the seam test against every candidate.
-void BM_SweepLandingOnRoof(benchmark::State& state) {
-    Field field;
-    ReferenceCountedPointer<CollShape> body = runner();
-    MathVector const move(9.0f * kFrame, -6.0f * kFrame, 0.0f);
-    int hits = 0;
-    for (auto _ : state) {
-        // Above the rooftop at x 2000 (height 1), sinking into it this frame.
-        MathVector position(2001.0f, 1.1f, 0.0f);
+        MathVector position = start;
         body->setPosition(position + move);
         float t = 0.0f;
         CollShape* hit = nullptr;
@@ -83,6 +62,18 @@ void BM_SweepLandingOnRoof(benchmark::State& state) {
         benchmark::DoNotOptimize(position);
     }
     state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+}
+
+// Through the air above the rooftops: every candidate is rejected.
+void BM_SweepThroughField(benchmark::State& state) {
+    sweepFrom(state, MathVector(2001.0f, 2.0f, 0.0f));
+}
+BENCHMARK(BM_SweepThroughField);
+
+// Landing on the rooftop at x 2000 (height 1): the contact, then the seam test against every
+// candidate.
+void BM_SweepLandingOnRoof(benchmark::State& state) {
+    sweepFrom(state, MathVector(2001.0f, 1.1f, 0.0f));
 }
 BENCHMARK(BM_SweepLandingOnRoof);
 

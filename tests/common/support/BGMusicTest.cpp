@@ -3,6 +3,7 @@
 #include "generic/SoundManager.h"
 #include "microedition/Runtime.h"
 #include "microedition/Thread.h"
+#include "support/RecordingApp.h"
 #include "support/SoundBundle.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,8 @@ enum Track { TRACK_A, TRACK_B, TRACK_SHORT };
 constexpr int MUSIC_GROUP = 0;
 
 // A runtime whose "another application plays audio" answer the test sets.
-class OtherAudioRuntime : public midp::Runtime {
+class OtherAudioRuntime : public testsupport::PlainRuntime {
 public:
-    long freeMemory() override { return 0; }
-    long totalMemory() override { return 0; }
-    void scheduleTimer(util::Timer*, long) override {}
-    void scheduleTimer(util::Timer*, long, long) override {}
-    void scheduleTimerAtFixedRate(util::Timer*, long, long) override {}
     bool isOtherAudioPlaying() override { return otherAudio.load(); }
 
     std::atomic<bool> otherAudio{false};

@@ -12,11 +12,16 @@ SoundManager* soundManager() {
     return engine ? engine->getSoundManager() : nullptr;
 }
 
-// The player of a one-screen game, or null.
-GameObject* singlePlayer() {
+// Whether the player of a one-screen game is closer than distanceSq to the object (or as close,
+// when inclusive); never without such a player.
+bool singlePlayerNear(GameObject const* object, float distanceSq, bool inclusive) {
     AppEngine* engine = AppEngine::getCanvas();
     SceneGame* scene = engine ? engine->getSceneGame() : nullptr;
-    return scene ? scene->getSinglePlayerObject() : nullptr;
+    GameObject const* player = scene ? scene->getSinglePlayerObject() : nullptr;
+    if (!player)
+        return false;
+    float const d = player->getDistanceToSq(object);
+    return inclusive ? d <= distanceSq : d < distanceSq;
 }
 
 void loadUnlessLoaded(int event) {
@@ -32,10 +37,7 @@ GameObjectMusicCue::GameObjectMusicCue(SyloMap* map, int musicCue, float x, floa
 
 void GameObjectMusicCue::update(int ms) {
     GameObject::update(ms);
-    if (m_triggered)
-        return;
-    GameObject const* player = singlePlayer();
-    if (!player || player->getDistanceToSq(this) >= TRIGGER_DISTANCE_SQ)
+    if (m_triggered || !singlePlayerNear(this, TRIGGER_DISTANCE_SQ, false))
         return;
     AppEngine* engine = AppEngine::getCanvas();
     if (BGMusic* music = engine ? engine->getBGMusic() : nullptr)
@@ -61,10 +63,7 @@ GameObjectSoundOneShot::~GameObjectSoundOneShot() {
 
 void GameObjectSoundOneShot::update(int ms) {
     GameObject::update(ms);
-    if (m_triggered)
-        return;
-    GameObject const* player = singlePlayer();
-    if (!player || player->getDistanceToSq(this) > TRIGGER_DISTANCE_SQ)
+    if (m_triggered || !singlePlayerNear(this, TRIGGER_DISTANCE_SQ, true))
         return;
     if (SoundManager* sounds = soundManager()) {
         int const handle = sounds->playEvent(m_soundId, 1.0f);

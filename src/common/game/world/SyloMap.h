@@ -58,6 +58,9 @@ public:
 
 private:
     void releaseShapes();
+    // One swept step of the shape from position through the solid shapes near its end.
+    bool sweep(CollShape* shape, MathVector& position, MathVector const& move, float& t,
+               CollShape** hit, MathVector& normal);
 
     float m_minX = 0.0f;
     float m_maxX = 0.0f;
