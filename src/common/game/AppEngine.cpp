@@ -19,6 +19,21 @@ AppEngine* AppEngine::getCanvas() {
     return s_engine.load();
 }
 
+LevelData* AppEngine::getLevelData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_levelData : nullptr;
+}
+
+AchievementData* AppEngine::getAchievementData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_achievementData : nullptr;
+}
+
+void AppEngine::notifyAchievementComplete(Achievement* achievement) {
+    if (m_achievementListener)
+        m_achievementListener(achievement);
+}
+
 // nextInt takes only positive bounds: an empty range gives its lower end.
 int AppEngine::rand(int n) {
     return n > 0 ? m_random.nextInt(n) : 0;
