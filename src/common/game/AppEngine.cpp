@@ -6,14 +6,18 @@ namespace {
 std::atomic<AppEngine*> s_engine{nullptr};
 }
 
-AppEngine::AppEngine() {
-    s_engine.store(this);
+AppEngine::CanvasRegistration::CanvasRegistration(AppEngine* engine) : engine(engine) {
+    s_engine.store(engine);
 }
 
-AppEngine::~AppEngine() {
-    AppEngine* self = this;
+AppEngine::CanvasRegistration::~CanvasRegistration() {
+    AppEngine* self = engine;
     s_engine.compare_exchange_strong(self, nullptr);
 }
+
+AppEngine::AppEngine() : m_registration(this) {}
+
+AppEngine::~AppEngine() = default;
 
 AppEngine* AppEngine::getCanvas() {
     return s_engine.load();

@@ -130,12 +130,21 @@ public:
     static bool isValidChallengeId(std::string const& id);
 
 private:
+    // Keeps this engine the one getCanvas() gives until its last member is gone: the
+    // achievements save from their destructor and ask the engine whether storage is full.
+    struct CanvasRegistration {
+        explicit CanvasRegistration(AppEngine* engine);
+        ~CanvasRegistration();
+        AppEngine* engine;
+    };
+    CanvasRegistration m_registration;
+    std::atomic<bool> m_storageFull{false};
+
     ResourceManager m_resourceManager;
     util::JRandom m_random;
     LevelData m_levelData;
     AchievementData m_achievementData;
 
-    std::atomic<bool> m_storageFull{false};
     std::function<void(Achievement*)> m_achievementListener;
     int m_runCollectablesCollected = 0;
     int m_runCollectablesTotal = 0;
