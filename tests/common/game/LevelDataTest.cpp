@@ -282,7 +282,15 @@ TEST_F(LevelDataTest, DamagedProgressKeepsWhatReadsAndResetsTheRest) {
     strayIndexes.levels.push_back(level(8, true, 1, {}));
     strayIndexes.levels.push_back(level(-1, true, 1, {}));
 
-    // "PROG" with one byte, then a level chunk cut after its index and complete flag.
+    // A level chunk's body: index, complete, best time, bag count (and no flags).
+    auto levelBody = [](content::ByteWriter& body, int index, int count) {
+        body.i16(static_cast<int16_t>(index));
+        body.boolean(true);
+        body.i32(5000);
+        body.u8(static_cast<uint8_t>(count));
+    };
+    // "PROG" with one byte, a level chunk cut after its index and complete flag, one with
+    // only an index, then a whole one for level 0.
     content::ChunkFileWriter shortBodies;
     shortBodies.chunk("VERS").i32(2);
     shortBodies.chunk("PROG").u8(2);
@@ -290,25 +298,14 @@ TEST_F(LevelDataTest, DamagedProgressKeepsWhatReadsAndResetsTheRest) {
     cut.i16(1);
     cut.boolean(true);
     shortBodies.chunk("LEVL").i16(0);
-    content::ByteWriter& zero = shortBodies.chunk("LEVL");
-    zero.i16(0);
-    zero.boolean(true);
-    zero.i32(5000);
-    zero.u8(0);
+    levelBody(shortBodies.chunk("LEVL"), 0, 0);
     // A bag count that claims more flags than the chunk holds resets only that level.
     content::ChunkFileWriter lying;
     lying.chunk("VERS").i32(2);
     content::ByteWriter& bad = lying.chunk("LEVL");
-    bad.i16(1);
+    levelBody(bad, 1, 30);
     bad.boolean(true);
-    bad.i32(1);
-    bad.u8(30);
-    bad.boolean(true);
-    content::ByteWriter& fine = lying.chunk("LEVL");
-    fine.i16(0);
-    fine.boolean(true);
-    fine.i32(1);
-    fine.u8(0);
+    levelBody(lying.chunk("LEVL"), 0, 0);
 
     Bytes truncated = content::writeLevelProgress(good);
     truncated.resize(truncated.size() - 3);
