@@ -3,8 +3,8 @@
 // stateless resource manager, the random generator, the level table, the achievements, the
 // game options, the application settings and the pending challenges, and points at managers
 // owned elsewhere (set by the program or by tests); the frame loop, scenes and ownership of
-// every manager come with the application engine itself, whose constructor and start also
-// call the option, settings and challenge loaders below.
+// every manager come with the application engine itself, whose constructor, start and
+// destruction also call the option, settings and challenge loaders and savers below.
 #pragma once
 
 #include "game/AchievementData.h"
