@@ -1,6 +1,8 @@
 #include "content/demo/DemoBundle.h"
 
+#include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
+#include "content/demo/LevelTable.h"
 
 namespace content::demo {
 namespace {
@@ -8,6 +10,8 @@ namespace {
 // One line per format: the formats' own files say what they write.
 constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
+    {"level_data.bin", writeLevelTable},
+    {"achievement_data.bin", writeAchievementTable},
 };
 
 }  // namespace
