@@ -1,7 +1,9 @@
 #include "content/demo/DemoBundle.h"
 
+#include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
 #include "content/demo/GameObjectTable.h"
+#include "content/demo/LevelTable.h"
 
 namespace content::demo {
 namespace {
@@ -9,6 +11,8 @@ namespace {
 // One line per format: the formats' own files say what they write.
 constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
+    {"level_data.bin", writeLevelTable},
+    {"achievement_data.bin", writeAchievementTable},
     {"game_objects.bin", writeGameObjectTable},
 };
 
