@@ -15,12 +15,19 @@ AppEngine::CanvasRegistration::~CanvasRegistration() {
     s_engine.compare_exchange_strong(self, nullptr);
 }
 
-AppEngine::AppEngine() : m_registration(this) {}
+AppEngine::AppEngine() : m_registration(this) {
+    AnimationManager::constructAnimationManager(m_animManData);
+}
 
 AppEngine::~AppEngine() = default;
 
 AppEngine* AppEngine::getCanvas() {
     return s_engine.load();
+}
+
+M3GAssets* AppEngine::getM3GAssets() {
+    AppEngine* engine = s_engine.load();
+    return engine ? &engine->m_m3gAssets : nullptr;
 }
 
 LevelData* AppEngine::getLevelData() {

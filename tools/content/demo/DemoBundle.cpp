@@ -2,6 +2,7 @@
 
 #include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
+#include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
 
 namespace content::demo {
@@ -12,6 +13,7 @@ constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
     {"level_data.bin", writeLevelTable},
     {"achievement_data.bin", writeAchievementTable},
+    {"game_objects.bin", writeGameObjectTable},
 };
 
 }  // namespace
