@@ -1,7 +1,8 @@
-// The game's data readers for robustness runs: one row per file format with a valid file made
-// by its writer and a function that runs the game's reader(s) over any bytes. The seeded
-// mutation test (tests/common/game/GameDataFuzzTest.cpp) and the libFuzzer entry
-// (tests/fuzz/fuzz_game_data.cpp, first byte selects the row) both walk this table.
+// The game-data readers under fuzzing, one row per file format: a valid file made by the
+// format's writer, and a function that runs the game's reader(s) on arbitrary bytes. The
+// libFuzzer entry (tests/fuzz/fuzz_game_data.cpp, first byte selects the row) and the seeded
+// mutation test (tests/common/game/GameDataFuzzTest.cpp) share this table; each format adds
+// its row here.
 #pragma once
 
 #include <cstdint>
