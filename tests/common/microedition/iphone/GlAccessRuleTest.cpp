@@ -15,42 +15,22 @@
 
 namespace {
 
-template <typename T>
-concept OffersEnable = requires(T const& gl) {
-    gl.glEnable(0);
-};
-template <typename T>
-concept OffersBlendFunc = requires(T const& gl) {
-    gl.glBlendFunc(0, 0);
-};
-template <typename T>
-concept OffersViewport = requires(T const& gl) {
-    gl.glViewport(0, 0, 0, 0);
-};
-template <typename T>
-concept OffersUseProgram = requires(T const& gl) {
-    gl.glUseProgram(0);
-};
-template <typename T>
-concept OffersMatrixMode = requires(T const& gl) {
-    gl.glMatrixMode(0);
-};
-template <typename T>
-concept OffersBindFramebufferOES = requires(T const& gl) {
-    gl.glBindFramebufferOES(0, 0);
-};
-template <typename T>
-concept OffersDrawArrays = requires(T const& gl) {
-    gl.glDrawArrays(0, 0, 0);
-};
+// Whether the uncached view offers the call: asked inside a template, so a call it lacks
+// answers false instead of failing to compile.
+#define UNCACHED_GL_OFFERS(call)              \
+    ([]<typename View = midp::UncachedGL>() { \
+        return requires(View const& gl) {     \
+            gl.call;                          \
+        };                                    \
+    }())
 
-static_assert(!OffersEnable<midp::UncachedGL>);
-static_assert(!OffersBlendFunc<midp::UncachedGL>);
-static_assert(!OffersViewport<midp::UncachedGL>);
-static_assert(!OffersUseProgram<midp::UncachedGL>);
-static_assert(!OffersMatrixMode<midp::UncachedGL>);
-static_assert(!OffersBindFramebufferOES<midp::UncachedGL>);
-static_assert(OffersDrawArrays<midp::UncachedGL>);
+static_assert(!UNCACHED_GL_OFFERS(glEnable(0)));
+static_assert(!UNCACHED_GL_OFFERS(glBlendFunc(0, 0)));
+static_assert(!UNCACHED_GL_OFFERS(glViewport(0, 0, 0, 0)));
+static_assert(!UNCACHED_GL_OFFERS(glUseProgram(0)));
+static_assert(!UNCACHED_GL_OFFERS(glMatrixMode(0)));
+static_assert(!UNCACHED_GL_OFFERS(glBindFramebufferOES(0, 0)));
+static_assert(UNCACHED_GL_OFFERS(glDrawArrays(0, 0, 0)));
 
 std::string readAll(std::filesystem::path const& path) {
     std::ifstream in(path, std::ios::binary);

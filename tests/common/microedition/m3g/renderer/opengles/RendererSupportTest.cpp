@@ -27,14 +27,18 @@ private:
     bool* m_destroyed;
 };
 
+// Makes a watched appearance the remembered one, then drops the caller's hold on it.
+void rememberAndDrop(AppliedState& state, bool* destroyed) {
+    ReferenceCountedPointer<WatchedAppearance> appearance(new WatchedAppearance(destroyed));
+    state.remember(state.appearance, static_cast<m3g::AppearanceBase const*>(appearance.get()));
+}
+
 }  // namespace
 
 TEST(AppliedState, HoldsWhatItRemembersUntilThePassEnds) {
     bool destroyed = false;
     AppliedState state;
-    ReferenceCountedPointer<WatchedAppearance> appearance(new WatchedAppearance(&destroyed));
-    state.remember(state.appearance, static_cast<m3g::AppearanceBase const*>(appearance.get()));
-    appearance = nullptr;
+    rememberAndDrop(state, &destroyed);
     EXPECT_FALSE(destroyed);
     state.forgetCompositing();
     EXPECT_FALSE(destroyed) << "a clear forgets the modes but the pass goes on";
@@ -45,9 +49,7 @@ TEST(AppliedState, HoldsWhatItRemembersUntilThePassEnds) {
 TEST(AppliedState, ForgettingStartsOverWithNothingApplied) {
     bool destroyed = false;
     AppliedState state;
-    ReferenceCountedPointer<WatchedAppearance> appearance(new WatchedAppearance(&destroyed));
-    state.remember(state.appearance, static_cast<m3g::AppearanceBase const*>(appearance.get()));
-    appearance = nullptr;
+    rememberAndDrop(state, &destroyed);
     state.forget();
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(state.appearance, nullptr);
