@@ -1,13 +1,18 @@
 #include "content/demo/DemoBundle.h"
 
 #include "content/demo/BundleInfo.h"
+#include "content/demo/DemoAnimations.h"
+#include "content/demo/DemoAssets.h"
+#include "content/demo/DemoSounds.h"
 
 namespace content::demo {
 namespace {
 
 // One line per format: the formats' own files say what they write.
 constexpr BundlePart PARTS[] = {
-    {"Info.plist", writeInfoPlist},
+    {"Info.plist", writeInfoPlist},    {"m3g_assets.bin", writeAssets},
+    {"anim3d.bin", writeAnimations3D}, {"animdata.bin", writeAnimations2D},
+    {"soundevents.bin", writeSounds},
 };
 
 }  // namespace
