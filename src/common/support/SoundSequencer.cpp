@@ -5,6 +5,10 @@
 #include "microedition/DataInputStream.h"
 #include "support/SoundEventPoolManager.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace {
 
 constexpr int SEQUENCER_RESOURCE = 222;
@@ -61,6 +65,9 @@ SequencerTrack::SequencerTrack(midp::DataInputStream& in, SoundSequencer& sequen
     ok = false;
     m_flags = in.readUnsignedByte();
     m_duration = in.readInt();
+    // A track cannot last less than nothing.
+    if (m_duration < 0)
+        return;
 
     int const footsteps = listCount(in, 4);
     if (footsteps < 0)
@@ -165,7 +172,8 @@ void SequencerTrackPlayer::reset() {
 void SequencerTrackPlayer::update(int dt) {
     if (!m_playing || !m_track)
         return;
-    m_elapsed += dt;
+    // Saturates rather than wrapping, however long a track waits for its end.
+    m_elapsed = static_cast<int>(std::clamp<int64_t>(int64_t{m_elapsed} + dt, INT_MIN, INT_MAX));
     while (m_nextEvent >= 0 && m_nextEvent < m_track->getNumEvents() &&
            m_elapsed >= m_track->getEvent(m_nextEvent)->getTime()) {
         m_track->getEvent(m_nextEvent)->play(m_sequencer, m_object);

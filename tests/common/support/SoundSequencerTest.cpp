@@ -337,6 +337,7 @@ TEST(SequencerFile, BadTracksLeaveNoTracks) {
         {"pool index past the table", onePoolSound(32, 0), 0},
         {"set index past the table", onePoolSound(0, 32), 0},
         {"footstep count past the end", {0, 1, 0, 0, 0, 0, 100, 200}, 0},
+        {"negative duration", {0, 1, 1, 0xFF, 0xFF, 0xFF, 0x9C, 0, 0, 0}, 0},
         {"cut short", {good.begin(), good.end() - 1}, 0},
     };
     for (Case const& c : cases) {
