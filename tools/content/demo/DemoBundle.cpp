@@ -1,19 +1,27 @@
 #include "content/demo/DemoBundle.h"
 
+#include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
 #include "content/demo/DemoAnimations.h"
 #include "content/demo/DemoAssets.h"
 #include "content/demo/DemoSounds.h"
+#include "content/demo/LevelTable.h"
 
 namespace content::demo {
 namespace {
 
 // One line per format: the formats' own files say what they write.
+// clang-format off
 constexpr BundlePart PARTS[] = {
-    {"Info.plist", writeInfoPlist},    {"m3g_assets.bin", writeAssets},
-    {"anim3d.bin", writeAnimations3D}, {"animdata.bin", writeAnimations2D},
+    {"Info.plist", writeInfoPlist},
+    {"level_data.bin", writeLevelTable},
+    {"achievement_data.bin", writeAchievementTable},
+    {"m3g_assets.bin", writeAssets},
+    {"anim3d.bin", writeAnimations3D},
+    {"animdata.bin", writeAnimations2D},
     {"soundevents.bin", writeSounds},
 };
+// clang-format on
 
 }  // namespace
 
