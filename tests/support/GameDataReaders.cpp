@@ -1,9 +1,11 @@
 #include "support/GameDataReaders.h"
 
 #include "content/AchievementWriter.h"
+#include "content/GameObjectDataWriter.h"
 #include "content/LevelTableWriter.h"
 #include "content/SettingsWriter.h"
 #include "game/AppEngine.h"
+#include "game/world/GameObjectData.h"
 #include "support/AssetAndSoundReaders.h"
 #include "support/GameDataFixtures.h"
 #include "support/GameFolders.h"
@@ -169,6 +171,26 @@ void readPendingChallenges(std::vector<uint8_t> const& bytes) {
     });
 }
 
+std::vector<uint8_t> gameObjectsSeed() {
+    std::vector<content::GameObjectType> types(24);
+    types[0] = {17, 2};
+    types[3] = {20, 1};
+    types[19] = {24, 1};
+    types[23] = {16, 0};
+    return content::writeGameObjectData(types);
+}
+
+void readGameObjects(std::vector<uint8_t> const& bytes) {
+    GameFolders folders;
+    writeBundleResource(folders, GameObjectData::RESOURCE_ID, bytes);
+    GameObjectData data;
+    data.loadData();
+    for (int type = -1; type <= data.getNumTypes(); ++type) {
+        data.getFlags(type);
+        data.getCollidesWith(type);
+    }
+}
+
 constexpr GameDataReader READERS[] = {
     {"level_data.bin", levelTableSeed, readLevelTable},
     {"LevelProgress", levelProgressSeed, readLevelProgress},
@@ -177,6 +199,7 @@ constexpr GameDataReader READERS[] = {
     {"gopt.bin", gameOptionsSeed, readGameOptions},
     {"gamesett", appSettingsSeed, readAppSettings},
     {"pendingChallenges", pendingChallengesSeed, readPendingChallenges},
+    {"game_objects.bin", gameObjectsSeed, readGameObjects},
     {"m3g_assets.bin", assetTableSeed, readAssetTable},
     {"anim3d.bin", animationTableSeed, readAnimationTable},
     {"animdata.bin", animData2DSeed, readAnimData2D},

@@ -5,6 +5,7 @@
 #include "content/demo/DemoAnimations.h"
 #include "content/demo/DemoAssets.h"
 #include "content/demo/DemoSounds.h"
+#include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
 
 namespace content::demo {
@@ -16,6 +17,7 @@ constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
     {"level_data.bin", writeLevelTable},
     {"achievement_data.bin", writeAchievementTable},
+    {"game_objects.bin", writeGameObjectTable},
     {"m3g_assets.bin", writeAssets},
     {"anim3d.bin", writeAnimations3D},
     {"animdata.bin", writeAnimations2D},
