@@ -7,6 +7,7 @@
 
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
+#include "support/QuadManager.h"
 #include "util/Random.h"
 
 class AppEngine {
@@ -23,6 +24,8 @@ public:
     ResourceManager* getResourceManager() { return &m_resourceManager; }
     // The asset registry, a plain part of the one engine; null while no engine exists.
     static M3GAssets* getM3GAssets();
+    // The 2D quad layer, a plain part of the engine, made with it.
+    QuadManager* getQuadManager() { return &m_quadManager; }
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -37,5 +40,6 @@ public:
 private:
     ResourceManager m_resourceManager;
     M3GAssets m_m3gAssets;
+    QuadManager m_quadManager;
     util::JRandom m_random;
 };
