@@ -151,6 +151,54 @@ bool linkQuadRanges(QuadFile& file, std::string& error) {
     return true;
 }
 
+bool addStretchFrame(QuadFile& file, StretchFrame const& frame) {
+    int32_t const c = frame.corner;
+    if (c <= 0 || c % 2 != 0)
+        return false;
+    int16_t const first = static_cast<int16_t>(file.quads.size());
+    for (FramePiece const& piece : frame.pieces) {
+        Quad quad;
+        quad.group = frame.group;
+        quad.texture = piece.texture;
+        quad.scope = frame.scope;
+        quad.layer = frame.layer;
+        quad.red = piece.red;
+        quad.green = piece.green;
+        quad.blue = piece.blue;
+        quad.width = 0;
+        quad.height = 0;
+        file.quads.push_back(quad);
+    }
+    // Keys at 0, two corners, and two corners plus the longest stretch, for each column (or
+    // row): the centre and the size.
+    struct Line {
+        int32_t centre[3];
+        int32_t size[3];
+    };
+    Line const lines[3] = {
+        {{0, c / 2, c / 2}, {0, c, c}},
+        {{0, c, c + MAX_STRETCH / 2}, {0, 0, MAX_STRETCH}},
+        {{0, 3 * c / 2, c + MAX_STRETCH + c / 2}, {0, c, c}},
+    };
+    for (bool across : {true, false}) {
+        Animation animation;
+        animation.id = static_cast<int16_t>(file.animations.size());
+        animation.keys = {{2 * c, {}}, {MAX_STRETCH, {}}, {0, {}}};
+        for (int piece = 0; piece < 9; ++piece) {
+            Line const& line = lines[across ? piece % 3 : piece / 3];
+            int16_t const quad = static_cast<int16_t>(first + piece);
+            animation.attributes.push_back({quad, across ? OFFSET_X : OFFSET_Y});
+            animation.attributes.push_back({quad, across ? WIDTH : HEIGHT});
+            for (int k = 0; k < 3; ++k) {
+                animation.keys[static_cast<size_t>(k)].values.push_back(line.centre[k] << 16);
+                animation.keys[static_cast<size_t>(k)].values.push_back(line.size[k] << 16);
+            }
+        }
+        file.animations.push_back(std::move(animation));
+    }
+    return true;
+}
+
 std::vector<uint8_t> writeQuadImage(uint32_t width, uint32_t height,
                                     std::vector<uint8_t> const& rgbaTopRowFirst) {
     size_t const row = static_cast<size_t>(width) * 4;

@@ -102,6 +102,30 @@ QuadFileOutput writeQuadFile(QuadFile const& file);
 // one unbroken run of indices.
 bool linkQuadRanges(QuadFile& file, std::string& error);
 
+// A bordered frame of nine pieces (corners, edges, centre, row by row from the top left) and
+// the two animations that stretch it, their time measured in pixels: the first's time is the
+// frame's width, the second's its height. Corners keep `corner` pixels and edges and centre
+// stretch between them, up to MAX_STRETCH pixels; a frame narrower than two corners shrinks
+// its corners with it, and one of no size has no size in any piece. The pieces sit at the
+// group's origin, so the group's position is the frame's top-left corner.
+struct FramePiece {
+    int16_t texture = -1;
+    uint8_t red = 255;
+    uint8_t green = 255;
+    uint8_t blue = 255;
+};
+struct StretchFrame {
+    int16_t group = 0;
+    int16_t corner = 16;  // even
+    int16_t scope = -1;
+    int16_t layer = 0;
+    FramePiece pieces[9];
+};
+inline constexpr int32_t MAX_STRETCH = 2048;
+// Appends the nine quads and the two animations (ids: their indices); false when the corner
+// is not a positive even size.
+bool addStretchFrame(QuadFile& file, StretchFrame const& frame);
+
 // A quad texture file: a scene file whose one object is an RGBA image of the picture given
 // top row first. The quad layer counts texture rows up from the image's bottom, so the image
 // is stored bottom row first. Empty when the pixels are not width x height x 4 bytes.
