@@ -155,9 +155,14 @@ bool addStretchFrame(QuadFile& file, StretchFrame const& frame) {
     int32_t const c = frame.corner;
     if (c <= 0 || c % 2 != 0)
         return false;
-    int16_t const first = static_cast<int16_t>(file.quads.size());
-    for (FramePiece const& piece : frame.pieces) {
-        Quad quad;
+    int16_t const first =
+        frame.firstQuad >= 0 ? frame.firstQuad : static_cast<int16_t>(file.quads.size());
+    if (file.quads.size() < static_cast<size_t>(first) + 9)
+        file.quads.resize(static_cast<size_t>(first) + 9);
+    for (int i = 0; i < 9; ++i) {
+        FramePiece const& piece = frame.pieces[i];
+        Quad& quad = file.quads[static_cast<size_t>(first + i)];
+        quad = Quad{};
         quad.group = frame.group;
         quad.texture = piece.texture;
         quad.scope = frame.scope;
@@ -167,7 +172,6 @@ bool addStretchFrame(QuadFile& file, StretchFrame const& frame) {
         quad.blue = piece.blue;
         quad.width = 0;
         quad.height = 0;
-        file.quads.push_back(quad);
     }
     // Keys at 0, two corners, and two corners plus the longest stretch, for each column (or
     // row): the centre and the size.

@@ -116,14 +116,15 @@ struct FramePiece {
 };
 struct StretchFrame {
     int16_t group = 0;
+    int16_t firstQuad = -1;  // where the nine quads go; -1 appends them
     int16_t corner = 16;  // even
     int16_t scope = -1;
     int16_t layer = 0;
     FramePiece pieces[9];
 };
 inline constexpr int32_t MAX_STRETCH = 2048;
-// Appends the nine quads and the two animations (ids: their indices); false when the corner
-// is not a positive even size.
+// Writes the nine quads (growing the table when needed) and appends the two animations (ids:
+// their indices); false when the corner is not a positive even size.
 bool addStretchFrame(QuadFile& file, StretchFrame const& frame);
 
 // A quad texture file: a scene file whose one object is an RGBA image of the picture given

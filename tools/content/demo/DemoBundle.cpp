@@ -1,6 +1,7 @@
 #include "content/demo/DemoBundle.h"
 
 #include "content/demo/BundleInfo.h"
+#include "content/demo/DemoQuads.h"
 
 namespace content::demo {
 namespace {
@@ -8,6 +9,8 @@ namespace {
 // One line per format: the formats' own files say what they write.
 constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
+    {"quads.bin", writeDemoQuads},
+    {"quad textures", writeDemoQuadTextures},
 };
 
 }  // namespace
