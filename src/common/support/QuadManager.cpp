@@ -428,9 +428,11 @@ void QuadManager::ensureTextureLoaded(QuadTexture& texture) {
         return;
     QuadImage& image = m_images[static_cast<size_t>(texture.image)];
     if (!image.image) {
+        // Without an engine there is no bundle to load from (the file's readers run alone).
         AppEngine* engine = AppEngine::getCanvas();
-        m3g::Image2D* loaded =
-            engine ? engine->getResourceManager()->loadM3GImage2D(image.resourceId) : nullptr;
+        if (!engine)
+            return;
+        m3g::Image2D* loaded = engine->getResourceManager()->loadM3GImage2D(image.resourceId);
         // An empty image has no size to measure texture coordinates in.
         if (loaded && (loaded->getWidth() <= 0 || loaded->getHeight() <= 0)) {
             midp::DECREF(loaded);
@@ -577,8 +579,10 @@ m3g::CompositingMode* QuadManager::flatCompositingMode() const {
         return mode;
     // Without the registry's entry a flat quad would replace the frame and test depth; it
     // blends like a textured quad instead.
-    std::fprintf(stderr, "QuadManager: the asset registry has no compositing mode %d\n",
-                 FLAT_COMPOSITING_MODE);
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true))
+        std::fprintf(stderr, "QuadManager: the asset registry has no compositing mode %d\n",
+                     FLAT_COMPOSITING_MODE);
     return m_compositingModes.empty() ? nullptr : m_compositingModes[0].get();
 }
 
