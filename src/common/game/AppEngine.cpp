@@ -7,6 +7,7 @@ std::atomic<AppEngine*> s_engine{nullptr};
 }
 
 AppEngine::AppEngine() {
+    AnimationManager::constructAnimationManager(m_animManData);
     s_engine.store(this);
 }
 

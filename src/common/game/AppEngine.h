@@ -5,8 +5,11 @@
 // every manager come with the application engine itself.
 #pragma once
 
+#include "generic/AnimationManager.h"
+#include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
+#include "generic/SoundManager.h"
 #include "support/QuadManager.h"
 #include "util/Random.h"
 
@@ -24,6 +27,10 @@ public:
     ResourceManager* getResourceManager() { return &m_resourceManager; }
     // The asset registry, a plain part of the one engine; null while no engine exists.
     static M3GAssets* getM3GAssets();
+    AnimationManager3D* getAnimationManager3D() { return &m_animationManager3D; }
+    // The 2D animation tables, built (not yet read) with the engine.
+    AnimationManagerData* getAnimManData() { return &m_animManData; }
+    SoundManager* getSoundManager() { return &m_soundManager; }
     // The 2D quad layer, a plain part of the engine, made with it.
     QuadManager* getQuadManager() { return &m_quadManager; }
 
@@ -40,6 +47,9 @@ public:
 private:
     ResourceManager m_resourceManager;
     M3GAssets m_m3gAssets;
+    AnimationManager3D m_animationManager3D;
+    AnimationManagerData m_animManData;
+    SoundManager m_soundManager;
     QuadManager m_quadManager;
     util::JRandom m_random;
 };

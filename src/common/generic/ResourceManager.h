@@ -4,6 +4,7 @@
 #pragma once
 
 #include "generic/ResourceNames.h"
+#include "generic/ResourceTables.h"
 #include "microedition/InputStream.h"
 #include "microedition/JArray.h"
 
@@ -19,6 +20,13 @@ class ResourceManager {
 public:
     static constexpr int RESOURCE_COUNT = resources::RESOURCE_COUNT;
     static constexpr auto& RESOURCE_FILENAMES_LIST = resources::RESOURCE_FILENAMES_LIST;
+    // The tables the 2D animations and the sound files are read through (ResourceTables.h).
+    static constexpr auto& IMAGE_RES_IDS = resources::IMAGE_RES_IDS;
+    static constexpr auto& SOUND_DATA_SETS = resources::SOUND_DATA_SETS;
+    static constexpr auto& SOUND_EVENT_LOOKUP = resources::SOUND_EVENT_LOOKUP;
+    static constexpr auto& SOUND_TRACK_SOUNDS = resources::SOUND_TRACK_SOUNDS;
+    static constexpr auto& SOUND_TRACK_POOL_LOOKUPS = resources::SOUND_TRACK_POOL_LOOKUPS;
+    static constexpr auto& MATERIAL_LOOKUP = resources::MATERIAL_LOOKUP;
 
     // The file of a resource id, the documents folder first, then the bundle; null when
     // neither has it or the id is outside the table. The caller owns the stream.

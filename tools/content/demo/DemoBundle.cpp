@@ -1,15 +1,19 @@
 #include "content/demo/DemoBundle.h"
 
 #include "content/demo/BundleInfo.h"
+#include "content/demo/DemoAnimations.h"
+#include "content/demo/DemoAssets.h"
 #include "content/demo/DemoQuads.h"
+#include "content/demo/DemoSounds.h"
 
 namespace content::demo {
 namespace {
 
 // One line per format: the formats' own files say what they write.
 constexpr BundlePart PARTS[] = {
-    {"Info.plist", writeInfoPlist},
-    {"quads.bin", writeDemoQuads},
+    {"Info.plist", writeInfoPlist},           {"m3g_assets.bin", writeAssets},
+    {"anim3d.bin", writeAnimations3D},        {"animdata.bin", writeAnimations2D},
+    {"soundevents.bin", writeSounds},         {"quads.bin", writeDemoQuads},
     {"quad textures", writeDemoQuadTextures},
 };
 
