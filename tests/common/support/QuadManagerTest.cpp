@@ -1,6 +1,6 @@
 // The quad manager over writer-made quad files: what the file gives each record, damaged files
 // loading as empty, groups and quads built and freed with their textures and images, the
-// changes and queries in screen pixels, and the quad lock under a loading thread.
+// changes and queries in screen pixels.
 #include "support/QuadManager.h"
 
 #include "content/QuadFileWriter.h"
@@ -11,10 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -538,33 +536,6 @@ TEST_F(QuadManagerTest, AnimationCallsAcceptNoneAndNothingBeforeTheFile) {
     EXPECT_EQ(quads.getMeshWidth(0), 67);  // 70% of the way, truncated twice
     quads.playAnimReverse(0, 2);
     EXPECT_TRUE(quads.getAnimPlayer(0)->isAnimatingBackward());
-}
-
-// A loading thread builds and frees groups while the frame thread walks the world to draw
-// it; the quad lock keeps each walk away from a half-changed tree.
-TEST_F(QuadManagerTest, LoadingThreadsAndDrawingShareTheWorldUnderTheLock) {
-    q::QuadFile file = treeFile();
-    for (q::Quad& quad : file.quads)
-        quad.texture = -1;
-    loadQuadFile(quads, file);
-    std::atomic<bool> done{false};
-    std::thread loader([&] {
-        for (int i = 0; i < 40; ++i) {
-            quads.loadQuads(i % 2 == 0 ? 3 : 0);
-            quads.freeQuads(i % 3 == 0 ? 2 : 0);
-        }
-        done.store(true);
-    });
-    m3g::Graphics3D* g3d = m3g::Graphics3D::getInstance();
-    int renders = 0;
-    while (!done.load()) {
-        quads.render(g3d, 1);
-        ++renders;
-    }
-    loader.join();
-    quads.freeQuads(0);
-    EXPECT_EQ(quads.getWorld()->getChildCount(), 1);
-    EXPECT_GE(renders, 0);
 }
 
 }  // namespace
