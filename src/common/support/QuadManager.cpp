@@ -699,46 +699,24 @@ QuadGroup* QuadManager::getGroup(int group) {
     return group >= 0 && group < getGroupCount() ? &m_groups[static_cast<size_t>(group)] : nullptr;
 }
 
-void QuadManager::groupOffset(int group, int& x, int& y) const {
-    int64_t sumX = 0;
-    int64_t sumY = 0;
-    for (int g = group; g >= 0 && g < getGroupCount();
+QuadMesh const* QuadManager::placedMesh(int quad, int64_t& sumX, int64_t& sumY) const {
+    sumX = 0;
+    sumY = 0;
+    QuadMesh const* mesh = meshAt(quad);
+    if (!mesh)
+        return nullptr;
+    for (int g = mesh->group; g >= 0 && g < getGroupCount();
          g = m_groups[static_cast<size_t>(g)].parent) {
         sumX += m_groups[static_cast<size_t>(g)].x;
         sumY -= m_groups[static_cast<size_t>(g)].y;
     }
-    x = wideToInt(sumX);
-    y = wideToInt(sumY);
-}
-
-bool QuadManager::getMeshVisible(int quad) const {
-    QuadMesh const* mesh = meshAt(quad);
-    return mesh && mesh->node && mesh->node->isRenderingEnabled();
-}
-
-int QuadManager::getMeshX(int quad) const {
-    QuadMesh const* mesh = meshAt(quad);
-    if (!mesh)
-        return 0;
-    int sumX = 0;
-    int sumY = 0;
-    groupOffset(mesh->group, sumX, sumY);
-    return wideToInt(static_cast<int64_t>(truncate(mesh->x)) + (mesh->offsetX >> 16) + sumX);
-}
-
-int QuadManager::getMeshY(int quad) const {
-    QuadMesh const* mesh = meshAt(quad);
-    if (!mesh)
-        return 0;
-    int sumX = 0;
-    int sumY = 0;
-    groupOffset(mesh->group, sumX, sumY);
-    return wideToInt(static_cast<int64_t>(truncate(mesh->y)) + (mesh->offsetY >> 16) + sumY);
+    return mesh;
 }
 
 namespace {
 
-// trunc(position + ((offset + half) >> 16)): an edge of a quad from its record, in pixels.
+// trunc(position + ((offset + sign * size / 2) >> 16)): a quad's centre line or one of its
+// edges from its record, in pixels (the half is a half of the 16.16 size).
 int64_t edge(float position, int32_t offset, int32_t size, int sign) {
     int64_t const shifted = (static_cast<int64_t>(offset) + sign * (size / 2)) >> 16;
     return truncate(static_cast<double>(position) + static_cast<double>(shifted));
@@ -746,34 +724,39 @@ int64_t edge(float position, int32_t offset, int32_t size, int sign) {
 
 }  // namespace
 
-int QuadManager::getMeshRight(int quad) const {
+bool QuadManager::getMeshVisible(int quad) const {
     QuadMesh const* mesh = meshAt(quad);
-    if (!mesh)
-        return 0;
-    int sumX = 0;
-    int sumY = 0;
-    groupOffset(mesh->group, sumX, sumY);
-    return wideToInt(edge(mesh->x, mesh->offsetX, mesh->width, 1) + sumX);
+    return mesh && mesh->node && mesh->node->isRenderingEnabled();
+}
+
+int QuadManager::getMeshX(int quad) const {
+    int64_t sumX, sumY;
+    QuadMesh const* mesh = placedMesh(quad, sumX, sumY);
+    return mesh ? wideToInt(truncate(mesh->x) + (mesh->offsetX >> 16) + sumX) : 0;
+}
+
+int QuadManager::getMeshY(int quad) const {
+    int64_t sumX, sumY;
+    QuadMesh const* mesh = placedMesh(quad, sumX, sumY);
+    return mesh ? wideToInt(truncate(mesh->y) + (mesh->offsetY >> 16) + sumY) : 0;
+}
+
+int QuadManager::getMeshRight(int quad) const {
+    int64_t sumX, sumY;
+    QuadMesh const* mesh = placedMesh(quad, sumX, sumY);
+    return mesh ? wideToInt(edge(mesh->x, mesh->offsetX, mesh->width, 1) + sumX) : 0;
 }
 
 int QuadManager::getMeshTop(int quad) const {
-    QuadMesh const* mesh = meshAt(quad);
-    if (!mesh)
-        return 0;
-    int sumX = 0;
-    int sumY = 0;
-    groupOffset(mesh->group, sumX, sumY);
-    return wideToInt(edge(mesh->y, mesh->offsetY, mesh->height, -1) + sumY);
+    int64_t sumX, sumY;
+    QuadMesh const* mesh = placedMesh(quad, sumX, sumY);
+    return mesh ? wideToInt(edge(mesh->y, mesh->offsetY, mesh->height, -1) + sumY) : 0;
 }
 
 int QuadManager::getMeshBottom(int quad) const {
-    QuadMesh const* mesh = meshAt(quad);
-    if (!mesh)
-        return 0;
-    int sumX = 0;
-    int sumY = 0;
-    groupOffset(mesh->group, sumX, sumY);
-    return wideToInt(edge(mesh->y, mesh->offsetY, mesh->height, 1) + sumY);
+    int64_t sumX, sumY;
+    QuadMesh const* mesh = placedMesh(quad, sumX, sumY);
+    return mesh ? wideToInt(edge(mesh->y, mesh->offsetY, mesh->height, 1) + sumY) : 0;
 }
 
 int QuadManager::getMeshWidth(int quad) const {
@@ -787,18 +770,12 @@ int QuadManager::getMeshHeight(int quad) const {
 }
 
 void QuadManager::getMeshBounds(int quad, int& x, int& y, int& w, int& h) const {
-    QuadMesh const* mesh = meshAt(quad);
-    if (!mesh) {
-        x = y = w = h = 0;
-        return;
-    }
-    int sumX = 0;
-    int sumY = 0;
-    groupOffset(mesh->group, sumX, sumY);
-    x = wideToInt(edge(mesh->x, mesh->offsetX, mesh->width, -1) + sumX);
-    y = wideToInt(edge(mesh->y, mesh->offsetY, mesh->height, -1) + sumY);
-    w = mesh->width >> 16;
-    h = mesh->height >> 16;
+    int64_t sumX, sumY;
+    QuadMesh const* mesh = placedMesh(quad, sumX, sumY);
+    x = mesh ? wideToInt(edge(mesh->x, mesh->offsetX, mesh->width, -1) + sumX) : 0;
+    y = mesh ? wideToInt(edge(mesh->y, mesh->offsetY, mesh->height, -1) + sumY) : 0;
+    w = mesh ? mesh->width >> 16 : 0;
+    h = mesh ? mesh->height >> 16 : 0;
 }
 
 bool QuadManager::isPointWithinMesh(int quad, int px, int py, int padX, int padY) const {

@@ -193,8 +193,9 @@ private:
     void clearTables();
     QuadMesh const* meshAt(int quad) const;
     AnimPlayerQuad* playerAt(int i) const;
-    // Sums of the group positions (x and screen y) from the group up to the world.
-    void groupOffset(int group, int& x, int& y) const;
+    // The quad's record with the sums of its groups' positions (x and screen y) up to the
+    // world; null (and sums of 0) for an index outside the table.
+    QuadMesh const* placedMesh(int quad, int64_t& sumX, int64_t& sumY) const;
     m3g::CompositingMode* flatCompositingMode() const;
 
     std::atomic<int32_t> m_quadLock{0};
