@@ -6,15 +6,20 @@ namespace {
 std::atomic<AppEngine*> s_engine{nullptr};
 }
 
-AppEngine::AppEngine() {
-    AnimationManager::constructAnimationManager(m_animManData);
-    s_engine.store(this);
+AppEngine::CanvasRegistration::CanvasRegistration(AppEngine* engine) : engine(engine) {
+    s_engine.store(engine);
 }
 
-AppEngine::~AppEngine() {
-    AppEngine* self = this;
+AppEngine::CanvasRegistration::~CanvasRegistration() {
+    AppEngine* self = engine;
     s_engine.compare_exchange_strong(self, nullptr);
 }
+
+AppEngine::AppEngine() : m_registration(this) {
+    AnimationManager::constructAnimationManager(m_animManData);
+}
+
+AppEngine::~AppEngine() = default;
 
 AppEngine* AppEngine::getCanvas() {
     return s_engine.load();
@@ -23,6 +28,21 @@ AppEngine* AppEngine::getCanvas() {
 M3GAssets* AppEngine::getM3GAssets() {
     AppEngine* engine = s_engine.load();
     return engine ? &engine->m_m3gAssets : nullptr;
+}
+
+LevelData* AppEngine::getLevelData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_levelData : nullptr;
+}
+
+AchievementData* AppEngine::getAchievementData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_achievementData : nullptr;
+}
+
+void AppEngine::notifyAchievementComplete(Achievement* achievement) {
+    if (m_achievementListener)
+        m_achievementListener(achievement);
 }
 
 // nextInt takes only positive bounds: an empty range gives its lower end.

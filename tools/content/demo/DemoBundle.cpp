@@ -1,19 +1,28 @@
 #include "content/demo/DemoBundle.h"
 
+#include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
 #include "content/demo/DemoAnimations.h"
 #include "content/demo/DemoAssets.h"
 #include "content/demo/DemoQuads.h"
 #include "content/demo/DemoSounds.h"
+#include "content/demo/GameObjectTable.h"
+#include "content/demo/LevelTable.h"
 
 namespace content::demo {
 namespace {
 
 // One line per format: the formats' own files say what they write.
 constexpr BundlePart PARTS[] = {
-    {"Info.plist", writeInfoPlist},           {"m3g_assets.bin", writeAssets},
-    {"anim3d.bin", writeAnimations3D},        {"animdata.bin", writeAnimations2D},
-    {"soundevents.bin", writeSounds},         {"quads.bin", writeDemoQuads},
+    {"Info.plist", writeInfoPlist},
+    {"level_data.bin", writeLevelTable},
+    {"achievement_data.bin", writeAchievementTable},
+    {"game_objects.bin", writeGameObjectTable},
+    {"m3g_assets.bin", writeAssets},
+    {"anim3d.bin", writeAnimations3D},
+    {"animdata.bin", writeAnimations2D},
+    {"soundevents.bin", writeSounds},
+    {"quads.bin", writeDemoQuads},
     {"quad textures", writeDemoQuadTextures},
 };
 
