@@ -4,9 +4,12 @@
 #include "content/demo/BundleInfo.h"
 #include "content/demo/DemoAnimations.h"
 #include "content/demo/DemoAssets.h"
+#include "content/demo/DemoQuads.h"
 #include "content/demo/DemoSounds.h"
+#include "content/demo/Fonts.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
+#include "content/demo/Texts.h"
 
 namespace content::demo {
 namespace {
@@ -18,10 +21,14 @@ constexpr BundlePart PARTS[] = {
     {"level_data.bin", writeLevelTable},
     {"achievement_data.bin", writeAchievementTable},
     {"game_objects.bin", writeGameObjectTable},
+    {"strings", writeStrings},
+    {"fonts", writeFonts},
     {"m3g_assets.bin", writeAssets},
     {"anim3d.bin", writeAnimations3D},
     {"animdata.bin", writeAnimations2D},
     {"soundevents.bin", writeSounds},
+    {"quads.bin", writeDemoQuads},
+    {"quad textures", writeDemoQuadTextures},
 };
 // clang-format on
 
