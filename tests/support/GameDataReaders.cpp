@@ -10,6 +10,7 @@
 #include "game/AppEngine.h"
 #include "game/world/GameObjectData.h"
 #include "microedition/Font.h"
+#include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
 #include "support/GameFolders.h"
@@ -343,6 +344,14 @@ constexpr GameDataReader READERS[] = {
     {"fonts.bin", fontsSeed, readFonts},
     {"TrueType font", trueTypeSeed, readTrueType},
     {"quads.bin", quadFileSeed, readQuadFile},
+    {"m3g_assets.bin", assetTableSeed, readAssetTable},
+    {"anim3d.bin", animationTableSeed, readAnimationTable},
+    {"animdata.bin", animData2DSeed, readAnimData2D},
+    {"image.bin", subImagesSeed, readSubImages},
+    {"color.bin", coloursSeed, readColours},
+    {"soundevents.bin", soundEventsSeed, readSoundEvents},
+    {"soundpools.bin", soundPoolsSeed, readSoundPools},
+    {"sound_sequencer.bin", soundSequencesSeed, readSoundSequences},
 };
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
-#include "content/demo/Fonts.h"
 #include "content/demo/DemoAnimations.h"
 #include "content/demo/DemoAssets.h"
 #include "content/demo/DemoQuads.h"
 #include "content/demo/DemoSounds.h"
+#include "content/demo/Fonts.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
 #include "content/demo/Texts.h"
@@ -15,6 +15,7 @@ namespace content::demo {
 namespace {
 
 // One line per format: the formats' own files say what they write.
+// clang-format off
 constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
     {"level_data.bin", writeLevelTable},
@@ -29,6 +30,7 @@ constexpr BundlePart PARTS[] = {
     {"quads.bin", writeDemoQuads},
     {"quad textures", writeDemoQuadTextures},
 };
+// clang-format on
 
 }  // namespace
 
