@@ -1,0 +1,49 @@
+// A view-kit screen for tests: a run loop on a clock the test moves, a key window on it and a
+// driver, torn down in order.
+#pragma once
+
+#include "platform/app/RunLoop.h"
+#include "platform/ui/UiDriver.h"
+#include "platform/ui/Window.h"
+#include "support/ManualClock.h"
+
+#include <memory>
+
+namespace testsupport {
+
+class UiScreen {
+public:
+    // main: also install the loop as the application's main run loop.
+    explicit UiScreen(bool main = true) : m_main(main) {
+        if (m_main)
+            platform::RunLoop::setMain(&loop);
+        window = std::make_unique<platform::ui::Window>(loop);
+        window->makeKey();
+        driver = std::make_unique<platform::ui::UiDriver>(*window);
+    }
+    ~UiScreen() {
+        driver.reset();
+        window.reset();
+        loop.close();
+        if (m_main)
+            platform::RunLoop::setMain(nullptr);
+    }
+    UiScreen(UiScreen const&) = delete;
+    UiScreen& operator=(UiScreen const&) = delete;
+
+    // Moves the clock on and settles what came due.
+    void advanceMs(long ms) {
+        clock.advanceMs(ms);
+        driver->settle();
+    }
+
+    ManualClock clock;
+    platform::RunLoop loop{clock};
+    std::unique_ptr<platform::ui::Window> window;
+    std::unique_ptr<platform::ui::UiDriver> driver;
+
+private:
+    bool m_main;
+};
+
+}  // namespace testsupport
