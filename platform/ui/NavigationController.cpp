@@ -43,7 +43,8 @@ void NavigationController::loadView() {
             return;
         if (self->m_stack.size() > 1) {
             self->popViewController(true);
-        } else if (ViewController* top = self->topViewController(); top && top->leftBarButtonAction()) {
+        } else if (ViewController* top = self->topViewController();
+                   top && top->leftBarButtonAction()) {
             top->leftBarButtonAction()();
         }
     });
@@ -112,16 +113,28 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
         return;
     }
     shown->setFrame(content.offset(SCREEN_WIDTH, 0));
-    shown->animate({content, std::nullopt}, TRANSITION_SECONDS,
-                   [controller] { controller->viewDidAppear(true); });
-    if (previous) {
-        std::shared_ptr<View> const old = previous->view();
-        old->animate({content.offset(-SCREEN_WIDTH, 0), std::nullopt}, TRANSITION_SECONDS,
-                     [previous, old] {
-                         old->removeFromSuperview();
-                         previous->viewDidDisappear(true);
-                     });
-    }
+    slide(*shown, content, controller, false);
+    if (previous)
+        slide(*previous->view(), content.offset(-SCREEN_WIDTH, 0), previous, true);
+}
+
+void NavigationController::slide(View& view, Rect to,
+                                 std::shared_ptr<ViewController> const& controller, bool leaving) {
+    // Weak: the view keeps its animation, and the controller keeps the view.
+    std::weak_ptr<ViewController> const weakController = controller;
+    std::weak_ptr<View> const weakView = view.weak_from_this();
+    view.animate({to, std::nullopt}, TRANSITION_SECONDS, [weakController, weakView, leaving] {
+        std::shared_ptr<ViewController> const moved = weakController.lock();
+        if (!leaving) {
+            if (moved)
+                moved->viewDidAppear(true);
+            return;
+        }
+        if (std::shared_ptr<View> const gone = weakView.lock())
+            gone->removeFromSuperview();
+        if (moved)
+            moved->viewDidDisappear(true);
+    });
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
@@ -148,12 +161,8 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
         return leaving;
     }
     back->setFrame(content.offset(-SCREEN_WIDTH, 0));
-    back->animate({content, std::nullopt}, TRANSITION_SECONDS, [top] { top->viewDidAppear(true); });
-    gone->animate({content.offset(SCREEN_WIDTH, 0), std::nullopt}, TRANSITION_SECONDS,
-                  [leaving, gone] {
-                      gone->removeFromSuperview();
-                      leaving->viewDidDisappear(true);
-                  });
+    slide(*back, content, top, false);
+    slide(*gone, content.offset(SCREEN_WIDTH, 0), leaving, true);
     return leaving;
 }
 

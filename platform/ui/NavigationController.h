@@ -1,6 +1,7 @@
 // Stands in for the device's navigation controller: a stack of controllers under a bar that
 // shows the top one's title, a back button once there is somewhere to go back to (else the top
-// one's left bar button), and the top one's right bar button. Pushing slides the new view in from the right; popping reverses it.
+// one's left bar button), and the top one's right bar button. Pushing slides the new view in from
+// the right; popping reverses it.
 #pragma once
 
 #include "platform/ui/ViewController.h"
@@ -35,6 +36,9 @@ protected:
 
 private:
     Rect contentFrame() const;
+    // A timed move of a controller's view; it appears at the end, or, leaving, is taken away.
+    static void slide(View& view, Rect to, std::shared_ptr<ViewController> const& controller,
+                      bool leaving);
 
     std::vector<std::shared_ptr<ViewController>> m_stack;
     std::shared_ptr<View> m_content;

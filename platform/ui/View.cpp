@@ -302,6 +302,14 @@ void View::animate(AnimationTarget target, double seconds, std::function<void()>
         replaced();
 }
 
+void View::stopAnimationQuietly() {
+    if (!m_animation)
+        return;
+    m_animation.reset();
+    m_shownFrame = m_frame;
+    m_shownAlpha = m_alpha;
+}
+
 bool View::stepAnimation(double nowSeconds) {
     if (!m_animation)
         return true;

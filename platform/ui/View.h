@@ -127,6 +127,8 @@ public:
     // then calls completion on the main thread. Outside a window the change is immediate.
     void animate(AnimationTarget target, double seconds, std::function<void()> completion = {});
     bool isAnimating() const { return m_animation.has_value(); }
+    // Jumps to the animation's end without calling its completion.
+    void stopAnimationQuietly();
     // What is shown now: the model values, or the animation's current ones.
     Rect presentationFrame() const { return m_shownFrame; }
     float presentationAlpha() const { return m_shownAlpha; }

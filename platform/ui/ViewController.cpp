@@ -75,8 +75,12 @@ void ViewController::presentModalViewController(std::shared_ptr<ViewController> 
         return;
     }
     shown->setFrame(BELOW_SCREEN);
-    shown->animate({SCREEN, std::nullopt}, TRANSITION_SECONDS,
-                   [controller] { controller->viewDidAppear(true); });
+    // Weak: the view keeps its animation, and the controller keeps the view.
+    std::weak_ptr<ViewController> const weak = controller;
+    shown->animate({SCREEN, std::nullopt}, TRANSITION_SECONDS, [weak] {
+        if (std::shared_ptr<ViewController> const presented = weak.lock())
+            presented->viewDidAppear(true);
+    });
 }
 
 void ViewController::dismissModalViewController(bool animated) {
@@ -93,9 +97,13 @@ void ViewController::dismissModalViewController(bool animated) {
         controller->viewDidDisappear(animated);
         return;
     }
-    shown->animate({BELOW_SCREEN, std::nullopt}, TRANSITION_SECONDS, [controller, shown] {
-        shown->removeFromSuperview();
-        controller->viewDidDisappear(true);
+    std::weak_ptr<ViewController> const weakController = controller;
+    std::weak_ptr<View> const weakView = shown;
+    shown->animate({BELOW_SCREEN, std::nullopt}, TRANSITION_SECONDS, [weakController, weakView] {
+        if (std::shared_ptr<View> const view = weakView.lock())
+            view->removeFromSuperview();
+        if (std::shared_ptr<ViewController> const dismissed = weakController.lock())
+            dismissed->viewDidDisappear(true);
     });
 }
 

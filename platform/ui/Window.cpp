@@ -69,7 +69,20 @@ Window::Window(RunLoop& loop)
     View::setWindow(this);
 }
 
+namespace {
+
+// Animations still running when the window goes end with it, unannounced: their completions
+// may hold the views they move.
+void dropAnimations(View& view) {
+    view.stopAnimationQuietly();
+    for (auto const& sub : view.subviews())
+        dropAnimations(*sub);
+}
+
+}  // namespace
+
 Window::~Window() {
+    dropAnimations(*this);
     Window* self = this;
     if (s_keyWindow.compare_exchange_strong(self, nullptr))
         OverlayBuffer::setCurrent(nullptr);
