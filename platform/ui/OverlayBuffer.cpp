@@ -78,14 +78,14 @@ void OverlayBuffer::commit(uint32_t const* argb, int stride, PixelRect rect) {
     }
 }
 
-void OverlayBuffer::setVisible(bool visible) {
+void OverlayBuffer::setShownBounds(PixelRect bounds) {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_visible = visible;
+    m_shown = bounds;
 }
 
-bool OverlayBuffer::isVisible() const {
+PixelRect OverlayBuffer::shownBounds() const {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_visible;
+    return m_shown;
 }
 
 void OverlayBuffer::drain(bool everything, Drain const& use) {
@@ -93,7 +93,7 @@ void OverlayBuffer::drain(bool everything, Drain const& use) {
     if (everything)
         m_changed.assign(1, PixelRect{0, 0, WIDTH, HEIGHT});
     if (use)
-        use(m_rgba.data(), m_changed, m_visible);
+        use(m_rgba.data(), m_changed, m_shown);
     m_changed.clear();
 }
 

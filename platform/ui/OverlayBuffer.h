@@ -1,7 +1,8 @@
 // The hand-over between the view kit and the frame thread: the kit's landscape picture as
 // RGBA bytes (premultiplied, rows top to bottom) with the rectangles changed since the frame
-// thread last uploaded, and whether anything is shown at all. The kit commits on the main
-// thread; the overlay renderer drains on the frame thread; one lock guards both.
+// thread last uploaded, and the part of the screen anything is shown in (empty: nothing). The kit
+// commits on the main thread; the overlay renderer drains on the frame thread; one lock guards
+// both.
 #pragma once
 
 #include "platform/ui/Geometry.h"
@@ -39,22 +40,24 @@ public:
     // Kit thread: copies a rectangle of a cairo ARGB32 picture of the screen's size (stride in
     // bytes) and marks it for upload.
     void commit(uint32_t const* argb, int stride, PixelRect rect);
-    void setVisible(bool visible);
+    // The box around everything shown; empty when nothing is.
+    void setShownBounds(PixelRect bounds);
 
     // Frame thread, under the lock: the bytes, the rectangles to upload (every one of them
-    // after a call with everything = true) and whether the overlay shows anything. The
-    // rectangles are forgotten afterwards.
+    // after a call with everything = true) and the shown box. The rectangles are forgotten
+    // afterwards.
     using Drain = std::function<void(uint8_t const* rgba, std::vector<PixelRect> const& changed,
-                                     bool visible)>;
+                                     PixelRect shown)>;
     void drain(bool everything, Drain const& use);
 
-    bool isVisible() const;
+    bool isVisible() const { return !shownBounds().isEmpty(); }
+    PixelRect shownBounds() const;
 
 private:
     mutable std::mutex m_lock;
     std::vector<uint8_t> m_rgba;
     std::vector<PixelRect> m_changed;
-    bool m_visible = false;
+    PixelRect m_shown;
 };
 
 }  // namespace platform::ui

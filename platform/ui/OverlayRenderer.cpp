@@ -3,6 +3,7 @@
 #include "platform/gl/ViewDrawable.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -12,22 +13,43 @@ namespace {
 
 // Both textures are square powers of two (ES 1.1 wants them): the screen uses part of each.
 constexpr int TEXTURE_SIDE = 1024;
-constexpr float SCREEN_V = static_cast<float>(OverlayBuffer::HEIGHT) / TEXTURE_SIDE;
-constexpr float PORTRAIT_U = static_cast<float>(ViewDrawable::WIDTH) / TEXTURE_SIDE;
 
-// x, y (clip space), u, v per corner, as a triangle strip. The overlay holds the landscape
-// screen, top row first; landscape point (lx, ly) lies at portrait GL point
-// (768 - ly, 1024 - lx), so the screen's top-left corner is the framebuffer's top-right.
-constexpr float OVERLAY_CORNERS[16] = {
-    1,  1,  0, 0,         // landscape top-left
-    1,  -1, 1, 0,         // landscape top-right
-    -1, 1,  0, SCREEN_V,  // landscape bottom-left
-    -1, -1, 1, SCREEN_V   // landscape bottom-right
-};
+// Corners of a quad as a triangle strip: x, y (clip space), u, v each.
+using Corners = std::array<float, 16>;
+
+// The overlay holds the landscape screen, top row first; landscape point (lx, ly) lies at
+// portrait GL point (768 - ly, 1024 - lx), so the screen's top-left corner is the
+// framebuffer's top-right.
+Corners overlayCorners(PixelRect const& r) {
+    Corners corners{};
+    float const xs[2] = {static_cast<float>(r.x), static_cast<float>(r.x + r.width)};
+    float const ys[2] = {static_cast<float>(r.y), static_cast<float>(r.y + r.height)};
+    int i = 0;
+    for (float ly : ys) {
+        for (float lx : xs) {
+            corners[i++] = (ViewDrawable::WIDTH - ly) / (ViewDrawable::WIDTH / 2.0f) - 1;
+            corners[i++] = (ViewDrawable::HEIGHT - lx) / (ViewDrawable::HEIGHT / 2.0f) - 1;
+            corners[i++] = lx / TEXTURE_SIDE;
+            corners[i++] = ly / TEXTURE_SIDE;
+        }
+    }
+    return corners;
+}
+
 // The kept frame holds framebuffer pixels as they were: no turn.
-constexpr float BACKDROP_CORNERS[16] = {
-    -1, -1, 0, 0, 1, -1, PORTRAIT_U, 0, -1, 1, 0, 1, 1, 1, PORTRAIT_U, 1,
-};
+Corners backdropCorners(OverlayRenderer::GlBox const& b) {
+    Corners corners{};
+    int i = 0;
+    for (int gy : {b.y0, b.y1}) {
+        for (int gx : {b.x0, b.x1}) {
+            corners[i++] = static_cast<float>(gx) / (ViewDrawable::WIDTH / 2.0f) - 1;
+            corners[i++] = static_cast<float>(gy) / (ViewDrawable::HEIGHT / 2.0f) - 1;
+            corners[i++] = static_cast<float>(gx) / TEXTURE_SIDE;
+            corners[i++] = static_cast<float>(gy) / TEXTURE_SIDE;
+        }
+    }
+    return corners;
+}
 
 constexpr char VERTEX_SHADER[] = R"(
 attribute vec2 a_position;
@@ -444,11 +466,35 @@ void OverlayRenderer::upload(uint8_t const* rgba, std::vector<PixelRect> const& 
     g.glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
-void OverlayRenderer::copyBackdrop() {
+OverlayRenderer::GlBox OverlayRenderer::toGl(PixelRect const& r) {
+    return {ViewDrawable::WIDTH - (r.y + r.height), ViewDrawable::HEIGHT - (r.x + r.width),
+            ViewDrawable::WIDTH - r.y, ViewDrawable::HEIGHT - r.x};
+}
+
+OverlayRenderer::GlBox OverlayRenderer::unite(GlBox const& a, GlBox const& b) {
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+void OverlayRenderer::copyBackdrop(GlBox const& box) {
+    if (box.isEmpty())
+        return;
     GlFunctions const& g = gl();
     g.glBindTexture(GL_TEXTURE_2D, m_backdropTexture);
-    g.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, ViewDrawable::WIDTH, ViewDrawable::HEIGHT);
-    m_backdropValid = true;
+    g.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, box.x0, box.y0, box.x0, box.y0, box.x1 - box.x0,
+                          box.y1 - box.y0);
+    m_backdrop = box;
+}
+
+void OverlayRenderer::restoreBackdrop() {
+    if (m_backdrop.isEmpty())
+        return;
+    Corners const corners = backdropCorners(m_backdrop);
+    drawTexture(m_backdropTexture, corners.data(), false);
+    m_stats.backdropRestored = true;
 }
 
 void OverlayRenderer::drawTexture(GLuint texture, float const* corners, bool blend) {
@@ -476,9 +522,7 @@ void OverlayRenderer::composite(GLuint framebuffer, bool gamePainted) {
     std::shared_ptr<OverlayBuffer> const buffer = OverlayBuffer::current();
     bool const visible = buffer && buffer->isVisible();
     // Nothing shown now or at the last frame: the game's frame stays as it is, untouched.
-    if (!visible && !m_shownLast)
-        return;
-    if (m_failed)
+    if ((!visible && !m_shownLast) || m_failed)
         return;
 
     CommonState const common(m_api, framebuffer);
@@ -500,30 +544,46 @@ void OverlayRenderer::composite(GLuint framebuffer, bool gamePainted) {
 
     if (!visible) {
         // The overlay went away while the game shows no new frame: put the frame back.
-        if (!gamePainted && m_backdropValid) {
-            drawTexture(m_backdropTexture, BACKDROP_CORNERS, false);
-            m_stats.backdropRestored = true;
-        }
+        if (!gamePainted)
+            restoreBackdrop();
         m_shownLast = false;
         return;
     }
     bool const everything = m_seen.lock() != buffer;
     m_seen = buffer;
     bool changed = everything;
-    buffer->drain(everything, [&](uint8_t const* rgba, std::vector<PixelRect> const& rects, bool) {
-        changed = changed || !rects.empty();
-        upload(rgba, rects);
-    });
+    PixelRect shown;
+    buffer->drain(everything,
+                  [&](uint8_t const* rgba, std::vector<PixelRect> const& rects, PixelRect bounds) {
+                      changed = changed || !rects.empty();
+                      shown = bounds;
+                      upload(rgba, rects);
+                  });
+    GlBox const box = toGl(shown);
     // The frame already shows this overlay over this game frame.
-    if (!gamePainted && m_shownLast && !changed)
+    if (!gamePainted && m_shownLast && !changed && box == m_drawn)
         return;
-    if (gamePainted || !m_shownLast || !m_backdropValid) {
-        copyBackdrop();
-    } else {
-        drawTexture(m_backdropTexture, BACKDROP_CORNERS, false);
-        m_stats.backdropRestored = true;
+    if (box.isEmpty()) {
+        if (!gamePainted)
+            restoreBackdrop();
+        m_shownLast = false;
+        return;
     }
-    drawTexture(m_overlayTexture, OVERLAY_CORNERS, true);
+    // Only the part the overlay covers is kept: that is all a frame the game does not repaint
+    // needs back.
+    if (gamePainted || !m_shownLast) {
+        copyBackdrop(box);
+    } else {
+        // The frame holds the last composite: the game comes back where the overlay was, and
+        // with it the whole frame is the game's again, so what the overlay covers now is kept.
+        restoreBackdrop();
+        GlBox const all = unite(m_backdrop, box);
+        if (!(all == m_backdrop))
+            copyBackdrop(all);
+    }
+    Corners const corners = overlayCorners(shown);
+    drawTexture(m_overlayTexture, corners.data(), true);
+    m_drawn = box;
     m_shownLast = true;
     m_stats.shown = true;
 }

@@ -51,12 +51,18 @@ std::vector<Rect> mergeRects(std::vector<Rect> rects) {
     return rects;
 }
 
-bool anyVisible(View const& view) {
-    for (auto const& sub : view.subviews()) {
+// The box around what the window's views show on screen, in whole pixels.
+PixelRect shownBounds(View const& window) {
+    Rect box;
+    for (auto const& sub : window.subviews()) {
         if (!sub->isHidden() && sub->presentationAlpha() > 0)
-            return true;
+            box = box.united(sub->windowFrame());
     }
-    return false;
+    Rect const pixels = box.integral().intersection({0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
+    if (pixels.isEmpty())
+        return {};
+    return {static_cast<int>(pixels.x), static_cast<int>(pixels.y), static_cast<int>(pixels.width),
+            static_cast<int>(pixels.height)};
 }
 
 }  // namespace
@@ -225,7 +231,7 @@ void Window::displayIfNeeded() {
             m_stats.pixelsCommitted += area.area();
         }
     }
-    m_overlay->setVisible(anyVisible(*this));
+    m_overlay->setShownBounds(shownBounds(*this));
     for (auto& completion : completions)
         completion();
 }

@@ -7,6 +7,9 @@
 #include "platform/ui/Window.h"
 #include "support/ManualClock.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 
 namespace testsupport {
@@ -30,6 +33,17 @@ public:
     }
     UiScreen(UiScreen const&) = delete;
     UiScreen& operator=(UiScreen const&) = delete;
+
+    // RGBA of a screen pixel as the overlay hands it to the frame thread.
+    std::array<uint8_t, 4> overlayPixel(int x, int y) const {
+        std::array<uint8_t, 4> pixel{};
+        window->overlay()->drain(false, [&](uint8_t const* rgba, auto const&,
+                                            platform::ui::PixelRect) {
+            size_t const at = (static_cast<size_t>(y) * platform::ui::OverlayBuffer::WIDTH + x) * 4;
+            std::copy_n(rgba + at, 4, pixel.begin());
+        });
+        return pixel;
+    }
 
     // Moves the clock on and settles what came due.
     void advanceMs(long ms) {

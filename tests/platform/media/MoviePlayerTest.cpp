@@ -48,16 +48,6 @@ protected:
         return false;
     }
 
-    std::array<uint8_t, 4> overlayPixel(int x, int y) {
-        std::array<uint8_t, 4> pixel{};
-        screen.window->overlay()->drain(false, [&](uint8_t const* rgba, auto const&, bool) {
-            std::copy_n(
-                rgba + (static_cast<size_t>(y) * platform::ui::OverlayBuffer::WIDTH + x) * 4, 4,
-                pixel.begin());
-        });
-        return pixel;
-    }
-
     testsupport::TempDir dir;
     testsupport::UiScreen screen;
 };
@@ -148,10 +138,10 @@ TEST_F(MoviePlayerTest, FramesReachTheOverlayAtTheirTimesAndTheSoundReachesOpenA
     // At its start: the first red frame, at its own size in the middle of a black screen.
     ASSERT_TRUE(pumpUntil([&] { return movie.shownFrameTime() == Microseconds(0); }));
     screen.driver->settle();
-    EXPECT_TRUE(near(overlayPixel(512, 384), {255, 0, 0}));
-    EXPECT_TRUE(near(overlayPixel(353, 265), {255, 0, 0}));  // the picture's corner
-    EXPECT_TRUE(near(overlayPixel(350, 262), {0, 0, 0}));
-    EXPECT_TRUE(near(overlayPixel(10, 10), {0, 0, 0}));
+    EXPECT_TRUE(near(screen.overlayPixel(512, 384), {255, 0, 0}));
+    EXPECT_TRUE(near(screen.overlayPixel(353, 265), {255, 0, 0}));  // the picture's corner
+    EXPECT_TRUE(near(screen.overlayPixel(350, 262), {0, 0, 0}));
+    EXPECT_TRUE(near(screen.overlayPixel(10, 10), {0, 0, 0}));
 
     // The sound ahead of the clock is with OpenAL: the tone comes out of the mix.
     ASSERT_TRUE(pumpUntil([&] { return movie.soundQueuedUntil() >= MoviePlayer::SOUND_LEAD; }));
@@ -166,7 +156,7 @@ TEST_F(MoviePlayerTest, FramesReachTheOverlayAtTheirTimesAndTheSoundReachesOpenA
     ASSERT_TRUE(pumpUntil([&] { return movie.shownFrameTime() >= Microseconds(500'000); }));
     EXPECT_LE(*movie.shownFrameTime(), Microseconds(600'000));
     screen.driver->settle();
-    EXPECT_TRUE(near(overlayPixel(512, 384), {0, 0, 255}));
+    EXPECT_TRUE(near(screen.overlayPixel(512, 384), {0, 0, 255}));
     movie.stop();
     platform::audio::setLoopbackOutput(false);
 }

@@ -139,6 +139,25 @@ TEST_P(OverlayRendererTest, AFrameTheGameDidNotRepaintIsRecomposedFromTheKeptFra
     EXPECT_TRUE(near(landscapePixel(picture, 550, 50), {255, 255, 0}));
 }
 
+TEST_P(OverlayRendererTest, OnlyTheBoxAroundTheViewsIsKeptAndRecomposed) {
+    std::shared_ptr<View> const corner = addBox({0, 0, 100, 100}, Color::rgb(255, 0, 0));
+    paintGame(0, 0, 1);
+    frame(true);
+    // With the game still, a view appears far away and the first one goes.
+    std::shared_ptr<View> const other = addBox({800, 600, 100, 100}, Color::rgb(0, 255, 0));
+    std::vector<uint8_t> picture = frame(false);
+    EXPECT_TRUE(near(landscapePixel(picture, 50, 50), {255, 0, 0}));
+    EXPECT_TRUE(near(landscapePixel(picture, 850, 650), {0, 255, 0}));
+    EXPECT_TRUE(near(landscapePixel(picture, 450, 350), {0, 0, 255}));
+    corner->removeFromSuperview();
+    picture = frame(false);
+    EXPECT_TRUE(near(landscapePixel(picture, 50, 50), {0, 0, 255}));
+    EXPECT_TRUE(near(landscapePixel(picture, 850, 650), {0, 255, 0}));
+    other->setBackgroundColor(Color::rgb(255, 255, 255, 0.5f));
+    picture = frame(false);
+    EXPECT_TRUE(near(landscapePixel(picture, 850, 650), {128, 128, 255}));  // over the game again
+}
+
 TEST_P(OverlayRendererTest, TheStateTheEngineCachesIsLeftAsItWas) {
     addBox({0, 0, 100, 100}, Color::rgb(255, 0, 0));
     auto const& gl = platform::gl();

@@ -12,16 +12,6 @@ using namespace platform::ui;
 
 namespace {
 
-// RGBA of a screen pixel as the overlay hands it to the frame thread.
-std::array<uint8_t, 4> overlayPixel(Window& window, int x, int y) {
-    std::array<uint8_t, 4> pixel{};
-    window.overlay()->drain(false, [&](uint8_t const* rgba, auto const&, bool) {
-        std::copy_n(rgba + (static_cast<size_t>(y) * OverlayBuffer::WIDTH + x) * 4, 4,
-                    pixel.begin());
-    });
-    return pixel;
-}
-
 // Records the touches that reach it.
 class TouchPad : public View {
 public:
@@ -128,7 +118,7 @@ TEST_F(ViewTest, AnimationsMoveFrameAndAlphaOnTheClockThenComplete) {
     EXPECT_FLOAT_EQ(panel->presentationAlpha(), 0.5f);
     EXPECT_FALSE(panel->isAnimating());
     EXPECT_EQ(completed, 1);
-    EXPECT_NEAR(overlayPixel(window, 500, 40)[3], 128, 1);  // half-transparent grey
+    EXPECT_NEAR(screen.overlayPixel(500, 40)[3], 128, 1);  // half-transparent grey
 
     // Outside a window the change is immediate.
     auto loose = std::make_shared<View>(Rect{0, 0, 10, 10});
@@ -145,9 +135,9 @@ TEST_F(ViewTest, OnlyWhatChangedIsRedrawnAndCommitted) {
     window.addSubview(left);
     window.addSubview(right);
     driver.settle();
-    EXPECT_EQ(overlayPixel(window, 50, 50), (std::array<uint8_t, 4>{255, 0, 0, 255}));
-    EXPECT_EQ(overlayPixel(window, 550, 50), (std::array<uint8_t, 4>{0, 0, 255, 255}));
-    EXPECT_EQ(overlayPixel(window, 300, 50)[3], 0);
+    EXPECT_EQ(screen.overlayPixel(50, 50), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(screen.overlayPixel(550, 50), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(screen.overlayPixel(300, 50)[3], 0);
     EXPECT_TRUE(window.overlay()->isVisible());
 
     right->setBackgroundColor(Color::rgb(0, 255, 0));
@@ -156,14 +146,14 @@ TEST_F(ViewTest, OnlyWhatChangedIsRedrawnAndCommitted) {
     EXPECT_EQ(window.lastDisplayStats().pixelsCommitted, 100 * 100);
     std::vector<PixelRect> changed;
     window.overlay()->drain(false,
-                            [&](uint8_t const*, auto const& rects, bool) { changed = rects; });
+                            [&](uint8_t const*, auto const& rects, PixelRect) { changed = rects; });
     EXPECT_EQ(changed, (std::vector<PixelRect>{{500, 0, 100, 100}}));
     right->setFrame({520, 0, 100, 100});
     driver.settle();
     window.overlay()->drain(false,
-                            [&](uint8_t const*, auto const& rects, bool) { changed = rects; });
+                            [&](uint8_t const*, auto const& rects, PixelRect) { changed = rects; });
     EXPECT_EQ(changed, (std::vector<PixelRect>{{500, 0, 120, 100}}));
-    EXPECT_EQ(overlayPixel(window, 510, 50)[3], 0);  // where it was is clear again
+    EXPECT_EQ(screen.overlayPixel(510, 50)[3], 0);  // where it was is clear again
 
     left->removeFromSuperview();
     right->setHidden(true);

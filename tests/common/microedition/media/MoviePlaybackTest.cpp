@@ -61,17 +61,8 @@ protected:
         return false;
     }
 
-    std::array<uint8_t, 4> overlayPixel(int x, int y) {
-        std::array<uint8_t, 4> pixel{};
-        screen.window->overlay()->drain(false, [&](uint8_t const* rgba, auto const&, bool) {
-            std::copy_n(
-                rgba + (static_cast<size_t>(y) * platform::ui::OverlayBuffer::WIDTH + x) * 4, 4,
-                pixel.begin());
-        });
-        return pixel;
-    }
     bool centreIs(uint8_t r, uint8_t g, uint8_t b) {
-        std::array<uint8_t, 4> const p = overlayPixel(512, 384);
+        std::array<uint8_t, 4> const p = screen.overlayPixel(512, 384);
         return std::abs(p[0] - r) < 24 && std::abs(p[1] - g) < 24 && std::abs(p[2] - b) < 24 &&
                p[3] == 255;
     }
@@ -101,7 +92,7 @@ TEST_F(MoviePlayback, FramesAndSoundPlayOnTheMoviesClockWhileTheMusicPauses) {
 
     // At the movie's start: its first (red) picture, full screen over the game.
     ASSERT_TRUE(pumpUntil([&] { return centreIs(255, 0, 0); }));
-    EXPECT_EQ(overlayPixel(20, 20), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(screen.overlayPixel(20, 20), (std::array<uint8_t, 4>{0, 0, 0, 255}));
     // The tick after the start pauses the music.
     screen.clock.advanceMs(100);
     screen.driver->settle();
