@@ -24,7 +24,21 @@ namespace midp {
 
 class Math {
 public:
+    static constexpr float PI = 3.1415927f;
+
     static int max(int a, int b) { return b < a ? a : b; }
+    static int min(int a, int b) { return a < b ? a : b; }
+    static float max(float a, float b) { return b < a ? a : b; }
+    static float min(float a, float b) { return a < b ? a : b; }
+    static float abs(float a) { return std::fabs(a); }
+    static float sqrt(float a) { return std::sqrt(a); }
+    static float sin(float radians) { return std::sin(radians); }
+    static float cos(float radians) { return std::cos(radians); }
+    static double tan(double radians) { return std::tan(radians); }
+    // Divides by PI, as the game's angle code expects, rather than multiplying by a reciprocal.
+    static float toDegrees(float radians) { return radians * 180.0f / PI; }
+    // 1/180 as a float, so that a round trip matches the game's own angles.
+    static float toRadians(float degrees) { return PI * degrees * 0.0055555557f; }
 };
 
 }  // namespace midp

@@ -1,0 +1,31 @@
+#include "content/demo/DemoBundle.h"
+
+#include "content/demo/AchievementTable.h"
+#include "content/demo/BundleInfo.h"
+#include "content/demo/GameObjectTable.h"
+#include "content/demo/LevelTable.h"
+
+namespace content::demo {
+namespace {
+
+// One line per format: the formats' own files say what they write.
+constexpr BundlePart PARTS[] = {
+    {"Info.plist", writeInfoPlist},
+    {"level_data.bin", writeLevelTable},
+    {"achievement_data.bin", writeAchievementTable},
+    {"game_objects.bin", writeGameObjectTable},
+};
+
+}  // namespace
+
+std::span<BundlePart const> bundleParts() {
+    return PARTS;
+}
+
+bool buildDemoBundle(BundleBuilder& bundle) {
+    for (BundlePart const& part : PARTS)
+        part.build(bundle);
+    return bundle.errors().empty();
+}
+
+}  // namespace content::demo
