@@ -4,6 +4,7 @@
 #include "content/demo/BundleInfo.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
+#include "content/demo/SoftGatePictures.h"
 
 namespace content::demo {
 namespace {
@@ -14,6 +15,7 @@ constexpr BundlePart PARTS[] = {
     {"level_data.bin", writeLevelTable},
     {"achievement_data.bin", writeAchievementTable},
     {"game_objects.bin", writeGameObjectTable},
+    {"SoftGate pictures", writeSoftGatePictures},
 };
 
 }  // namespace

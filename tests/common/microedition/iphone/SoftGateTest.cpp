@@ -1,4 +1,7 @@
 #include "microedition/iphone/SoftGate.h"
+
+#include "content/demo/DemoBundle.h"
+#include "platform/foundation/BundleInfo.h"
 #include "platform/gl/PngWriter.h"
 #include "platform/ui/ImageView.h"
 #include "qk_sdk/QKTallyManager.h"
@@ -69,6 +72,17 @@ TEST_F(SoftGateTest, ThePicturesComeFromTheBundleForTheLanguage) {
     EXPECT_EQ(shown[0]->frame(), (Rect{0, 0, 1024, 768}));
     EXPECT_EQ(shown[1]->frame(), (Rect{362, 284, 300, 200}));  // centred, at its own size
     EXPECT_EQ(shown[1]->image()->width, 300);
+}
+
+TEST_F(SoftGateTest, TheDemoBundleHasItsPictures) {
+    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, folders.bundle().path());
+    ASSERT_TRUE(content::demo::buildDemoBundle(bundle));
+    platform::reloadBundleInfo();
+    auto gate = show();
+    std::vector<ImageView*> const shown = pictures();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0]->frame(), (Rect{0, 0, 1024, 768}));
+    EXPECT_EQ(shown[1]->frame(), (Rect{0, 0, 1024, 768}));
 }
 
 TEST_F(SoftGateTest, OnAScaleTwoScreenTheBackgroundIsShownAtHalfItsSize) {
