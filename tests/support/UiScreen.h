@@ -1,7 +1,9 @@
 // A view-kit screen for tests: a run loop on a clock the test moves, a key window on it and a
-// driver, torn down in order.
+// driver, torn down in order; and an application delegate that does nothing, for tests that
+// run the application loop over it.
 #pragma once
 
+#include "platform/app/AppDelegate.h"
 #include "platform/app/RunLoop.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/Window.h"
@@ -9,10 +11,25 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 namespace testsupport {
+
+class NullAppDelegate : public platform::AppDelegate {
+public:
+    bool didFinishLaunching(platform::LaunchOptions const&) override { return true; }
+    void didBecomeActive() override {}
+    void willResignActive() override {}
+    void didEnterBackground() override {}
+    void willEnterForeground() override {}
+    void willTerminate() override {}
+    void didReceiveMemoryWarning() override {}
+    bool handleOpenURL(std::string const&) override { return false; }
+    void didReceiveRemoteNotification(platform::Value const&) override {}
+};
 
 class UiScreen {
 public:
@@ -43,6 +60,19 @@ public:
             std::copy_n(rgba + at, 4, pixel.begin());
         });
         return pixel;
+    }
+
+    // Settles the loop again and again until the condition holds, while another thread (a
+    // decoder, the game's) works; false when it does not within a generous bound.
+    template <typename Pred>
+    bool pumpUntil(Pred pred) {
+        for (int i = 0; i < 5000; ++i) {
+            driver->settle();
+            if (pred())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
 
     // Moves the clock on and settles what came due.

@@ -39,21 +39,12 @@ void FBConnection::login() {
 void FBConnection::activate() {
     if (!m_display)
         return;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_previous = midp::SafeReferenceCountedPointer<midp::Displayable>(m_display->getCurrent());
-    }
+    m_previous.remember(m_display);
     m_display->setCurrent(this);
 }
 
 void FBConnection::deactivate() {
-    midp::SafeReferenceCountedPointer<midp::Displayable> previous;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        previous.swap(m_previous);
-    }
-    if (m_display && previous.unsafeGetWrappedPointer())
-        m_display->setCurrent(previous.unsafeGetWrappedPointer());
+    m_previous.giveBack(true);
 }
 
 void FBConnection::loginSucceeded() {

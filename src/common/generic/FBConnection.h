@@ -6,6 +6,7 @@
 
 #include "microedition/Display.h"
 #include "microedition/Displayable.h"
+#include "microedition/PreviousDisplayable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -63,10 +64,10 @@ public:
 private:
     FBConnectionImpl* m_impl;
     midp::Display* m_display;
-    // Guards the displayable to return to and the friends: the companion's dialog reports on
-    // the main thread, the scenes read on the frame thread.
+    midp::PreviousDisplayable m_previous;
+    // Guards the friends: the platform side reports on the main thread, the scenes read on
+    // the frame thread.
     mutable std::mutex m_lock;
-    midp::SafeReferenceCountedPointer<midp::Displayable> m_previous;
     std::vector<FBFriend> m_friends;
     std::atomic<int> m_loginResult{0};
 };

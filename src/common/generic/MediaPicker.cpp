@@ -178,11 +178,7 @@ MediaPicker::~MediaPicker() {
 bool MediaPicker::activate(midp::Display* display) {
     if (!display)
         return false;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_display = display;
-        m_previous = midp::SafeReferenceCountedPointer<midp::Displayable>(display->getCurrent());
-    }
+    m_previous.remember(display);
     display->setCurrent(this);
     m_active.store(true);
     return true;
@@ -191,15 +187,7 @@ bool MediaPicker::activate(midp::Display* display) {
 void MediaPicker::deactivate() {
     if (!m_active.exchange(false))
         return;
-    midp::Display* display = nullptr;
-    midp::SafeReferenceCountedPointer<midp::Displayable> previous;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        display = m_display;
-        previous.swap(m_previous);
-    }
-    if (display)
-        display->setCurrent(previous.unsafeGetWrappedPointer());
+    m_previous.giveBack(false);
 }
 
 void MediaPicker::showNotify() {

@@ -6,10 +6,10 @@
 
 #include "microedition/Display.h"
 #include "microedition/Displayable.h"
+#include "microedition/PreviousDisplayable.h"
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,10 +39,7 @@ public:
 
 private:
     std::shared_ptr<MediaPickerImpl> m_impl;
-    // Guards the display and the displayable to go back to: scenes activate on the frame
-    // thread, the picker's answers deactivate on the main thread.
-    std::mutex m_lock;
-    midp::Display* m_display = nullptr;
-    midp::SafeReferenceCountedPointer<midp::Displayable> m_previous;
+    // Scenes activate on the frame thread, the picker's answers deactivate on the main thread.
+    midp::PreviousDisplayable m_previous;
     std::atomic<bool> m_active{false};
 };

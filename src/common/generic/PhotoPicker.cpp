@@ -224,11 +224,7 @@ bool PhotoPicker::savePhoto(midp::Image* image) {
 bool PhotoPicker::activate(midp::Display* display) {
     if (!display)
         return false;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_display = display;
-        m_previous = midp::SafeReferenceCountedPointer<midp::Displayable>(display->getCurrent());
-    }
+    m_previous.remember(display);
     display->setCurrent(this);
     return true;
 }
@@ -265,13 +261,5 @@ void PhotoPicker::photoCancel() {
 }
 
 void PhotoPicker::deactivate() {
-    midp::Display* display = nullptr;
-    midp::SafeReferenceCountedPointer<midp::Displayable> previous;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        display = m_display;
-        previous.swap(m_previous);
-    }
-    if (display)
-        display->setCurrent(previous.unsafeGetWrappedPointer());
+    m_previous.giveBack(false);
 }

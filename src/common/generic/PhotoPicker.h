@@ -7,6 +7,7 @@
 #include "microedition/Display.h"
 #include "microedition/Displayable.h"
 #include "microedition/Image.h"
+#include "microedition/PreviousDisplayable.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <atomic>
@@ -48,11 +49,9 @@ private:
     friend class PhotoPickerImpl;
 
     std::shared_ptr<PhotoPickerImpl> m_impl;
-    // Guards the display, the displayable to go back to and the picked photo: the game's
-    // thread activates and reads, the main thread picks.
+    midp::PreviousDisplayable m_previous;
+    // Guards the picked photo: the main thread picks, the game's thread reads.
     mutable std::mutex m_lock;
-    midp::Display* m_display = nullptr;
-    midp::SafeReferenceCountedPointer<midp::Displayable> m_previous;
     midp::ReferenceCountedPointer<midp::Image> m_image;
     std::atomic<bool> m_saveFinished{false};
     std::atomic<bool> m_saveError{false};

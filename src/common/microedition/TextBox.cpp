@@ -31,26 +31,24 @@ String* TextBox::getTitle() const {
     return m_title;
 }
 
-void TextBox::setString(String* text) {
-    INCREF(text);
+void TextBox::replace(String*& slot, String* value) {
+    // The new one is held before the old one goes.
+    INCREF(value);
     String* old = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        old = m_string;
-        m_string = text;
+        old = slot;
+        slot = value;
     }
     DECREF(old);
 }
 
+void TextBox::setString(String* text) {
+    replace(m_string, text);
+}
+
 void TextBox::setTitle(String* title) {
-    INCREF(title);
-    String* old = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        old = m_title;
-        m_title = title;
-    }
-    DECREF(old);
+    replace(m_title, title);
 }
 
 void TextBox::show(Display* display) {

@@ -67,6 +67,8 @@ public:
     static TextBoxImplementation* getImplementation(TextBox* textBox);
 
 private:
+    void replace(String*& slot, String* value);
+
     // Guards the texts and the displayable to return to, shared by the game's thread and the
     // main thread.
     mutable std::mutex m_lock;

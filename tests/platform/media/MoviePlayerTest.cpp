@@ -36,18 +36,6 @@ bool near(std::array<uint8_t, 4> pixel, std::array<int, 3> rgb) {
 
 class MoviePlayerTest : public testing::Test {
 protected:
-    // Runs the loop until the condition holds, while the decoder works on its own thread.
-    template <typename Pred>
-    bool pumpUntil(Pred pred) {
-        for (int i = 0; i < 5000; ++i) {
-            screen.driver->settle();
-            if (pred())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-
     testsupport::TempDir dir;
     testsupport::UiScreen screen;
 };
@@ -136,7 +124,7 @@ TEST_F(MoviePlayerTest, FramesReachTheOverlayAtTheirTimesAndTheSoundReachesOpenA
     movie.play();
 
     // At its start: the first red frame, at its own size in the middle of a black screen.
-    ASSERT_TRUE(pumpUntil([&] { return movie.shownFrameTime() == Microseconds(0); }));
+    ASSERT_TRUE(screen.pumpUntil([&] { return movie.shownFrameTime() == Microseconds(0); }));
     screen.driver->settle();
     EXPECT_TRUE(near(screen.overlayPixel(512, 384), {255, 0, 0}));
     EXPECT_TRUE(near(screen.overlayPixel(353, 265), {255, 0, 0}));  // the picture's corner
@@ -144,7 +132,8 @@ TEST_F(MoviePlayerTest, FramesReachTheOverlayAtTheirTimesAndTheSoundReachesOpenA
     EXPECT_TRUE(near(screen.overlayPixel(10, 10), {0, 0, 0}));
 
     // The sound ahead of the clock is with OpenAL: the tone comes out of the mix.
-    ASSERT_TRUE(pumpUntil([&] { return movie.soundQueuedUntil() >= MoviePlayer::SOUND_LEAD; }));
+    ASSERT_TRUE(
+        screen.pumpUntil([&] { return movie.soundQueuedUntil() >= MoviePlayer::SOUND_LEAD; }));
     std::vector<int16_t> mix(static_cast<size_t>(8820) * 2);
     ASSERT_TRUE(platform::audio::renderLoopback(mix.data(), 8820));
     // Past the encoder's first few milliseconds of silence.
@@ -153,7 +142,7 @@ TEST_F(MoviePlayerTest, FramesReachTheOverlayAtTheirTimesAndTheSoundReachesOpenA
 
     // 0.6 s on: a blue frame of the second half.
     screen.clock.advanceMs(600);
-    ASSERT_TRUE(pumpUntil([&] { return movie.shownFrameTime() >= Microseconds(500'000); }));
+    ASSERT_TRUE(screen.pumpUntil([&] { return movie.shownFrameTime() >= Microseconds(500'000); }));
     EXPECT_LE(*movie.shownFrameTime(), Microseconds(600'000));
     screen.driver->settle();
     EXPECT_TRUE(near(screen.overlayPixel(512, 384), {0, 0, 255}));

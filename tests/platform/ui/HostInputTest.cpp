@@ -15,19 +15,6 @@ using namespace platform::ui;
 
 namespace {
 
-class NullDelegate : public platform::AppDelegate {
-public:
-    bool didFinishLaunching(platform::LaunchOptions const&) override { return true; }
-    void didBecomeActive() override {}
-    void willResignActive() override {}
-    void didEnterBackground() override {}
-    void willEnterForeground() override {}
-    void willTerminate() override {}
-    void didReceiveMemoryWarning() override {}
-    bool handleOpenURL(std::string const&) override { return false; }
-    void didReceiveRemoteNotification(platform::Value const&) override {}
-};
-
 class HostInputTest : public testing::Test {
 protected:
     HostInputTest() {
@@ -41,7 +28,7 @@ protected:
     }
 
     testsupport::UiScreen screen;
-    NullDelegate delegate;
+    testsupport::NullAppDelegate delegate;
     platform::Accelerometer accelerometer{&screen.loop};
     int gameTouches = 0;
     platform::ApplicationLoop application{

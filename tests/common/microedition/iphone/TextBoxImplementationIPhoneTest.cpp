@@ -126,17 +126,7 @@ TEST(TextEntryService, AScriptTypesANameThatReachesTheCaller) {
         done.store(true);
     });
 
-    struct NullDelegate : platform::AppDelegate {
-        bool didFinishLaunching(platform::LaunchOptions const&) override { return true; }
-        void didBecomeActive() override {}
-        void willResignActive() override {}
-        void didEnterBackground() override {}
-        void willEnterForeground() override {}
-        void willTerminate() override {}
-        void didReceiveMemoryWarning() override {}
-        bool handleOpenURL(std::string const&) override { return false; }
-        void didReceiveRemoteNotification(platform::Value const&) override {}
-    } delegate;
+    testsupport::NullAppDelegate delegate;
     platform::Accelerometer accelerometer(&screen.loop);
     platform::ApplicationLoop application(screen.loop, delegate, nullptr, accelerometer);
     std::string error;

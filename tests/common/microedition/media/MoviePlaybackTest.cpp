@@ -49,18 +49,6 @@ protected:
         platform::audio::setLoopbackOutput(false);
     }
 
-    // Runs the main loop until the condition holds, while other threads work.
-    template <typename Pred>
-    bool pumpUntil(Pred pred) {
-        for (int i = 0; i < 5000; ++i) {
-            screen.driver->settle();
-            if (pred())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-
     bool centreIs(uint8_t r, uint8_t g, uint8_t b) {
         std::array<uint8_t, 4> const p = screen.overlayPixel(512, 384);
         return std::abs(p[0] - r) < 24 && std::abs(p[1] - g) < 24 && std::abs(p[2] - b) < 24 &&
@@ -86,12 +74,12 @@ TEST_F(MoviePlayback, FramesAndSoundPlayOnTheMoviesClockWhileTheMusicPauses) {
         movie->start();
         started.store(true);
     });
-    ASSERT_TRUE(pumpUntil([&] { return started.load(); }));
+    ASSERT_TRUE(screen.pumpUntil([&] { return started.load(); }));
     game.join();
     EXPECT_EQ(movie->getState(), Player::STARTED);
 
     // At the movie's start: its first (red) picture, full screen over the game.
-    ASSERT_TRUE(pumpUntil([&] { return centreIs(255, 0, 0); }));
+    ASSERT_TRUE(screen.pumpUntil([&] { return centreIs(255, 0, 0); }));
     EXPECT_EQ(screen.overlayPixel(20, 20), (std::array<uint8_t, 4>{0, 0, 0, 255}));
     // The tick after the start pauses the music.
     screen.clock.advanceMs(100);
@@ -101,14 +89,14 @@ TEST_F(MoviePlayback, FramesAndSoundPlayOnTheMoviesClockWhileTheMusicPauses) {
 
     // Its sound is in OpenAL's mix.
     std::vector<int16_t> mix(static_cast<size_t>(4410) * 2);
-    ASSERT_TRUE(pumpUntil([&] {
+    ASSERT_TRUE(screen.pumpUntil([&] {
         return platform::audio::renderLoopback(mix.data(), 4410) &&
                testsupport::toneStrength(mix, 0, 2, 440, 44100) > 0.1;
     }));
 
     // Half a second on: the blue picture of the second half.
     screen.clock.advanceMs(500);
-    ASSERT_TRUE(pumpUntil([&] { return centreIs(0, 0, 255); }));
+    ASSERT_TRUE(screen.pumpUntil([&] { return centreIs(0, 0, 255); }));
 
     // The end: the picture goes, the listeners hear it, the music plays again at the next tick.
     screen.clock.advanceMs(400);
