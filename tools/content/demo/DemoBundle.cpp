@@ -2,9 +2,11 @@
 
 #include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
+#include "content/demo/Fonts.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
 #include "content/demo/SoftGatePictures.h"
+#include "content/demo/Texts.h"
 
 namespace content::demo {
 namespace {
@@ -15,6 +17,8 @@ constexpr BundlePart PARTS[] = {
     {"level_data.bin", writeLevelTable},
     {"achievement_data.bin", writeAchievementTable},
     {"game_objects.bin", writeGameObjectTable},
+    {"strings", writeStrings},
+    {"fonts", writeFonts},
     {"SoftGate pictures", writeSoftGatePictures},
 };
 
