@@ -18,6 +18,7 @@
 #include "generic/SoundManager.h"
 #include "microedition/JString.h"
 #include "text/TextManager.h"
+#include "support/QuadManager.h"
 #include "util/Random.h"
 
 #include <atomic>
@@ -65,6 +66,8 @@ public:
     SoundManager* getSoundManager() { return &m_soundManager; }
     // Part of the engine; TextManager::init runs once at application start.
     TextManager* getTextManager() { return &m_textManager; }
+    // The 2D quad layer, a plain part of the engine, made with it.
+    QuadManager* getQuadManager() { return &m_quadManager; }
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -119,14 +122,15 @@ public:
     // True when this run made the settings with defaults.
     bool isFreshSettings() const { return m_freshSettings; }
 
-    // The language index and the two volumes the option and settings files carry. They belong
-    // to the text and sound managers; until those are part of the engine they rest here.
+    // The language index and the two volumes the option and settings files carry. The language
+    // belongs to the text manager; until it is part of the engine it rests here. The volumes
+    // are the sound manager's.
     int getCurrentLanguage() const { return m_language; }
     void setCurrentLanguage(int language) { m_language = language; }
-    float getVolumeSFX() const { return m_volumeSFX; }
-    float getVolumeMusic() const { return m_volumeMusic; }
-    void setVolumeSFX(float volume) { m_volumeSFX = volume; }
-    void setVolumeMusic(float volume) { m_volumeMusic = volume; }
+    float getVolumeSFX() const { return m_soundManager.getVolumeSFX(); }
+    float getVolumeMusic() const { return m_soundManager.getVolumeMusic(); }
+    void setVolumeSFX(float volume) { m_soundManager.setVolumeSFX(volume); }
+    void setVolumeMusic(float volume) { m_soundManager.setVolumeMusic(volume); }
 
     // Challenges received by push notification, kept in "pendingChallenges". Notifications
     // arrive on the main thread and the menu reads the queue on the frame thread: the queue
@@ -174,6 +178,7 @@ private:
     AnimationManagerData m_animManData;
     SoundManager m_soundManager;
     TextManager m_textManager;
+    QuadManager m_quadManager;
     util::JRandom m_random;
     LevelData m_levelData;
     AchievementData m_achievementData;
@@ -186,8 +191,6 @@ private:
     midp::ReferenceCountedPointer<midp::String> m_settingsText;
     bool m_freshSettings = false;
     int m_language = -1;
-    float m_volumeSFX = 1.0f;
-    float m_volumeMusic = 1.0f;
 
     bool m_tutorialBoxes = false;
     bool m_uploadScores = false;

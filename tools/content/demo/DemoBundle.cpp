@@ -2,6 +2,10 @@
 
 #include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
+#include "content/demo/DemoAnimations.h"
+#include "content/demo/DemoAssets.h"
+#include "content/demo/DemoQuads.h"
+#include "content/demo/DemoSounds.h"
 #include "content/demo/Fonts.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
@@ -12,6 +16,7 @@ namespace content::demo {
 namespace {
 
 // One line per format: the formats' own files say what they write.
+// clang-format off
 constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
     {"level_data.bin", writeLevelTable},
@@ -19,8 +24,15 @@ constexpr BundlePart PARTS[] = {
     {"game_objects.bin", writeGameObjectTable},
     {"strings", writeStrings},
     {"fonts", writeFonts},
+    {"m3g_assets.bin", writeAssets},
+    {"anim3d.bin", writeAnimations3D},
+    {"animdata.bin", writeAnimations2D},
+    {"soundevents.bin", writeSounds},
+    {"quads.bin", writeDemoQuads},
+    {"quad textures", writeDemoQuadTextures},
     {"SoftGate pictures", writeSoftGatePictures},
 };
+// clang-format on
 
 }  // namespace
 
