@@ -9,7 +9,10 @@
 
 namespace platform {
 class AppWindow;
+namespace ui {
+struct Color;
 }
+}  // namespace platform
 
 // Keeps the application's window for the SDK's own screens. Placeholder: keeps nothing.
 void SetGameWindow(platform::AppWindow* window);
@@ -21,6 +24,11 @@ void SetGameName(platform::Value const& namesByLanguage);
 void SetCustomLogoIcon(std::string const& normalImage, std::string const& highlightedImage);
 // Whether the device has a network connection. Placeholder: false.
 bool IsConnectedToNetwork();
+// Places the player platform's logo (position 0 to 4, offsets) and, with open set, opens its
+// window over the game (on a screen of it when one is named); text colour null for grey.
+// Answers 1 when shown.
+int ShowCorvidUI(int logoPosition, int uiMode, platform::ui::Color const* textColor, bool open,
+                 char const* screenName, int logoOffsetX, int logoOffsetY);
 // The new landscape interface orientation (3 or 4). Placeholder: ignored.
 void GameOrientationChanged(int orientation);
 // The application went to the background / came back. Placeholders: do nothing.

@@ -15,6 +15,7 @@
 #include "platform/gl/PngWriter.h"
 #include "platform/gl/Screen.h"
 #include "platform/gl/SdlWindowDrawable.h"
+#include "platform/media/MusicLibrary.h"
 
 #include <SDL.h>
 
@@ -82,6 +83,7 @@ bool setUpFolders(platform::CommandLine const& line) {
     platform::setFolders(folders);
     platform::UserDefaults::setStandardPath(
         line.defaults.empty() ? platform::UserDefaults::defaultPath() : line.defaults);
+    platform::media::setMusicFolder(line.music);
     return true;
 }
 

@@ -35,6 +35,8 @@ public:
     // Calls of setCurrent from other threads that found a frame being painted and wait for
     // it to end (tests wait for one before they let the frame end).
     int waitingForThePaint() const { return m_waitingForPaint.load(std::memory_order_acquire); }
+    // Whether the last refresh painted a canvas (a new game picture) into the frame.
+    bool refreshPainted() const { return m_refreshPainted.load(std::memory_order_acquire); }
 
     // Set once, before frames are painted.
     void setGraphics(Graphics* graphics);
@@ -65,6 +67,7 @@ private:
     std::atomic<bool> m_shown{false};
     std::atomic<bool> m_painting{false};
     std::atomic<int> m_waitingForPaint{0};
+    std::atomic<bool> m_refreshPainted{false};
 };
 
 class DisplayClass : public Class {
