@@ -1,7 +1,12 @@
 #include "support/GameDataReaders.h"
 
+#include "content/AchievementWriter.h"
 #include "content/GameObjectDataWriter.h"
+#include "content/LevelTableWriter.h"
+#include "content/SettingsWriter.h"
+#include "game/AppEngine.h"
 #include "game/world/GameObjectData.h"
+#include "support/GameDataFixtures.h"
 #include "support/GameFolders.h"
 
 #include <string>
@@ -29,8 +34,167 @@ void readGameObjects(std::vector<uint8_t> const& bytes) {
     }
 }
 
+// Asks the level table every question its callers ask, so that whatever it read is used.
+void touchLevels(LevelData& levels) {
+    for (int i = 0; i < levels.getLevelNum(); ++i) {
+        Level* level = levels.getLevel(i);
+        level->getMapResId();
+        level->getNumStarsAchieved();
+        level->getNumBagsFound();
+        level->isBagFound(i);
+        level->getIntroVessaAnim(1);
+    }
+    for (int i = 0; i < levels.getModelSetNum(); ++i)
+        levels.getModelSet(i)->getUserId(0);
+    levels.calcNextContinueLevel();
+    levels.calculateNumCollectedStars();
+    levels.isStoryLevelComplete();
+    levels.setCurrentLevelByIndex(LevelData::MODE_STORY, levels.getNumUnlockedLevels());
+    levels.setLevelComplete(1000, midp::array<bool>(3));
+}
+
+// Runs every hook once, so that whatever the table made is exercised.
+void touchAchievements(AchievementData& achievements) {
+    achievements.registerLevelStart(1);
+    achievements.update(40);
+    for (int i = 0; i < 4; ++i) {
+        achievements.registerAttackStart();
+        achievements.registerZiplineDrop();
+        achievements.registerKill(i);
+        achievements.registerRivalKill(i << 10);
+        achievements.registerSprintOn(i << 12);
+        achievements.registerBag();
+    }
+    achievements.registerDisarm();
+    achievements.registerEnemyFall();
+    achievements.registerRunDist(150.5f);
+    achievements.registerFallDist(150.5f);
+    achievements.registerPopupBox(2215);
+    achievements.registerStars();
+    achievements.registerLevelComplete();
+    achievements.registerLevelEnd();
+    achievements.registerGameEnd();
+    achievements.getBadgeCount();
+}
+
+std::vector<uint8_t> levelTableSeed() {
+    return levelTableBytes();
+}
+
+void readLevelTable(std::vector<uint8_t> const& bytes) {
+    GameFolders folders;
+    writeBundleResource(folders, 200, bytes);
+    AppEngine engine;
+    engine.getLevelData()->loadData();
+    touchLevels(*engine.getLevelData());
+}
+
+std::vector<uint8_t> levelProgressSeed() {
+    content::LevelProgress progress;
+    progress.unlockedLevels = 2;
+    progress.lastCompletedStoryLevel = 1;
+    progress.levels = {{0, true, 95000, {true, false, true}},
+                       {1, true, -1, {}},
+                       {3, false, 123456, std::vector<bool>(25, true)}};
+    return content::writeLevelProgress(progress);
+}
+
+void readLevelProgress(std::vector<uint8_t> const& bytes) {
+    GameFolders folders;
+    writeBundleResource(folders, 200, levelTableBytes());
+    writeDocument(folders, LevelData::PROGRESS_FILENAME, bytes);
+    AppEngine engine;
+    engine.getLevelData()->loadData();
+    touchLevels(*engine.getLevelData());
+}
+
+std::vector<uint8_t> achievementTableSeed() {
+    return achievementTableBytes();
+}
+
+void readAchievementTable(std::vector<uint8_t> const& bytes) {
+    GameFolders folders;
+    writeBundleResource(folders, 200, levelTableBytes());
+    writeBundleResource(folders, 181, bytes);
+    AppEngine engine;
+    engine.getLevelData()->loadData();
+    engine.getAchievementData()->loadData();
+    touchAchievements(*engine.getAchievementData());
+}
+
+std::vector<uint8_t> achievementSaveSeed() {
+    content::AchievementSave save;
+    save.count = static_cast<int32_t>(achievementTableFixture().size());
+    save.counts = {3, 7, 1, 2, 0, 9, 4, 0};
+    save.distances = {50.5f, 10, 0, 99.9f, 0, 0, 1};
+    save.timeMillis = 60000;
+    save.complete.assign(static_cast<size_t>(save.count), false);
+    save.complete[4] = true;
+    return content::writeAchievementSave(save);
+}
+
+void readAchievementSave(std::vector<uint8_t> const& bytes) {
+    GameFolders folders;
+    writeBundleResource(folders, 200, levelTableBytes());
+    writeBundleResource(folders, 181, achievementTableBytes());
+    writeDocument(folders, AchievementData::SAVE_FILENAME, bytes);
+    AppEngine engine;
+    engine.getLevelData()->loadData();
+    engine.getAchievementData()->loadData();
+    touchAchievements(*engine.getAchievementData());
+}
+
+std::vector<uint8_t> gameOptionsSeed() {
+    return content::writeGameOptions({});
+}
+
+void readGameOptions(std::vector<uint8_t> const& bytes) {
+    GameFolders folders;
+    writeDocument(folders, AppEngine::GAME_OPTIONS_FILENAME, bytes);
+    AppEngine engine;
+    engine.loadGameOptions();
+    engine.saveGameOptions();
+}
+
+std::vector<uint8_t> appSettingsSeed() {
+    content::AppSettings settings;
+    settings.effectVolume = 0.5f;
+    settings.text = "12.1";
+    return content::writeAppSettings(settings);
+}
+
+void readAppSettings(std::vector<uint8_t> const& bytes) {
+    GameFolders folders;
+    writeDocument(folders, AppEngine::APP_SETTINGS_FILENAME, bytes);
+    AppEngine engine;
+    engine.loadRMSAppSettings();
+    engine.saveRMSAppSettings();
+}
+
+std::vector<uint8_t> pendingChallengesSeed() {
+    content::PendingChallenges pending;
+    pending.challenges = {{"1234", "Race me!"}, {"99", ""}};
+    return content::writePendingChallenges(pending);
+}
+
+void readPendingChallenges(std::vector<uint8_t> const& bytes) {
+    GameFolders folders;
+    writeDocument(folders, AppEngine::PENDING_CHALLENGES_FILENAME, bytes);
+    AppEngine engine;
+    engine.loadPendingChallenges();
+    engine.getNextPendingChallenge();
+    engine.savePendingChallenges();
+}
+
 constexpr GameDataReader READERS[] = {
     {"game_objects.bin", gameObjectsSeed, readGameObjects},
+    {"level_data.bin", levelTableSeed, readLevelTable},
+    {"LevelProgress", levelProgressSeed, readLevelProgress},
+    {"achievement_data.bin", achievementTableSeed, readAchievementTable},
+    {"achievements_data", achievementSaveSeed, readAchievementSave},
+    {"gopt.bin", gameOptionsSeed, readGameOptions},
+    {"gamesett", appSettingsSeed, readAppSettings},
+    {"pendingChallenges", pendingChallengesSeed, readPendingChallenges},
 };
 
 }  // namespace

@@ -25,6 +25,21 @@ M3GAssets* AppEngine::getM3GAssets() {
     return engine ? &engine->m_m3gAssets : nullptr;
 }
 
+LevelData* AppEngine::getLevelData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_levelData : nullptr;
+}
+
+AchievementData* AppEngine::getAchievementData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_achievementData : nullptr;
+}
+
+void AppEngine::notifyAchievementComplete(Achievement* achievement) {
+    if (m_achievementListener)
+        m_achievementListener(achievement);
+}
+
 // nextInt takes only positive bounds: an empty range gives its lower end.
 int AppEngine::rand(int n) {
     return n > 0 ? m_random.nextInt(n) : 0;

@@ -1,19 +1,36 @@
 // The application engine: the one object the game reaches its managers and tables through, at
 // the moment of use (AppEngine::getCanvas()). For now a hub of what has landed: it owns the
-// stateless resource manager and the random generator, and points at managers and tables
+// stateless resource manager, the random generator, the level table, the achievements, the
+// game options, the application settings and the pending challenges, and points at managers
 // owned elsewhere (set by the program or by tests); the frame loop, scenes and ownership of
-// every manager come with the application engine itself.
+// every manager come with the application engine itself, whose constructor and start also
+// call the option, settings and challenge loaders below.
 #pragma once
 
+#include "game/AchievementData.h"
+#include "game/LevelData.h"
+#include "game/PendingChallenge.h"
 #include "game/world/GameObjectData.h"
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
+#include "microedition/JString.h"
 #include "util/Random.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <queue>
+#include <string>
 
 class AppEngine {
 public:
+    static constexpr char const* GAME_OPTIONS_FILENAME = "gopt.bin";
+    static constexpr char const* APP_SETTINGS_FILENAME = "gamesett";
+    static constexpr char const* PENDING_CHALLENGES_FILENAME = "pendingChallenges";
+
     // Becomes the one engine until destroyed; a second engine replaces the first.
     AppEngine();
     ~AppEngine();
@@ -31,6 +48,9 @@ public:
     AnimationManager3D* getAnimationManager3D() { return &m_animationManager3D; }
     // The 2D animation tables, built (not yet read) with the engine.
     AnimationManagerData* getAnimManData() { return &m_animManData; }
+    // The level table and the achievements of the one engine; null when none exists.
+    static LevelData* getLevelData();
+    static AchievementData* getAchievementData();
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -42,6 +62,84 @@ public:
     // Tests make random sequences repeatable.
     void seedRandom(long long seed) { m_random.setSeed(seed); }
 
+    // True once the device reported that storage is full: saves are skipped and progress
+    // lives in memory only.
+    bool storageFull() const { return m_storageFull.load(std::memory_order_acquire); }
+    void setStorageFull(bool full) { m_storageFull.store(full, std::memory_order_release); }
+
+    // Hands a completed achievement to the achievement toast; until the toast exists, to the
+    // listener the program or a test sets (none: it goes nowhere).
+    void notifyAchievementComplete(Achievement* achievement);
+    void setAchievementListener(std::function<void(Achievement*)> listener) {
+        m_achievementListener = std::move(listener);
+    }
+
+    // The running level's bags, which the achievements count: those the single player has
+    // collected in this run, and those the level map holds. The game scene reports them once
+    // it exists; until then they are set here.
+    int getNumCollectablesCollected() const { return m_runCollectablesCollected; }
+    int getNumCollectablesTotal() const { return m_runCollectablesTotal; }
+    void setRunCollectables(int collected, int total) {
+        m_runCollectablesCollected = collected;
+        m_runCollectablesTotal = total;
+    }
+
+    // Game options, "gopt.bin": read when the engine is made; absent or invalid, the defaults
+    // are written back.
+    void loadGameOptions();
+    void saveGameOptions();
+    void resetGameOptions();
+    bool getTutorialBoxes() const { return m_tutorialBoxes; }
+    void setTutorialBoxes(bool on) { m_tutorialBoxes = on; }
+    bool getUploadScores() const { return m_uploadScores; }
+    void setUploadScores(bool on) { m_uploadScores = on; }
+    bool getTelemetryEnabled() const { return m_telemetryEnabled; }
+
+    // Application settings, "gamesett": read at the first start; absent or invalid, the
+    // defaults are written back.
+    void loadRMSAppSettings();
+    bool saveRMSAppSettings();
+    void resetRMSAppSettings();
+    // The device's system version when the settings were first made.
+    midp::String* getSettingsText() const { return m_settingsText.get(); }
+    // True when this run made the settings with defaults.
+    bool isFreshSettings() const { return m_freshSettings; }
+
+    // The language index and the two volumes the option and settings files carry. They belong
+    // to the text and sound managers; until those are part of the engine they rest here.
+    int getCurrentLanguage() const { return m_language; }
+    void setCurrentLanguage(int language) { m_language = language; }
+    float getVolumeSFX() const { return m_volumeSFX; }
+    float getVolumeMusic() const { return m_volumeMusic; }
+    void setVolumeSFX(float volume) { m_volumeSFX = volume; }
+    void setVolumeMusic(float volume) { m_volumeMusic = volume; }
+
+    // Challenges received by push notification, kept in "pendingChallenges". Notifications
+    // arrive on the main thread and the menu reads the queue on the frame thread: the queue
+    // is behind its own lock.
+    void loadPendingChallenges();
+    // Writes the queue, which is empty afterwards.
+    void savePendingChallenges();
+    // A push notification that arrived while the game runs: queues its challenge.
+    void receivedNotification(std::map<std::string, std::string> const& payload);
+    // Whether the application was launched from a push notification; when it was, the
+    // launch payload's challenge becomes the challenge id.
+    void readPushStartup();
+    bool launchedForChallenge() const { return m_launchedForChallenge; }
+    int getPendingChallengeCount() const;
+    // A copy of the oldest entry; an empty record when there is none.
+    PendingChallenge getNextPendingChallenge() const;
+    void popPendingChallenge();
+    void clearPendingChallenges();
+    std::string const& getChallengeID() const { return m_challengeId; }
+    void setChallengeID(std::string id) { m_challengeId = std::move(id); }
+    int getChallengeTime() const { return m_challengeTime; }
+    void setChallengeTime(int ms) { m_challengeTime = ms; }
+
+    // Challenge ids go into requests to the leaderboard service: only decimal digits are
+    // taken from notifications and files.
+    static bool isValidChallengeId(std::string const& id);
+
 private:
     ResourceManager m_resourceManager;
     GameObjectData m_gameObjectData;
@@ -49,4 +147,29 @@ private:
     AnimationManager3D m_animationManager3D;
     AnimationManagerData m_animManData;
     util::JRandom m_random;
+    LevelData m_levelData;
+    AchievementData m_achievementData;
+
+    std::atomic<bool> m_storageFull{false};
+    std::function<void(Achievement*)> m_achievementListener;
+    int m_runCollectablesCollected = 0;
+    int m_runCollectablesTotal = 0;
+
+    bool m_settingsFlag = false;
+    midp::ReferenceCountedPointer<midp::String> m_settingsText;
+    bool m_freshSettings = false;
+    int m_language = -1;
+    float m_volumeSFX = 1.0f;
+    float m_volumeMusic = 1.0f;
+
+    bool m_tutorialBoxes = false;
+    bool m_uploadScores = false;
+    bool m_thirdOption = false;
+    bool m_telemetryEnabled = true;
+
+    int m_challengeTime = 0;
+    bool m_launchedForChallenge = false;
+    std::string m_challengeId;
+    mutable std::mutex m_pendingMutex;
+    std::queue<PendingChallenge> m_pendingChallenges;
 };

@@ -1,7 +1,9 @@
 #include "content/demo/DemoBundle.h"
 
+#include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
 #include "content/demo/GameObjectTable.h"
+#include "content/demo/LevelTable.h"
 
 namespace content::demo {
 namespace {
@@ -10,6 +12,8 @@ namespace {
 constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
     {"game_objects.bin", writeGameObjectTable},
+    {"level_data.bin", writeLevelTable},
+    {"achievement_data.bin", writeAchievementTable},
 };
 
 }  // namespace

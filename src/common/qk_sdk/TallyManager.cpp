@@ -1,0 +1,6 @@
+#include "qk_sdk/TallyManager.h"
+
+TallyManager* TallyManager::getInstance() {
+    static TallyManager instance;
+    return &instance;
+}

@@ -1,0 +1,14 @@
+// The game's usage-tracking front: each tracker logs one numbered event through the SDK
+// bridge. Placeholder until the online services land: it holds only the trackers the game
+// core calls so far, and the events go nowhere.
+#pragma once
+
+class TallyManager {
+public:
+    virtual ~TallyManager() = default;
+
+    static TallyManager* getInstance();
+
+    // Event 352: an achievement (badge) was completed; its index rides along.
+    void trackAchievedBadge(int /*index*/) {}
+};
