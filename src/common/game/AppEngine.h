@@ -15,6 +15,7 @@
 #include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
+#include "generic/SoundManager.h"
 #include "microedition/JString.h"
 #include "util/Random.h"
 
@@ -24,6 +25,9 @@
 #include <mutex>
 #include <queue>
 #include <string>
+
+class BGMusic;
+class SceneGame;
 
 class AppEngine {
 public:
@@ -43,11 +47,18 @@ public:
     ResourceManager* getResourceManager() { return &m_resourceManager; }
     // The game-object type table, a plain part of the engine, read while a level loads.
     GameObjectData* getGameObjectData() { return &m_gameObjectData; }
+    // The game scene while a level is played, else null (not owned).
+    SceneGame* getSceneGame() const { return m_sceneGame; }
+    void setSceneGame(SceneGame* scene) { m_sceneGame = scene; }
+    // The background-music player (not owned); null until the program starts it.
+    BGMusic* getBGMusic() const { return m_bgMusic; }
+    void setBGMusic(BGMusic* music) { m_bgMusic = music; }
     // The asset registry, a plain part of the one engine; null while no engine exists.
     static M3GAssets* getM3GAssets();
     AnimationManager3D* getAnimationManager3D() { return &m_animationManager3D; }
     // The 2D animation tables, built (not yet read) with the engine.
     AnimationManagerData* getAnimManData() { return &m_animManData; }
+    SoundManager* getSoundManager() { return &m_soundManager; }
     // The level table and the achievements of the one engine; null when none exists.
     static LevelData* getLevelData();
     static AchievementData* getAchievementData();
@@ -143,9 +154,12 @@ public:
 private:
     ResourceManager m_resourceManager;
     GameObjectData m_gameObjectData;
+    SceneGame* m_sceneGame = nullptr;
+    BGMusic* m_bgMusic = nullptr;
     M3GAssets m_m3gAssets;
     AnimationManager3D m_animationManager3D;
     AnimationManagerData m_animManData;
+    SoundManager m_soundManager;
     util::JRandom m_random;
     LevelData m_levelData;
     AchievementData m_achievementData;

@@ -341,10 +341,12 @@ TEST(Animations2DFiles, TablesThatDoNotFitLoadAsEmpty) {
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(read(c.bytes, c.file), c.ok);
-        if (c.file == 0)
+        if (c.file == 0) {
             EXPECT_EQ(AnimationManager::getAnimFrameCount(0), c.ok ? 3 : 0);
-        if (c.file == 2)
+        }
+        if (c.file == 2) {
             EXPECT_EQ(data.colours.length, c.ok ? 6 : 0);
+        }
     }
     // Missing files leave their tables empty too.
     testsupport::GameFolders folders;

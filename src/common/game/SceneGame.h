@@ -1,0 +1,40 @@
+// The scene in which a level is played, as far as the game world calls it so far: the level's
+// 3D world and the players of its play screens. The scene's loading, states, frame and drawing
+// come with the game scene itself; until then whoever builds a level (the program, a test)
+// gives it its world and screen count.
+#pragma once
+
+#include "microedition/ReferenceCounted.h"
+
+class GameObject;
+
+namespace m3g {
+class World;
+}
+
+class SceneGame {
+public:
+    static constexpr int MAX_GAME_SCREENS = 2;
+
+    SceneGame();
+    ~SceneGame();
+    SceneGame(SceneGame const&) = delete;
+    SceneGame& operator=(SceneGame const&) = delete;
+
+    // The level's world group; null until the level's world exists.
+    m3g::World* getM3GWorld() const;
+    void setM3GWorld(m3g::World* world);
+
+    // One play screen, or two in split screen (clamped to that range).
+    int numGameScreens() const { return m_screenCount; }
+    void setNumGameScreens(int count);
+    // Gives the player to the first screen that has none; ignored when every screen has one.
+    void addPlayerObject(GameObject* player);
+    // Screen 0's player when there is exactly one play screen, else null.
+    GameObject* getSinglePlayerObject() const;
+
+private:
+    midp::ReferenceCountedPointer<m3g::World> m_world;
+    int m_screenCount = 1;
+    midp::ReferenceCountedPointer<GameObject> m_players[MAX_GAME_SCREENS];
+};

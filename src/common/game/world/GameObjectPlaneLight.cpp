@@ -1,0 +1,61 @@
+#include "game/world/GameObjectPlaneLight.h"
+
+#include "game/AppEngine.h"
+#include "game/SceneGame.h"
+#include "generic/M3GAssets.h"
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/World.h"
+
+namespace {
+
+constexpr float SPEED = 3.0f;
+// Models are loaded for the level: freed with the level's cache.
+constexpr int LEVEL_CACHE = 4;
+
+}  // namespace
+
+GameObjectPlaneLight::GameObjectPlaneLight(SyloMap* map, float x, float y, float z)
+    : GameObject(map, TYPE, x, y, z) {
+    AppEngine* engine = AppEngine::getCanvas();
+    M3GAssets* assets = AppEngine::getM3GAssets();
+    m3g::Node* light = assets ? assets->loadModel(MODEL, LEVEL_CACHE) : nullptr;
+    m3g::Node* aircraft = assets ? assets->loadModel(MODEL, LEVEL_CACHE) : nullptr;
+    m3g::Group* group = new m3g::Group();
+    m_objectNode = group;
+    if (aircraft) {
+        aircraft->setScale(3.0f, 3.0f, 3.0f);
+        M3GAssets::addNode(group, aircraft);
+    }
+    if (light) {
+        light->setScale(10.0f, 10.0f, 10.0f);
+        light->setRenderingEnable(false);
+        M3GAssets::addNode(group, light);
+        m_lightNode = light;
+    }
+    SceneGame* scene = engine ? engine->getSceneGame() : nullptr;
+    if (scene && scene->getM3GWorld())
+        M3GAssets::addNode(scene->getM3GWorld(), group);
+    bool const towardsPositiveX = !engine || engine->randPercent() <= 49;
+    m_velocity.set(towardsPositiveX ? SPEED : -SPEED, 0.0f, 0.0f);
+    group->setTranslation(m_position.x, m_position.y, m_position.z);
+    m_blinkTimer = engine ? engine->rand(0, BLINK_PERIOD) : 0;
+}
+
+void GameObjectPlaneLight::update(int ms) {
+    m_position += m_velocity * (static_cast<float>(ms) * 0.001f);
+    m_objectNode->setTranslation(m_position.x, m_position.y, m_position.z);
+    m_blinkTimer -= ms;
+    if (m_blinkTimer <= 0) {
+        // A new period; the light stays as it was for this frame.
+        m_blinkTimer = BLINK_PERIOD;
+    } else if (m_lightNode) {
+        m_lightNode->setRenderingEnable(m_blinkTimer <= FLASH_TIME);
+    }
+}
+
+void GameObjectPlaneLight::resetLevel() {
+    // Back to the start, flying on the same way; activity is left as it is.
+    m_position = m_startPosition;
+    m_prevVelocity = m_velocity;
+    setShown(true);
+}

@@ -1,0 +1,59 @@
+#include "game/world/GameObjectZipLine.h"
+
+#include "game/AppEngine.h"
+#include "game/SceneGame.h"
+#include "game/world/CollShape.h"
+#include "generic/M3GAssets.h"
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/IndexBuffer.h"
+#include "microedition/m3g/Mesh.h"
+#include "microedition/m3g/VertexArray.h"
+#include "microedition/m3g/VertexBuffer.h"
+#include "microedition/m3g/World.h"
+
+namespace {
+
+// The registry's appearance for the cable.
+constexpr int CABLE_APPEARANCE = 0;
+
+}  // namespace
+
+GameObjectZipLine::GameObjectZipLine(SyloMap* map, float x0, float y0, float x1, float y1,
+                                     float endOffset)
+    : GameObject(map, TYPE), m_endOffset(endOffset) {
+    if (y1 < y0)
+        m_cableLine = MathLine(x0, y0, 0.0f, x1 - x0, y1 - y0, 0.0f);
+    else
+        m_cableLine = MathLine(x1, y1, 0.0f, x0 - x1, y0 - y1, 0.0f);
+    m_shape = new CollOrthoHexahedron(x0, y0, 0.0f, x1, y1, 0.0f);
+
+    midp::ReferenceCountedPointer<m3g::VertexArray> positions = new m3g::VertexArray(2, 3, 4);
+    float const ends[6] = {x0, y0, 0.0f, x1, y1, 0.0f};
+    positions->set(0, 2, ends);
+    midp::ReferenceCountedPointer<m3g::VertexBuffer> vertices = new m3g::VertexBuffer();
+    vertices->setPositions(positions, 1.0f, static_cast<float const*>(nullptr));
+    vertices->setDefaultColor(CABLE_COLOUR);
+    midp::array<int> indices(2);
+    indices[0] = 0;
+    indices[1] = 1;
+    midp::ReferenceCountedPointer<m3g::IndexBuffer> line =
+        new m3g::IndexBuffer(m3g::IndexBuffer::LINES, 1, indices);
+    m3g::Mesh* mesh = new m3g::Mesh(1, 0);
+    m_cable = mesh;
+    mesh->setVertexBuffer(vertices);
+    mesh->setIndexBuffer(0, line);
+    M3GAssets* assets = AppEngine::getM3GAssets();
+    if (m3g::Appearance* appearance = assets ? assets->getAppearance(CABLE_APPEARANCE) : nullptr)
+        mesh->setAppearanceBase(0, appearance);
+    M3GAssets::commit(mesh);
+    AppEngine* engine = AppEngine::getCanvas();
+    SceneGame* scene = engine ? engine->getSceneGame() : nullptr;
+    if (scene && scene->getM3GWorld())
+        M3GAssets::addNode(scene->getM3GWorld(), mesh);
+}
+
+GameObjectZipLine::~GameObjectZipLine() = default;
+
+m3g::Node* GameObjectZipLine::getCableNode() const {
+    return m_cable;
+}
