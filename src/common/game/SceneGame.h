@@ -30,6 +30,8 @@ public:
     void setNumGameScreens(int count);
     // Gives the player to the first screen that has none; ignored when every screen has one.
     void addPlayerObject(GameObject* player);
+    // The player of screen i, or null.
+    GameObject* getPlayerObject(int screen) const;
     // Screen 0's player when there is exactly one play screen, else null.
     GameObject* getSinglePlayerObject() const;
 
