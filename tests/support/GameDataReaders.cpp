@@ -148,12 +148,20 @@ std::vector<uint8_t> gameOptionsSeed() {
     return content::writeGameOptions({});
 }
 
-void readGameOptions(std::vector<uint8_t> const& bytes) {
+// Puts the bytes in the documents folder under name, then lets an engine read and save them.
+void readEngineDocument(char const* name, std::vector<uint8_t> const& bytes,
+                        void (*readAndSave)(AppEngine&)) {
     GameFolders folders;
-    writeDocument(folders, AppEngine::GAME_OPTIONS_FILENAME, bytes);
+    writeDocument(folders, name, bytes);
     AppEngine engine;
-    engine.loadGameOptions();
-    engine.saveGameOptions();
+    readAndSave(engine);
+}
+
+void readGameOptions(std::vector<uint8_t> const& bytes) {
+    readEngineDocument(AppEngine::GAME_OPTIONS_FILENAME, bytes, [](AppEngine& engine) {
+        engine.loadGameOptions();
+        engine.saveGameOptions();
+    });
 }
 
 std::vector<uint8_t> appSettingsSeed() {
@@ -164,11 +172,10 @@ std::vector<uint8_t> appSettingsSeed() {
 }
 
 void readAppSettings(std::vector<uint8_t> const& bytes) {
-    GameFolders folders;
-    writeDocument(folders, AppEngine::APP_SETTINGS_FILENAME, bytes);
-    AppEngine engine;
-    engine.loadRMSAppSettings();
-    engine.saveRMSAppSettings();
+    readEngineDocument(AppEngine::APP_SETTINGS_FILENAME, bytes, [](AppEngine& engine) {
+        engine.loadRMSAppSettings();
+        engine.saveRMSAppSettings();
+    });
 }
 
 std::vector<uint8_t> pendingChallengesSeed() {
@@ -178,12 +185,11 @@ std::vector<uint8_t> pendingChallengesSeed() {
 }
 
 void readPendingChallenges(std::vector<uint8_t> const& bytes) {
-    GameFolders folders;
-    writeDocument(folders, AppEngine::PENDING_CHALLENGES_FILENAME, bytes);
-    AppEngine engine;
-    engine.loadPendingChallenges();
-    engine.getNextPendingChallenge();
-    engine.savePendingChallenges();
+    readEngineDocument(AppEngine::PENDING_CHALLENGES_FILENAME, bytes, [](AppEngine& engine) {
+        engine.loadPendingChallenges();
+        engine.getNextPendingChallenge();
+        engine.savePendingChallenges();
+    });
 }
 
 constexpr GameDataReader READERS[] = {

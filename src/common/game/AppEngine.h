@@ -3,8 +3,8 @@
 // stateless resource manager, the random generator, the level table, the achievements, the
 // game options, the application settings and the pending challenges, and points at managers
 // owned elsewhere (set by the program or by tests); the frame loop, scenes and ownership of
-// every manager come with the application engine itself, whose constructor and start also
-// call the option, settings and challenge loaders below.
+// every manager come with the application engine itself, whose constructor, start and
+// destruction also call the option, settings and challenge loaders and savers below.
 #pragma once
 
 #include "game/AchievementData.h"
@@ -152,6 +152,16 @@ public:
     static bool isValidChallengeId(std::string const& id);
 
 private:
+    // Keeps this engine the one getCanvas() gives until its last member is gone: the
+    // achievements save from their destructor and ask the engine whether storage is full.
+    struct CanvasRegistration {
+        explicit CanvasRegistration(AppEngine* engine);
+        ~CanvasRegistration();
+        AppEngine* engine;
+    };
+    CanvasRegistration m_registration;
+    std::atomic<bool> m_storageFull{false};
+
     ResourceManager m_resourceManager;
     GameObjectData m_gameObjectData;
     SceneGame* m_sceneGame = nullptr;
@@ -164,7 +174,6 @@ private:
     LevelData m_levelData;
     AchievementData m_achievementData;
 
-    std::atomic<bool> m_storageFull{false};
     std::function<void(Achievement*)> m_achievementListener;
     int m_runCollectablesCollected = 0;
     int m_runCollectablesTotal = 0;
