@@ -2,6 +2,9 @@
 
 #include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
+#include "content/demo/DemoAnimations.h"
+#include "content/demo/DemoAssets.h"
+#include "content/demo/DemoSounds.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
 
@@ -14,6 +17,10 @@ constexpr BundlePart PARTS[] = {
     {"game_objects.bin", writeGameObjectTable},
     {"level_data.bin", writeLevelTable},
     {"achievement_data.bin", writeAchievementTable},
+    {"m3g_assets.bin", writeAssets},
+    {"anim3d.bin", writeAnimations3D},
+    {"animdata.bin", writeAnimations2D},
+    {"soundevents.bin", writeSounds},
 };
 
 }  // namespace
