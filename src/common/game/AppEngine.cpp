@@ -30,6 +30,16 @@ M3GAssets* AppEngine::getM3GAssets() {
     return engine ? &engine->m_m3gAssets : nullptr;
 }
 
+GameObjectRunnerData* AppEngine::getGameObjectRunnerData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_runnerData : nullptr;
+}
+
+AnimationBlenderData* AppEngine::getAnimationBlenderData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_blenderData : nullptr;
+}
+
 LevelData* AppEngine::getLevelData() {
     AppEngine* engine = getCanvas();
     return engine ? &engine->m_levelData : nullptr;

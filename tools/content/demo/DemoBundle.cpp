@@ -4,6 +4,7 @@
 #include "content/demo/BundleInfo.h"
 #include "content/demo/DemoAnimations.h"
 #include "content/demo/DemoAssets.h"
+#include "content/demo/DemoRunners.h"
 #include "content/demo/DemoSounds.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
@@ -21,6 +22,9 @@ constexpr BundlePart PARTS[] = {
     {"anim3d.bin", writeAnimations3D},
     {"animdata.bin", writeAnimations2D},
     {"soundevents.bin", writeSounds},
+    {"vessa.m3g", writeRunnerFigures},
+    {"runner_data.bin", writeRunnerData},
+    {"animation_blenders.bin", writeBlendSets},
 };
 
 }  // namespace
