@@ -196,8 +196,15 @@ Catalogue buildRunnerClips() {
     Pose stretched = armsUp(stand(), 20);
     stretched.set(THIGH_L, -20).set(SHIN_L, 30).set(FOOT_L, 40).set(FOOT_R, 40);
     stretched.set(SPINE, -10).set(HEAD, -10);
+    // In the air the body rises with the runner: the tuck pulls the feet up, not the hips down.
+    Pose airTuck = tuck();
+    airTuck.root = {0, 0, 0};
     c.add("jump_boosted", 16, false,
-          keyed({{0, crouch(30)}, {0.3f, stretched}, {0.65f, tuck()}, {1, airborne()}}));
+          keyed({{0, crouch(30)},
+                 {0.2f, stretched},
+                 {0.42f, stretched},
+                 {0.7f, airTuck},
+                 {1, airborne()}}));
     Pose split = airborne(30);
     split.set(THIGH_L, -80).set(SHIN_L, 20).set(THIGH_R, 45).set(SHIN_R, 30);
     split.set(UPPER_ARM_L, -170, 0, 30).set(UPPER_ARM_R, -170, 0, -30);
