@@ -5,13 +5,18 @@
 #include "content/AnimationTableWriter.h"
 #include "content/AssetTableWriter.h"
 #include "content/GameObjectDataWriter.h"
+#include "content/GhostFileWriter.h"
 #include "content/LevelTableWriter.h"
+#include "content/RunnerDataWriter.h"
 #include "content/SceneShapes.h"
 #include "content/SceneWriter.h"
 #include "content/SettingsWriter.h"
 #include "content/SoundTableWriter.h"
 #include "game/AppEngine.h"
+#include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
+#include "game/world/GameObjectGhost.h"
+#include "game/world/GhostAnimation.h"
 #include "generic/AnimPlayer3D.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/Graphics.h"
@@ -484,6 +489,69 @@ void readSoundSequences(std::vector<uint8_t> const& bytes) {
     pools.unloadSounds();
 }
 
+// Runner data, blend sets and ghost files.
+
+std::vector<uint8_t> runnerDataSeed() {
+    content::RunnerData data;
+    data.solos = {{63, 123, 0, false}, {39, 40, 1, true}, {68, 67, 1, false}};
+    data.origins = {{2, 0, 1, true, false, 0, false}, {32, 30, 31, false, true, 1.25, true}};
+    data.blends = {{64, 41, 63, 43}};
+    return content::writeRunnerData(data);
+}
+
+void readRunnerData(std::vector<uint8_t> const& bytes) {
+    Stream stream(bytes);
+    GameObjectRunnerData data;
+    data.loadData(*stream.in);
+    for (int i = -1; i <= data.getSoloCount(); ++i)
+        data.getSoloAnim(i);
+    for (int i = -1; i <= data.getOriginCount(); ++i)
+        data.getOriginAnim(i);
+    for (int i = -1; i <= data.get3ChannelBlendCount(); ++i)
+        data.get3ChannelBlendAnim(i);
+}
+
+std::vector<uint8_t> blendSetsSeed() {
+    return content::writeBlendSets({{{0, 200}, {1, 300}, {73, 90}}, {{74, 200}, {107, 0}}});
+}
+
+void readBlendSets(std::vector<uint8_t> const& bytes) {
+    AppEngine engine;
+    Stream stream(bytes);
+    AnimationBlenderData& data = *AppEngine::getAnimationBlenderData();
+    data.loadData(*stream.in);
+    // Every set's blender, every channel weighted and faded, on no model.
+    for (int set = -1; set <= data.getSetCount(); ++set) {
+        ReferenceCountedPointer<AnimationBlender> blender(new AnimationBlender(set));
+        for (int c = -1; c <= blender->getChannelCount(); ++c)
+            blender->setChannelWeight(c, 1.0f, c & 7);
+        blender->update(100, true);
+    }
+}
+
+std::vector<uint8_t> ghostSeed() {
+    return content::writeGhostFile({{0, {1, 2, 3}, 8, 0},
+                                    {500, {2, 2, 3}, 5, 0.5f},
+                                    {120, {3, 2.5f, 3}, 1, -1},
+                                    {900, {4, 2, 3}, 98, 0}});
+}
+
+void readGhost(std::vector<uint8_t> const& bytes) {
+    GameFolders folders;
+    AppEngine engine;
+    ReferenceCountedPointer<midp::InputStream> in(byteStream(bytes));
+    if (in->read() != GhostAnimationRecorder::FILE_VERSION)
+        return;
+    ReferenceCountedPointer<GhostAnimationPlayback> playback(GhostAnimationPlayback::read(in));
+    if (!playback)
+        return;
+    // A ghost replays whatever the file holds (without a registry it has no body).
+    ReferenceCountedPointer<GameObjectGhost> ghost(new GameObjectGhost(nullptr, playback));
+    ghost->resetLevel();
+    for (int frame = 0; frame < 20; ++frame)
+        ghost->update(340);
+}
+
 GameDataReader const READERS[] = {
     {"game_objects.bin", gameObjectsSeed, readGameObjects},
     {"level_data.bin", levelTableSeed, readLevelTable},
@@ -501,6 +569,9 @@ GameDataReader const READERS[] = {
     {"soundevents.bin", soundEventsSeed, readSoundEvents},
     {"soundpools.bin", soundPoolsSeed, readSoundPools},
     {"sound_sequencer.bin", soundSequencesSeed, readSoundSequences},
+    {"runner_data.bin", runnerDataSeed, readRunnerData},
+    {"animation_blenders.bin", blendSetsSeed, readBlendSets},
+    {"GhostS--", ghostSeed, readGhost},
 };
 
 }  // namespace
