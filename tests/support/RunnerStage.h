@@ -22,8 +22,8 @@ namespace testsupport {
 
 class RunnerStage {
 public:
-    // The world's clear colour.
-    static constexpr std::array<uint8_t, 3> BACKGROUND = {40, 48, 64};
+    // The world's clear colour: a daytime sky.
+    static constexpr std::array<uint8_t, 3> BACKGROUND = {143, 184, 216};
 
     RunnerStage();
     ~RunnerStage();
