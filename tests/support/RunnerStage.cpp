@@ -1,10 +1,7 @@
 #include "support/RunnerStage.h"
 
 #include "content/BundleBuilder.h"
-#include "content/demo/DemoAnimations.h"
-#include "content/demo/DemoAssets.h"
 #include "content/demo/DemoRunners.h"
-#include "content/demo/GameObjectTable.h"
 #include "m3gview/ViewTarget.h"
 #include "microedition/iphone/CacheGLES20.h"
 #include "microedition/iphone/OpenGLESManager.h"
@@ -23,12 +20,7 @@ namespace testsupport {
 
 RunnerStage::RunnerStage() {
     content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, m_folders.bundle().path());
-    content::demo::writeGameObjectTable(bundle);
-    content::demo::writeAssets(bundle);
-    content::demo::writeAnimations3D(bundle);
-    content::demo::writeRunnerFigures(bundle);
-    content::demo::writeRunnerData(bundle);
-    content::demo::writeBlendSets(bundle);
+    content::demo::writeRunnerBundle(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     m_engine.getGameObjectData()->loadData();
     AppEngine::getM3GAssets()->loadData();

@@ -2,8 +2,11 @@
 
 #include "content/RunnerDataWriter.h"
 #include "content/SceneWriter.h"
+#include "content/demo/DemoAnimations.h"
+#include "content/demo/DemoAssets.h"
 #include "content/demo/DemoFigures.h"
 #include "content/demo/FigureWriter.h"
+#include "content/demo/GameObjectTable.h"
 #include "generic/ResourceTables.h"
 
 namespace content::demo {
@@ -183,6 +186,15 @@ void writeBlendSets(BundleBuilder& bundle) {
                      FADE_DEFAULT};
     }
     bundle.writeResource(BLEND_SETS, content::writeBlendSets({runner, police}));
+}
+
+void writeRunnerBundle(BundleBuilder& bundle) {
+    writeGameObjectTable(bundle);
+    writeAssets(bundle);
+    writeAnimations3D(bundle);
+    writeRunnerFigures(bundle);
+    writeRunnerData(bundle);
+    writeBlendSets(bundle);
 }
 
 bool addRunnerAssets(AssetTable& table, std::string& error) {

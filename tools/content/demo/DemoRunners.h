@@ -37,6 +37,11 @@ void writeRunnerData(BundleBuilder& bundle);
 // "animation_blenders.bin".
 void writeBlendSets(BundleBuilder& bundle);
 
+// Everything a level's runners read, and nothing else of the demo: the game-object table, the
+// registry, the clip table, the figures, the runner data and the blend sets (tests and the
+// benchmark build small bundles with it).
+void writeRunnerBundle(BundleBuilder& bundle);
+
 // Appends the figures' files, nodes 5 to 8, textures and models 7 to 18 to the registry's
 // table, which must hold nodes 0 to 4 and models 0 to 6 already; false, naming the problem,
 // otherwise.

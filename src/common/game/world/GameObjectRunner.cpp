@@ -31,6 +31,54 @@ constexpr int PLAYER_LOOP = AnimPlayer3D::LOOP;
 // Blender flags of a visual's channel: exclusive and restarted (IMMEDIATE comes from the data).
 constexpr int CHANNEL_START = AnimationBlender::RESTART | AnimationBlender::EXCLUSIVE;
 
+// One record of each table; false when an index lies outside its table.
+bool readSolo(midp::DataInputStream& in, GameObjectData_SoloVisual& v) {
+    v.animId = resourceAt(in);
+    v.channel = resourceAt(in);
+    int const flag = in.readUnsignedShort();
+    v.animFlags = flag < runnerdata::ANIM_FLAG_COUNT ? runnerdata::ANIM_FLAG_ARRAY[flag] : -1;
+    v.blendFlags = in.readBoolean() ? AnimationBlender::IMMEDIATE : 0;
+    return v.animId >= 0 && v.channel >= 0 && v.animFlags >= 0;
+}
+
+bool readOrigin(midp::DataInputStream& in, GameObjectData_OriginAnimVisual& v) {
+    v.animId = resourceAt(in);
+    v.channel = resourceAt(in);
+    v.originAnimId = resourceAt(in);
+    v.checkCollision = in.readBoolean();
+    v.useGravity = in.readBoolean();
+    v.rise = static_cast<float>(in.readInt()) / 65536.0f;
+    v.blendFlags = in.readBoolean() ? AnimationBlender::IMMEDIATE : 0;
+    return v.animId >= 0 && v.channel >= 0 && v.originAnimId >= 0;
+}
+
+bool readBlend(midp::DataInputStream& in, GameObjectData_3ChannelBlendVisual& v) {
+    v.animId = resourceAt(in);
+    v.channelNegative = resourceAt(in);
+    v.channelCentre = resourceAt(in);
+    v.channelPositive = resourceAt(in);
+    return v.animId >= 0 && v.channelNegative >= 0 && v.channelCentre >= 0 &&
+           v.channelPositive >= 0;
+}
+
+// A u16 count and that many records; false, leaving out as it was, when the stream ends first
+// or a record names something outside its tables.
+template <typename Record>
+bool readTable(midp::DataInputStream& in, midp::array<Record>& out,
+               bool (*read)(midp::DataInputStream&, Record&)) {
+    int const count = in.readUnsignedShort();
+    if (in.eofExceptionThrown())
+        return false;
+    midp::array<Record> table(count);
+    bool valid = true;
+    for (int i = 0; i < count && valid && !in.eofExceptionThrown(); ++i)
+        valid = read(in, table[i]);
+    if (!valid || in.eofExceptionThrown())
+        return false;
+    out = table;
+    return true;
+}
+
 GameObjectRunnerData* runnerData() {
     return AppEngine::getGameObjectRunnerData();
 }
@@ -55,49 +103,11 @@ bool GameObjectRunnerData::loadData(midp::DataInputStream& in) {
     // Each table is made only once its count has been read and checked against the stream's
     // end, and the whole file is refused when any index lies outside its table: a visual never
     // names an animation or channel the tables do not hold.
-    bool valid = true;
-    int const soloCount = in.readUnsignedShort();
-    if (in.eofExceptionThrown())
-        return false;
-    midp::array<GameObjectData_SoloVisual> solo(soloCount);
-    for (int i = 0; i < soloCount && !in.eofExceptionThrown(); ++i) {
-        GameObjectData_SoloVisual& v = solo[i];
-        v.animId = resourceAt(in);
-        v.channel = resourceAt(in);
-        int const flag = in.readUnsignedShort();
-        v.animFlags = flag < runnerdata::ANIM_FLAG_COUNT ? runnerdata::ANIM_FLAG_ARRAY[flag] : -1;
-        v.blendFlags = in.readBoolean() ? AnimationBlender::IMMEDIATE : 0;
-        valid = valid && v.animId >= 0 && v.channel >= 0 && v.animFlags >= 0;
-    }
-    int const originCount = in.readUnsignedShort();
-    if (in.eofExceptionThrown())
-        return false;
-    midp::array<GameObjectData_OriginAnimVisual> origin(originCount);
-    for (int i = 0; i < originCount && !in.eofExceptionThrown(); ++i) {
-        GameObjectData_OriginAnimVisual& v = origin[i];
-        v.animId = resourceAt(in);
-        v.channel = resourceAt(in);
-        v.originAnimId = resourceAt(in);
-        v.checkCollision = in.readBoolean();
-        v.useGravity = in.readBoolean();
-        v.rise = static_cast<float>(in.readInt()) / 65536.0f;
-        v.blendFlags = in.readBoolean() ? AnimationBlender::IMMEDIATE : 0;
-        valid = valid && v.animId >= 0 && v.channel >= 0 && v.originAnimId >= 0;
-    }
-    int const blendCount = in.readUnsignedShort();
-    if (in.eofExceptionThrown())
-        return false;
-    midp::array<GameObjectData_3ChannelBlendVisual> blend(blendCount);
-    for (int i = 0; i < blendCount && !in.eofExceptionThrown(); ++i) {
-        GameObjectData_3ChannelBlendVisual& v = blend[i];
-        v.animId = resourceAt(in);
-        v.channelNegative = resourceAt(in);
-        v.channelCentre = resourceAt(in);
-        v.channelPositive = resourceAt(in);
-        valid = valid && v.animId >= 0 && v.channelNegative >= 0 && v.channelCentre >= 0 &&
-                v.channelPositive >= 0;
-    }
-    if (in.eofExceptionThrown() || !valid)
+    midp::array<GameObjectData_SoloVisual> solo;
+    midp::array<GameObjectData_OriginAnimVisual> origin;
+    midp::array<GameObjectData_3ChannelBlendVisual> blend;
+    if (!readTable(in, solo, readSolo) || !readTable(in, origin, readOrigin) ||
+        !readTable(in, blend, readBlend))
         return false;
     m_solo = solo;
     m_origin = origin;
