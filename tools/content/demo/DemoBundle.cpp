@@ -3,6 +3,8 @@
 #include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
 #include "content/demo/GameObjectTable.h"
+#include "content/demo/LevelMaps.h"
+#include "content/demo/LevelPieces.h"
 #include "content/demo/LevelTable.h"
 
 namespace content::demo {
@@ -14,6 +16,8 @@ constexpr BundlePart PARTS[] = {
     {"game_objects.bin", writeGameObjectTable},
     {"level_data.bin", writeLevelTable},
     {"achievement_data.bin", writeAchievementTable},
+    {"level palettes", writeLevelPalettes},
+    {"level maps", writeLevelMaps},
 };
 
 }  // namespace
