@@ -176,6 +176,10 @@ bool LevelRoute::jump(std::string const& kind, json const& s) {
         velocity.set(LONG_JUMP_FORWARD * m_facing, LONG_JUMP_UP, 0);
         m_moves.push_back("longJump");
     } else if (kind == "boosted") {
+        // Only the end of a clamber or hang with the up gesture held jumps boosted.
+        std::string const last = m_moves.empty() ? "" : m_moves.back();
+        if (last != "halfClamber" && last != "fullClamber" && last != "climb")
+            return fail("a boosted jump follows a clamber or a hang at once");
         velocity.set(std::max(m_speed, BOOSTED_MIN_SPEED) * m_facing, BOOSTED_UP, 0);
         m_moves.push_back("boostedJump");
     } else if (kind == "normal") {

@@ -5,7 +5,9 @@
 #include "game/world/CollShape.h"
 #include "game/world/DataCameraAnim.h"
 #include "game/world/Path.h"
+#include "game/world/Splines.h"
 #include "game/world/SyloMap.h"
+#include "generic/ResourceNames.h"
 #include "support/LevelMaps.h"
 #include "support/LevelRoute.h"
 #include "support/TempDir.h"
@@ -42,7 +44,6 @@ nlohmann::json routeOf(content::demo::DemoLevel const& level) {
     return document.is_object() && document.contains("route") ? document["route"]
                                                               : nlohmann::json();
 }
-
 
 // A world with the demo palettes, loading one demo level in a game mode.
 struct DemoWorld {
@@ -131,6 +132,133 @@ TEST(DemoLevels, TheTutorialMeetsEveryMove) {
           "wallJump", "hang", "climb", "slide", "zipLine", "swing", "balance", "painBox"})
         EXPECT_EQ(met.count(move), 1u) << move;
     EXPECT_GT(route.painSeconds(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+content::demo::DemoLevel const& demoLevel(std::string const& source) {
+    auto const found = std::find_if(demoLevels().begin(), demoLevels().end(),
+                                    [&](auto const& l) { return l.source == source; });
+    EXPECT_NE(found, demoLevels().end()) << source;
+    return *found;
+}
+
+TEST(DemoLevels, TheChaptersUseEveryObjectKind) {
+    std::set<int> types;
+    int chapters = 0;
+    for (content::demo::DemoLevel const& level : demoLevels()) {
+        if (level.source.rfind("chapter", 0) != 0)
+            continue;
+        SCOPED_TRACE(level.source);
+        ++chapters;
+        content::LevelMap const& map = level.map;
+        for (content::LevelObject const& o : map.objects) {
+            types.insert(o.type);
+            bool const follows =
+                o.type == 1 || o.type == 4 || o.type == 5 || o.type == 7 || o.type == 8;
+            if (!follows)
+                continue;
+            ASSERT_GE(o.path, 0);
+            ASSERT_LT(size_t(o.path), map.paths.size());
+            EXPECT_GE(map.paths[size_t(o.path)].points.size(), 2u);
+            if (o.type == 1)
+                EXPECT_LT(map.paths[size_t(o.path)].points.size(), size_t(Splines::MAX_NODES));
+        }
+        auto const count = [&](int type) {
+            return std::count_if(map.objects.begin(), map.objects.end(),
+                                 [&](content::LevelObject const& o) { return o.type == type; });
+        };
+        EXPECT_GE(count(3), 3) << "bags";
+        EXPECT_GE(map.checkpoints.size(), 2u);
+        EXPECT_EQ(map.finishes.size(), 1u);
+        EXPECT_FALSE(map.popupBoxes.empty());
+        EXPECT_EQ(map.cutsceneTriggers.size(), 1u);
+        EXPECT_EQ(map.cameraAnims.size(), 1u);
+        EXPECT_FALSE(map.musicCues.empty());
+    }
+    EXPECT_GE(chapters, 3);
+    EXPECT_EQ(types, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(DemoLevels, ChaptersLoadInTheRaceAndTwoPlayerModes) {
+    for (content::demo::DemoLevel const& level : demoLevels()) {
+        if (level.source.rfind("chapter", 0) != 0)
+            continue;
+        SCOPED_TRACE(level.source);
+        for (LevelData::GameMode mode : {LevelData::MODE_SPEED_RUN, LevelData::MODE_CHALLENGE}) {
+            DemoWorld race(level, mode);
+            ASSERT_TRUE(race.loaded);
+            EXPECT_EQ(race.world.map().getNumCollectablesTotal(), 0);
+            EXPECT_TRUE(race.recorder.ofKind(Kind::POPUP_BOX).empty());
+            EXPECT_EQ(race.recorder.ofKind(Kind::CHOPPER).size(), 1u);
+        }
+        DemoWorld split(level, LevelData::MODE_MULTIPLAYER_RACE, 2);
+        ASSERT_TRUE(split.loaded);
+        auto const players = split.recorder.ofKind(Kind::PLAYER);
+        ASSERT_EQ(players.size(), 2u);
+        EXPECT_NE(players[0].spec.position.x, players[1].spec.position.x);
+        EXPECT_TRUE(split.recorder.ofKind(Kind::CHOPPER).empty());
+    }
+}
+
+TEST(DemoLevels, EveryLevelOfTheTableHasItsMaps) {
+    std::set<int> written;
+    for (content::demo::DemoLevel const& level : demoLevels())
+        written.insert(level.resourceIds.begin(), level.resourceIds.end());
+    std::ifstream in(std::string(SKYVAULT_DEMO_SOURCES) + "/levels.json");
+    nlohmann::json const table = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(table.is_object());
+    for (nlohmann::json const& level : table["levels"]) {
+        for (char const* key : {"map", "multiplayerMap"}) {
+            if (!level[key].is_string())
+                continue;
+            std::string const name = level[key].get<std::string>();
+            int id = -1;
+            for (int i = 0; i < resources::RESOURCE_COUNT; ++i) {
+                if (name == resources::RESOURCE_FILENAMES_LIST[i])
+                    id = i;
+            }
+            EXPECT_EQ(written.count(id), 1u) << name;
+        }
+    }
+}
+
+// The walk is only worth its pass when it fails a level a runner could not finish.
+TEST(DemoLevels, TheRouteWalkFailsWhereTheRunnerCouldNotGo) {
+    content::demo::DemoLevel broken = demoLevel("tutorial.json");
+    struct Case {
+        char const* name;
+        void (*change)(content::LevelMap&);
+        char const* failure;
+    } const cases[] = {
+        {"no wall-run surface",
+         [](content::LevelMap& m) {
+             std::erase_if(m.shapes, [](auto& s) { return s.attribute == 1; });
+         },
+         "wallRun"},
+        {"the long jump's landing roof moved away",
+         [](content::LevelMap& m) {
+             for (auto& s : m.shapes) {
+                 if (s.x0 == 108)
+                     s.x0 = 113;
+             }
+         },
+         "long"},
+        {"the zip line too low to reach", [](content::LevelMap& m) { m.zipLines[0].y0 += 2; },
+         "zipLine"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        content::demo::DemoLevel level = broken;
+        c.change(level.map);
+        DemoWorld demo(level, LevelData::MODE_STORY);
+        ASSERT_TRUE(demo.loaded);
+        testsupport::LevelRoute route(demo.world.map(), level.map);
+        EXPECT_FALSE(route.walk(routeOf(level)));
+        EXPECT_NE(route.failure().find(c.failure), std::string::npos) << route.failure();
+    }
 }
 
 }  // namespace
