@@ -6,8 +6,11 @@
 #include "content/SettingsWriter.h"
 #include "game/AppEngine.h"
 #include "game/world/GameObjectData.h"
+#include "game/world/MathFrustum.h"
+#include "game/world/SyloMap.h"
 #include "support/GameDataFixtures.h"
 #include "support/GameFolders.h"
+#include "support/LevelMaps.h"
 
 #include <string>
 
@@ -186,6 +189,38 @@ void readPendingChallenges(std::vector<uint8_t> const& bytes) {
     engine.savePendingChallenges();
 }
 
+std::vector<uint8_t> levelMapSeed() {
+    return content::writeLevelMap(everyRecordLevel()).bytes;
+}
+
+// Loads the bytes as a level map with every kind of object built, then runs a frame, the
+// culling, the queries and the resets over whatever loaded.
+void readLevelMap(std::vector<uint8_t> const& bytes) {
+    LevelWorld world;
+    LevelObjectRecorder recorder;
+    world.writeLevelBytes(bytes);
+    SyloMap& map = world.map();
+    if (!map.loadMap(TEST_LEVEL_RESOURCE, world.world()))
+        return;
+    map.updateObjects(34);
+    map.updateObjectCollisions();
+    map.updateChunkVisibility(34);
+    MathFrustum view;
+    view.set({20, 1, 12}, {20, 1, 0}, 0.1f, 200, 60, 1024, 768);
+    map.cullView(view);
+    map.updateObjectCulling(0, view);
+    for (float x = map.getMinX() - 1; x <= map.getMaxX() + 1; x += 3) {
+        float t = 0;
+        map.intersects(MathVector(x, 0.5f, 0), x > 40 ? 1 : 0);
+        map.calculateCollision(MathLine(x, 5, 0, 0, -10, 0), t, 0);
+        map.getAttributeShapeAt(MathLine(x, 5, 0, 0, -10, 0), 0);
+        map.calculateCollisionMoveOut(MathLine(x, -0.5f, 0, 0, 2, 0), 0);
+    }
+    map.resetCheckpoint();
+    map.resetLevel();
+    map.freeMap();
+}
+
 constexpr GameDataReader READERS[] = {
     {"game_objects.bin", gameObjectsSeed, readGameObjects},
     {"level_data.bin", levelTableSeed, readLevelTable},
@@ -195,6 +230,7 @@ constexpr GameDataReader READERS[] = {
     {"gopt.bin", gameOptionsSeed, readGameOptions},
     {"gamesett", appSettingsSeed, readAppSettings},
     {"pendingChallenges", pendingChallengesSeed, readPendingChallenges},
+    {"level map", levelMapSeed, readLevelMap},
 };
 
 }  // namespace

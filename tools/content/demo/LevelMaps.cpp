@@ -173,8 +173,9 @@ public:
         int const owner = newOwner();
         if (auto const f = b.find("building"); f != b.end()) {
             std::vector<double> const v = m_reader.numbers(*f, 3, "building");
-            shape(v[0], v[2] - BUILDING_DEPTH, v[1], v[2], 0, 0, material);
+            // One collision box per roof tile, as a tiled level's geometry is.
             tile(v[0], v[1], {8, 4, 2, 1}, [&](double x, double w) {
+                shape(x, v[2] - BUILDING_DEPTH, x + w, v[2], 0, 0, material);
                 place(0, owner, pieces::ROOF + int(w), x, v[2], 0, false);
             });
         } else if (auto const f = b.find("box"); f != b.end()) {
