@@ -54,13 +54,10 @@ struct Placed {
 class Reader {
 public:
     Reader(BundleBuilder& bundle, std::string source)
-        : m_bundle(bundle), m_source(std::move(source)) {}
+        : m_bundle(bundle), m_source(std::move(source)), m_errorsBefore(bundle.errors().size()) {}
 
-    bool ok() const { return m_ok; }
-    void error(std::string const& message) {
-        m_bundle.error("levels/" + m_source + ": " + message);
-        m_ok = false;
-    }
+    bool ok() const { return m_bundle.errors().size() == m_errorsBefore; }
+    void error(std::string const& message) { m_bundle.error(where() + ": " + message); }
 
     // Exactly n numbers (at least n when atLeast), as doubles.
     std::vector<double> numbers(json const& value, size_t n, char const* what,
@@ -100,39 +97,30 @@ public:
         }
         return *found;
     }
+    // Fields through the demo sources' typed reader, which records its own errors.
     int integer(json const& object, char const* key, int fallback) {
-        auto const found = object.find(key);
-        if (found == object.end())
-            return fallback;
-        if (!found->is_number_integer()) {
-            error(std::string(key) + " is not an integer");
-            return fallback;
-        }
-        return found->get<int>();
+        return entry(object).integer(key, fallback);
     }
     double number(json const& object, char const* key, double fallback) {
-        auto const found = object.find(key);
-        if (found == object.end())
-            return fallback;
-        if (!found->is_number()) {
-            error(std::string(key) + " is not a number");
-            return fallback;
-        }
-        return found->get<double>();
+        return entry(object).number(key, fallback);
     }
     std::string text(json const& object, char const* key) {
-        auto const found = object.find(key);
-        if (found == object.end() || !found->is_string()) {
+        std::string const value = entry(object).text(key, "");
+        if (value.empty())
             error(std::string("a text ") + key + " is needed");
-            return {};
-        }
-        return found->get<std::string>();
+        return value;
     }
 
 private:
+    std::string where() const { return "levels/" + m_source; }
+    JsonEntry entry(json const& object) {
+        static json const none = json::object();
+        return JsonEntry(m_bundle, where(), object.is_object() ? object : none);
+    }
+
     BundleBuilder& m_bundle;
     std::string m_source;
-    bool m_ok = true;
+    size_t m_errorsBefore;
 };
 
 // Fills [from, to) with pieces of the given sizes, largest first; a remainder smaller than
