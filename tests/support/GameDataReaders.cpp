@@ -12,30 +12,8 @@
 #include "support/GameFolders.h"
 #include "support/LevelMaps.h"
 
-#include <string>
-
 namespace testsupport {
 namespace {
-
-std::vector<uint8_t> gameObjectsSeed() {
-    std::vector<content::GameObjectType> types(24);
-    types[0] = {17, 2};
-    types[3] = {20, 1};
-    types[19] = {24, 1};
-    types[23] = {16, 0};
-    return content::writeGameObjectData(types);
-}
-
-void readGameObjects(std::vector<uint8_t> const& bytes) {
-    GameFolders folders;
-    folders.bundle().write("res/game_objects.bin", std::string(bytes.begin(), bytes.end()));
-    GameObjectData data;
-    data.loadData();
-    for (int type = -1; type <= data.getNumTypes(); ++type) {
-        data.getFlags(type);
-        data.getCollidesWith(type);
-    }
-}
 
 // Asks the level table every question its callers ask, so that whatever it read is used.
 void touchLevels(LevelData& levels) {
@@ -151,12 +129,20 @@ std::vector<uint8_t> gameOptionsSeed() {
     return content::writeGameOptions({});
 }
 
-void readGameOptions(std::vector<uint8_t> const& bytes) {
+// Puts the bytes in the documents folder under name, then lets an engine read and save them.
+void readEngineDocument(char const* name, std::vector<uint8_t> const& bytes,
+                        void (*readAndSave)(AppEngine&)) {
     GameFolders folders;
-    writeDocument(folders, AppEngine::GAME_OPTIONS_FILENAME, bytes);
+    writeDocument(folders, name, bytes);
     AppEngine engine;
-    engine.loadGameOptions();
-    engine.saveGameOptions();
+    readAndSave(engine);
+}
+
+void readGameOptions(std::vector<uint8_t> const& bytes) {
+    readEngineDocument(AppEngine::GAME_OPTIONS_FILENAME, bytes, [](AppEngine& engine) {
+        engine.loadGameOptions();
+        engine.saveGameOptions();
+    });
 }
 
 std::vector<uint8_t> appSettingsSeed() {
@@ -167,11 +153,10 @@ std::vector<uint8_t> appSettingsSeed() {
 }
 
 void readAppSettings(std::vector<uint8_t> const& bytes) {
-    GameFolders folders;
-    writeDocument(folders, AppEngine::APP_SETTINGS_FILENAME, bytes);
-    AppEngine engine;
-    engine.loadRMSAppSettings();
-    engine.saveRMSAppSettings();
+    readEngineDocument(AppEngine::APP_SETTINGS_FILENAME, bytes, [](AppEngine& engine) {
+        engine.loadRMSAppSettings();
+        engine.saveRMSAppSettings();
+    });
 }
 
 std::vector<uint8_t> pendingChallengesSeed() {
@@ -181,12 +166,31 @@ std::vector<uint8_t> pendingChallengesSeed() {
 }
 
 void readPendingChallenges(std::vector<uint8_t> const& bytes) {
+    readEngineDocument(AppEngine::PENDING_CHALLENGES_FILENAME, bytes, [](AppEngine& engine) {
+        engine.loadPendingChallenges();
+        engine.getNextPendingChallenge();
+        engine.savePendingChallenges();
+    });
+}
+
+std::vector<uint8_t> gameObjectsSeed() {
+    std::vector<content::GameObjectType> types(24);
+    types[0] = {17, 2};
+    types[3] = {20, 1};
+    types[19] = {24, 1};
+    types[23] = {16, 0};
+    return content::writeGameObjectData(types);
+}
+
+void readGameObjects(std::vector<uint8_t> const& bytes) {
     GameFolders folders;
-    writeDocument(folders, AppEngine::PENDING_CHALLENGES_FILENAME, bytes);
-    AppEngine engine;
-    engine.loadPendingChallenges();
-    engine.getNextPendingChallenge();
-    engine.savePendingChallenges();
+    writeBundleResource(folders, GameObjectData::RESOURCE_ID, bytes);
+    GameObjectData data;
+    data.loadData();
+    for (int type = -1; type <= data.getNumTypes(); ++type) {
+        data.getFlags(type);
+        data.getCollidesWith(type);
+    }
 }
 
 std::vector<uint8_t> levelMapSeed() {
@@ -222,7 +226,6 @@ void readLevelMap(std::vector<uint8_t> const& bytes) {
 }
 
 constexpr GameDataReader READERS[] = {
-    {"game_objects.bin", gameObjectsSeed, readGameObjects},
     {"level_data.bin", levelTableSeed, readLevelTable},
     {"LevelProgress", levelProgressSeed, readLevelProgress},
     {"achievement_data.bin", achievementTableSeed, readAchievementTable},
@@ -230,6 +233,7 @@ constexpr GameDataReader READERS[] = {
     {"gopt.bin", gameOptionsSeed, readGameOptions},
     {"gamesett", appSettingsSeed, readAppSettings},
     {"pendingChallenges", pendingChallengesSeed, readPendingChallenges},
+    {"game_objects.bin", gameObjectsSeed, readGameObjects},
     {"level map", levelMapSeed, readLevelMap},
 };
 

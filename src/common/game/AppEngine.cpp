@@ -6,15 +6,20 @@ namespace {
 std::atomic<AppEngine*> s_engine{nullptr};
 }
 
-AppEngine::AppEngine() {
-    AnimationManager::constructAnimationManager(m_animManData);
-    s_engine.store(this);
+AppEngine::CanvasRegistration::CanvasRegistration(AppEngine* engine) : engine(engine) {
+    s_engine.store(engine);
 }
 
-AppEngine::~AppEngine() {
-    AppEngine* self = this;
+AppEngine::CanvasRegistration::~CanvasRegistration() {
+    AppEngine* self = engine;
     s_engine.compare_exchange_strong(self, nullptr);
 }
+
+AppEngine::AppEngine() : m_registration(this) {
+    AnimationManager::constructAnimationManager(m_animManData);
+}
+
+AppEngine::~AppEngine() = default;
 
 AppEngine* AppEngine::getCanvas() {
     return s_engine.load();

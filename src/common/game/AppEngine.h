@@ -3,8 +3,8 @@
 // stateless resource manager, the random generator, the level table, the achievements, the
 // game options, the application settings and the pending challenges, and points at managers
 // owned elsewhere (set by the program or by tests); the frame loop, scenes and ownership of
-// every manager come with the application engine itself, whose constructor and start also
-// call the option, settings and challenge loaders below.
+// every manager come with the application engine itself, whose constructor, start and
+// destruction also call the option, settings and challenge loaders and savers below.
 #pragma once
 
 #include "game/AchievementData.h"
@@ -45,6 +45,9 @@ public:
     static AppEngine* getCanvas();
 
     ResourceManager* getResourceManager() { return &m_resourceManager; }
+    // The level table and the achievements of the one engine; null when none exists.
+    static LevelData* getLevelData();
+    static AchievementData* getAchievementData();
     // The game-object type table, a plain part of the engine, read while a level loads.
     GameObjectData* getGameObjectData() { return &m_gameObjectData; }
     // The game scene while a level is played, else null (not owned).
@@ -59,9 +62,6 @@ public:
     // The 2D animation tables, built (not yet read) with the engine.
     AnimationManagerData* getAnimManData() { return &m_animManData; }
     SoundManager* getSoundManager() { return &m_soundManager; }
-    // The level table and the achievements of the one engine; null when none exists.
-    static LevelData* getLevelData();
-    static AchievementData* getAchievementData();
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -152,6 +152,16 @@ public:
     static bool isValidChallengeId(std::string const& id);
 
 private:
+    // Keeps this engine the one getCanvas() gives until its last member is gone: the
+    // achievements save from their destructor and ask the engine whether storage is full.
+    struct CanvasRegistration {
+        explicit CanvasRegistration(AppEngine* engine);
+        ~CanvasRegistration();
+        AppEngine* engine;
+    };
+    CanvasRegistration m_registration;
+    std::atomic<bool> m_storageFull{false};
+
     ResourceManager m_resourceManager;
     GameObjectData m_gameObjectData;
     SceneGame* m_sceneGame = nullptr;
@@ -164,7 +174,6 @@ private:
     LevelData m_levelData;
     AchievementData m_achievementData;
 
-    std::atomic<bool> m_storageFull{false};
     std::function<void(Achievement*)> m_achievementListener;
     int m_runCollectablesCollected = 0;
     int m_runCollectablesTotal = 0;

@@ -6,12 +6,17 @@ namespace {
 
 TEST(AppEngineTest, TheLatestEngineIsTheCanvasUntilItGoes) {
     EXPECT_EQ(AppEngine::getCanvas(), nullptr);
+    EXPECT_EQ(AppEngine::getLevelData(), nullptr);
+    EXPECT_EQ(AppEngine::getAchievementData(), nullptr);
     {
         AppEngine engine;
         EXPECT_EQ(AppEngine::getCanvas(), &engine);
         EXPECT_NE(engine.getResourceManager(), nullptr);
+        EXPECT_NE(AppEngine::getLevelData(), nullptr);
+        EXPECT_NE(AppEngine::getAchievementData(), nullptr);
     }
     EXPECT_EQ(AppEngine::getCanvas(), nullptr);
+    EXPECT_EQ(AppEngine::getLevelData(), nullptr);
 }
 
 TEST(AppEngineTest, RandomRangesIncludeBothEnds) {

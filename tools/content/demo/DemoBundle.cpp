@@ -13,9 +13,9 @@ namespace {
 // One line per format: the formats' own files say what they write.
 constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
-    {"game_objects.bin", writeGameObjectTable},
     {"level_data.bin", writeLevelTable},
     {"achievement_data.bin", writeAchievementTable},
+    {"game_objects.bin", writeGameObjectTable},
     {"level palettes", writeLevelPalettes},
     {"level maps", writeLevelMaps},
 };

@@ -163,8 +163,9 @@ TEST(DemoLevels, TheChaptersUseEveryObjectKind) {
             ASSERT_GE(o.path, 0);
             ASSERT_LT(size_t(o.path), map.paths.size());
             EXPECT_GE(map.paths[size_t(o.path)].points.size(), 2u);
-            if (o.type == 1)
+            if (o.type == 1) {
                 EXPECT_LT(map.paths[size_t(o.path)].points.size(), size_t(Splines::MAX_NODES));
+            }
         }
         auto const count = [&](int type) {
             return std::count_if(map.objects.begin(), map.objects.end(),
