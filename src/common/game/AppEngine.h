@@ -17,6 +17,7 @@
 #include "generic/ResourceManager.h"
 #include "generic/SoundManager.h"
 #include "microedition/JString.h"
+#include "text/TextManager.h"
 #include "util/Random.h"
 
 #include <atomic>
@@ -62,6 +63,8 @@ public:
     // The 2D animation tables, built (not yet read) with the engine.
     AnimationManagerData* getAnimManData() { return &m_animManData; }
     SoundManager* getSoundManager() { return &m_soundManager; }
+    // Part of the engine; TextManager::init runs once at application start.
+    TextManager* getTextManager() { return &m_textManager; }
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -170,6 +173,7 @@ private:
     AnimationManager3D m_animationManager3D;
     AnimationManagerData m_animManData;
     SoundManager m_soundManager;
+    TextManager m_textManager;
     util::JRandom m_random;
     LevelData m_levelData;
     AchievementData m_achievementData;

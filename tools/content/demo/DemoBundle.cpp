@@ -2,10 +2,12 @@
 
 #include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
+#include "content/demo/Fonts.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelMaps.h"
 #include "content/demo/LevelPieces.h"
 #include "content/demo/LevelTable.h"
+#include "content/demo/Texts.h"
 
 namespace content::demo {
 namespace {
@@ -16,6 +18,8 @@ constexpr BundlePart PARTS[] = {
     {"level_data.bin", writeLevelTable},
     {"achievement_data.bin", writeAchievementTable},
     {"game_objects.bin", writeGameObjectTable},
+    {"strings", writeStrings},
+    {"fonts", writeFonts},
     {"level palettes", writeLevelPalettes},
     {"level maps", writeLevelMaps},
 };
