@@ -4,54 +4,47 @@
 #include "content/Animation2DWriter.h"
 #include "content/AnimationTableWriter.h"
 #include "content/AssetTableWriter.h"
+#include "content/FontTableWriter.h"
 #include "content/GameObjectDataWriter.h"
 #include "content/GhostFileWriter.h"
 #include "content/LevelTableWriter.h"
+#include "content/QuadFileWriter.h"
 #include "content/RunnerDataWriter.h"
 #include "content/SceneShapes.h"
 #include "content/SceneWriter.h"
 #include "content/SettingsWriter.h"
 #include "content/SoundTableWriter.h"
+#include "content/StringFileWriter.h"
 #include "game/AppEngine.h"
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
 #include "game/world/GameObjectGhost.h"
 #include "game/world/GhostAnimation.h"
+#include "game/world/MathFrustum.h"
+#include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
 #include "microedition/DataInputStream.h"
+#include "microedition/Font.h"
 #include "microedition/Graphics.h"
 #include "microedition/Image.h"
 #include "microedition/m3g/Node.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
 #include "support/GameFolders.h"
+#include "support/LevelMaps.h"
+#include "support/QuadManager.h"
 #include "support/SoundEventPoolManager.h"
 #include "support/SoundSequencer.h"
+#include "support/TextBundle.h"
+#include "text/LocaleManager.h"
+#include "text/TextManager.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace testsupport {
 namespace {
-
-std::vector<uint8_t> gameObjectsSeed() {
-    std::vector<content::GameObjectType> types(24);
-    types[0] = {17, 2};
-    types[3] = {20, 1};
-    types[19] = {24, 1};
-    types[23] = {16, 0};
-    return content::writeGameObjectData(types);
-}
-
-void readGameObjects(std::vector<uint8_t> const& bytes) {
-    GameFolders folders;
-    folders.bundle().write("res/game_objects.bin", std::string(bytes.begin(), bytes.end()));
-    GameObjectData data;
-    data.loadData();
-    for (int type = -1; type <= data.getNumTypes(); ++type) {
-        data.getFlags(type);
-        data.getCollidesWith(type);
-    }
-}
 
 // Asks the level table every question its callers ask, so that whatever it read is used.
 void touchLevels(LevelData& levels) {
@@ -209,6 +202,186 @@ void readPendingChallenges(std::vector<uint8_t> const& bytes) {
         engine.getNextPendingChallenge();
         engine.savePendingChallenges();
     });
+}
+
+std::vector<uint8_t> gameObjectsSeed() {
+    std::vector<content::GameObjectType> types(24);
+    types[0] = {17, 2};
+    types[3] = {20, 1};
+    types[19] = {24, 1};
+    types[23] = {16, 0};
+    return content::writeGameObjectData(types);
+}
+
+void readGameObjects(std::vector<uint8_t> const& bytes) {
+    GameFolders folders;
+    writeBundleResource(folders, GameObjectData::RESOURCE_ID, bytes);
+    GameObjectData data;
+    data.loadData();
+    for (int type = -1; type <= data.getNumTypes(); ++type) {
+        data.getFlags(type);
+        data.getCollidesWith(type);
+    }
+}
+
+std::vector<uint8_t> stringsSeed() {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    content::writeStringFile(
+        {"seed", {"English", "Play", "", "Found \\0 of \\1", "\xC3\xA4\xE2\x82\xAC"}}, bytes,
+        error);
+    return bytes;
+}
+
+void readStrings(std::vector<uint8_t> const& bytes) {
+    midp::ReferenceCountedPointer<midp::InputStream> const in(byteStream(bytes));
+    LocaleManager::Strings const texts = LocaleManager::readStrings(in);
+    for (int i = 0; i < texts.length; ++i)
+        (void)texts[i]->length();
+}
+
+std::vector<uint8_t> fontsSeed() {
+    content::FontEntry shadowed = trueTypeFont(30);
+    shadowed.style = 2;
+    shadowed.dropShadow = true;
+    shadowed.shadowY = 3;
+    shadowed.shadowBlur = 4;
+    std::vector<content::FontEntry> const fonts = {platformFont("Helvetica-Bold", 20), shadowed,
+                                                   platformFont("NoSuchFont", 12)};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    content::writeFontTable(fonts, bytes, error);
+    return bytes;
+}
+
+// The table is built and every font measured; drawing stays out, since sizes and shadows
+// from the table decide how large an image each text needs.
+void readFonts(std::vector<uint8_t> const& bytes) {
+    TextManager texts;
+    midp::ReferenceCountedPointer<midp::InputStream> const in(byteStream(bytes));
+    texts.initFonts(in);
+    midp::ReferenceCountedPointer<midp::String> const word(new midp::String("Skyvault"));
+    for (int font = 0; font < texts.getFontCount(); ++font) {
+        texts.getStringWidth(word, font);
+        texts.getLineHeight(font);
+        int l = 0, r = 0, t = 0, b = 0;
+        texts.getStringRenderer(font)->getStringTexturePadding(l, r, t, b);
+    }
+}
+
+std::vector<uint8_t> trueTypeSeed() {
+    std::ifstream in(DEJAVU_SANS_BOLD_OBLIQUE, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void readTrueType(std::vector<uint8_t> const& bytes) {
+    midp::ReferenceCountedPointer<midp::Font> const font(
+        midp::Font::getFont(byteStream(bytes), 20));
+    if (!font)
+        return;
+    midp::ReferenceCountedPointer<midp::String> const word(new midp::String("Skyvault"));
+    font->stringWidth(word);
+    font->substringWidth(word, 2, 4);
+    font->canRenderString(word);
+    int l = 0, r = 0, t = 0, b = 0;
+    font->getLayoutPadding(l, r, t, b);
+}
+
+// A quad file of every section: two images and textures (one mirrored), a small group tree,
+// flat and textured quads with anchors, a bordered frame with its two stretch animations and
+// a looping animation.
+std::vector<uint8_t> quadFileSeed() {
+    namespace q = content::quads;
+    q::QuadFile file;
+    file.images = {70, 63};
+    file.textures = {{0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 8, 0, -16, 32}};
+    file.groups.resize(3);
+    file.groups[1].parent = 0;
+    file.groups[2].parent = 1;
+    file.groups[2].visible = false;
+    q::Quad a;
+    a.group = 0;
+    a.width = -1;
+    a.height = 40;
+    a.anchor = 2 | 0x20;
+    q::Quad b;
+    b.group = 1;
+    b.texture = 1;
+    b.x = 100;
+    b.y = 50;
+    b.width = 33;
+    b.height = 17;
+    b.rotation = 30;
+    file.quads = {a, b};
+    q::StretchFrame frame;
+    frame.group = 2;
+    for (int piece = 0; piece < 9; ++piece)
+        frame.pieces[piece].texture = 0;
+    q::addStretchFrame(file, frame);
+    file.animations.push_back({5,
+                               {{1, q::OFFSET_X}, {1, q::ALPHA}},
+                               {{100, {0, 0x10000}}, {50, {10 << 16, 0}}, {0, {0, 0x10000}}}});
+    std::string error;
+    q::linkQuadRanges(file, error);
+    return q::writeQuadFile(file).bytes;
+}
+
+// Reads the file and then walks everything it made: every group built and freed, every
+// animation played both ways and snapped, every quad asked where it is.
+void readQuadFile(std::vector<uint8_t> const& bytes) {
+    QuadManager quads;
+    quads.loadQuadData(byteStream(bytes), 1024, 768);
+    for (int g = 0; g < quads.getGroupCount(); ++g)
+        quads.loadQuads(g);
+    for (int i = 0; i < quads.getAnimCount(); ++i) {
+        quads.playAnim(i, AnimPlayerQuad::FLAG_LOOP);
+        quads.updateAnim(i, 135);
+        quads.playAnimReverse(i, AnimPlayerQuad::FLAG_RESTART | AnimPlayerQuad::FLAG_LOOP);
+        quads.updateAnim(i, 70);
+        quads.setAnimTime(i, -70);
+        quads.setAnimFrame(i, quads.getAnimPlayer(i)->getLastKeyframeIndex());
+    }
+    for (int quad = 0; quad < quads.getMeshCount(); ++quad) {
+        int x = 0, y = 0, w = 0, h = 0;
+        quads.getMeshBounds(quad, x, y, w, h);
+        quads.isPointWithinMesh(quad, x + w, y + h, 2, 2);
+        quads.getMeshRight(quad);
+        quads.getMeshBottom(quad);
+    }
+    for (int g = quads.getGroupCount() - 1; g >= 0; --g)
+        quads.freeQuads(g);
+}
+
+std::vector<uint8_t> levelMapSeed() {
+    return content::writeLevelMap(everyRecordLevel()).bytes;
+}
+
+// Loads the bytes as a level map with every kind of object built, then runs a frame, the
+// culling, the queries and the resets over whatever loaded.
+void readLevelMap(std::vector<uint8_t> const& bytes) {
+    LevelWorld world;
+    LevelObjectRecorder recorder;
+    world.writeLevelBytes(bytes);
+    SyloMap& map = world.map();
+    if (!map.loadMap(TEST_LEVEL_RESOURCE, world.world()))
+        return;
+    map.updateObjects(34);
+    map.updateObjectCollisions();
+    map.updateChunkVisibility(34);
+    MathFrustum view;
+    view.set({20, 1, 12}, {20, 1, 0}, 0.1f, 200, 60, 1024, 768);
+    map.cullView(view);
+    map.updateObjectCulling(0, view);
+    for (float x = map.getMinX() - 1; x <= map.getMaxX() + 1; x += 3) {
+        float t = 0;
+        map.intersects(MathVector(x, 0.5f, 0), x > 40 ? 1 : 0);
+        map.calculateCollision(MathLine(x, 5, 0, 0, -10, 0), t, 0);
+        map.getAttributeShapeAt(MathLine(x, 5, 0, 0, -10, 0), 0);
+        map.calculateCollisionMoveOut(MathLine(x, -0.5f, 0, 0, 2, 0), 0);
+    }
+    map.resetCheckpoint();
+    map.resetLevel();
+    map.freeMap();
 }
 
 using midp::ReferenceCountedPointer;
@@ -553,7 +726,6 @@ void readGhost(std::vector<uint8_t> const& bytes) {
 }
 
 GameDataReader const READERS[] = {
-    {"game_objects.bin", gameObjectsSeed, readGameObjects},
     {"level_data.bin", levelTableSeed, readLevelTable},
     {"LevelProgress", levelProgressSeed, readLevelProgress},
     {"achievement_data.bin", achievementTableSeed, readAchievementTable},
@@ -561,6 +733,12 @@ GameDataReader const READERS[] = {
     {"gopt.bin", gameOptionsSeed, readGameOptions},
     {"gamesett", appSettingsSeed, readAppSettings},
     {"pendingChallenges", pendingChallengesSeed, readPendingChallenges},
+    {"game_objects.bin", gameObjectsSeed, readGameObjects},
+    {"strings_generic.bin", stringsSeed, readStrings},
+    {"fonts.bin", fontsSeed, readFonts},
+    {"TrueType font", trueTypeSeed, readTrueType},
+    {"quads.bin", quadFileSeed, readQuadFile},
+    {"level map", levelMapSeed, readLevelMap},
     {"m3g_assets.bin", assetTableSeed, readAssetTable},
     {"anim3d.bin", animationTableSeed, readAnimationTable},
     {"animdata.bin", animData2DSeed, readAnimData2D},

@@ -19,6 +19,8 @@
 #include "generic/ResourceManager.h"
 #include "generic/SoundManager.h"
 #include "microedition/JString.h"
+#include "text/TextManager.h"
+#include "support/QuadManager.h"
 #include "util/Random.h"
 
 #include <atomic>
@@ -48,6 +50,9 @@ public:
     static AppEngine* getCanvas();
 
     ResourceManager* getResourceManager() { return &m_resourceManager; }
+    // The level table and the achievements of the one engine; null when none exists.
+    static LevelData* getLevelData();
+    static AchievementData* getAchievementData();
     // The game-object type table, a plain part of the engine, read while a level loads.
     GameObjectData* getGameObjectData() { return &m_gameObjectData; }
     // The runners' visual tables and the blender's channel sets, plain parts of the one engine
@@ -69,9 +74,10 @@ public:
     // The 2D animation tables, built (not yet read) with the engine.
     AnimationManagerData* getAnimManData() { return &m_animManData; }
     SoundManager* getSoundManager() { return &m_soundManager; }
-    // The level table and the achievements of the one engine; null when none exists.
-    static LevelData* getLevelData();
-    static AchievementData* getAchievementData();
+    // Part of the engine; TextManager::init runs once at application start.
+    TextManager* getTextManager() { return &m_textManager; }
+    // The 2D quad layer, a plain part of the engine, made with it.
+    QuadManager* getQuadManager() { return &m_quadManager; }
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -183,6 +189,8 @@ private:
     AnimationManager3D m_animationManager3D;
     AnimationManagerData m_animManData;
     SoundManager m_soundManager;
+    TextManager m_textManager;
+    QuadManager m_quadManager;
     util::JRandom m_random;
     LevelData m_levelData;
     AchievementData m_achievementData;

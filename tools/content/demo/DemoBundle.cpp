@@ -4,10 +4,15 @@
 #include "content/demo/BundleInfo.h"
 #include "content/demo/DemoAnimations.h"
 #include "content/demo/DemoAssets.h"
+#include "content/demo/DemoQuads.h"
 #include "content/demo/DemoRunners.h"
 #include "content/demo/DemoSounds.h"
+#include "content/demo/Fonts.h"
 #include "content/demo/GameObjectTable.h"
+#include "content/demo/LevelMaps.h"
+#include "content/demo/LevelPieces.h"
 #include "content/demo/LevelTable.h"
+#include "content/demo/Texts.h"
 
 namespace content::demo {
 namespace {
@@ -15,13 +20,19 @@ namespace {
 // One line per format: the formats' own files say what they write.
 constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
-    {"game_objects.bin", writeGameObjectTable},
     {"level_data.bin", writeLevelTable},
     {"achievement_data.bin", writeAchievementTable},
+    {"game_objects.bin", writeGameObjectTable},
+    {"strings", writeStrings},
+    {"fonts", writeFonts},
     {"m3g_assets.bin", writeAssets},
     {"anim3d.bin", writeAnimations3D},
     {"animdata.bin", writeAnimations2D},
     {"soundevents.bin", writeSounds},
+    {"quads.bin", writeDemoQuads},
+    {"quad textures", writeDemoQuadTextures},
+    {"level palettes", writeLevelPalettes},
+    {"level maps", writeLevelMaps},
     {"vessa.m3g", writeRunnerFigures},
     {"runner_data.bin", writeRunnerData},
     {"animation_blenders.bin", writeBlendSets},

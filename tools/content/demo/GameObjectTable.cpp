@@ -1,8 +1,7 @@
 #include "content/demo/GameObjectTable.h"
 
 #include "content/GameObjectDataWriter.h"
-
-#include <nlohmann/json.hpp>
+#include "content/demo/DemoJson.h"
 
 #include <map>
 #include <string>
@@ -25,61 +24,62 @@ std::map<std::string, uint8_t> const GROUP_NAMES = {
     {"mutual", 2},
 };
 
+// One entry's flags and group; false (with the problem recorded) on a name not in the tables.
+bool typeFrom(JsonEntry& entry, nlohmann::json const& value, GameObjectType& type) {
+    auto const flags = value.find("flags");
+    if (flags != value.end()) {
+        if (!flags->is_array()) {
+            entry.error("\"flags\" is not a list");
+            return false;
+        }
+        for (nlohmann::json const& flag : *flags) {
+            auto found =
+                flag.is_string() ? FLAG_NAMES.find(flag.get<std::string>()) : FLAG_NAMES.end();
+            if (found == FLAG_NAMES.end()) {
+                entry.error("unknown flag " + flag.dump());
+                return false;
+            }
+            type.flags = static_cast<uint16_t>(type.flags | found->second);
+        }
+    }
+    std::string const group = entry.text("collidesWith", "none");
+    auto found = GROUP_NAMES.find(group);
+    if (found == GROUP_NAMES.end()) {
+        entry.error("unknown collision group " + group);
+        return false;
+    }
+    type.collidesWith = found->second;
+    return true;
+}
+
 }  // namespace
 
 void writeGameObjectTable(BundleBuilder& bundle) {
-    std::string text;
-    if (!bundle.readSource("game_objects.json", text)) {
-        bundle.error("cannot read game_objects.json");
+    std::optional<nlohmann::json> source = readJsonSource(bundle, "game_objects.json");
+    if (!source)
         return;
-    }
-    nlohmann::json const source = nlohmann::json::parse(text, nullptr, false);
-    if (!source.is_object() || !source.contains("types") || !source["types"].is_array()) {
-        bundle.error("game_objects.json: expected an object with a \"types\" array");
+    auto const entries = source->find("types");
+    if (entries == source->end() || !entries->is_array()) {
+        bundle.error("game_objects.json: expected a \"types\" list");
         return;
     }
     std::vector<GameObjectType> types;
-    for (nlohmann::json const& entry : source["types"]) {
-        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_number_integer()) {
-            bundle.error("game_objects.json: every entry needs an integer \"type\"");
+    for (size_t i = 0; i < entries->size(); ++i) {
+        nlohmann::json const& value = (*entries)[i];
+        JsonEntry entry(bundle, "game_objects.json: types[" + std::to_string(i) + "]", value);
+        if (!value.is_object()) {
+            entry.error("not an object");
             return;
         }
-        int const index = entry["type"].get<int>();
+        int const index = entry.integer("type", -1);
         if (index < 0 || index > 0xFFFE) {
-            bundle.error("game_objects.json: type " + std::to_string(index) + " out of range");
+            entry.error("needs a \"type\" from 0 to 65534");
             return;
         }
         if (static_cast<size_t>(index) >= types.size())
             types.resize(static_cast<size_t>(index) + 1);
-        GameObjectType& type = types[static_cast<size_t>(index)];
-        if (entry.contains("flags")) {
-            if (!entry["flags"].is_array()) {
-                bundle.error("game_objects.json: \"flags\" of type " + std::to_string(index) +
-                             " is not a list");
-                return;
-            }
-            for (nlohmann::json const& flag : entry["flags"]) {
-                auto found =
-                    flag.is_string() ? FLAG_NAMES.find(flag.get<std::string>()) : FLAG_NAMES.end();
-                if (found == FLAG_NAMES.end()) {
-                    bundle.error("game_objects.json: unknown flag in type " +
-                                 std::to_string(index));
-                    return;
-                }
-                type.flags = static_cast<uint16_t>(type.flags | found->second);
-            }
-        }
-        if (entry.contains("collidesWith")) {
-            nlohmann::json const& group = entry["collidesWith"];
-            auto found =
-                group.is_string() ? GROUP_NAMES.find(group.get<std::string>()) : GROUP_NAMES.end();
-            if (found == GROUP_NAMES.end()) {
-                bundle.error("game_objects.json: unknown collision group in type " +
-                             std::to_string(index));
-                return;
-            }
-            type.collidesWith = found->second;
-        }
+        if (!typeFrom(entry, value, types[static_cast<size_t>(index)]))
+            return;
     }
     if (!bundle.writeResource(GAME_OBJECTS_RESOURCE, writeGameObjectData(types)))
         bundle.error("cannot write game_objects.bin");

@@ -3,6 +3,7 @@
 #include "game/AppEngine.h"
 #include "game/SceneGame.h"
 #include "game/objects/GameObjectPlayer.h"
+#include "game/world/CountedArray.h"
 #include "game/world/LevelFileInput.h"
 #include "game/world/MapPalette.h"
 #include "game/world/MathFrustum.h"
@@ -31,20 +32,6 @@ float clamp01(float v) {
 bool readCount(midp::DataInputStream& in, int minimum, int recordBytes, int& count) {
     count = in.readByte();
     return count >= minimum && count <= MAX_COUNT && LevelFileInput::fits(in, count, recordBytes);
-}
-
-template <typename T>
-void releaseAll(midp::array<T*>& items) {
-    for (int i = 0; i < items.length; ++i) {
-        midp::DECREF(items[i]);
-        items[i] = nullptr;
-    }
-    items = midp::array<T*>();
-}
-
-template <typename T>
-T* itemAt(midp::array<T*> const& items, int i) {
-    return i >= 0 && i < items.length ? items[i] : nullptr;
 }
 
 }  // namespace
@@ -100,7 +87,7 @@ void ChunkPathHighlight::updateIntensity(float seconds, MathVector const& p, int
 }
 
 ChunkSection::~ChunkSection() {
-    releaseAll(m_pathHighlights);
+    CountedArray::releaseAll(m_pathHighlights);
     midp::DECREF(m_sectionNode);
 }
 
@@ -160,7 +147,7 @@ m3g::Node* ChunkSection::getChunkNode(int i) const {
 }
 
 ChunkPathHighlight* ChunkSection::getPathHighlightChunk(int i) const {
-    return itemAt(m_pathHighlights, i);
+    return CountedArray::at(m_pathHighlights, i);
 }
 
 void ChunkSection::updatePathHighlight(float seconds, GameObjectPlayer* player) {
@@ -174,7 +161,7 @@ void ChunkSection::updatePathHighlight(float seconds, GameObjectPlayer* player) 
 }
 
 ChunkColumn::~ChunkColumn() {
-    releaseAll(m_sections);
+    CountedArray::releaseAll(m_sections);
     midp::DECREF(m_columnGroup);
 }
 
@@ -200,7 +187,7 @@ bool ChunkColumn::load(midp::DataInputStream& in, MapPalette& palette) {
 }
 
 ChunkSection* ChunkColumn::getSection(int i) const {
-    return itemAt(m_sections, i);
+    return CountedArray::at(m_sections, i);
 }
 
 void ChunkColumn::update(float seconds, MathFrustum const& frustum, GameObjectPlayer* player) {
@@ -222,7 +209,7 @@ void ChunkColumn::update(float seconds, MathFrustum const& frustum, GameObjectPl
 }
 
 ChunkLayer::~ChunkLayer() {
-    releaseAll(m_columns);
+    CountedArray::releaseAll(m_columns);
 }
 
 bool ChunkLayer::load(midp::DataInputStream& in, MapPalette& palette, m3g::Group* root) {
@@ -243,7 +230,7 @@ bool ChunkLayer::load(midp::DataInputStream& in, MapPalette& palette, m3g::Group
 }
 
 ChunkColumn* ChunkLayer::getColumn(int i) const {
-    return itemAt(m_columns, i);
+    return CountedArray::at(m_columns, i);
 }
 
 void ChunkLayer::updateViewCulling(float seconds, MathFrustum const& frustum) {
@@ -265,7 +252,7 @@ ChunkManager::~ChunkManager() {
 }
 
 void ChunkManager::clear() {
-    releaseAll(m_layers);
+    CountedArray::releaseAll(m_layers);
 }
 
 bool ChunkManager::load(midp::DataInputStream& in, MapPalette& palette, m3g::Group* root) {
@@ -308,7 +295,7 @@ m3g::Node* ChunkManager::getGraphicsReference(midp::DataInputStream& in,
 }
 
 ChunkLayer* ChunkManager::getLayer(int i) const {
-    return itemAt(m_layers, i);
+    return CountedArray::at(m_layers, i);
 }
 
 void ChunkManager::cullView(MathFrustum const& frustum) {

@@ -21,17 +21,53 @@ MathVector normalised(float x, float y, float z) {
     return v;
 }
 
-// The interval of the axis distance over a ramp's cross-section triangle. A direction
-// component within 0.01 of zero counts as zero: the range then runs along the vertical face
-// (at faceX) or along the bottom edge.
-void rampRange(SeperatedAxis* axis, int slot, MathOrthoBox const& b, float faceX,
-               MathVector const (&corners)[3]) {
+// A ramp's cross-section: a right triangle with its vertical face at the high end.
+struct Wedge {
+    Wedge(MathOrthoBox const& b, bool risesTowardsPosX)
+        : box(b),
+          risesTowardsPosX(risesTowardsPosX),
+          highX(risesTowardsPosX ? b.max.x : b.min.x),
+          lowX(risesTowardsPosX ? b.min.x : b.max.x) {}
+
+    MathVector bottomUnderTop() const { return {highX, box.min.y, box.min.z}; }
+    MathVector bottomEnd() const { return {lowX, box.min.y, box.min.z}; }
+    MathVector top() const { return {highX, box.max.y, box.min.z}; }
+    // The slope's height at x.
+    float surfaceY(float x) const {
+        float const width = box.max.x - box.min.x;
+        if (width <= 0.0f)
+            return box.max.y;
+        float const f = (x - box.min.x) / width;
+        float const h = box.max.y - box.min.y;
+        return risesTowardsPosX ? box.min.y + h * f : box.max.y - h * f;
+    }
+
+    MathOrthoBox const& box;
+    bool risesTowardsPosX;
+    float highX;
+    float lowX;
+};
+
+// The slope's outward normal, pointing up and away from the high end, with the range of the
+// layer RAMP_SLOPE_DEPTH deep below the surface.
+void addSlopeAxis(SeperatedAxesList* list, int slot, Wedge const& w) {
+    MathOrthoBox const& b = w.box;
+    float const h = b.max.y - b.min.y;
+    MathVector const n = normalised(w.risesTowardsPosX ? -h : h, b.max.x - b.min.x, 0.0f);
+    float const s = std::max(n.dot(w.top()), n.dot(w.bottomEnd()));
+    list->addAxis(n, slot, s - RAMP_SLOPE_DEPTH, s);
+}
+
+// The interval of the axis distance over the cross-section. A direction component within 0.01
+// of zero counts as zero: the range then runs along the vertical face or along the bottom edge.
+void rampRange(SeperatedAxis* axis, int slot, Wedge const& w) {
+    MathOrthoBox const& b = w.box;
     MathVector const& d = axis->getDirection();
     float lo;
     float hi;
     if (GameCommon::isZero(d.x)) {
-        MathVector bottom(faceX, b.min.y, b.min.z);
-        MathVector top(faceX, b.max.y, b.min.z);
+        MathVector bottom = w.bottomUnderTop();
+        MathVector top = w.top();
         if (d.y < 0.0f)
             std::swap(bottom, top);
         lo = axis->getDistanceOfPoint(bottom);
@@ -44,6 +80,7 @@ void rampRange(SeperatedAxis* axis, int slot, MathOrthoBox const& b, float faceX
         lo = axis->getDistanceOfPoint(left);
         hi = axis->getDistanceOfPoint(right);
     } else {
+        MathVector const corners[3] = {w.bottomUnderTop(), w.bottomEnd(), w.top()};
         lo = hi = axis->getDistanceOfPoint(corners[0]);
         for (int i = 1; i < 3; ++i) {
             float const v = axis->getDistanceOfPoint(corners[i]);
@@ -54,18 +91,19 @@ void rampRange(SeperatedAxis* axis, int slot, MathOrthoBox const& b, float faceX
     axis->setTValues(slot, lo, hi);
 }
 
-// A ramp's vertical line test: the interval from the slope surface at the line's x down to
-// RAMP_SLOPE_DEPTH below it (not below the bottom).
-bool rampLine(MathOrthoBox const& b, MathLine const& line, float surfaceY, float* tEnter,
-              float* tExit) {
+// A ramp answers vertical lines only: the interval from the slope's surface at the line's x
+// down RAMP_SLOPE_DEPTH (not below the bottom).
+bool rampLine(Wedge const& w, MathLine const& line, float* tEnter, float* tExit) {
+    MathOrthoBox const& b = w.box;
     MathVector const& d = line.direction;
     if (d.x != 0.0f || d.z != 0.0f || d.y == 0.0f)
         return false;
     if (!GameCommon::inBounds(b.min.x, line.start.x, b.max.x) ||
         !GameCommon::inBounds(b.min.z, line.start.z, b.max.z))
         return false;
-    float const tA = line.calculateTatY(surfaceY);
-    float const tB = line.calculateTatY(std::max(surfaceY - RAMP_SLOPE_DEPTH, b.min.y));
+    float const surface = w.surfaceY(line.start.x);
+    float const tA = line.calculateTatY(surface);
+    float const tB = line.calculateTatY(std::max(surface - RAMP_SLOPE_DEPTH, b.min.y));
     if (tEnter)
         *tEnter = std::min(tA, tB);
     if (tExit)
@@ -294,53 +332,27 @@ bool CollOrthoHexahedron::intersects(MathLine const& line, float* tEnter, float*
 }
 
 void CollOrthoRampNegX::addNonOrthogonalAxesTo(SeperatedAxesList* list, int slot) const {
-    MathVector const& lo = m_bounds.min;
-    MathVector const& hi = m_bounds.max;
-    MathVector const n = normalised(hi.y - lo.y, hi.x - lo.x, 0.0f);
-    float const s =
-        std::max(n.dot(MathVector(lo.x, hi.y, lo.z)), n.dot(MathVector(hi.x, lo.y, lo.z)));
-    list->addAxis(n, slot, s - RAMP_SLOPE_DEPTH, s);
+    addSlopeAxis(list, slot, Wedge(m_bounds, false));
 }
 
 void CollOrthoRampNegX::setNonOrthogonalRangeOnAxis(SeperatedAxis* axis, int slot) const {
-    MathVector const& lo = m_bounds.min;
-    MathVector const& hi = m_bounds.max;
-    MathVector const corners[3] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}};
-    rampRange(axis, slot, m_bounds, lo.x, corners);
+    rampRange(axis, slot, Wedge(m_bounds, false));
 }
 
 bool CollOrthoRampNegX::intersects(MathLine const& line, float* tEnter, float* tExit) const {
-    MathVector const& lo = m_bounds.min;
-    MathVector const& hi = m_bounds.max;
-    float const width = hi.x - lo.x;
-    float const surface =
-        width > 0.0f ? hi.y + (lo.y - hi.y) * (line.start.x - lo.x) / width : hi.y;
-    return rampLine(m_bounds, line, surface, tEnter, tExit);
+    return rampLine(Wedge(m_bounds, false), line, tEnter, tExit);
 }
 
 void CollOrthoRampPosX::addNonOrthogonalAxesTo(SeperatedAxesList* list, int slot) const {
-    MathVector const& lo = m_bounds.min;
-    MathVector const& hi = m_bounds.max;
-    MathVector const n = normalised(lo.y - hi.y, hi.x - lo.x, 0.0f);
-    float const s =
-        std::max(n.dot(MathVector(lo.x, lo.y, lo.z)), n.dot(MathVector(hi.x, hi.y, lo.z)));
-    list->addAxis(n, slot, s - RAMP_SLOPE_DEPTH, s);
+    addSlopeAxis(list, slot, Wedge(m_bounds, true));
 }
 
 void CollOrthoRampPosX::setNonOrthogonalRangeOnAxis(SeperatedAxis* axis, int slot) const {
-    MathVector const& lo = m_bounds.min;
-    MathVector const& hi = m_bounds.max;
-    MathVector const corners[3] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}};
-    rampRange(axis, slot, m_bounds, hi.x, corners);
+    rampRange(axis, slot, Wedge(m_bounds, true));
 }
 
 bool CollOrthoRampPosX::intersects(MathLine const& line, float* tEnter, float* tExit) const {
-    MathVector const& lo = m_bounds.min;
-    MathVector const& hi = m_bounds.max;
-    float const width = hi.x - lo.x;
-    float const surface =
-        width > 0.0f ? lo.y + (hi.y - lo.y) * (line.start.x - lo.x) / width : hi.y;
-    return rampLine(m_bounds, line, surface, tEnter, tExit);
+    return rampLine(Wedge(m_bounds, true), line, tEnter, tExit);
 }
 
 void CollOctahedron::addNonOrthogonalAxesTo(SeperatedAxesList* list, int slot) const {

@@ -2,6 +2,7 @@
 
 #include "game/world/GameObject.h"
 #include "game/world/GameObjectPlaneLight.h"
+#include "game/world/GameObjectSounds.h"
 #include "game/world/GameObjectZipLine.h"
 
 namespace {
@@ -12,6 +13,18 @@ GameObject* createPlain(LevelObjectSpec const& s) {
 
 GameObject* createPlaneLight(LevelObjectSpec const& s) {
     return new GameObjectPlaneLight(s.map, s.position.x, s.position.y, s.position.z);
+}
+
+GameObject* createAmbientSound(LevelObjectSpec const& s) {
+    return new GameObjectAmbientSound(s.map, s.id, s.position.x, s.position.y, s.position.z);
+}
+
+GameObject* createOneShotSound(LevelObjectSpec const& s) {
+    return new GameObjectSoundOneShot(s.map, s.id, s.position.x, s.position.y, s.position.z);
+}
+
+GameObject* createMusicCue(LevelObjectSpec const& s) {
+    return new GameObjectMusicCue(s.map, s.id, s.position.x, s.position.y, s.position.z);
 }
 
 GameObject* createZipLine(LevelObjectSpec const& s) {
@@ -37,9 +50,9 @@ Row s_rows[] = {
     {"player runner", nullptr},
     {"finish", nullptr},
     {"checkpoint", nullptr},
-    {"ambient sound", nullptr},
-    {"one-shot sound", nullptr},
-    {"music cue", nullptr},
+    {"ambient sound", createAmbientSound},
+    {"one-shot sound", createOneShotSound},
+    {"music cue", createMusicCue},
     {"zip line", createZipLine},
     {"popup box", nullptr},
     {"cutscene trigger", nullptr},

@@ -4,6 +4,7 @@
 #include "game/SceneGame.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/world/CollShape.h"
+#include "game/world/CountedArray.h"
 #include "game/world/DataCameraAnim.h"
 #include "game/world/FallBox.h"
 #include "game/world/MathFrustum.h"
@@ -43,15 +44,6 @@ float wrapScroll(float offset) {
     while (offset < 0.0f)
         offset += 1.0f;
     return offset;
-}
-
-template <typename T>
-void releaseAll(midp::array<T*>& items) {
-    for (int i = 0; i < items.length; ++i) {
-        midp::DECREF(items[i]);
-        items[i] = nullptr;
-    }
-    items = midp::array<T*>();
 }
 
 }  // namespace
@@ -95,10 +87,10 @@ void SyloMap::clearLevel() {
 }
 
 void SyloMap::releaseRecords() {
-    releaseAll(m_paths);
-    releaseAll(m_fallBoxes);
-    releaseAll(m_painBoxes);
-    releaseAll(m_cameraAnims);
+    CountedArray::releaseAll(m_paths);
+    CountedArray::releaseAll(m_fallBoxes);
+    CountedArray::releaseAll(m_painBoxes);
+    CountedArray::releaseAll(m_cameraAnims);
 }
 
 void SyloMap::addObject(GameObject* o) {
@@ -181,11 +173,11 @@ GameObject* SyloMap::getPlayerCheckObject(int i) const {
 }
 
 Path* SyloMap::getPath(int i) const {
-    return i >= 0 && i < m_paths.length ? m_paths[i] : nullptr;
+    return CountedArray::at(m_paths, i);
 }
 
 DataCameraAnim* SyloMap::getCutscene(int i) const {
-    return i >= 0 && i < m_cameraAnims.length ? m_cameraAnims[i] : nullptr;
+    return CountedArray::at(m_cameraAnims, i);
 }
 
 void SyloMap::updateObjects(int ms) {

@@ -211,6 +211,9 @@ private:
     // Empties everything a level left: objects, culled graphics, shapes, records, scenery.
     void clearLevel();
     void releaseShapes();
+    // One swept step of the shape from position through the solid shapes near its end.
+    bool sweep(CollShape* shape, MathVector& position, MathVector const& move, float& t,
+               CollShape** hit, MathVector& normal);
     void releaseRecords();
     // With one play screen: the player's bag count restarts from the collected bags, and the
     // other bags reset to the level start or the checkpoint.

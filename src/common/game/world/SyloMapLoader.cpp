@@ -59,13 +59,29 @@ constexpr int OBJECT_TYPE_COUNT = 9;
 constexpr int OBJECT_CHOPPER = 1;
 
 template <typename T, size_t N>
-constexpr int tableSize(T const (&)[N]) {
-    return static_cast<int>(N);
-}
-
-template <typename T, size_t N>
 bool inTable(T const (&)[N], int index) {
     return index >= 0 && index < static_cast<int>(N);
+}
+
+// Four fixed-point values: a rectangle's corners, or a box's corner and size.
+struct Rect {
+    float a, b, c, d;
+};
+Rect readRect(midp::DataInputStream& in) {
+    float const a = LevelFileInput::readFixed(in);
+    float const b = LevelFileInput::readFixed(in);
+    float const c = LevelFileInput::readFixed(in);
+    float const d = LevelFileInput::readFixed(in);
+    return {a, b, c, d};
+}
+
+// A spec's trigger rectangle from the stream.
+void readCorners(midp::DataInputStream& in, LevelObjectSpec& spec) {
+    Rect const r = readRect(in);
+    spec.x0 = r.a;
+    spec.y0 = r.b;
+    spec.x1 = r.c;
+    spec.y1 = r.d;
 }
 
 bool followsPath(int type) {
@@ -224,10 +240,8 @@ bool SyloMap::readLevel(midp::DataInputStream& in, LoadContext& ctx) {
     midp::array<CollShape*> shapes(shapeCount);
     bool shapesValid = true;
     for (int i = 0; i < shapeCount && shapesValid; ++i) {
-        float const x0 = LevelFileInput::readFixed(in);
-        float const y0 = LevelFileInput::readFixed(in);
-        float const x1 = LevelFileInput::readFixed(in);
-        float const y1 = LevelFileInput::readFixed(in);
+        Rect const r = readRect(in);
+        float const x0 = r.a, y0 = r.b, x1 = r.c, y1 = r.d;
         int const kind = in.readByte();
         int const material = in.readInt();
         float const z0 = COLLISION_BOX_MIN;
@@ -374,10 +388,11 @@ bool SyloMap::readPlayers(midp::DataInputStream& in, LoadContext& ctx) {
         return ctx.fail("finishes");
     for (int i = 0; i < count; ++i) {
         LevelObjectSpec spec = ctx.spec(this);
-        spec.x0 = LevelFileInput::readFixed(in);
-        spec.y0 = LevelFileInput::readFixed(in);
-        spec.width = LevelFileInput::readFixed(in);
-        spec.height = LevelFileInput::readFixed(in);
+        Rect const box = readRect(in);
+        spec.x0 = box.a;
+        spec.y0 = box.b;
+        spec.width = box.c;
+        spec.height = box.d;
         spec.position.set(spec.x0, spec.y0, 0.0f);
         if (ctx.gameMode != LevelData::MODE_MULTIPLAYER_TIME_LIMIT)
             buildObject(ctx, LevelObjectKind::FINISH, spec);
@@ -387,10 +402,7 @@ bool SyloMap::readPlayers(midp::DataInputStream& in, LoadContext& ctx) {
         return ctx.fail("checkpoints");
     for (int i = 0; i < count; ++i) {
         LevelObjectSpec spec = ctx.spec(this);
-        spec.x0 = LevelFileInput::readFixed(in);
-        spec.y0 = LevelFileInput::readFixed(in);
-        spec.x1 = LevelFileInput::readFixed(in);
-        spec.y1 = LevelFileInput::readFixed(in);
+        readCorners(in, spec);
         ChunkPathHighlight* highlight = nullptr;
         spec.node = m_chunkManager.getGraphicsReference(in, &highlight);
         // A checkpoint faces the way its scenery's highlight warns.
@@ -427,10 +439,7 @@ bool SyloMap::readTriggers(midp::DataInputStream& in, LoadContext& ctx) {
         return ctx.fail("zip lines");
     for (int i = 0; i < count; ++i) {
         LevelObjectSpec spec = ctx.spec(this);
-        spec.x0 = LevelFileInput::readFixed(in);
-        spec.y0 = LevelFileInput::readFixed(in);
-        spec.x1 = LevelFileInput::readFixed(in);
-        spec.y1 = LevelFileInput::readFixed(in);
+        readCorners(in, spec);
         spec.endOffset = LevelFileInput::readFixed(in);
         buildObject(ctx, LevelObjectKind::ZIP_LINE, spec);
     }
@@ -442,10 +451,7 @@ bool SyloMap::readTriggers(midp::DataInputStream& in, LoadContext& ctx) {
         for (int i = 0; i < count; ++i) {
             int const index = in.readInt();
             LevelObjectSpec spec = ctx.spec(this);
-            spec.x0 = LevelFileInput::readFixed(in);
-            spec.y0 = LevelFileInput::readFixed(in);
-            spec.x1 = LevelFileInput::readFixed(in);
-            spec.y1 = LevelFileInput::readFixed(in);
+            readCorners(in, spec);
             bool const popup = kind == LevelObjectKind::POPUP_BOX;
             if (popup ? !inTable(MAP_STRING_IDS, index) : !inTable(MAP_CUTSCENE_IDS, index))
                 return ctx.fail("trigger index");

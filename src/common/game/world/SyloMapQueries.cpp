@@ -119,43 +119,45 @@ bool SyloMap::intersects(MathLine const& line, int a, float& tMin, float& tMax) 
     bool found = false;
     float covMin = 0.0f;
     float covMax = 0.0f;
-    for (int i = start; i < end; ++i) {
-        float enter = 0.0f;
-        float exit = 0.0f;
-        if (!m_shapes[i]->intersects(line, &enter, &exit) ||
-            !GameCommon::boundsIntersect(enter, exit, w0, w1))
-            continue;
-        covMin = found ? std::min(covMin, enter) : enter;
-        covMax = found ? std::max(covMax, exit) : exit;
-        found = true;
-    }
+    // Widens the covered interval by every shape whose line interval meets [lo, hi], read as
+    // each shape is tested (the second pass reads the interval as it grows).
+    auto cover = [&](float const& lo, float const& hi) {
+        for (int i = start; i < end; ++i) {
+            float enter = 0.0f;
+            float exit = 0.0f;
+            if (!m_shapes[i]->intersects(line, &enter, &exit) ||
+                !GameCommon::boundsIntersect(enter, exit, lo, hi))
+                continue;
+            covMin = found ? std::min(covMin, enter) : enter;
+            covMax = found ? std::max(covMax, exit) : exit;
+            found = true;
+        }
+    };
+    cover(w0, w1);
     if (!found)
         return false;
     // Once more: shapes that touch the covered interval, though not the window, join it.
-    for (int i = start; i < end; ++i) {
-        float enter = 0.0f;
-        float exit = 0.0f;
-        if (!m_shapes[i]->intersects(line, &enter, &exit) ||
-            !GameCommon::boundsIntersect(enter, exit, covMin, covMax))
-            continue;
-        covMin = std::min(covMin, enter);
-        covMax = std::max(covMax, exit);
-    }
+    cover(covMin, covMax);
     tMin = covMin;
     tMax = covMax;
     return true;
 }
 
-int SyloMap::moveObject(MathVector& position, MathVector& velocity, float time, CollShape* shape) {
-    MathVector const move = velocity * time;
+bool SyloMap::sweep(CollShape* shape, MathVector& position, MathVector const& move, float& t,
+                    CollShape** hit, MathVector& normal) {
+    // The candidates are the solid shapes around the shape's place at the end of the move.
     shape->setPosition(position + move);
     int start = 0;
     int end = 0;
     getAttribSectionBounds(0, shape->getBounds().min.x, shape->getBounds().max.x, start, end);
+    return CollShape::moveShape(shape, position, move, m_shapes, start, end, t, hit, normal);
+}
+
+int SyloMap::moveObject(MathVector& position, MathVector& velocity, float time, CollShape* shape) {
     float t = 0.0f;
     CollShape* hit = nullptr;
     MathVector normal;
-    if (!CollShape::moveShape(shape, position, move, m_shapes, start, end, t, &hit, normal))
+    if (!sweep(shape, position, velocity * time, t, &hit, normal))
         return 0;
     return CollShape::getContactFlags(normal) & CollShape::CONTACT_AXES;
 }
@@ -167,15 +169,10 @@ int SyloMap::moveObjectPhysics(MathVector& position, MathVector& velocity, float
     for (int step = 0; step < MAX_PHYSICS_STEPS; ++step) {
         if (remaining == 0.0f || (flags & CollShape::CONTACT_SLOPES) || velocity.isZero())
             break;
-        MathVector const move = velocity * remaining;
-        shape->setPosition(position + move);
-        int start = 0;
-        int end = 0;
-        getAttribSectionBounds(0, shape->getBounds().min.x, shape->getBounds().max.x, start, end);
         float t = 0.0f;
         CollShape* hit = nullptr;
         MathVector n;
-        if (!CollShape::moveShape(shape, position, move, m_shapes, start, end, t, &hit, n)) {
+        if (!sweep(shape, position, velocity * remaining, t, &hit, n)) {
             remaining = 0.0f;
             continue;
         }

@@ -63,9 +63,12 @@ TEST(MathVectorTest, ZeroAndOrthogonalTests) {
         bool zero;
         bool orthogonal;
     } const cases[] = {
-        {{0, 0, 0}, true, false},      {{-0.0f, 0, -0.0f}, true, false},  // negative zeros count as
-                                                                          // zero
-        {{0, 2, 0}, false, true},      {{0, 0, -1}, false, true},        {{1, 1, 0}, false, false},
+        {{0, 0, 0}, true, false},
+        {{-0.0f, 0, -0.0f}, true, false},  // negative zeros count as
+                                           // zero
+        {{0, 2, 0}, false, true},
+        {{0, 0, -1}, false, true},
+        {{1, 1, 0}, false, false},
         {{0.001f, 0, 0}, false, true},
     };
     for (Case const& c : cases) {

@@ -188,6 +188,23 @@ TEST_F(GameObjectTest, TheCulledGraphicFollowsTheShapeAndTheScreens) {
     EXPECT_FALSE(g->isFullyCulled());
 }
 
+TEST_F(GameObjectTest, TheMapsHooksReachTheObjectThroughTheBase) {
+    ReferenceCountedPointer<Probe> guard = probe(POLICE_TYPE, MathVector(2, 0, 0));
+    ReferenceCountedPointer<Probe> player = probe(PLAYER_TYPE);
+    GameObject* base = guard;
+    base->collidedWith(player);
+    base->checkpointActivated();  // nothing by default
+    base->updateAnimation(16);
+    base->resetCheckpoint();
+    ASSERT_EQ(guard->hits.size(), 1u);
+    EXPECT_EQ(guard->hits[0], player.get());
+    EXPECT_EQ(guard->resets, 1);
+    // A plain object does nothing when hit.
+    ReferenceCountedPointer<GameObject> plain = new GameObject(&m_map, FINISH_TYPE);
+    plain->collidedWith(guard);
+    EXPECT_TRUE(plain->isActive());
+}
+
 TEST_F(GameObjectTest, DistancesAndBounds) {
     ReferenceCountedPointer<Probe> low = probe(POLICE_TYPE, MathVector(1, 0, 2));
     ReferenceCountedPointer<Probe> high = probe(POLICE_TYPE, MathVector(1, 10, 2));

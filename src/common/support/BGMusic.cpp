@@ -1,0 +1,226 @@
+#include "support/BGMusic.h"
+
+#include "generic/SoundManager.h"
+#include "microedition/JString.h"
+#include "microedition/System.h"
+#include "microedition/Thread.h"
+#include "microedition/media/Manager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+MIDP_CLASS_COMPANION(BGMusicClass, "game.BGMusic");
+
+uint32_t clockLow32() {
+    return static_cast<uint32_t>(midp::System::currentTimeMillis());
+}
+
+}  // namespace
+
+BGMusic::BGMusic(SoundManager& soundManager)
+    : m_soundManager(soundManager), m_lastTickTime(clockLow32()) {}
+
+BGMusic::~BGMusic() = default;
+
+midp::Class* BGMusic::getClass() const {
+    return new BGMusicClass();
+}
+
+void BGMusic::playerUpdate(midp::Player const* /*player*/, char const* event,
+                           midp::Object* /*data*/) {
+    Report report;
+    if (std::strcmp(event, midp::PlayerListener::STOPPED) == 0)
+        report = REPORT_STOPPED;
+    else if (std::strcmp(event, midp::PlayerListener::END_OF_MEDIA) == 0)
+        report = REPORT_END_OF_MEDIA;
+    else if (std::strcmp(event, midp::PlayerListener::CLOSED) == 0)
+        report = REPORT_CLOSED;
+    else
+        return;
+    std::lock_guard<std::mutex> guard(m_reportLock);
+    m_reports.push_back(report);
+}
+
+void BGMusic::applyReportsLocked() {
+    std::vector<Report> reports;
+    {
+        std::lock_guard<std::mutex> guard(m_reportLock);
+        reports.swap(m_reports);
+    }
+    for (Report report : reports) {
+        switch (report) {
+            case REPORT_STOPPED:
+                m_state = STATE_STOPPED;
+                break;
+            case REPORT_END_OF_MEDIA:
+                if (m_state == STATE_PLAYING)
+                    m_state = STATE_STOPPED;
+                break;
+            case REPORT_CLOSED:
+                // A closed player makes way for the requested track, after a short delay.
+                m_state = STATE_START_PENDING;
+                m_startDelay = RESTART_DELAY_MS;
+                break;
+        }
+    }
+}
+
+void BGMusic::run() {
+    while (!m_closed.load()) {
+        uint32_t const now = clockLow32();
+        int const dt = std::max(1, static_cast<int>(now - m_lastTickTime));
+        m_lastTickTime = now;
+        update(dt);
+        m_updated.store(true);
+        midp::Thread::sleep(TICK_MS);
+    }
+}
+
+void BGMusic::playMusic(int track, int flags) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    applyReportsLocked();
+    int const previous = m_requestedTrack;
+    m_audible = true;
+    m_requestedTrack = track;
+    m_keepAudible = (flags & FLAG_KEEP_AUDIBLE) != 0;
+    m_forceRestart = (flags & FLAG_FORCE_RESTART) != 0;
+    if (m_state == STATE_PLAYING) {
+        if (m_forceRestart || track != previous)
+            restartMusicLocked();
+    } else if (m_state == STATE_NONE) {
+        m_state = STATE_START_PENDING;
+    }
+}
+
+void BGMusic::restartMusic() {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    restartMusicLocked();
+}
+
+void BGMusic::restartMusicLocked() {
+    if (m_state != STATE_PLAYING)
+        return;
+    m_state = STATE_STOPPING;
+    m_soundManager.stopEvent(m_playingHandle);
+    applyReportsLocked();
+}
+
+void BGMusic::suspend() {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_suspended.load())
+        return;
+    m_suspended.store(true);
+    applyReportsLocked();
+    if (m_state != STATE_PLAYING)
+        return;
+    m_state = STATE_STOPPING;
+    m_soundManager.stopEvent(m_playingHandle);
+    // The stop takes effect on the audio system's threads; give it time before unloading.
+    midp::Thread::sleep(SUSPEND_WAIT_MS);
+    applyReportsLocked();
+    m_state = STATE_UNLOADED;
+    m_soundManager.unloadEvent(m_loadedTrack);
+    applyReportsLocked();
+}
+
+void BGMusic::resume() {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (!m_suspended.load())
+        return;
+    m_suspended.store(false);
+    m_checkingOtherAudio = true;
+    m_checkCountdown = 0;
+    // The next start counts as a new track.
+    m_loadedTrack = -1;
+}
+
+void BGMusic::beQuiet() {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_audible = false;
+    refreshVolumeLocked();
+}
+
+void BGMusic::refreshVolume() {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    refreshVolumeLocked();
+}
+
+void BGMusic::refreshVolumeLocked() {
+    m_soundManager.setVolumeGroup(0,
+                                  m_audible ? SoundManager::MAX_VOLUME : SoundManager::MIN_VOLUME);
+}
+
+void BGMusic::close() {
+    m_closed.store(true);
+}
+
+void BGMusic::update(int dt) {
+    if (m_suspended.load())
+        return;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    applyReportsLocked();
+    if (m_checkingOtherAudio) {
+        m_checkCountdown -= dt;
+        if (m_checkCountdown <= 0) {
+            if (midp::Manager::isOtherAudioPlaying()) {
+                m_checkCountdown = OTHER_AUDIO_RECHECK_MS;
+                if (!m_keepAudible)
+                    m_audible = false;
+            } else {
+                m_checkingOtherAudio = false;
+            }
+        }
+    }
+    // The suspension may have begun while this tick waited for the lock.
+    bool const running = !m_checkingOtherAudio && !m_suspended.load();
+    if (m_state == STATE_START_PENDING && running) {
+        if (m_startDelay > 0)
+            m_startDelay -= dt;
+        if (m_startDelay <= 0) {
+            // The same track starting again is muted unless the caller asked to keep it heard.
+            m_audible =
+                m_audible && (m_keepAudible || m_loadedTrack != m_requestedTrack || m_forceRestart);
+            m_forceRestart = false;
+            refreshVolumeLocked();
+            int const track = m_requestedTrack;
+            m_loadedTrack = track;
+            m_soundManager.loadEvent(track);
+            m_soundManager.addPlayerListener(track, this);
+            m_playingHandle = m_soundManager.playEvent(track, 1.0f);
+            m_state = STATE_PLAYING;
+            applyReportsLocked();
+        }
+    }
+    if (m_state == STATE_STOPPED && running) {
+        m_state = STATE_UNLOADED;
+        m_soundManager.unloadEvent(m_loadedTrack);
+        applyReportsLocked();
+    }
+}
+
+BGMusic::State BGMusic::getState() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_state;
+}
+
+bool BGMusic::isAudible() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_audible;
+}
+
+int BGMusic::getLoadedTrack() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_loadedTrack;
+}
+
+int BGMusic::getRequestedTrack() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_requestedTrack;
+}
+
+int BGMusic::getPlayingHandle() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_playingHandle;
+}
