@@ -12,6 +12,7 @@
 #include "game/world/MathFrustum.h"
 #include "game/world/SyloMap.h"
 #include "microedition/Font.h"
+#include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
 #include "support/GameFolders.h"
@@ -378,6 +379,14 @@ constexpr GameDataReader READERS[] = {
     {"fonts.bin", fontsSeed, readFonts},
     {"TrueType font", trueTypeSeed, readTrueType},
     {"quads.bin", quadFileSeed, readQuadFile},
+    {"m3g_assets.bin", assetTableSeed, readAssetTable},
+    {"anim3d.bin", animationTableSeed, readAnimationTable},
+    {"animdata.bin", animData2DSeed, readAnimData2D},
+    {"image.bin", subImagesSeed, readSubImages},
+    {"color.bin", coloursSeed, readColours},
+    {"soundevents.bin", soundEventsSeed, readSoundEvents},
+    {"soundpools.bin", soundPoolsSeed, readSoundPools},
+    {"sound_sequencer.bin", soundSequencesSeed, readSoundSequences},
     {"level map", levelMapSeed, readLevelMap},
 };
 

@@ -25,11 +25,6 @@ AppEngine* AppEngine::getCanvas() {
     return s_engine.load();
 }
 
-M3GAssets* AppEngine::getM3GAssets() {
-    AppEngine* engine = s_engine.load();
-    return engine ? &engine->m_m3gAssets : nullptr;
-}
-
 LevelData* AppEngine::getLevelData() {
     AppEngine* engine = getCanvas();
     return engine ? &engine->m_levelData : nullptr;
@@ -38,6 +33,11 @@ LevelData* AppEngine::getLevelData() {
 AchievementData* AppEngine::getAchievementData() {
     AppEngine* engine = getCanvas();
     return engine ? &engine->m_achievementData : nullptr;
+}
+
+M3GAssets* AppEngine::getM3GAssets() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_m3gAssets : nullptr;
 }
 
 void AppEngine::notifyAchievementComplete(Achievement* achievement) {

@@ -17,6 +17,7 @@ namespace content::demo {
 namespace {
 
 // One line per format: the formats' own files say what they write.
+// clang-format off
 constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
     {"level_data.bin", writeLevelTable},
@@ -33,6 +34,7 @@ constexpr BundlePart PARTS[] = {
     {"level palettes", writeLevelPalettes},
     {"level maps", writeLevelMaps},
 };
+// clang-format on
 
 }  // namespace
 
