@@ -25,11 +25,6 @@ AppEngine* AppEngine::getCanvas() {
     return s_engine.load();
 }
 
-M3GAssets* AppEngine::getM3GAssets() {
-    AppEngine* engine = s_engine.load();
-    return engine ? &engine->m_m3gAssets : nullptr;
-}
-
 GameObjectRunnerData* AppEngine::getGameObjectRunnerData() {
     AppEngine* engine = getCanvas();
     return engine ? &engine->m_runnerData : nullptr;
@@ -48,6 +43,11 @@ LevelData* AppEngine::getLevelData() {
 AchievementData* AppEngine::getAchievementData() {
     AppEngine* engine = getCanvas();
     return engine ? &engine->m_achievementData : nullptr;
+}
+
+M3GAssets* AppEngine::getM3GAssets() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_m3gAssets : nullptr;
 }
 
 void AppEngine::notifyAchievementComplete(Achievement* achievement) {

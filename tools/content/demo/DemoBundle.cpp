@@ -18,6 +18,7 @@ namespace content::demo {
 namespace {
 
 // One line per format: the formats' own files say what they write.
+// clang-format off
 constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
     {"level_data.bin", writeLevelTable},
@@ -37,6 +38,7 @@ constexpr BundlePart PARTS[] = {
     {"runner_data.bin", writeRunnerData},
     {"animation_blenders.bin", writeBlendSets},
 };
+// clang-format on
 
 }  // namespace
 
