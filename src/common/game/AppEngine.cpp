@@ -25,6 +25,16 @@ AppEngine* AppEngine::getCanvas() {
     return s_engine.load();
 }
 
+GameObjectRunnerData* AppEngine::getGameObjectRunnerData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_runnerData : nullptr;
+}
+
+AnimationBlenderData* AppEngine::getAnimationBlenderData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_blenderData : nullptr;
+}
+
 LevelData* AppEngine::getLevelData() {
     AppEngine* engine = getCanvas();
     return engine ? &engine->m_levelData : nullptr;

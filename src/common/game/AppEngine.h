@@ -10,7 +10,9 @@
 #include "game/AchievementData.h"
 #include "game/LevelData.h"
 #include "game/PendingChallenge.h"
+#include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
+#include "game/world/GameObjectRunner.h"
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
@@ -29,6 +31,7 @@
 #include <string>
 
 class BGMusic;
+class ReflectionMapShader;
 class SceneGame;
 
 class AppEngine {
@@ -52,12 +55,19 @@ public:
     static AchievementData* getAchievementData();
     // The game-object type table, a plain part of the engine, read while a level loads.
     GameObjectData* getGameObjectData() { return &m_gameObjectData; }
+    // The runners' visual tables and the blender's channel sets, plain parts of the one engine
+    // read while a level loads; null while no engine exists.
+    static GameObjectRunnerData* getGameObjectRunnerData();
+    static AnimationBlenderData* getAnimationBlenderData();
     // The game scene while a level is played, else null (not owned).
     SceneGame* getSceneGame() const { return m_sceneGame; }
     void setSceneGame(SceneGame* scene) { m_sceneGame = scene; }
     // The background-music player (not owned); null until the program starts it.
     BGMusic* getBGMusic() const { return m_bgMusic; }
     void setBGMusic(BGMusic* music) { m_bgMusic = music; }
+    // The reflective material of the OpenGL ES 2.0 renderer (not owned); null without one.
+    ReflectionMapShader* getReflectionShader() const { return m_reflectionShader; }
+    void setReflectionShader(ReflectionMapShader* shader) { m_reflectionShader = shader; }
     // The asset registry, a plain part of the one engine; null while no engine exists.
     static M3GAssets* getM3GAssets();
     AnimationManager3D* getAnimationManager3D() { return &m_animationManager3D; }
@@ -171,8 +181,11 @@ private:
 
     ResourceManager m_resourceManager;
     GameObjectData m_gameObjectData;
+    GameObjectRunnerData m_runnerData;
+    AnimationBlenderData m_blenderData;
     SceneGame* m_sceneGame = nullptr;
     BGMusic* m_bgMusic = nullptr;
+    ReflectionMapShader* m_reflectionShader = nullptr;
     M3GAssets m_m3gAssets;
     AnimationManager3D m_animationManager3D;
     AnimationManagerData m_animManData;

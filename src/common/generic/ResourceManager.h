@@ -27,6 +27,8 @@ public:
     static constexpr auto& SOUND_TRACK_SOUNDS = resources::SOUND_TRACK_SOUNDS;
     static constexpr auto& SOUND_TRACK_POOL_LOOKUPS = resources::SOUND_TRACK_POOL_LOOKUPS;
     static constexpr auto& MATERIAL_LOOKUP = resources::MATERIAL_LOOKUP;
+    // Blend-set file entry -> animation controller user id (AnimationBlenderData).
+    static constexpr auto& ANIMATION_CONTROLLER_LOOKUP = resources::ANIMATION_CONTROLLER_LOOKUP;
 
     // The file of a resource id, the documents folder first, then the bundle; null when
     // neither has it or the id is outside the table. The caller owns the stream.
