@@ -341,9 +341,12 @@ void SoundManager::applyVolumesLocked(Test const& test) {
 
 void SoundManager::setVolumeGroup(int group, float volume) {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!validGroup(group))
+    float const clamped = clampVolume(volume);
+    // The game scene sets its groups every frame: an unchanged volume has nothing to re-apply
+    // (each start applies the current level anyway).
+    if (!validGroup(group) || m_groupVolumes[group] == clamped)
         return;
-    m_groupVolumes[group] = clampVolume(volume);
+    m_groupVolumes[group] = clamped;
     applyVolumesLocked([group](int, int eventGroup) { return eventGroup == group; });
 }
 

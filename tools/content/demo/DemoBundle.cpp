@@ -3,6 +3,10 @@
 #include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
 #include "content/demo/Fonts.h"
+#include "content/demo/DemoAnimations.h"
+#include "content/demo/DemoAssets.h"
+#include "content/demo/DemoQuads.h"
+#include "content/demo/DemoSounds.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
 #include "content/demo/Texts.h"
@@ -18,6 +22,12 @@ constexpr BundlePart PARTS[] = {
     {"game_objects.bin", writeGameObjectTable},
     {"strings", writeStrings},
     {"fonts", writeFonts},
+    {"m3g_assets.bin", writeAssets},
+    {"anim3d.bin", writeAnimations3D},
+    {"animdata.bin", writeAnimations2D},
+    {"soundevents.bin", writeSounds},
+    {"quads.bin", writeDemoQuads},
+    {"quad textures", writeDemoQuadTextures},
 };
 
 }  // namespace
