@@ -9,16 +9,17 @@
 #include "content/StringFileWriter.h"
 #include "game/AppEngine.h"
 #include "game/world/GameObjectData.h"
+#include "microedition/Font.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
 #include "support/GameFolders.h"
+#include "support/QuadManager.h"
 #include "support/TextBundle.h"
 #include "text/LocaleManager.h"
 #include "text/TextManager.h"
 
 #include <fstream>
 #include <iterator>
-#include "support/QuadManager.h"
 
 namespace testsupport {
 namespace {
@@ -262,6 +263,8 @@ void readTrueType(std::vector<uint8_t> const& bytes) {
     font->canRenderString(word);
     int l = 0, r = 0, t = 0, b = 0;
     font->getLayoutPadding(l, r, t, b);
+}
+
 // A quad file of every section: two images and textures (one mirrored), a small group tree,
 // flat and textured quads with anchors, a bordered frame with its two stretch animations and
 // a looping animation.
@@ -296,8 +299,10 @@ std::vector<uint8_t> quadFileSeed() {
     file.animations.push_back({5,
                                {{1, q::OFFSET_X}, {1, q::ALPHA}},
                                {{100, {0, 0x10000}}, {50, {10 << 16, 0}}, {0, {0, 0x10000}}}});
+    std::string error;
     q::linkQuadRanges(file, error);
     return q::writeQuadFile(file).bytes;
+}
 
 // Reads the file and then walks everything it made: every group built and freed, every
 // animation played both ways and snapped, every quad asked where it is.
@@ -313,12 +318,14 @@ void readQuadFile(std::vector<uint8_t> const& bytes) {
         quads.updateAnim(i, 70);
         quads.setAnimTime(i, -70);
         quads.setAnimFrame(i, quads.getAnimPlayer(i)->getLastKeyframeIndex());
+    }
     for (int quad = 0; quad < quads.getMeshCount(); ++quad) {
         int x = 0, y = 0, w = 0, h = 0;
         quads.getMeshBounds(quad, x, y, w, h);
         quads.isPointWithinMesh(quad, x + w, y + h, 2, 2);
         quads.getMeshRight(quad);
         quads.getMeshBottom(quad);
+    }
     for (int g = quads.getGroupCount() - 1; g >= 0; --g)
         quads.freeQuads(g);
 }
