@@ -2,13 +2,14 @@
 
 #include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
-#include "content/demo/Fonts.h"
 #include "content/demo/DemoAnimations.h"
 #include "content/demo/DemoAssets.h"
 #include "content/demo/DemoQuads.h"
 #include "content/demo/DemoSounds.h"
+#include "content/demo/Fonts.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
+#include "content/demo/LoadingPages.h"
 #include "content/demo/Texts.h"
 
 namespace content::demo {
@@ -28,6 +29,7 @@ constexpr BundlePart PARTS[] = {
     {"soundevents.bin", writeSounds},
     {"quads.bin", writeDemoQuads},
     {"quad textures", writeDemoQuadTextures},
+    {"loading_screen_data.bin", writeLoadingPages},
 };
 
 }  // namespace
