@@ -61,8 +61,10 @@ struct Screen {
                               StringConstants::MENU_SOUND,        StringConstants::MENU_HELP,
                               StringConstants::MENU_ABOUT,        StringConstants::MENU_LANGUAGE};
         for (int row = 0; row < ROWS; ++row) {
-            UI::WindowElement* button = list->addElement(new UI::MajorButton(labels[row % 10]));
+            // Placed before it is added: the content grows to hold it as it comes in.
+            auto* button = new UI::MajorButton(labels[row % 10]);
             button->setPosition(20, row * ROW_PITCH);
+            list->addElement(button);
         }
         store->update(FRAME_MS);  // opens the window
         store->pointerPressed(FINGER_X, fingerY, 0);
