@@ -6,6 +6,7 @@
 #include "content/SettingsWriter.h"
 #include "game/AppEngine.h"
 #include "game/world/GameObjectData.h"
+#include "support/AssetAndSoundReaders.h"
 #include "support/GameDataFixtures.h"
 #include "support/GameFolders.h"
 
@@ -199,6 +200,14 @@ constexpr GameDataReader READERS[] = {
     {"gamesett", appSettingsSeed, readAppSettings},
     {"pendingChallenges", pendingChallengesSeed, readPendingChallenges},
     {"game_objects.bin", gameObjectsSeed, readGameObjects},
+    {"m3g_assets.bin", assetTableSeed, readAssetTable},
+    {"anim3d.bin", animationTableSeed, readAnimationTable},
+    {"animdata.bin", animData2DSeed, readAnimData2D},
+    {"image.bin", subImagesSeed, readSubImages},
+    {"color.bin", coloursSeed, readColours},
+    {"soundevents.bin", soundEventsSeed, readSoundEvents},
+    {"soundpools.bin", soundPoolsSeed, readSoundPools},
+    {"sound_sequencer.bin", soundSequencesSeed, readSoundSequences},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "generic/ResourceNames.h"
 #include "generic/ResourceTables.h"
+#include "microedition/media/iphone/PlayerIPhoneCoreAudio.h"
 #include "microedition/media/iphone/PlayerIPhoneOpenAL.h"
 #include "platform/audio/OutputDevice.h"
 #include "support/MediaManager.h"
@@ -15,10 +16,13 @@ namespace testsupport {
 SoundBundle::SoundBundle(bool loopback) : m_loopback(loopback) {
     midp::PlayerIPhoneOpenAL::destroyShared();
     platform::audio::setLoopbackOutput(loopback);
+    // Streamed music starts without its pauses between the first buffers.
+    midp::PlayerIPhoneCoreAudio::setFillPauseForTesting(1);
 }
 
 SoundBundle::~SoundBundle() {
     closeListedPlayers();
+    midp::PlayerIPhoneCoreAudio::setFillPauseForTesting(250);
     midp::PlayerIPhoneOpenAL::destroyShared();
     platform::audio::setLoopbackOutput(false);
 }
@@ -64,6 +68,14 @@ std::vector<int16_t> SoundBundle::render(int frames) const {
 
 int SoundBundle::soundResource(int soundId) {
     return resources::SOUND_DATA_SETS[soundId];
+}
+
+content::SoundEvents SoundBundle::eventsOnTheirSounds(int count, int instances) {
+    content::SoundEvents events;
+    events.groupFlags = {2};
+    for (int i = 0; i < count; ++i)
+        events.events.push_back({soundResource(i), 0, instances, 0, 1.0f});
+    return events;
 }
 
 }  // namespace testsupport

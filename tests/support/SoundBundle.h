@@ -1,6 +1,7 @@
 // A temporary game bundle for the sound tests: tones written as the bundle files of sound
 // resource ids, the sound tables written by the content writers, and the OpenAL Soft loopback
-// device the mix is rendered from. Everything the media manager listed is closed at the end.
+// device the mix is rendered from. Streamed players start without their fill pauses, and
+// everything the media manager listed is closed at the end.
 #pragma once
 
 #include "content/SoundTableWriter.h"
@@ -39,6 +40,9 @@ public:
 
     // The resource id of a sound id of the event table (ResourceManager::SOUND_DATA_SETS).
     static int soundResource(int soundId);
+    // Events 0 .. count - 1, event i on sound id i, in one effects group, each with the given
+    // number of instances.
+    static content::SoundEvents eventsOnTheirSounds(int count, int instances = 1);
 
 private:
     GameFolders m_folders;

@@ -116,14 +116,15 @@ public:
     // True when this run made the settings with defaults.
     bool isFreshSettings() const { return m_freshSettings; }
 
-    // The language index and the two volumes the option and settings files carry. They belong
-    // to the text and sound managers; until those are part of the engine they rest here.
+    // The language index and the two volumes the option and settings files carry. The language
+    // belongs to the text manager; until it is part of the engine it rests here. The volumes
+    // are the sound manager's.
     int getCurrentLanguage() const { return m_language; }
     void setCurrentLanguage(int language) { m_language = language; }
-    float getVolumeSFX() const { return m_volumeSFX; }
-    float getVolumeMusic() const { return m_volumeMusic; }
-    void setVolumeSFX(float volume) { m_volumeSFX = volume; }
-    void setVolumeMusic(float volume) { m_volumeMusic = volume; }
+    float getVolumeSFX() const { return m_soundManager.getVolumeSFX(); }
+    float getVolumeMusic() const { return m_soundManager.getVolumeMusic(); }
+    void setVolumeSFX(float volume) { m_soundManager.setVolumeSFX(volume); }
+    void setVolumeMusic(float volume) { m_soundManager.setVolumeMusic(volume); }
 
     // Challenges received by push notification, kept in "pendingChallenges". Notifications
     // arrive on the main thread and the menu reads the queue on the frame thread: the queue
@@ -182,8 +183,6 @@ private:
     midp::ReferenceCountedPointer<midp::String> m_settingsText;
     bool m_freshSettings = false;
     int m_language = -1;
-    float m_volumeSFX = 1.0f;
-    float m_volumeMusic = 1.0f;
 
     bool m_tutorialBoxes = false;
     bool m_uploadScores = false;

@@ -341,9 +341,12 @@ void SoundManager::applyVolumesLocked(Test const& test) {
 
 void SoundManager::setVolumeGroup(int group, float volume) {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!validGroup(group))
+    float const clamped = clampVolume(volume);
+    // The game scene sets its groups every frame: an unchanged volume has nothing to re-apply
+    // (each start applies the current level anyway).
+    if (!validGroup(group) || m_groupVolumes[group] == clamped)
         return;
-    m_groupVolumes[group] = clampVolume(volume);
+    m_groupVolumes[group] = clamped;
     applyVolumesLocked([group](int, int eventGroup) { return eventGroup == group; });
 }
 
@@ -357,7 +360,9 @@ void SoundManager::setGroupPitch(int group, float pitch) {
             if (m_eventGroups[event] != group)
                 continue;
             for (midp::Player* player : m_players[event]) {
-                if (player)
+                // Only a prefetched player has a source to set the pitch of; the game sets its
+                // groups' pitch every frame, so the others are passed over cheaply.
+                if (player && player->getState() >= midp::Player::PREFETCHED)
                     players.emplace_back(player);
             }
         }

@@ -2,6 +2,9 @@
 
 #include "content/demo/AchievementTable.h"
 #include "content/demo/BundleInfo.h"
+#include "content/demo/DemoAnimations.h"
+#include "content/demo/DemoAssets.h"
+#include "content/demo/DemoSounds.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
 
@@ -9,12 +12,18 @@ namespace content::demo {
 namespace {
 
 // One line per format: the formats' own files say what they write.
+// clang-format off
 constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
     {"level_data.bin", writeLevelTable},
     {"achievement_data.bin", writeAchievementTable},
     {"game_objects.bin", writeGameObjectTable},
+    {"m3g_assets.bin", writeAssets},
+    {"anim3d.bin", writeAnimations3D},
+    {"animdata.bin", writeAnimations2D},
+    {"soundevents.bin", writeSounds},
 };
+// clang-format on
 
 }  // namespace
 
