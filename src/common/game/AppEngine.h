@@ -17,6 +17,7 @@
 #include "generic/ResourceManager.h"
 #include "generic/SoundManager.h"
 #include "microedition/JString.h"
+#include "support/QuadManager.h"
 #include "util/Random.h"
 
 #include <atomic>
@@ -62,6 +63,8 @@ public:
     // The 2D animation tables, built (not yet read) with the engine.
     AnimationManagerData* getAnimManData() { return &m_animManData; }
     SoundManager* getSoundManager() { return &m_soundManager; }
+    // The 2D quad layer, a plain part of the engine, made with it.
+    QuadManager* getQuadManager() { return &m_quadManager; }
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -171,6 +174,7 @@ private:
     AnimationManager3D m_animationManager3D;
     AnimationManagerData m_animManData;
     SoundManager m_soundManager;
+    QuadManager m_quadManager;
     util::JRandom m_random;
     LevelData m_levelData;
     AchievementData m_achievementData;

@@ -4,6 +4,7 @@
 #include "content/demo/BundleInfo.h"
 #include "content/demo/DemoAnimations.h"
 #include "content/demo/DemoAssets.h"
+#include "content/demo/DemoQuads.h"
 #include "content/demo/DemoSounds.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
@@ -22,6 +23,8 @@ constexpr BundlePart PARTS[] = {
     {"anim3d.bin", writeAnimations3D},
     {"animdata.bin", writeAnimations2D},
     {"soundevents.bin", writeSounds},
+    {"quads.bin", writeDemoQuads},
+    {"quad textures", writeDemoQuadTextures},
 };
 // clang-format on
 
