@@ -3,7 +3,9 @@
 // state those loops change behind the engine's state cache, and wall-clock timing.
 #pragma once
 
+#include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/EAGLView.h"
+#include "microedition/iphone/GraphicsIPhoneGLES20.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Paths.h"
 #include "platform/gl/GlFunctions.h"
@@ -23,6 +25,15 @@ inline bool openView(midp::EAGLView& view, char const* bundle) {
         return false;
     view.bind();
     return true;
+}
+
+// The opened view's display shown, and its OpenGL ES 2.0 2D back end; null without one.
+inline midp::GraphicsIPhoneGLES20* showDisplay(midp::EAGLView& view) {
+    midp::DisplayIPhone* display = view.getDisplay();
+    if (!display || !display->getGraphics())
+        return nullptr;
+    display->showNotify();
+    return static_cast<midp::GraphicsIPhoneGLES20*>(display->getGraphics());
 }
 
 // A program of the two sources with attributes bound to slots 0 and 1.

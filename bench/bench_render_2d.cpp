@@ -143,11 +143,9 @@ struct Frames {
     bool make() {
         if (!glbench::openView(view, BENCH_BUNDLE))
             return false;
-        midp::DisplayIPhone* display = view.getDisplay();
-        if (!display || !display->getGraphics())
+        graphics = glbench::showDisplay(view);
+        if (!graphics)
             return false;
-        display->showNotify();
-        graphics = static_cast<midp::GraphicsIPhoneGLES20*>(display->getGraphics());
         for (int i = 0; i < IMAGES; ++i) {
             platform::Bitmap picture{SIDE, SIDE, imagePixels(i)};
             images.emplace_back(new midp::ImageIPhone(picture));

@@ -392,37 +392,75 @@ void BitmapContext::drawBitmap(Bitmap const& bitmap, int sx, int sy, int sw, int
     cairo_surface_destroy(source);
 }
 
-void BitmapContext::showText(TextFont const& font, std::string_view utf8, double x, double y) {
-    if (utf8.empty() || !font.face())
-        return;
-    std::string const text(utf8);
+template <typename Emit>
+void BitmapContext::renderText(Bounds const& bounds, cairo_font_face_t* face, double size,
+                               Emit const& emit) {
     cairo_font_options_t* const options = cairo_font_options_create();
     TextFont::applyOptions(options);
     cairo_font_options_set_antialias(options, antialiasMode(m_state.antialias));
     KeptPath kept(m_cr);
     State const& state = m_state;
-    // Glyphs may reach a little past their advances and the line.
-    double const slack = font.size() / 4 + state.lineWidth;
-    Bounds const bounds{x - slack, y - slack, x + font.advance(text) + slack,
-                        y + font.ascent() + font.descent() + slack};
     render(bounds, [&](cairo_t* cr) {
-        cairo_set_font_face(cr, font.face());
-        cairo_set_font_size(cr, font.size());
+        cairo_set_font_face(cr, face);
+        cairo_set_font_size(cr, size);
         cairo_set_font_options(cr, options);
-        cairo_move_to(cr, x, y + font.ascent());
         if (state.textMode == TextMode::Stroke) {
-            cairo_text_path(cr, text.c_str());
+            emit(cr, true);
             cairo_set_antialias(cr, antialiasMode(state.antialias));
             cairo_set_line_width(cr, state.lineWidth);
             setSource(cr, state.stroke);
             cairo_stroke(cr);
         } else {
             setSource(cr, state.fill);
-            cairo_show_text(cr, text.c_str());
+            emit(cr, false);
             cairo_new_path(cr);
         }
     });
     cairo_font_options_destroy(options);
+}
+
+void BitmapContext::showText(TextFont const& font, std::string_view utf8, double x, double y) {
+    if (utf8.empty() || !font.face())
+        return;
+    std::string const text(utf8);
+    // Glyphs may reach a little past their advances and the line.
+    double const slack = font.size() / 4 + m_state.lineWidth;
+    Bounds const bounds{x - slack, y - slack, x + font.advance(text) + slack,
+                        y + font.ascent() + font.descent() + slack};
+    renderText(bounds, font.face(), font.size(), [&](cairo_t* cr, bool asPath) {
+        cairo_move_to(cr, x, y + font.ascent());
+        if (asPath)
+            cairo_text_path(cr, text.c_str());
+        else
+            cairo_show_text(cr, text.c_str());
+    });
+}
+
+void BitmapContext::showGlyphs(TrueTypeFace const& face, double size,
+                               std::span<uint16_t const> glyphs, double x, double baselineY) {
+    if (glyphs.empty() || !face.face() || !std::isfinite(size) || size <= 0 ||
+        size > TextFont::MAX_SIZE)
+        return;
+    double const scale = size / face.unitsPerEm();
+    std::vector<cairo_glyph_t> placed(glyphs.size());
+    double pen = x;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        placed[i] = {glyphs[i], pen, baselineY};
+        pen += face.advance(glyphs[i]) * scale;
+    }
+    // The bounding box holds every glyph of the face; glyphs may still reach a little past
+    // their advances.
+    double const slack = size / 4 + m_state.lineWidth;
+    Bounds const bounds{std::min(x, pen) - slack, baselineY - face.boundingBoxTop() * scale - slack,
+                        std::max(x, pen) + slack,
+                        baselineY - face.boundingBoxBottom() * scale + slack};
+    renderText(bounds, face.face(), size, [&](cairo_t* cr, bool asPath) {
+        int const count = static_cast<int>(placed.size());
+        if (asPath)
+            cairo_glyph_path(cr, placed.data(), count);
+        else
+            cairo_show_glyphs(cr, placed.data(), count);
+    });
 }
 
 }  // namespace platform

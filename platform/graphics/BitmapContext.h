@@ -9,11 +9,13 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/TextFont.h"
+#include "platform/graphics/TrueTypeFace.h"
 
 #include <cairo.h>
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -85,6 +87,12 @@ public:
     // mirrored top to bottom (the engine shows bitmaps with their last row on top, where
     // they read upright). Fill or stroke as the text mode says.
     void showText(TextFont const& font, std::string_view utf8, double x, double y);
+    // Draws glyph ids of a TrueType face at size pixels, the first glyph's origin on the
+    // baseline at (x, baselineY), each next one moved by the previous one's advance; laid
+    // out and mirrored like showText, filled or stroked as the text mode says. Sizes above
+    // TextFont::MAX_SIZE draw nothing.
+    void showGlyphs(TrueTypeFace const& face, double size, std::span<uint16_t const> glyphs,
+                    double x, double baselineY);
 
 private:
     struct State {
@@ -121,6 +129,10 @@ private:
     void render(Bounds const& bounds, Draw const& draw);
     // Fills or strokes the current path and uses it up.
     void paintPath(bool stroke);
+    // Text in the face at size pixels, filled or stroked as the text mode says: emit(cr,
+    // asPath) lays the text down, as a path when it is to be stroked.
+    template <typename Emit>
+    void renderText(Bounds const& bounds, cairo_font_face_t* face, double size, Emit const& emit);
     bool castsShadow() const;
     // A mask with no surface when the shadow falls wholly outside the context.
     ShadowMask openShadow(Bounds const& bounds) const;

@@ -1,5 +1,7 @@
 #include "platform/graphics/TextFont.h"
 
+#include "platform/graphics/PlatformFonts.h"
+
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
@@ -7,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -41,6 +45,22 @@ std::string findFacePath() {
     return found;
 }
 
+// A cairo face over one font file; null when cairo cannot open it.
+cairo_font_face_t* openFace(std::string const& path, int index) {
+    FcPattern* const pattern = FcPatternCreate();
+    if (!pattern)
+        return nullptr;
+    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<FcChar8 const*>(path.c_str()));
+    FcPatternAddInteger(pattern, FC_INDEX, index);
+    cairo_font_face_t* const created = cairo_ft_font_face_create_for_pattern(pattern);
+    FcPatternDestroy(pattern);
+    if (cairo_font_face_status(created) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(created);
+        return nullptr;
+    }
+    return created;
+}
+
 struct Face {
     std::string path;
     cairo_font_face_t* face = nullptr;
@@ -53,19 +73,22 @@ Face const& sharedFace() {
     static std::once_flag once;
     std::call_once(once, [] {
         face.path = findFacePath();
-        FcPattern* const pattern = FcPatternCreate();
-        if (!pattern)
-            return;
-        FcPatternAddString(pattern, FC_FILE, reinterpret_cast<FcChar8 const*>(face.path.c_str()));
-        FcPatternAddInteger(pattern, FC_INDEX, 0);
-        cairo_font_face_t* const created = cairo_ft_font_face_create_for_pattern(pattern);
-        FcPatternDestroy(pattern);
-        if (cairo_font_face_status(created) == CAIRO_STATUS_SUCCESS) {
-            face.face = created;
-        } else {
-            cairo_font_face_destroy(created);
-        }
+        face.face = openFace(face.path, 0);
     });
+    return face;
+}
+
+// The platform faces opened so far, kept like the user-interface face; by file and index.
+cairo_font_face_t* namedFace(FontFile const& file) {
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, int>, cairo_font_face_t*> faces;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto const key = std::make_pair(file.path, file.index);
+    auto const known = faces.find(key);
+    if (known != faces.end())
+        return known->second;
+    cairo_font_face_t* const face = openFace(file.path, file.index);
+    faces.emplace(key, face);
     return face;
 }
 
@@ -75,28 +98,32 @@ std::string const& TextFont::facePath() {
     return sharedFace().path;
 }
 
-cairo_font_face_t* TextFont::face() const {
-    return sharedFace().face;
-}
-
 void TextFont::applyOptions(cairo_font_options_t* options) {
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
 }
 
-TextFont::TextFont(double size) : m_size(size) {}
+TextFont::TextFont(cairo_font_face_t* face, double size) : m_face(face), m_size(size) {}
 
 TextFont::~TextFont() {
     cairo_scaled_font_destroy(m_scaled);
 }
 
 std::shared_ptr<TextFont> TextFont::create(double size) {
-    if (!std::isfinite(size) || size <= 0)
+    return createWithFace(sharedFace().face, size);
+}
+
+std::shared_ptr<TextFont> TextFont::createNamed(std::string_view name, double size) {
+    if (!std::isfinite(size) || size <= 0 || size > MAX_SIZE)
         return nullptr;
-    cairo_font_face_t* const face = sharedFace().face;
-    if (!face)
+    std::optional<FontFile> const file = findPlatformFont(name);
+    return file ? createWithFace(namedFace(*file), size) : nullptr;
+}
+
+std::shared_ptr<TextFont> TextFont::createWithFace(cairo_font_face_t* face, double size) {
+    if (!std::isfinite(size) || size <= 0 || size > MAX_SIZE || !face)
         return nullptr;
-    std::shared_ptr<TextFont> font(new TextFont(size));
+    std::shared_ptr<TextFont> font(new TextFont(face, size));
     cairo_matrix_t fontMatrix;
     cairo_matrix_t identity;
     cairo_matrix_init_scale(&fontMatrix, size, size);

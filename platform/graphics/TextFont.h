@@ -1,7 +1,8 @@
-// Stands in for the device's user-interface TrueType font: DejaVu Sans through FreeType and
-// cairo-ft, found with fontconfig or at its Debian path. Metric hinting is off, so advances
-// and line metrics keep their fractions at every size.
-// Limits: one face, no fallback for characters it lacks; no kerning or shaping.
+// Stands in for the device's fonts known by name: the user-interface face (DejaVu Sans,
+// found with fontconfig or at its Debian path) and the platform faces of PlatformFonts.h,
+// through FreeType and cairo-ft. Metric hinting is off, so advances and line metrics keep
+// their fractions at every size.
+// Limits: no fallback for characters a face lacks; no kerning or shaping.
 #pragma once
 
 #include <cairo.h>
@@ -14,9 +15,15 @@ namespace platform {
 
 class TextFont {
 public:
+    // FreeType takes no larger pixel size (and cairo leaks the fonts it then fails to make).
+    static constexpr double MAX_SIZE = 65535;
+
     // The user-interface face at a size in pixels (the em size); null when the size is not
-    // positive and finite or no face can be loaded.
+    // positive, finite and at most MAX_SIZE, or no face can be loaded.
     static std::shared_ptr<TextFont> create(double size);
+    // The face of a platform font name (PlatformFonts.h) at a size in pixels; null for a
+    // size as above, a name the table does not know or a face that is not installed.
+    static std::shared_ptr<TextFont> createNamed(std::string_view name, double size);
 
     ~TextFont();
     TextFont(TextFont const&) = delete;
@@ -32,15 +39,18 @@ public:
     // The summed advances of UTF-8 text laid out on one line.
     double advance(std::string_view utf8) const;
 
-    // The file the face came from.
+    // The file the user-interface face came from.
     static std::string const& facePath();
     // The face with the options text is drawn with; for the bitmap context.
-    cairo_font_face_t* face() const;
+    cairo_font_face_t* face() const { return m_face; }
     static void applyOptions(cairo_font_options_t* options);
 
 private:
-    explicit TextFont(double size);
+    TextFont(cairo_font_face_t* face, double size);
+    static std::shared_ptr<TextFont> createWithFace(cairo_font_face_t* face, double size);
 
+    // Faces live for the whole process (see the .cpp): no count is held here.
+    cairo_font_face_t* m_face;
     double m_size;
     double m_ascent = 0;
     double m_descent = 0;

@@ -1,5 +1,7 @@
 #include "support/MesaGl.h"
 
+#include <algorithm>
+
 namespace testsupport {
 
 using platform::gl;
@@ -109,6 +111,22 @@ std::array<uint8_t, 4> landscapePixel(std::vector<uint8_t> const& frame, int x, 
         return {0, 0, 0, 0};
     }
     return {frame[at], frame[at + 1], frame[at + 2], frame[at + 3]};
+}
+
+InkBox landscapeInk(std::vector<uint8_t> const& frame, int channel, int x0, int y0, int x1,
+                    int y1) {
+    InkBox box{x1, y1, x0, y0};
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (landscapePixel(frame, x, y)[size_t(channel)] <= 128)
+                continue;
+            box.left = std::min(box.left, x);
+            box.bottom = std::min(box.bottom, y);
+            box.right = std::max(box.right, x + 1);
+            box.top = std::max(box.top, y + 1);
+        }
+    }
+    return box;
 }
 
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 #include "microedition/iphone/GLES.h"
 #include "platform/gl/EglContext.h"
 #include "platform/gl/ViewDrawable.h"
+#include "support/ImageProbe.h"
 
 #include <array>
 #include <cstdint>
@@ -28,5 +29,10 @@ void drawRect(platform::GlesApi api, int x0, int y0, int x1, int y1, float r, fl
 
 // The RGBA bytes of landscape pixel (x, y), y down, of a 1024x768 frame.
 std::array<uint8_t, 4> landscapePixel(std::vector<uint8_t> const& frame, int x, int y);
+
+// The box of the pixels in [x0, x1) x [y0, y1) of a landscape frame whose channel (0 red,
+// 1 green, 2 blue) is above 128: bottom is the first such row (y runs down), top one past
+// the last.
+InkBox landscapeInk(std::vector<uint8_t> const& frame, int channel, int x0, int y0, int x1, int y1);
 
 }  // namespace testsupport

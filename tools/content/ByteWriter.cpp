@@ -1,5 +1,6 @@
 #include "content/ByteWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -104,14 +105,15 @@ bool ByteWriter::fixed(double value, ByteOrder order) {
     return true;
 }
 
-bool ByteWriter::text(std::string_view utf8) {
+bool ByteWriter::text(std::string_view utf8, size_t maxBytes) {
+    maxBytes = std::min<size_t>(maxBytes, 0xFFFF);
     size_t kept = 0;
     for (size_t at = 0; at < utf8.size();) {
         size_t const length = sequenceLength(utf8.substr(at));
         if (length == 0)
             return fail();
         at += length;
-        if (at <= MAX_TEXT_BYTES)
+        if (at <= maxBytes)
             kept = at;
     }
     u16(static_cast<uint16_t>(kept));

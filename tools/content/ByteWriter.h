@@ -53,7 +53,10 @@ public:
     // The engine's data-file text: an unsigned 16-bit length in the writer's order, then at most
     // 512 bytes of UTF-8, cut after the last whole character that fits. Text that is not valid
     // UTF-8 fails and writes nothing.
-    bool text(std::string_view utf8);
+    bool text(std::string_view utf8) { return text(utf8, MAX_TEXT_BYTES); }
+    // The same form cut at maxBytes (at most 65535, what the length field holds): string files
+    // carry longer texts than the engine itself writes.
+    bool text(std::string_view utf8, size_t maxBytes);
     void bytes(std::span<uint8_t const> data) {
         m_bytes.insert(m_bytes.end(), data.begin(), data.end());
     }

@@ -18,6 +18,7 @@
 #include "generic/SoundManager.h"
 #include "microedition/JString.h"
 #include "support/QuadManager.h"
+#include "text/TextManager.h"
 #include "util/Random.h"
 
 #include <atomic>
@@ -65,6 +66,8 @@ public:
     SoundManager* getSoundManager() { return &m_soundManager; }
     // The 2D quad layer, a plain part of the engine, made with it.
     QuadManager* getQuadManager() { return &m_quadManager; }
+    // Part of the engine; TextManager::init runs once at application start.
+    TextManager* getTextManager() { return &m_textManager; }
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -175,6 +178,7 @@ private:
     AnimationManagerData m_animManData;
     SoundManager m_soundManager;
     QuadManager m_quadManager;
+    TextManager m_textManager;
     util::JRandom m_random;
     LevelData m_levelData;
     AchievementData m_achievementData;

@@ -6,8 +6,10 @@
 #include "content/demo/DemoAssets.h"
 #include "content/demo/DemoQuads.h"
 #include "content/demo/DemoSounds.h"
+#include "content/demo/Fonts.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
+#include "content/demo/Texts.h"
 
 namespace content::demo {
 namespace {
@@ -25,6 +27,8 @@ constexpr BundlePart PARTS[] = {
     {"soundevents.bin", writeSounds},
     {"quads.bin", writeDemoQuads},
     {"quad textures", writeDemoQuadTextures},
+    {"strings", writeStrings},
+    {"fonts", writeFonts},
 };
 // clang-format on
 

@@ -1,7 +1,8 @@
 // The device font: the user-interface typeface (DejaVu Sans here) at one size, with the
 // metrics of midp::Font and the string drawing the bitmap back end asks of a concrete font.
-// The text system's fonts build on it. Until the text system installs its own factory,
-// GraphicsIPhoneCG installs createDefaultFont as the default font when it first needs one.
+// The text system's fonts (platform fonts by name, TrueType fonts from the bundle) derive
+// from it and override the metrics and the drawing. Until the text system installs its own
+// factory, GraphicsIPhoneCG installs createDefaultFont as the default font.
 #pragma once
 
 #include "microedition/Font.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace midp {
 
@@ -40,12 +42,18 @@ public:
 
     // Draws the text with the line's top-left corner at (x, y) in the context's fill or
     // stroke colour (as its text mode says), line width and shadow.
-    void drawStringAtPoint(platform::BitmapContext& context, float x, float y,
-                           std::u16string_view text) const;
+    virtual void drawStringAtPoint(platform::BitmapContext& context, float x, float y,
+                                   std::u16string_view text) const;
     // The same typeface at another size (count 0); null for a size that is not positive.
-    FontIPhone* deriveFont(float size) const;
+    virtual FontIPhone* deriveFont(float size) const;
 
     float getSize() const { return m_size; }
+
+protected:
+    // A font over a face the derived class chose (null draws nothing).
+    FontIPhone(float size, std::shared_ptr<platform::TextFont> font)
+        : m_size(size), m_font(std::move(font)) {}
+    platform::TextFont const* textFont() const { return m_font.get(); }
 
 private:
     double advance(std::u16string_view text) const;

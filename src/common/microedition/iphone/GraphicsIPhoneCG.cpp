@@ -51,9 +51,9 @@ void makeArcPath(platform::BitmapContext& context, int x, int y, int w, int h, i
 GraphicsIPhoneCG::GraphicsIPhoneCG(std::shared_ptr<platform::BitmapContext> context)
     : m_context(std::move(context)) {
     // This back end is the one that draws text: without a text system's font factory it
-    // brings the device font.
+    // brings the device font (a factory the text system installed stays).
     if (!getFont()) {
-        Font::setDefaultFontFactory(&FontIPhone::createDefaultFont);
+        Font::setDefaultFontFactoryIfUnset(&FontIPhone::createDefaultFont);
         setFont(nullptr);
     }
     if (!m_context)

@@ -59,18 +59,7 @@ protected:
     }
     // The box of landscape pixels within [x0, x1) x [y0, y1) whose red is above 128.
     testsupport::InkBox redBox(int x0, int y0, int x1, int y1) {
-        testsupport::InkBox box{x1, y1, x0, y0};
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                if (landscapePixel(frame, x, y)[0] <= 128)
-                    continue;
-                box.left = std::min(box.left, x);
-                box.bottom = std::min(box.bottom, y);
-                box.right = std::max(box.right, x + 1);
-                box.top = std::max(box.top, y + 1);
-            }
-        }
-        return box;
+        return testsupport::landscapeInk(frame, 0, x0, y0, x1, y1);
     }
     // Text drawn at (x, y) reads as it was drawn: the ink of the text image lands at the
     // same place from the image's top-left corner, its line starting at the top edge.
