@@ -280,7 +280,7 @@ std::vector<uint8_t> stringsSeed() {
 }
 
 void readStrings(std::vector<uint8_t> const& bytes) {
-    ReferenceCountedPointer<midp::InputStream> const in(byteStream(bytes));
+    midp::ReferenceCountedPointer<midp::InputStream> const in(byteStream(bytes));
     LocaleManager::Strings const texts = LocaleManager::readStrings(in);
     for (int i = 0; i < texts.length; ++i)
         (void)texts[i]->length();
@@ -304,9 +304,9 @@ std::vector<uint8_t> fontsSeed() {
 // from the table decide how large an image each text needs.
 void readFonts(std::vector<uint8_t> const& bytes) {
     TextManager texts;
-    ReferenceCountedPointer<midp::InputStream> const in(byteStream(bytes));
+    midp::ReferenceCountedPointer<midp::InputStream> const in(byteStream(bytes));
     texts.initFonts(in);
-    ReferenceCountedPointer<midp::String> const word(new midp::String("Skyvault"));
+    midp::ReferenceCountedPointer<midp::String> const word(new midp::String("Skyvault"));
     for (int font = 0; font < texts.getFontCount(); ++font) {
         texts.getStringWidth(word, font);
         texts.getLineHeight(font);
@@ -321,10 +321,11 @@ std::vector<uint8_t> trueTypeSeed() {
 }
 
 void readTrueType(std::vector<uint8_t> const& bytes) {
-    ReferenceCountedPointer<midp::Font> const font(midp::Font::getFont(byteStream(bytes), 20));
+    midp::ReferenceCountedPointer<midp::Font> const font(
+        midp::Font::getFont(byteStream(bytes), 20));
     if (!font)
         return;
-    ReferenceCountedPointer<midp::String> const word(new midp::String("Skyvault"));
+    midp::ReferenceCountedPointer<midp::String> const word(new midp::String("Skyvault"));
     font->stringWidth(word);
     font->substringWidth(word, 2, 4);
     font->canRenderString(word);
@@ -350,9 +351,9 @@ constexpr GameDataReader READERS[] = {
     {"soundpools.bin", soundPoolsSeed, readSoundPools},
     {"sound_sequencer.bin", soundSequencesSeed, readSoundSequences},
     {"quads.bin", quadFileSeed, readQuadFile},
-    {"strings", stringsSeed, readStrings},
-    {"fonts", fontsSeed, readFonts},
-    {"truetype", trueTypeSeed, readTrueType},
+    {"strings_generic.bin", stringsSeed, readStrings},
+    {"fonts.bin", fontsSeed, readFonts},
+    {"TrueType font", trueTypeSeed, readTrueType},
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "text/StringConstants.h"
 
 #include "content/demo/Texts.h"
+#include "game/AchievementTables.h"
+#include "game/LevelDataTables.h"
 #include "platform/foundation/Locale.h"
 #include "support/Strings.h"
 #include "support/TextBundle.h"
@@ -29,6 +31,22 @@ TEST(StringIds, NamesAndIdsAreUniqueAndAddressOnePool) {
     EXPECT_EQ(StringConstants::SEPARATOR_DECIMAL, 2060);
     EXPECT_EQ(StringConstants::SEPARATOR_THOUSANDS, 2064);
     EXPECT_EQ(StringConstants::LANGUAGE_NAME, 0);
+}
+
+bool listed(int id) {
+    for (StringConstants::Entry const& entry : StringConstants::ALL) {
+        if (entry.id == id)
+            return true;
+    }
+    return false;
+}
+
+// The game's tables name texts by number, as their files index them: each is a listed id.
+TEST(StringIds, TablesOfTheGameNameOnlyListedIds) {
+    for (int id : achievementdata::STRING_ARRAY)
+        EXPECT_TRUE(listed(id)) << "achievement text " << id;
+    for (int id : leveldata::STRING_ARRAY)
+        EXPECT_TRUE(listed(id)) << "level text " << id;
 }
 
 // The placeholders ("\0" to "\9") a text names.

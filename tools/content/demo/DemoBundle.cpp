@@ -9,6 +9,7 @@
 #include "content/demo/Fonts.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
+#include "content/demo/SoftGatePictures.h"
 #include "content/demo/Texts.h"
 
 namespace content::demo {
@@ -29,6 +30,7 @@ constexpr BundlePart PARTS[] = {
     {"quad textures", writeDemoQuadTextures},
     {"strings", writeStrings},
     {"fonts", writeFonts},
+    {"SoftGate pictures", writeSoftGatePictures},
 };
 // clang-format on
 
