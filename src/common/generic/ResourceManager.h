@@ -27,6 +27,9 @@ public:
     static constexpr auto& SOUND_TRACK_SOUNDS = resources::SOUND_TRACK_SOUNDS;
     static constexpr auto& SOUND_TRACK_POOL_LOOKUPS = resources::SOUND_TRACK_POOL_LOOKUPS;
     static constexpr auto& MATERIAL_LOOKUP = resources::MATERIAL_LOOKUP;
+    static constexpr auto& LOADING_STRING_LOOKUP = resources::LOADING_STRING_LOOKUP;
+    static constexpr auto& LOADING_FONT_LOOKUP = resources::LOADING_FONT_LOOKUP;
+    static constexpr auto& LOADING_IMAGE_LOOKUP = resources::LOADING_IMAGE_LOOKUP;
 
     // The file of a resource id, the documents folder first, then the bundle; null when
     // neither has it or the id is outside the table. The caller owns the stream.

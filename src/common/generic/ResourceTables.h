@@ -3,6 +3,8 @@
 // (ResourceManager) and the content tool that writes those files.
 #pragma once
 
+#include <array>
+
 namespace resources {
 
 // Image resources that may be loaded into the 2D animations' image slots (slot i holds entry i).
@@ -46,6 +48,28 @@ constexpr int SOUND_TRACK_POOL_LOOKUPS[] = {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 1, 
 
 // The runner's surface material (0 to 7) -> the set of sound pool 0 holding its footsteps.
 constexpr int MATERIAL_LOOKUP[] = {0, 1, 2, 4, 3, 3, 0, 0};
+
+// The loading-screen file's indices (UI::LoadingScreen): text index -> text id (the loading
+// texts 2267 to 2300 and 2388 to 2391, then the blank text 2048), font index -> font (the six
+// loading fonts 22 to 27, repeated) and image index -> image resource (the loading icon 234).
+constexpr int LOADING_LOOKUP_COUNT = 68;
+constexpr std::array<int, LOADING_LOOKUP_COUNT> LOADING_STRING_LOOKUP = [] {
+    std::array<int, LOADING_LOOKUP_COUNT> ids{};
+    for (int i = 0; i < LOADING_LOOKUP_COUNT; ++i)
+        ids[static_cast<size_t>(i)] = i < 34 ? 2267 + i : i < 38 ? 2388 + (i - 34) : 2048;
+    return ids;
+}();
+constexpr std::array<int, LOADING_LOOKUP_COUNT> LOADING_FONT_LOOKUP = [] {
+    std::array<int, LOADING_LOOKUP_COUNT> fonts{};
+    for (int i = 0; i < LOADING_LOOKUP_COUNT; ++i)
+        fonts[static_cast<size_t>(i)] = 22 + i % 6;
+    return fonts;
+}();
+constexpr std::array<int, LOADING_LOOKUP_COUNT> LOADING_IMAGE_LOOKUP = [] {
+    std::array<int, LOADING_LOOKUP_COUNT> images{};
+    images.fill(234);
+    return images;
+}();
 
 template <typename T, int N>
 constexpr int countOf(T const (&)[N]) {
