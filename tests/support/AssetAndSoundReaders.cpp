@@ -7,6 +7,7 @@
 #include "content/SceneWriter.h"
 #include "content/SoundTableWriter.h"
 #include "game/AppEngine.h"
+#include "game/world/GameObject.h"
 #include "generic/AnimPlayer3D.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/Graphics.h"
@@ -295,8 +296,9 @@ void readSoundSequences(std::vector<uint8_t> const& bytes) {
     sequencer.setWorld(world);
     Stream stream(bytes);
     sequencer.loadData(*stream.in);
+    ReferenceCountedPointer<GameObject> guard(new GameObject(nullptr, 0, 1.0f, 2.0f, 3.0f));
     for (int sequence = -1; sequence <= sequencer.getNumTracks() && sequence < 12; ++sequence)
-        sequencer.playSequence(sequence, nullptr);
+        sequencer.playSequence(sequence, sequence % 2 == 0 ? guard.get() : nullptr);
     for (int frame = 0; frame < 40; ++frame)
         sequencer.update(34);
     for (int player = -1; player <= SoundSequencer::PLAYER_COUNT; ++player)

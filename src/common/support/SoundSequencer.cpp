@@ -1,5 +1,7 @@
 #include "support/SoundSequencer.h"
 
+#include "game/SceneGame.h"
+#include "game/world/GameObject.h"
 #include "generic/ResourceManager.h"
 #include "generic/SoundManager.h"
 #include "microedition/DataInputStream.h"
@@ -30,13 +32,10 @@ int listCount(midp::DataInputStream& in, int entryBytes) {
 
 int SequencerEvent::playAt(SoundSequencer* sequencer, int event, GameObject const* object) {
     SoundManager& sounds = sequencer->getSoundManager();
-    SequencerWorld const& world = sequencer->getWorld();
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    if (object && world.position && world.position(object, x, y, z))
-        return sounds.playEventAt(event, x, y, z, 1.0f);
-    return sounds.playEvent(event, 1.0f);
+    if (!object)
+        return sounds.playEvent(event, 1.0f);
+    MathVector const& at = object->getPosition();
+    return sounds.playEventAt(event, at.x, at.y, at.z, 1.0f);
 }
 
 int SequencerSound::play(SoundSequencer* sequencer, GameObject const* object) {
@@ -283,7 +282,7 @@ SequencerTrack const* SoundSequencer::getTrack(int sequence) const {
 GameObjectPlayer* SoundSequencer::footstepPlayer(int trackFlags) const {
     if (!m_world.screenPlayer)
         return nullptr;
-    int const screens = m_world.screenCount ? m_world.screenCount(m_scene) : 1;
+    int const screens = m_scene ? m_scene->numGameScreens() : 1;
     int const screen =
         (trackFlags & SequencerTrack::SECOND_SCREEN_FOOTSTEPS) != 0 && screens >= 2 ? 1 : 0;
     return m_world.screenPlayer(m_scene, screen);

@@ -22,14 +22,14 @@ constexpr BundlePart PARTS[] = {
     {"level_data.bin", writeLevelTable},
     {"achievement_data.bin", writeAchievementTable},
     {"game_objects.bin", writeGameObjectTable},
+    {"strings", writeStrings},
+    {"fonts", writeFonts},
     {"m3g_assets.bin", writeAssets},
     {"anim3d.bin", writeAnimations3D},
     {"animdata.bin", writeAnimations2D},
     {"soundevents.bin", writeSounds},
     {"quads.bin", writeDemoQuads},
     {"quad textures", writeDemoQuadTextures},
-    {"strings", writeStrings},
-    {"fonts", writeFonts},
     {"SoftGate pictures", writeSoftGatePictures},
 };
 // clang-format on
