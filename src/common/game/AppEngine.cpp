@@ -30,6 +30,12 @@ public:
     void sleep(long ms) override { midp::Thread::sleep(ms); }
 };
 
+Scene* makeScene(AppEngine* engine, int id) {
+    if (id == Scene::SCENE_STARTUP)
+        return new SceneStartup(engine);
+    return new ScenePlaceholder(engine, id);
+}
+
 // The thread's own wait: 1 ms at a time, as the runtime yields.
 template <typename Condition>
 void yieldWhile(Condition condition) {
@@ -313,6 +319,10 @@ void AppEngine::setCurrentScene(Scene* scene) {
     // its thread.
 }
 
+void AppEngine::setSceneFactory(SceneFactory factory) {
+    m_sceneFactory = std::move(factory);
+}
+
 void AppEngine::performChangeScene(int id, int argument) {
     // Every change must leave a scene to start; no caller asks for another id.
     if (id < Scene::SCENE_STARTUP || id > Scene::SCENE_GAME) {
@@ -325,11 +335,8 @@ void AppEngine::performChangeScene(int id, int argument) {
         stopFade();
     }
     m_currentSceneId.store(id);
-    midp::ReferenceCountedPointer<Scene> scene;
-    if (id == Scene::SCENE_STARTUP)
-        scene = new SceneStartup(this);
-    else
-        scene = new ScenePlaceholder(this, id);
+    midp::ReferenceCountedPointer<Scene> scene(m_sceneFactory ? m_sceneFactory(this, id)
+                                                              : makeScene(this, id));
     setCurrentScene(scene);
     scene->start(argument);
     repaint();

@@ -170,6 +170,11 @@ public:
     int getCurrentSceneId() const { return m_currentSceneId.load(); }
     // The current scene, counted for the caller; null before the first change.
     midp::ReferenceCountedPointer<Scene> getCurrentScene() const;
+    // Makes the scene of an id (1 to 3) for a change, count 0. The default makes the start-up
+    // scene and, until the menu and game scenes exist, the placeholder for them; tests give
+    // their own. Null restores the default.
+    using SceneFactory = std::function<Scene*(AppEngine* engine, int id)>;
+    void setSceneFactory(SceneFactory factory);
     // The game scene while a level is played (not owned; set by whoever builds the level until
     // the game scene is one of the engine's scenes).
     SceneGame* getSceneGame() const { return m_sceneGame; }
@@ -384,6 +389,7 @@ private:
     std::atomic<bool> m_running{false};
     mutable std::mutex m_sceneLock;
     midp::ReferenceCountedPointer<Scene> m_currentScene;
+    SceneFactory m_sceneFactory;
     std::atomic<bool> m_paused{true};
     m3g::Graphics3D* m_graphics3D = nullptr;
     std::atomic<FrameClock*> m_clock;
