@@ -473,6 +473,16 @@ UI::AchievementNotification* AppEngine::getAchievementNotification() const {
     return m_achievementNotification.load();
 }
 
+GameObjectRunnerData* AppEngine::getGameObjectRunnerData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_runnerData : nullptr;
+}
+
+AnimationBlenderData* AppEngine::getAnimationBlenderData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_blenderData : nullptr;
+}
+
 LevelData* AppEngine::getLevelData() {
     AppEngine* engine = getCanvas();
     return engine ? &engine->m_levelData : nullptr;

@@ -18,7 +18,9 @@
 #include "game/LevelData.h"
 #include "game/PendingChallenge.h"
 #include "game/Scene.h"
+#include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
+#include "game/world/GameObjectRunner.h"
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
@@ -216,6 +218,10 @@ public:
     static LevelData* getLevelData();
     static M3GAssets* getM3GAssets();
     static AchievementData* getAchievementData();
+    // The runners' visual tables and the blender's channel sets, read while a level loads;
+    // null while no engine exists.
+    static GameObjectRunnerData* getGameObjectRunnerData();
+    static AnimationBlenderData* getAnimationBlenderData();
     // The background music: the engine's own once started; tests may set one (not owned).
     BGMusic* getBGMusic() const { return m_bgMusic; }
     void setBGMusic(BGMusic* music) { m_bgMusic = music; }
@@ -395,6 +401,8 @@ private:
     std::atomic<FrameClock*> m_clock;
 
     ResourceManager m_resourceManager;
+    GameObjectRunnerData m_runnerData;
+    AnimationBlenderData m_blenderData;
     AnimationManagerData m_animManData;
     AnimationManager3D m_animationManager3D;
     TextManager m_textManager;
