@@ -221,6 +221,10 @@ void AppEngine::stopThread() {
 void AppEngine::pauseGame() {
     m_paused.store(true);
     yieldWhile([this] { return m_painting.load(); });
+    pauseScene();
+}
+
+void AppEngine::pauseScene() {
     if (midp::ReferenceCountedPointer<Scene> const scene = getCurrentScene())
         scene->pause();
     m_soundManager.pause();
@@ -241,7 +245,11 @@ void AppEngine::showNotify() {
 }
 
 void AppEngine::hideNotify() {
-    pauseGame();
+    // The display calls this holding its paint lock, so no paint of ours is running; a frame
+    // thread that has raised the painting flag is waiting for that lock. Waiting for the flag
+    // here would never end.
+    m_paused.store(true);
+    pauseScene();
 }
 
 void AppEngine::initFrameThread() {

@@ -378,6 +378,8 @@ private:
 
     void addPointerEvent(int type, int x, int y, int id, int tapCount);
     void processPointerEvents();
+    // Pauses the current scene and the sounds (after paused is set).
+    void pauseScene();
     void performChangeScene(int id, int argument);
     void setCurrentScene(Scene* scene);
     void loadAnimManager3D();
