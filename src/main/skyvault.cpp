@@ -9,6 +9,7 @@
 #include "microedition/iphone/RuntimeIPhone.h"
 #include "platform/app/ApplicationLoop.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/SanitizerOptions.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gl/HeadlessDrawable.h"
