@@ -45,6 +45,13 @@ void SceneGame::clearPlayerObjects() {
         player = nullptr;
 }
 
+void SceneGame::removePlayerObject(GameObject* player) {
+    for (auto& p : m_players) {
+        if (p.get() == player)
+            p = nullptr;
+    }
+}
+
 namespace {
 
 bool validScreen(int screen) {

@@ -38,8 +38,9 @@ public:
     GameObject* getPlayerObject(int screen) const;
     // Screen 0's player when there is exactly one play screen, else null.
     GameObject* getSinglePlayerObject() const;
-    // Forgets the screens' players (a new level files its own).
+    // Forgets the screens' players (a new level files its own), or the one player.
     void clearPlayerObjects();
+    void removePlayerObject(GameObject* player);
 
     // What the players ask of their play screens until the play screens exist: a screen's
     // state number (4 when its run failed, 5 when it is over), the pain effect the screen shows
