@@ -1,5 +1,6 @@
 // The player's runner in small written levels: scripted gestures and tilt at given frames, and
 // the states the per-frame trace must pass through and where it must end.
+#include "game/world/GhostAnimation.h"
 #include "support/PlayerStage.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,26 @@ TEST_P(PlayerScenario, PassesThroughItsStatesAndEndsWhereItShould) {
     EXPECT_EQ(trace.back().state, s.endState) << seen;
     if (s.check)
         s.check(stage, trace);
+}
+
+// A speed run of the scenario: its trace and its ghost file.
+std::pair<std::vector<PlayerTraceRow>, std::vector<uint8_t>> speedRun(Scenario const& s) {
+    PlayerStage stage(LevelData::MODE_SPEED_RUN);
+    EXPECT_TRUE(stage.load(s.level()));
+    EXPECT_TRUE(stage.skipIntro());
+    std::vector<PlayerTraceRow> trace = stage.run(s.script, s.frames);
+    GhostAnimationRecorder* ghost = stage.player()->getGhostAnimation();
+    EXPECT_NE(ghost, nullptr);
+    return {trace, ghost ? ghost->toBytes() : std::vector<uint8_t>()};
+}
+
+TEST_P(PlayerScenario, RunTwiceGivesTheSameTraceAndGhostFile) {
+    auto const first = speedRun(GetParam());
+    auto const second = speedRun(GetParam());
+    EXPECT_TRUE(first.first == second.first);
+    EXPECT_EQ(first.second, second.second);
+    // Keyframes at least every half second of the run.
+    EXPECT_GE(first.second.size(), 5u + 18u + 20u * (first.first.size() * 33 / 500 - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlayerScenario, testing::ValuesIn(SCENARIOS),
