@@ -167,7 +167,6 @@ public:
     float getSwingAmplitude() const { return m_swingAmplitude; }
     float getSwingValue() const { return m_swingValue; }
     float getTargetSpeed() const { return m_targetSpeed; }
-    float getTilt(bool withNoise) { return getAccelerometerTilt(withNoise); }
     particles::ParticleEffect* getZipLineEffect() const { return m_zipLineEffect; }
     particles::ParticleEffect* getRampDustEffect(int i) const;
     particles::ParticleEffect* getWallDustEffect(int i) const;

@@ -259,13 +259,13 @@ TEST(PlayerSwing, WithoutPumpingTheSwingDecaysToItsFloorAndLaunchesOnlyWithTheFa
 TEST(PlayerTilt, MultiplayerLevelsIgnoreTheDeviceAndHalveTheNoise) {
     Ready r(flat(), LevelData::MODE_MULTIPLAYER_RACE);
     r.stage.scene().setTilt(0.25f, 0.0f);
-    EXPECT_EQ(r.player().getTilt(false), 0.0f);
-    EXPECT_LE(std::abs(r.player().getTilt(true)), 0.5f);
+    EXPECT_EQ(r.player().getAccelerometerTilt(false), 0.0f);
+    EXPECT_LE(std::abs(r.player().getAccelerometerTilt(true)), 0.5f);
     Ready single(flat());
     single.stage.scene().setTilt(0.25f, 0.0f);
-    EXPECT_EQ(single.player().getTilt(false), 1.0f);
+    EXPECT_EQ(single.player().getAccelerometerTilt(false), 1.0f);
     single.stage.scene().setTilt(-0.1f, 0.0f);
-    EXPECT_NEAR(single.player().getTilt(false), -0.4f, 1e-6f);
+    EXPECT_NEAR(single.player().getAccelerometerTilt(false), -0.4f, 1e-6f);
 }
 
 TEST(PlayerSlide, UnderALowCeilingTheRunnerCannotStandUp) {
@@ -344,6 +344,62 @@ TEST(PlayerGhost, ASpeedRunRecordsAKeyframeEveryHalfSecondAndOnEveryNewVisual) {
     EXPECT_EQ(last->m_visual, r.player().getVisual());
     Ready story(flat());
     EXPECT_EQ(story.player().getGhostAnimation(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Two runners side by side in a multiplayer level that allows combat, both running fast.
+struct Duel {
+    Duel() : stage(LevelData::MODE_MULTIPLAYER_RACE, 2) {
+        stage.engine().getLevelData()->setMultiplayerCombatAllowed(true);
+        content::LevelMap level = flat();
+        level.playerStarts = {{0, 0, 0, 1}, {0, 0, 0.5, 1}};
+        EXPECT_TRUE(stage.load(level));
+        EXPECT_TRUE(stage.skipIntro());
+        for (int s = 0; s < 2; ++s)
+            stage.player(s)->addGesture(P::GESTURE_RIGHT);
+        for (int i = 0; i < 40; ++i)
+            stage.frame();
+    }
+    PlayerStage stage;
+};
+
+TEST(PlayerCombat, TwoAttackersStrikeEachOtherAndNoBagChangesHands) {
+    Duel d;
+    P* a = d.stage.player(0);
+    P* b = d.stage.player(1);
+    a->incNumCollectablesCollected();
+    b->incNumCollectablesCollected();
+    a->addGesture(P::GESTURE_DOWN);
+    b->addGesture(P::GESTURE_DOWN);
+    // Side by side, both sliding: the map's collision pass strikes them.
+    d.stage.frame();
+    EXPECT_EQ(a->getState(), P::STATE_MELEED_IN_THE_FACE);
+    EXPECT_EQ(b->getState(), P::STATE_MELEED_IN_THE_FACE);
+    EXPECT_TRUE(a->isImmuneToOtherPlayer());
+    EXPECT_TRUE(b->isImmuneToOtherPlayer());
+    EXPECT_EQ(a->getNumCollectablesCollected(), 1);
+    EXPECT_EQ(b->getNumCollectablesCollected(), 1);
+}
+
+TEST(PlayerCombat, AnAttackerTakesABagFromTheStruckRunnerOnce) {
+    Duel d;
+    P* a = d.stage.player(0);
+    P* b = d.stage.player(1);
+    b->incNumCollectablesCollected();
+    a->addGesture(P::GESTURE_DOWN);
+    d.stage.frame();
+    EXPECT_EQ(b->getState(), P::STATE_MELEED_IN_THE_FACE);
+    EXPECT_EQ(a->getState(), P::STATE_SLIDING);
+    EXPECT_EQ(a->getNumCollectablesCollected(), 1);
+    EXPECT_EQ(b->getNumCollectablesCollected(), 0);
+    // Immune now: a second contact strikes nothing.
+    b->incNumCollectablesCollected();
+    a->collidedWith(b);
+    EXPECT_EQ(a->getNumCollectablesCollected(), 1);
+    EXPECT_EQ(b->getNumCollectablesCollected(), 1);
 }
 
 }  // namespace
