@@ -36,13 +36,13 @@ GameObject* SceneGame::getPlayerObject(int screen) const {
     return m_players[screen];
 }
 
-GameObject* SceneGame::getSinglePlayerObject() const {
-    return m_screenCount == 1 ? m_players[0].get() : nullptr;
-}
-
-void SceneGame::clearPlayerObjects() {
+void SceneGame::releasePlayerObjects() {
     for (auto& player : m_players)
         player = nullptr;
+}
+
+GameObject* SceneGame::getSinglePlayerObject() const {
+    return m_screenCount == 1 ? m_players[0].get() : nullptr;
 }
 
 void SceneGame::removePlayerObject(GameObject* player) {
