@@ -1,5 +1,6 @@
 #include "game/world/LevelObjectFactory.h"
 
+#include "game/objects/GameObjectPlayer.h"
 #include "game/world/GameObject.h"
 #include "game/world/GameObjectPlaneLight.h"
 #include "game/world/GameObjectSounds.h"
@@ -27,6 +28,12 @@ GameObject* createMusicCue(LevelObjectSpec const& s) {
     return new GameObjectMusicCue(s.map, s.id, s.position.x, s.position.y, s.position.z);
 }
 
+GameObject* createPlayer(LevelObjectSpec const& s) {
+    return new GameObjectPlayer(
+        s.map, s.gameObjectType, s.playerIndex, s.position.x, s.position.y, s.position.z,
+        s.facing < 0 ? GameObjectRunner::FACING_LEFT : GameObjectRunner::FACING_RIGHT);
+}
+
 GameObject* createZipLine(LevelObjectSpec const& s) {
     return new GameObjectZipLine(s.map, *s.palette, s.x0, s.y0, s.x1, s.y1, s.endOffset);
 }
@@ -47,7 +54,7 @@ Row s_rows[] = {
     {"plane light", createPlaneLight},
     {"rival", nullptr},
     {"riot police officer", nullptr},
-    {"player runner", nullptr},
+    {"player runner", createPlayer},
     {"finish", nullptr},
     {"checkpoint", nullptr},
     {"ambient sound", createAmbientSound},
