@@ -7,7 +7,10 @@
 #include "game/objects/GameObjectBullet.h"
 #include "game/objects/GameObjectCheckpoint.h"
 #include "game/objects/GameObjectCollectable.h"
+#include "game/objects/GameObjectEffectPigeonTakeoff.h"
 #include "game/objects/GameObjectNPC.h"
+#include "game/objects/GameObjectPolice.h"
+#include "game/objects/GameObjectRival.h"
 #include "support/LevelObjects.h"
 #include "support/TempDir.h"
 
@@ -40,6 +43,9 @@ struct Outcome {
     int checkpoints = 0;
     int shots = 0;
     int objects = 0;
+    int flocks = 0;
+    int flocksFlown = 0;
+    int npcsReacted = 0;
 
     bool operator==(Outcome const&) const = default;
 };
@@ -97,6 +103,14 @@ Outcome play(content::demo::DemoLevel const& level) {
     out.bags = stage.scene().getNumCollectablesCollected(0);
     for (GameObjectCheckpoint* c : objectsOf<GameObjectCheckpoint>(stage.map()))
         out.checkpoints += c->getDishState() != GameObjectCheckpoint::DISH_RESTING ? 1 : 0;
+    for (auto* flock : objectsOf<GameObjectEffectPigeonTakeoff>(stage.map())) {
+        ++out.flocks;
+        out.flocksFlown += flock->isTakenOff() ? 1 : 0;
+    }
+    for (GameObjectPolice* cop : objectsOf<GameObjectPolice>(stage.map()))
+        out.npcsReacted += cop->getBrainState() > GameObjectPolice::BRAIN_PATROL ? 1 : 0;
+    for (GameObjectRival* rival : objectsOf<GameObjectRival>(stage.map()))
+        out.npcsReacted += rival->getPathNode() > 0 ? 1 : 0;
     return out;
 }
 
@@ -116,6 +130,17 @@ TEST_P(DemoPlaythrough, FromStartToFinishTwiceTheSame) {
     EXPECT_EQ(first.completions, 1) << level.source << ": the finish was not reached";
     Outcome const second = play(level);
     EXPECT_TRUE(first == second) << level.source << ": the second run differs";
+    // Every flock on the way took off; the runner holds a checkpoint at the end; the
+    // officers and rivals of the level met her, and someone fired.
+    EXPECT_EQ(first.flocksFlown, first.flocks) << level.source;
+    EXPECT_EQ(first.checkpoints, level.map.checkpoints.empty() ? 0 : 1) << level.source;
+    bool const armed = std::any_of(
+        level.map.objects.begin(), level.map.objects.end(),
+        [](content::LevelObject const& o) { return o.type == 1 || o.type == 4 || o.type == 8; });
+    if (armed) {
+        EXPECT_GT(first.npcsReacted, 0) << level.source;
+        EXPECT_GT(first.shots, 0) << level.source;
+    }
     RecordProperty("bags", first.bags);
     RecordProperty("shots", first.shots);
 }
