@@ -82,6 +82,7 @@ struct PaceCase {
     float startX;  // the helicopter's, the player standing at 0
     int facing;
     float pacing;
+    float pathDirection = 1.0f;  // the way it flies along x
 };
 
 class ChopperPacing : public ::testing::TestWithParam<PaceCase> {};
@@ -90,7 +91,8 @@ TEST_P(ChopperPacing, HoldsBackAheadOfTheRunnerAndHurriesBehind) {
     PaceCase const& c = GetParam();
     PlayerStage stage;
     ASSERT_TRUE(stage.load(flatLevel({{RECORD_CHOPPER, c.startX, 0, 0, 0}},
-                                     {{{{c.startX + 40, 0, 0, 0, 6}, {c.startX + 80, 0, 0, 0, 6}}}},
+                                     {{{{c.startX + 40 * c.pathDirection, 0, 0, 0, 6},
+                                        {c.startX + 80 * c.pathDirection, 0, 0, 0, 6}}}},
                                      c.facing)));
     GameObjectChopper* chopper = firstOf<GameObjectChopper>(stage.map());
     ASSERT_NE(chopper, nullptr);
@@ -98,13 +100,17 @@ TEST_P(ChopperPacing, HoldsBackAheadOfTheRunnerAndHurriesBehind) {
     EXPECT_NEAR(chopper->getPacing(), c.pacing, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pacing, ChopperPacing,
-                         ::testing::Values(PaceCase{"FifteenAheadHalfSpeed", 15, 1, 0.5f},
-                                           PaceCase{"TwentyFourAheadAlmostStill", 24, 1, 0.05f},
-                                           PaceCase{"FifteenBehindOneAndAHalf", -15, 1, 1.5f},
-                                           PaceCase{"WithinFiveUnpaced", 4, 1, 1.0f},
-                                           PaceCase{"RunnerFacingAwayUnpaced", 15, -1, 1.0f}),
-                         [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pacing, ChopperPacing,
+    ::testing::Values(PaceCase{"FifteenAheadHalfSpeed", 15, 1, 0.5f},
+                      PaceCase{"TwentyFourAheadAlmostStill", 24, 1, 0.05f},
+                      PaceCase{"FifteenBehindOneAndAHalf", -15, 1, 1.5f},
+                      PaceCase{"WithinFiveUnpaced", 4, 1, 1.0f},
+                      PaceCase{"RunnerFacingAwayUnpaced", 15, -1, 1.0f},
+                      // Its way of travel counts, not where it stands: ahead of the runner but
+                      // flying back toward her, it is not paced.
+                      PaceCase{"FlyingTowardTheRunnerUnpaced", 15, 1, 1.0f, -1.0f}),
+    [](auto const& info) { return std::string(info.param.name); });
 
 TEST(Chopper, FliesItsPathAndFiresBurstsWhileThePlayerIsInRange) {
     PlayerStage stage;

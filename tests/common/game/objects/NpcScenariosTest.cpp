@@ -218,6 +218,41 @@ TEST_F(PoliceScenario, ASlideKnocksHimDownAndHeGetsUpAfterFiveSeconds) {
         stage, [&] { return cop->getBrainState() == Cop::BRAIN_ALERT; }, 200));
 }
 
+TEST_F(PoliceScenario, KnockedDownOverAnEdgeHeFallsAndIsOutForTheLevel) {
+    content::LevelMap level = scenarioLevel({floorShape(-30, 20), floorShape(20, 200, -5)}, 0, 0);
+    level.objects = {{RECORD_POLICE_LIGHT, 14, 0, 0, -1}};
+    ASSERT_TRUE(stage.load(level));
+    ASSERT_TRUE(stage.skipIntro());
+    Cop* cop = firstOf<Cop>(stage.map());
+    bool slid = false;
+    auto gestures = [&](int f) {
+        if (f == 0)
+            return P::GESTURE_RIGHT;
+        if (!slid && cop->getPosition().x - stage.player()->getPosition().x < 4.0f) {
+            slid = true;
+            return P::GESTURE_DOWN;
+        }
+        return 0;
+    };
+    ASSERT_TRUE(runUntil(
+        stage, [&] { return cop->getBrainState() == Cop::BRAIN_KNOCKED_DOWN; }, 200, gestures));
+    // Pushed off the edge while down.
+    cop->getPosition().x = 24.0f;
+    ASSERT_TRUE(runUntil(
+        stage, [&] { return cop->getBrainState() == Cop::BRAIN_OUT; }, 100));
+    EXPECT_TRUE(cop->getAnimState() == Cop::ANIM_FALLING_A ||
+                cop->getAnimState() == Cop::ANIM_FALLING_B);
+    EXPECT_EQ(AppEngine::getAchievementData()->getRunMetrics().enemyFalls, 1);
+    ASSERT_TRUE(runUntil(
+        stage, [&] { return cop->getAnimState() == Cop::ANIM_LANDED; }, 100));
+    EXPECT_NEAR(cop->getPosition().y, -5.0f, 0.05f);
+    runUntil(
+        stage, [] { return false; }, 250);
+    EXPECT_EQ(cop->getBrainState(), Cop::BRAIN_OUT);
+    EXPECT_EQ(cop->getState(), Cop::STATE_OUT);
+    EXPECT_GT(cop->getOutTime(), 5000);
+}
+
 TEST_F(PoliceScenario, IsDisarmedByARunnerTurningOnHimAtFullPace) {
     ASSERT_TRUE(stage.load(levelWith({{RECORD_POLICE_LIGHT, 14, 0, 0, -1}})));
     ASSERT_TRUE(stage.skipIntro());
@@ -399,6 +434,7 @@ TEST_F(RivalScenario, ASlidingPlayerKnocksAGeneralRivalDownForGood) {
     ASSERT_TRUE(runUntil(
         stage, [&] { return rival->getBrainState() == Rival::BRAIN_KNOCKED_DOWN; }, 200, gestures));
     EXPECT_EQ(rival->getHitCount(), 1);
+    EXPECT_EQ(AppEngine::getAchievementData()->getRunMetrics().rivalKills, 1);
     run(rival, 120);
     EXPECT_EQ(rival->getBrainState(), Rival::BRAIN_KNOCKED_DOWN);
 }

@@ -152,6 +152,7 @@ TEST(Bags, ArePickedUpCountedAndReplacedByTheirEffect) {
         stage, [&] { return !bags[1]->isActive(); }, 200));
     EXPECT_EQ(stage.scene().getNumCollectablesCollected(0), 2);
     EXPECT_EQ(stage.player()->getNumCollectablesCollected(), 2);
+    EXPECT_EQ(AppEngine::getAchievementData()->getRunMetrics().bags, 2);
     ASSERT_TRUE(runUntil(
         stage, [&] { return !effect->isActive(); }, 60));
     EXPECT_GE(effect->getAge(), GameObjectEffectPickup::LIFETIME);
