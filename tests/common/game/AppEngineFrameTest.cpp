@@ -55,10 +55,12 @@ protected:
 
     testsupport::GameFolders folders;
     ManualFrameClock clock;
+    // The engine's window store still lists the window when the engine goes: the window must
+    // outlive it.
+    std::unique_ptr<RecordingWindow> window = std::make_unique<RecordingWindow>();
     ReferenceCountedPointer<AppEngine> engine{new AppEngine()};
     RecordingScenes scenes{*engine};
     RecordingScene* scene = nullptr;
-    std::unique_ptr<RecordingWindow> window = std::make_unique<RecordingWindow>();
 };
 
 // The frame thread on a clock whose sleeps wake 2 ms late: the reference advances by exactly
