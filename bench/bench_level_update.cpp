@@ -47,9 +47,11 @@ void BM_LevelUpdate(benchmark::State& state) {
     std::srand(3);
     MathVector const start = player->getPosition();
     MathVector at = start;
+    int completions = 0;
     auto restart = [&] {
         map.resetLevel();
         at = start;
+        completions = scene->getLevelCompletions();
     };
     restart();
     int frames = 0;
@@ -67,7 +69,7 @@ void BM_LevelUpdate(benchmark::State& state) {
         map.updateObjects(FRAME_MS);
         map.updateObjectCollisions();
         ++frames;
-        if (at.x > map.getMaxX() || scene->getLevelCompletions() > 0) {
+        if (at.x > map.getMaxX() || scene->getLevelCompletions() > completions) {
             state.PauseTiming();
             restart();
             ++runs;
