@@ -6,8 +6,12 @@
 
 #include "microedition/ReferenceCounted.h"
 
+#include <vector>
+
 class GameCamera;
 class GameObject;
+class GameObjectCheckpoint;
+class MathVector;
 class SoundSequencer;
 
 namespace m3g {
@@ -75,6 +79,43 @@ public:
     SoundSequencer* getSoundSequencer() const { return m_soundSequencer; }
     void setSoundSequencer(SoundSequencer* sequencer) { m_soundSequencer = sequencer; }
 
+    // What the level's objects ask of the scene and its play screens until those exist. The
+    // play screens' own parts (the checkpoint swap, bag counts, effect scope, projection) move
+    // to the play screen with it; the scene's parts (combat timer, level completion, popups,
+    // cutscenes) to the scene's state machine.
+    static constexpr int STATE_PLAYING = 4;
+    static constexpr int COMBAT_TIME = 1750;
+    // A fight has begun: the combat timer (ms) runs from COMBAT_TIME.
+    void startCombatTime() { m_combatTime = COMBAT_TIME; }
+    int getCombatTime() const { return m_combatTime; }
+    // Ends the level as completed; counted until the scene's end of level exists.
+    void completeLevel() { ++m_levelCompletions; }
+    int getLevelCompletions() const { return m_levelCompletions; }
+    // A checkpoint was reached: its chime (sound event 71).
+    void checkpointReached();
+    // The screen's checkpoint becomes this one: the one it replaces swings back, the screen's
+    // player (two screens) or the map (one screen) hears of it, usage tracking counts it and
+    // the chime plays. Null clears the screen's checkpoint.
+    void setCheckpointObject(int screen, GameObjectCheckpoint* checkpoint);
+    // Whether some screen holds the checkpoint.
+    bool isCheckPointActive(GameObject const* checkpoint) const;
+    // The screen whose player it is; -1 for none.
+    int getScreenForPlayer(GameObject const* player) const;
+    // A bag counted on the screen, and for its player.
+    void incNumCollectablesCollected(int screen);
+    int getNumCollectablesCollected(int screen) const;
+    // The quad camera scope of the screen's effects: 16, or 32 for the second split screen.
+    int getEffectScope(int screen) const;
+    // A world point in the screen's local pixels; false (x and y untouched) until the play
+    // screens with their camera frustums exist.
+    bool getScreenLocalPosition(int screen, MathVector const& p, int& x, int& y) const;
+    // Opens the tutorial text of the string id and pauses play; the ids opened, in order.
+    void triggerPopupBox(int stringId) { m_popupBoxes.push_back(stringId); }
+    std::vector<int> const& getPopupBoxes() const { return m_popupBoxes; }
+    // Plays the level map's camera animation (cutscene) id; the ids played, in order.
+    void playCutscene(int id) { m_cutscenes.push_back(id); }
+    std::vector<int> const& getCutscenes() const { return m_cutscenes; }
+
     // The scene's state number; the scene's own state machine sets it.
     int getState() const { return m_state; }
     void setState(int state) { m_state = state; }
@@ -97,4 +138,9 @@ private:
     float m_tiltVelocity = 0.0f;
     int m_raceTime = 0;
     SoundSequencer* m_soundSequencer = nullptr;
+    int m_combatTime = 0;
+    int m_levelCompletions = 0;
+    int m_collectables[MAX_GAME_SCREENS] = {};
+    std::vector<int> m_popupBoxes;
+    std::vector<int> m_cutscenes;
 };
