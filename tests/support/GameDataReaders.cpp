@@ -1,10 +1,12 @@
 #include "support/GameDataReaders.h"
 
+#include "UIWindows/LoadingScreen.h"
 #include "content/AchievementWriter.h"
 #include "content/FontTableWriter.h"
 #include "content/GameObjectDataWriter.h"
 #include "content/GhostFileWriter.h"
 #include "content/LevelTableWriter.h"
+#include "content/LoadingScreenWriter.h"
 #include "content/QuadFileWriter.h"
 #include "content/RunnerDataWriter.h"
 #include "content/SettingsWriter.h"
@@ -17,6 +19,7 @@
 #include "game/world/MathFrustum.h"
 #include "game/world/SyloMap.h"
 #include "microedition/Font.h"
+#include "microedition/Image.h"
 #include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
@@ -339,6 +342,44 @@ void readQuadFile(std::vector<uint8_t> const& bytes) {
         quads.freeQuads(g);
 }
 
+// Two pages: a short one of centred and left texts in every loading font, and one with a
+// picture and texts in several fonts.
+std::vector<uint8_t> loadingScreensSeed() {
+    using content::LoadingElement;
+    auto text = [](int id, int font, int flags) {
+        LoadingElement e;
+        e.textId = id;
+        e.font = font;
+        e.flags = flags;
+        return e;
+    };
+    content::LoadingPage first;
+    for (int font = 22; font <= 27; ++font)
+        first.elements.push_back(text(2267 + font - 22, font, font % 2 == 0 ? 2 : 0));
+    content::LoadingPage second;
+    second.colour = 2;
+    LoadingElement picture;
+    picture.kind = LoadingElement::PICTURE;
+    picture.width = 256;
+    picture.height = 96;
+    picture.y = 94;
+    picture.flags = 2 | 32;
+    second.elements = {picture, text(2388, 27, 2), text(2048, 24, 0), text(2300, 26, 4)};
+    return content::writeLoadingScreens({first, second}).bytes;
+}
+
+// Reads the pages and draws each into an image, as the engine does.
+void readLoadingScreens(std::vector<uint8_t> const& bytes) {
+    AppEngine engine;
+    for (auto const& screen : UI::LoadingScreen::loadScreens(byteStream(bytes))) {
+        midp::ReferenceCountedPointer<midp::Image> const image(midp::Image::createImage(
+            UI::LoadingScreen::WIDTH, screen->getTotalHeight() < 512 ? 512 : 1024));
+        midp::ReferenceCountedPointer<midp::Graphics> const g(image->getGraphics());
+        screen->render(g, 0, 0);
+        screen->getColour();
+    }
+}
+
 std::vector<uint8_t> levelMapSeed() {
     return content::writeLevelMap(everyRecordLevel()).bytes;
 }
@@ -448,6 +489,7 @@ constexpr GameDataReader READERS[] = {
     {"fonts.bin", fontsSeed, readFonts},
     {"TrueType font", trueTypeSeed, readTrueType},
     {"quads.bin", quadFileSeed, readQuadFile},
+    {"loading_screen_data.bin", loadingScreensSeed, readLoadingScreens},
     {"m3g_assets.bin", assetTableSeed, readAssetTable},
     {"anim3d.bin", animationTableSeed, readAnimationTable},
     {"animdata.bin", animData2DSeed, readAnimData2D},

@@ -51,8 +51,24 @@ M3GAssets* AppEngine::getM3GAssets() {
 }
 
 void AppEngine::notifyAchievementComplete(Achievement* achievement) {
+    m_achievementNotification.addAchievement(achievement);
     if (m_achievementListener)
         m_achievementListener(achievement);
+}
+
+void AppEngine::loadLoadingScreens() {
+    m_loadingScreens = UI::LoadingScreen::loadScreens(
+        ResourceManager::loadBinaryFile(UI::LoadingScreen::RESOURCE_ID));
+}
+
+void AppEngine::freeLoadingScreens() {
+    m_loadingScreens.clear();
+}
+
+UI::LoadingScreen* AppEngine::getLoadingScreen(int index) const {
+    if (index < 0 || index >= getLoadingScreenCount())
+        return nullptr;
+    return m_loadingScreens[static_cast<size_t>(index)].get();
 }
 
 // nextInt takes only positive bounds: an empty range gives its lower end.

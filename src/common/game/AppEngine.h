@@ -7,6 +7,9 @@
 // destruction also call the option, settings and challenge loaders and savers below.
 #pragma once
 
+#include "UIWindows/AchievementNotification.h"
+#include "UIWindows/LoadingScreen.h"
+#include "UIWindows/WindowStore.h"
 #include "game/AchievementData.h"
 #include "game/LevelData.h"
 #include "game/PendingChallenge.h"
@@ -19,16 +22,18 @@
 #include "generic/ResourceManager.h"
 #include "generic/SoundManager.h"
 #include "microedition/JString.h"
-#include "text/TextManager.h"
 #include "support/QuadManager.h"
+#include "text/TextManager.h"
 #include "util/Random.h"
 
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <queue>
 #include <string>
+#include <vector>
 
 class BGMusic;
 class ReflectionMapShader;
@@ -78,6 +83,21 @@ public:
     TextManager* getTextManager() { return &m_textManager; }
     // The 2D quad layer, a plain part of the engine, made with it.
     QuadManager* getQuadManager() { return &m_quadManager; }
+    // The store of open windows, a plain part of the engine: updated before the scene and
+    // drawn after it on the frame thread, handed every touch from the main thread.
+    UI::WindowStore* getWindowStore() { return &m_windowStore; }
+    // The achievement toast, a plain part of the engine: updated before the window store and
+    // drawn last, over everything.
+    UI::AchievementNotification* getAchievementNotification() { return &m_achievementNotification; }
+
+    // The loading screens' pages, read from "loading_screen_data.bin" (resource 201) at
+    // start-up; a missing or broken file gives none. Reading again (after a change of
+    // language) replaces them.
+    void loadLoadingScreens();
+    void freeLoadingScreens();
+    int getLoadingScreenCount() const { return static_cast<int>(m_loadingScreens.size()); }
+    // Null for an index outside the pages.
+    UI::LoadingScreen* getLoadingScreen(int index) const;
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -94,8 +114,8 @@ public:
     bool storageFull() const { return m_storageFull.load(std::memory_order_acquire); }
     void setStorageFull(bool full) { m_storageFull.store(full, std::memory_order_release); }
 
-    // Hands a completed achievement to the achievement toast; until the toast exists, to the
-    // listener the program or a test sets (none: it goes nowhere).
+    // Hands a completed achievement to the achievement toast, and to the listener the program
+    // or a test sets (none: only the toast).
     void notifyAchievementComplete(Achievement* achievement);
     void setAchievementListener(std::function<void(Achievement*)> listener) {
         m_achievementListener = std::move(listener);
@@ -192,6 +212,10 @@ private:
     SoundManager m_soundManager;
     TextManager m_textManager;
     QuadManager m_quadManager;
+    // After the quad and text managers, which the windows and the toast use until they go.
+    UI::WindowStore m_windowStore;
+    UI::AchievementNotification m_achievementNotification;
+    std::vector<std::unique_ptr<UI::LoadingScreen>> m_loadingScreens;
     util::JRandom m_random;
     LevelData m_levelData;
     AchievementData m_achievementData;

@@ -20,13 +20,17 @@ class ResourceManager {
 public:
     static constexpr int RESOURCE_COUNT = resources::RESOURCE_COUNT;
     static constexpr auto& RESOURCE_FILENAMES_LIST = resources::RESOURCE_FILENAMES_LIST;
-    // The tables the 2D animations and the sound files are read through (ResourceTables.h).
+    // The tables the 2D animations, the sound files and the loading screens are read through
+    // (ResourceTables.h).
     static constexpr auto& IMAGE_RES_IDS = resources::IMAGE_RES_IDS;
     static constexpr auto& SOUND_DATA_SETS = resources::SOUND_DATA_SETS;
     static constexpr auto& SOUND_EVENT_LOOKUP = resources::SOUND_EVENT_LOOKUP;
     static constexpr auto& SOUND_TRACK_SOUNDS = resources::SOUND_TRACK_SOUNDS;
     static constexpr auto& SOUND_TRACK_POOL_LOOKUPS = resources::SOUND_TRACK_POOL_LOOKUPS;
     static constexpr auto& MATERIAL_LOOKUP = resources::MATERIAL_LOOKUP;
+    static constexpr auto& LOADING_STRING_LOOKUP = resources::LOADING_STRING_LOOKUP;
+    static constexpr auto& LOADING_FONT_LOOKUP = resources::LOADING_FONT_LOOKUP;
+    static constexpr auto& LOADING_IMAGE_LOOKUP = resources::LOADING_IMAGE_LOOKUP;
     // Blend-set file entry -> animation controller user id (AnimationBlenderData).
     static constexpr auto& ANIMATION_CONTROLLER_LOOKUP = resources::ANIMATION_CONTROLLER_LOOKUP;
 

@@ -12,6 +12,7 @@
 #include "content/demo/LevelMaps.h"
 #include "content/demo/LevelPieces.h"
 #include "content/demo/LevelTable.h"
+#include "content/demo/LoadingPages.h"
 #include "content/demo/SoftGatePictures.h"
 #include "content/demo/Texts.h"
 
@@ -33,6 +34,7 @@ constexpr BundlePart PARTS[] = {
     {"soundevents.bin", writeSounds},
     {"quads.bin", writeDemoQuads},
     {"quad textures", writeDemoQuadTextures},
+    {"loading_screen_data.bin", writeLoadingPages},
     {"SoftGate pictures", writeSoftGatePictures},
     {"level palettes", writeLevelPalettes},
     {"level maps", writeLevelMaps},
