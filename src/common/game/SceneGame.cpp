@@ -189,7 +189,8 @@ GameScreen* SceneGame::getScreenForPlayer(GameObjectPlayer* player) const {
 void SceneGame::stateTransition(int state) {
     int const old = m_state;
     m_state = state;
-    if (old == STATE_PAUSED && state != STATE_PAUSED) {
+    // Quitting leaves the screens on their question while the scene fades out.
+    if (old == STATE_PAUSED && state != STATE_PAUSED && state != STATE_QUIT) {
         for (auto& screen : m_screens) {
             if (screen)
                 screen->menuResume();

@@ -319,6 +319,7 @@ public:
     void render3D(m3g::Graphics3D* g);
     SoundSlider& getMusicSlider() { return m_music; }
     SoundSlider& getEffectsSlider() { return m_effects; }
+    BottomButtonSet& getButtons() { return m_buttons; }
 
 private:
     int playerIndex() const;
