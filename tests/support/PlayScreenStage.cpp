@@ -1,7 +1,10 @@
 #include "support/PlayScreenStage.h"
 
+#include "content/BundleBuilder.h"
+#include "content/demo/LevelMaps.h"
 #include "game/world/SyloMap.h"
 #include "platform/foundation/Locale.h"
+#include "support/TempDir.h"
 #include "support/WidgetEngine.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +33,34 @@ bool PlayScreenStage::load(content::LevelMap const& level, int resourceId) {
             return false;
     }
     return true;
+}
+
+bool PlayScreenStage::loadBusiestDemoLevel() {
+    m_stage.writeDemoPalettes();
+    std::vector<content::demo::DemoLevel> levels;
+    {
+        TempDir out;
+        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out.path());
+        levels = content::demo::buildDemoLevels(bundle);
+    }
+    EXPECT_FALSE(levels.empty());
+    if (levels.empty())
+        return false;
+    auto weight = [](content::demo::DemoLevel const& l) {
+        return l.map.objects.size() + l.map.shapes.size();
+    };
+    content::demo::DemoLevel* busiest = &levels.front();
+    for (content::demo::DemoLevel& l : levels) {
+        if (weight(l) > weight(*busiest))
+            busiest = &l;
+    }
+    content::LevelMap map = busiest->map;
+    if (scene().numGameScreens() == 2 && map.playerStarts.size() == 1) {
+        content::LevelPlayerStart second = map.playerStarts.front();
+        second.z += 0.5f;
+        map.playerStarts.push_back(second);
+    }
+    return load(map, busiest->resourceIds.front());
 }
 
 PlayScreenStage::~PlayScreenStage() {

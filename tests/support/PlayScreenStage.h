@@ -23,7 +23,11 @@ public:
 
     // Loads the level and makes the screens; false (and a failure) when it does not load.
     bool load(content::LevelMap const& level, int resourceId = TEST_LEVEL_RESOURCE);
-    // Reads the demo's texts, fonts and quads into the engine (for drawing).
+    // Loads the demo level with the most objects and shapes (two starts for two screens are
+    // made side by side from its first). False when none loads.
+    bool loadBusiestDemoLevel();
+    // Reads the demo's texts, fonts and quads into the engine (for drawing); before load,
+    // so that the screens size their effect quads.
     void loadWidgetData();
 
     PlayerStage& stage() { return m_stage; }

@@ -163,6 +163,8 @@ void SceneGame::createGameScreens() {
         m_screens[i] = new GameScreen(this, type, m_world);
         GameObjectPlayer* player = GameObjectPlayer::fromObject(m_players[i].get());
         m_screens[i]->setPlayerObject(player);
+        // The clipping the intro camera gives every screen.
+        m_screens[i]->getGameCamera()->setClipping(INTRO_NEAR_CLIP, INTRO_FAR_CLIP);
         if (player)
             m_screens[i]->getGameCamera()->startSmoothTracking(player, true);
         m_screens[i]->updateCamera(0);

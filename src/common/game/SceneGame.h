@@ -35,6 +35,8 @@ public:
     static constexpr int STATE_MUSIC_PICKER = 19;
     static constexpr int STATE_MULTIPLAYER_EXIT = 25;
     static constexpr int SOUND_CHECKPOINT = 71;
+    static constexpr float INTRO_NEAR_CLIP = 1.0f;
+    static constexpr float INTRO_FAR_CLIP = 250.0f;
 
     SceneGame();
     ~SceneGame();
