@@ -1,6 +1,8 @@
 #include "game/SceneGame.h"
 
 #include "game/AppEngine.h"
+#include "game/LevelData.h"
+#include "game/objects/GameObjectCheckpoint.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/GameScreen.h"
 #include "game/world/GameCamera.h"
@@ -8,6 +10,7 @@
 #include "game/world/SyloMap.h"
 #include "generic/SoundManager.h"
 #include "microedition/m3g/World.h"
+#include "qk_sdk/TallyManager.h"
 
 #include <algorithm>
 
@@ -180,14 +183,6 @@ GameScreen* SceneGame::getGameScreen(int i) const {
     return i >= 0 && i < m_screenCount ? m_screens[i].get() : nullptr;
 }
 
-GameScreen* SceneGame::getScreenForPlayer(GameObjectPlayer* player) const {
-    for (int i = 0; i < m_screenCount; ++i) {
-        if (player && m_screens[i] && m_screens[i]->getPlayerObject() == player)
-            return m_screens[i];
-    }
-    return nullptr;
-}
-
 void SceneGame::stateTransition(int state) {
     int const old = m_state;
     m_state = state;
@@ -230,14 +225,14 @@ void SceneGame::checkpointReached() {
 void SceneGame::resetCheckPointsLevel() {
     for (auto& screen : m_screens) {
         if (screen)
-            screen->setCheckpointObject(nullptr);
+            screen->setCheckpointObject(static_cast<GameObjectCheckpoint*>(nullptr));
     }
     for (auto& checkpoint : m_checkpoints)
         checkpoint = nullptr;
 }
 
-bool SceneGame::isCheckPointActive(GameObject* checkpoint) const {
-    for (int i = 0; i < MAX_GAME_SCREENS; ++i) {
+bool SceneGame::isCheckPointActive(GameObject const* checkpoint) const {
+    for (int i = 0; i < m_screenCount; ++i) {
         if (checkpoint && getCheckpoint(i) == checkpoint)
             return true;
     }
@@ -331,4 +326,77 @@ void SceneGame::renderGame(midp::Graphics* g) {
             screen->setupLocatorQuadForRender(m_screens[1 - i]->getPlayerObject());
         screen->render(g);
     }
+}
+
+namespace {
+
+constexpr int EFFECT_SCOPE = 16;
+constexpr int EFFECT_SCOPE_SECOND = 32;
+
+bool multiplayerMode() {
+    LevelData* levels = AppEngine::getLevelData();
+    return levels && levels->isMultiplayerMode();
+}
+
+}  // namespace
+
+void SceneGame::setCheckpointObject(int screen, GameObjectCheckpoint* checkpoint) {
+    if (!validScreen(screen))
+        return;
+    if (GameScreen* s = m_screens[screen].get()) {
+        s->setCheckpointObject(checkpoint);
+        return;
+    }
+    GameObject* const previous = m_checkpoints[screen];
+    m_checkpoints[screen] = checkpoint;
+    m_checkpointFacings[screen] = checkpoint ? checkpoint->getPlayerFacingDir() : 1;
+    if (previous && previous != checkpoint)
+        static_cast<GameObjectCheckpoint*>(previous)->updateDishSelection();
+    if (!multiplayerMode()) {
+        if (SyloMap* map = checkpoint ? checkpoint->getMap() : nullptr)
+            map->singlePlayerCheckpointActivated();
+    } else if (GameObject* player = m_players[screen].get()) {
+        player->checkpointActivated();
+    }
+    if (!checkpoint)
+        return;
+    if (SyloMap* map = checkpoint->getMap())
+        TallyManager::getInstance()->trackCheckpointTriggered(
+            map->getUniqueGameObjectID(checkpoint));
+    checkpointReached();
+}
+
+int SceneGame::getScreenForPlayer(GameObject const* player) const {
+    for (int i = 0; i < m_screenCount; ++i) {
+        if (player && m_players[i].get() == player)
+            return i;
+    }
+    return -1;
+}
+
+void SceneGame::incNumCollectablesCollected(int screen) {
+    if (!validScreen(screen))
+        return;
+    ++m_collectables[screen];
+    if (GameScreen* s = m_screens[screen].get()) {
+        s->incNumCollectablesCollected();
+        return;
+    }
+    if (GameObjectPlayer* player = GameObjectPlayer::fromObject(m_players[screen].get()))
+        player->incNumCollectablesCollected();
+}
+
+int SceneGame::getNumCollectablesCollected(int screen) const {
+    return validScreen(screen) ? m_collectables[screen] : 0;
+}
+
+int SceneGame::getEffectScope(int screen) const {
+    if (GameScreen* s = getGameScreen(screen))
+        return s->getEffectScope();
+    return screen == 1 ? EFFECT_SCOPE_SECOND : EFFECT_SCOPE;
+}
+
+bool SceneGame::getScreenLocalPosition(int screen, MathVector const& p, int& x, int& y) const {
+    GameScreen* s = getGameScreen(screen);
+    return s && s->getScreenLocalPosition(p, x, y);
 }

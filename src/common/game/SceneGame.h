@@ -7,10 +7,14 @@
 
 #include "microedition/ReferenceCounted.h"
 
+#include <vector>
+
 class GameCamera;
 class GameObject;
+class GameObjectCheckpoint;
 class GameObjectPlayer;
 class GameScreen;
+class MathVector;
 class SoundSequencer;
 class SyloMap;
 
@@ -70,7 +74,6 @@ public:
     void destroyGameScreens();
     // Play screen i, or null.
     GameScreen* getGameScreen(int i) const;
-    GameScreen* getScreenForPlayer(GameObjectPlayer* player) const;
 
     // What the players ask of their play screens: a screen's state number (4 when its run
     // failed, 5 while the game is paused), the pain effect the screen shows when its runner
@@ -104,6 +107,40 @@ public:
     SoundSequencer* getSoundSequencer() const { return m_soundSequencer; }
     void setSoundSequencer(SoundSequencer* sequencer) { m_soundSequencer = sequencer; }
 
+    // What the level's objects ask of the scene and its play screens: the screens' parts (the
+    // checkpoint swap, bag counts, effect scope, projection) go to the play screen when the
+    // screens exist; the scene's parts (combat timer, level completion, popups, cutscenes) are
+    // counted until the scene's state machine exists.
+    static constexpr int COMBAT_TIME = 1750;
+    // A fight has begun: the combat timer (ms) runs from COMBAT_TIME.
+    void startCombatTime() { m_combatTime = COMBAT_TIME; }
+    int getCombatTime() const { return m_combatTime; }
+    // Ends the level as completed; counted until the scene's end of level exists.
+    void completeLevel() { ++m_levelCompletions; }
+    int getLevelCompletions() const { return m_levelCompletions; }
+    // The screen's checkpoint becomes this one: the one it replaces swings back, the screen's
+    // player (two screens) or the map (one screen) hears of it, usage tracking counts it and
+    // the chime plays. Null clears the screen's checkpoint.
+    void setCheckpointObject(int screen, GameObjectCheckpoint* checkpoint);
+    // Whether some screen holds the checkpoint.
+    bool isCheckPointActive(GameObject const* checkpoint) const;
+    // The screen whose player it is; -1 for none.
+    int getScreenForPlayer(GameObject const* player) const;
+    // A bag counted on the screen, and for its player.
+    void incNumCollectablesCollected(int screen);
+    int getNumCollectablesCollected(int screen) const;
+    // The quad camera scope of the screen's effects: 16, or 32 for the second split screen.
+    int getEffectScope(int screen) const;
+    // A world point in the screen's local pixels; false (x and y untouched) until the play
+    // screens with their camera frustums exist.
+    bool getScreenLocalPosition(int screen, MathVector const& p, int& x, int& y) const;
+    // Opens the tutorial text of the string id and pauses play; the ids opened, in order.
+    void triggerPopupBox(int stringId) { m_popupBoxes.push_back(stringId); }
+    std::vector<int> const& getPopupBoxes() const { return m_popupBoxes; }
+    // Plays the level map's camera animation (cutscene) id; the ids played, in order.
+    void playCutscene(int id) { m_cutscenes.push_back(id); }
+    std::vector<int> const& getCutscenes() const { return m_cutscenes; }
+
     // The scene's state number; the scene's own state machine sets it.
     int getState() const { return m_state; }
     void setState(int state) { m_state = state; }
@@ -120,9 +157,9 @@ public:
     // After the death fade of a single player: the map back to the checkpoint, the cameras
     // on their players, play again.
     void resetCheckpoint();
+    // A checkpoint was reached: its chime (sound event 71).
     void checkpointReached();
     void resetCheckPointsLevel();
-    bool isCheckPointActive(GameObject* checkpoint) const;
 
     // Which player drags each shared volume slider in split screen (-1 nobody).
     int getSoundMusicModifying() const { return m_musicOwner; }
@@ -168,4 +205,9 @@ private:
     float m_tiltVelocity = 0.0f;
     int m_raceTime = 0;
     SoundSequencer* m_soundSequencer = nullptr;
+    int m_combatTime = 0;
+    int m_levelCompletions = 0;
+    int m_collectables[MAX_GAME_SCREENS] = {};
+    std::vector<int> m_popupBoxes;
+    std::vector<int> m_cutscenes;
 };

@@ -3,6 +3,7 @@
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
 #include "game/SceneGame.h"
+#include "game/objects/GameObjectCheckpoint.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/HudText.h"
 #include "game/world/GameCamera.h"
@@ -14,6 +15,7 @@
 #include "microedition/m3g/Graphics3D.h"
 #include "microedition/m3g/Node.h"
 #include "microedition/m3g/World.h"
+#include "qk_sdk/TallyManager.h"
 #include "support/AnimPlayerQuad.h"
 #include "support/QuadManager.h"
 #include "support/SoundEventPoolManager.h"
@@ -152,6 +154,7 @@ void GameScreen::resetLevel() {
     if (m_player)
         m_gameCamera->startSmoothTracking(m_player, true);
     m_checkpoint = nullptr;
+    m_dish = nullptr;
     m_checkpointFacing = 1;
 }
 
@@ -396,6 +399,8 @@ void GameScreen::confirmResult(bool yes) {
     } else {
         // The screen stays on the question while the scene fades out to the menus.
         m_scene->stateTransition(SceneGame::STATE_QUIT);
+        if (AppEngine* e = engine())
+            e->startFadeOut(true, 0xFFFFFF);
     }
 }
 
@@ -698,8 +703,21 @@ void GameScreen::startCameraShake(float amplitude, int ms) {
 
 // --- Checkpoints, bags, effects ---
 
+void GameScreen::setCheckpointObject(GameObjectCheckpoint* checkpoint) {
+    GameObjectCheckpoint* const previous = m_dish;
+    setCheckpointObject(checkpoint, checkpoint ? checkpoint->getPlayerFacingDir() : 1);
+    m_dish = checkpoint;
+    if (previous && previous != checkpoint)
+        previous->updateDishSelection();
+    SyloMap* map = m_scene ? m_scene->getMap() : nullptr;
+    if (checkpoint && map)
+        TallyManager::getInstance()->trackCheckpointTriggered(
+            map->getUniqueGameObjectID(checkpoint));
+}
+
 void GameScreen::setCheckpointObject(GameObject* checkpoint, int facing) {
     m_checkpoint = checkpoint;
+    m_dish = nullptr;
     m_checkpointFacing = facing < 0 ? -1 : 1;
     if (multiplayerMode()) {
         if (m_player)

@@ -16,6 +16,7 @@
 
 class GameCamera;
 class GameObject;
+class GameObjectCheckpoint;
 class GameObjectPlayer;
 class QuadManager;
 class SceneGame;
@@ -154,7 +155,11 @@ public:
     bool calcLocalCoordinates(int gx, int gy, int& x, int& y) const;
     void calcGlobalCoordinates(int x, int y, int& gx, int& gy) const;
 
-    void setCheckpointObject(GameObject* checkpoint, int facing = 1);
+    // The checkpoint the player touched (null: none): the one it replaces swings back, the
+    // player (two screens) or the map (one screen) hears of it, and its chime plays.
+    void setCheckpointObject(GameObjectCheckpoint* checkpoint);
+    // Any object as the respawn point, with the facing the runner respawns with.
+    void setCheckpointObject(GameObject* checkpoint, int facing);
     void incNumCollectablesCollected();
     void decNumCollectablesCollected();
     void startPainEffect(QuadManager& quads);
@@ -237,6 +242,7 @@ private:
     int m_painSound = -1;
     int m_highlightTime = 0;
     GameObject* m_checkpoint = nullptr;
+    GameObjectCheckpoint* m_dish = nullptr;
     int m_checkpointFacing = 1;
     GameUI::SolidRect m_backdrop{0x99FFFFFFu};
     MenuPause m_pauseMenu;

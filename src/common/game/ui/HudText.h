@@ -1,5 +1,5 @@
-// The heads-up display's numbers drawn with an optional label: counts, collected-of-total
-// pairs and race times, as the engine's stat strings write them.
+// The heads-up display's numbers drawn with an optional label through the engine's stat
+// strings: counts, collected-of-total pairs and race times.
 #pragma once
 
 namespace midp {
