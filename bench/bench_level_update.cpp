@@ -32,7 +32,7 @@ void BM_LevelUpdate(benchmark::State& state) {
             most = map.getUpdateObjects().size();
             busiest = id;
         }
-        scene->clearPlayerObjects();
+        scene->releasePlayerObjects();
     }
     if (busiest < 0 || !map.loadMap(busiest, demo.world())) {
         state.SkipWithError("the demo bundle holds no level that loads");
@@ -77,7 +77,7 @@ void BM_LevelUpdate(benchmark::State& state) {
     state.counters["map"] = busiest;
     state.counters["objects"] = most;
     state.counters["runs"] = runs;
-    scene->clearPlayerObjects();
+    scene->releasePlayerObjects();
 }
 BENCHMARK(BM_LevelUpdate)->Unit(benchmark::kMicrosecond);
 

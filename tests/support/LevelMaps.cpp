@@ -104,7 +104,7 @@ LevelWorld::LevelWorld(int screens) {
 }
 
 LevelWorld::~LevelWorld() {
-    scene().clearPlayerObjects();
+    scene().releasePlayerObjects();
 }
 
 bool LevelWorld::writeLevel(content::LevelMap const& level, int resourceId) {

@@ -62,7 +62,7 @@ PlayerStage::PlayerStage(LevelData::GameMode mode, int screens) {
 
 PlayerStage::~PlayerStage() {
     m_map.freeMap();
-    m_scene.clearPlayerObjects();
+    m_scene.releasePlayerObjects();
     m_engine.setSceneGame(nullptr);
 }
 
@@ -78,7 +78,7 @@ bool PlayerStage::load(content::LevelMap const& level, int resourceId) {
     if (!file)
         return false;
     writeBundleResource(m_folders, resourceId, file.bytes);
-    m_scene.clearPlayerObjects();
+    m_scene.releasePlayerObjects();
     bool const loaded = m_map.loadMap(resourceId, m_scene.getM3GWorld());
     EXPECT_TRUE(loaded);
     if (!loaded)

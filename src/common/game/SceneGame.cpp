@@ -51,7 +51,7 @@ GameObject* SceneGame::getSinglePlayerObject() const {
     return m_screenCount == 1 ? m_players[0].get() : nullptr;
 }
 
-void SceneGame::clearPlayerObjects() {
+void SceneGame::releasePlayerObjects() {
     for (auto& player : m_players)
         player = nullptr;
     for (auto& screen : m_screens) {

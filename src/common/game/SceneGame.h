@@ -60,8 +60,9 @@ public:
     GameObject* getPlayerObject(int screen) const;
     // Screen 0's player when there is exactly one play screen, else null.
     GameObject* getSinglePlayerObject() const;
-    // Forgets the screens' players (a new level files its own), or the one player.
-    void clearPlayerObjects();
+    // Lets go of every screen's player; the level's map must outlive its players.
+    void releasePlayerObjects();
+    // Lets go of the one player (its level's map is letting it go).
     void removePlayerObject(GameObject* player);
 
     // The level's map (not owned); null until a level is loaded.
