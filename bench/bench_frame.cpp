@@ -112,14 +112,25 @@ struct Game {
         scene->setState(SceneGame::STATE_PLAYING);
         scene->setRaceTime(0);
         for (int i = 0; i < 400 && player->getState() != GameObjectPlayer::STATE_IDLE; ++i)
-            update();
+            step();
         player->addGesture(GameObjectPlayer::GESTURE_RIGHT);
+        step();
         frames = 0;
         ++runs;
     }
 
-    // The frame's update as the game scene runs it while playing.
+    // The frame's update as the game scene runs it while playing; the run starts again when
+    // it is over.
     void update() {
+        step();
+        bool const over = frames >= RUN_FRAMES ||
+                          player->getState() == GameObjectPlayer::STATE_IDLE ||
+                          screen->getState() != GameScreen::STATE_GAME;
+        if (over)
+            restart();
+    }
+
+    void step() {
         scene->updateScreensBeforeWorld(FRAME_MS);
         if (frames % 45 == 30)
             player->addGesture(GameObjectPlayer::GESTURE_JUMP);
@@ -129,11 +140,6 @@ struct Game {
         scene->updateScreensAfterWorld(FRAME_MS);
         scene->setRaceTime(scene->getRaceTime() + FRAME_MS);
         ++frames;
-        bool const over = frames >= RUN_FRAMES ||
-                          player->getState() == GameObjectPlayer::STATE_IDLE ||
-                          screen->getState() != GameScreen::STATE_GAME;
-        if (over && frames > 1)
-            restart();
     }
 
     // The world culled for the screen and drawn through its camera in its viewport.

@@ -13,6 +13,7 @@
 #include "game/world/MathFrustum.h"
 #include "microedition/JString.h"
 #include "microedition/ReferenceCounted.h"
+#include "microedition/Runtime.h"
 
 class GameCamera;
 class GameObject;
@@ -54,7 +55,7 @@ public:
     static constexpr int DIVIDER = 10;
     static constexpr int HALF_WIDTH = (DISPLAY_WIDTH - DIVIDER) >> 1;
     // Touch ids are the runtime's pointer slots; others are refused.
-    static constexpr int MAX_TOUCH_ID = 4;
+    static constexpr int MAX_TOUCH_ID = midp::Runtime::POINTER_SLOTS;
 
     // Gesture word bits of one frame.
     static constexpr int SWIPE_LEFT = 0x001;
