@@ -55,10 +55,11 @@ protected:
 
     testsupport::GameFolders folders;
     ManualFrameClock clock;
+    // The store of the engine reads its windows as it goes: the window outlives it.
+    std::unique_ptr<RecordingWindow> window = std::make_unique<RecordingWindow>();
     ReferenceCountedPointer<AppEngine> engine{new AppEngine()};
     RecordingScenes scenes{*engine};
     RecordingScene* scene = nullptr;
-    std::unique_ptr<RecordingWindow> window = std::make_unique<RecordingWindow>();
 };
 
 // The frame thread on a clock whose sleeps wake 2 ms late: the reference advances by exactly
