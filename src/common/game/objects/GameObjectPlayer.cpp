@@ -7,6 +7,7 @@
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
 #include "game/SceneGame.h"
+#include "game/objects/GameObjectCollectable.h"
 #include "game/objects/GameObjectNPC.h"
 #include "game/objects/PlayerCommon.h"
 #include "game/world/CollShape.h"
@@ -37,6 +38,8 @@ constexpr int HIDDEN_NODE_A = 103;
 constexpr int HIDDEN_NODE_B = 104;
 constexpr int ORIGIN_NODE = 6;
 constexpr int EFFECT_NODE_IDS[3] = {106, 105, 110};
+// Where the flying kick lands.
+constexpr int KICK_NODE = 106;
 constexpr int SOLO_RESET = 1;
 // Sound pool of the grunt when struck by the other player.
 constexpr int STRUCK_POOL = 5;
@@ -323,7 +326,10 @@ void GameObjectPlayer::disarmCop(GameObjectNPC* /*cop*/) {
 }
 
 void GameObjectPlayer::kickSomething() {
-    // The hit effect object arrives with the collectables and their effects.
+    m3g::Node* foot =
+        m_objectNode ? m3g::m3g_cast<m3g::Node>(m_objectNode->find(KICK_NODE)) : nullptr;
+    if (m_map)
+        m_map->addObject(new GameObjectEffectHit(m_map, foot ? foot : m_objectNode.get()));
 }
 
 // Contacts.

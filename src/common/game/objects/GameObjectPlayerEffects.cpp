@@ -32,21 +32,6 @@ constexpr float HANDS_HEIGHT = 1.58f;
 // Solo visuals of the overlay sub-states, by AnimationState.
 constexpr int ANIM_STATE_VISUALS[8] = {-1, 7, 8, 9, 10, 11, 25, 24};
 
-struct Key {
-    int time;
-    std::vector<float> value;
-};
-
-m3g::KeyframeSequence* track(int interpolation, int components, std::vector<Key> const& keys,
-                             int duration) {
-    auto* sequence =
-        new m3g::KeyframeSequence(static_cast<int>(keys.size()), components, interpolation);
-    for (size_t i = 0; i < keys.size(); ++i)
-        sequence->setKeyframe(static_cast<int>(i), keys[i].time, keys[i].value.data());
-    sequence->setDuration(duration);
-    return sequence;
-}
-
 m3g::World* world() {
     SceneGame* s = scene();
     return s ? s->getM3GWorld() : nullptr;
