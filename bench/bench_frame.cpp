@@ -15,6 +15,7 @@
 #include "microedition/Runtime.h"
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Graphics3D.h"
+#include "platform/gl/Screen.h"
 #include "support/QuadManager.h"
 #include "text/LocaleManager.h"
 #include "text/TextManager.h"
@@ -78,7 +79,8 @@ struct Game {
         LocaleManager::reload();
         engine->getTextManager()->init();
         QuadManager& quads = *engine->getQuadManager();
-        quads.loadQuadData(ResourceManager::loadBinaryFile(220), 1024, 768);
+        quads.loadQuadData(ResourceManager::loadBinaryFile(220), platform::LANDSCAPE_WIDTH,
+                           platform::LANDSCAPE_HEIGHT);
         for (int group : {3, 4, 5})
             quads.loadQuads(group);
         quads.setGroupVisible(RACE_HUD_GROUP, true);
@@ -149,9 +151,9 @@ struct Game {
         m3g::World* world = demo->world();
         world->setActiveCamera(screen->getM3GCamera());
         m3g::Graphics3D* g3d = m3g::Graphics3D::getInstance();
-        graphics->setClip(0, 0, 1024, 768);
+        graphics->setClip(0, 0, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
         g3d->bindTarget(graphics);
-        g3d->setViewport(0, 0, 1024, 768);
+        g3d->setViewport(0, 0, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
         g3d->render(world);
         g3d->releaseTarget();
     }
