@@ -36,8 +36,20 @@
 #include <vector>
 
 class BGMusic;
+class FBConnection;
 class ReflectionMapShader;
 class SceneGame;
+
+namespace Pylon {
+class Service;
+class Token;
+}  // namespace Pylon
+
+namespace UI {
+class GameSceneLink;
+class MenuSceneLink;
+class TextInput;
+}  // namespace UI
 
 class AppEngine {
 public:
@@ -188,6 +200,31 @@ public:
     // taken from notifications and files.
     static bool isValidChallengeId(std::string const& id);
 
+    // What the leaderboard, challenge and name windows reach (none owned; null while none
+    // exists): the game and menu scenes as far as those windows use them, the application's
+    // text box, the leaderboard service's client with the player's session token, and the
+    // social-network connection.
+    UI::GameSceneLink* getGameSceneLink() const { return m_gameSceneLink; }
+    void setGameSceneLink(UI::GameSceneLink* link) { m_gameSceneLink = link; }
+    UI::MenuSceneLink* getMenuSceneLink() const { return m_menuSceneLink; }
+    void setMenuSceneLink(UI::MenuSceneLink* link) { m_menuSceneLink = link; }
+    UI::TextInput* getTextInput() const { return m_textInput; }
+    void setTextInput(UI::TextInput* input) { m_textInput = input; }
+    Pylon::Service* getPylonService() const { return m_pylonService; }
+    void setPylonService(Pylon::Service* service) { m_pylonService = service; }
+    Pylon::Token* getPylonToken() const { return m_pylonToken; }
+    void setPylonToken(Pylon::Token* token) { m_pylonToken = token; }
+    FBConnection* getFBConnection() const { return m_fbConnection; }
+    void setFBConnection(FBConnection* connection) { m_fbConnection = connection; }
+
+    // "a/b" of two small counts (bags found of total), after the label and a space unless the
+    // label is the blank text; a negative pair shows "-/-".
+    void drawOfStatString(midp::Graphics* g, int font, int labelId, int a, int b, int x, int y,
+                          int anchor);
+    // Milliseconds by which a race time beats the level's one-star limit, and back.
+    int pylonScoreToTime(int score, int levelIndex);
+    int timeToPylonScore(int timeMs, int levelIndex);
+
 private:
     // Keeps this engine the one getCanvas() gives until its last member is gone: the
     // achievements save from their destructor and ask the engine whether storage is full.
@@ -239,4 +276,11 @@ private:
     std::string m_challengeId;
     mutable std::mutex m_pendingMutex;
     std::queue<PendingChallenge> m_pendingChallenges;
+
+    UI::GameSceneLink* m_gameSceneLink = nullptr;
+    UI::MenuSceneLink* m_menuSceneLink = nullptr;
+    UI::TextInput* m_textInput = nullptr;
+    Pylon::Service* m_pylonService = nullptr;
+    Pylon::Token* m_pylonToken = nullptr;
+    FBConnection* m_fbConnection = nullptr;
 };
