@@ -1,5 +1,6 @@
 #include "UIWindows/WindowStore.h"
 
+#include "UIWindows/ChallengeWindows.h"
 #include "UIWindows/ConfirmationWindow.h"
 #include "UIWindows/EndOfLevelPrompt.h"
 #include "UIWindows/LeaderboardWindow.h"
@@ -49,7 +50,11 @@ constexpr WindowKind WINDOW_KINDS[] = {
     {WindowStore::SHARE_DATA_ENABLED_CONFIRM, make<ShareDataEnabledConfirm>},
     {WindowStore::SHARE_DATA_DISABLED_CONFIRM, make<ShareDataDisabledConfirm>},
     {WindowStore::LEADERBOARD, make<LeaderboardWindow>},
+    {WindowStore::UPLOAD_CONFIRMATION, make<UploadConfirmationWindow>},
+    {WindowStore::DISPLAY_NAME_ENTRY, make<DisplayNameEntry>},
     {WindowStore::PLEASE_WAIT, make<PleaseWaitWindow>},
+    {WindowStore::CHALLENGE_USER, make<ChallengeUserWindow>},
+    {WindowStore::CHALLENGE_COMMENT_ENTRY, make<ChallengeCommentEntry>},
     {WindowStore::NO_STORAGE, make<NoStorage>},
 };
 
