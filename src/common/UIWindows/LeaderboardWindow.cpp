@@ -222,11 +222,13 @@ LeaderboardListWindow::LeaderboardListWindow(LeaderboardWindow* owner, int x, in
 }
 
 LeaderboardListWindow::~LeaderboardListWindow() {
-    // The shown list goes with the window's elements, the others here.
+    // Every cached list goes here, the one on show taken from the window's elements first.
     for (auto* boards : {&m_global, &m_friendsBoards}) {
         for (Board& b : *boards) {
-            if (b.list && !removeElement(b.list))
+            if (b.list) {
+                removeElement(b.list);
                 delete b.list;
+            }
         }
     }
 }
