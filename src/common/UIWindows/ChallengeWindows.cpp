@@ -87,8 +87,7 @@ ChallengeUserList::ChallengeUserList(ChallengeUserWindow* owner, Pylon::UserList
     if (rows.empty() || m_width <= 0)
         return;
     m_rows = midp::Image::createImage(m_width, m_height);
-    midp::ReferenceCountedPointer<midp::Graphics> const g(m_rows ? m_rows->getGraphics()
-                                                                 : nullptr);
+    midp::ReferenceCountedPointer<midp::Graphics> const g(m_rows ? m_rows->getGraphics() : nullptr);
     for (size_t r = 0; r < rows.size(); ++r) {
         int const y = ROW_HEIGHT * static_cast<int>(r);
         FBConnection const* const source = friends;
@@ -186,7 +185,8 @@ void ChallengeUserListWindow::render(midp::Graphics* g, int top, int left) {
 }
 
 ChallengeUserWindow::ChallengeUserWindow()
-    : m_backButton(S::BUTTON_BACK), m_panel(50, 70, W - 100, H - 140),
+    : m_backButton(S::BUTTON_BACK),
+      m_panel(50, 70, W - 100, H - 140),
       m_listWindow(this, 50, 80, W - 100, H - 150) {
     m_backButton.setPosition(W - m_backButton.getWidth() - 5, H - m_backButton.getHeight() - 5);
 }
@@ -316,7 +316,9 @@ void TextEntryWindow::EntryBox::render(midp::Graphics* g, int top, int left) {
 }
 
 TextEntryWindow::TextEntryWindow(int messageId, int maxLength, int messageInset, int wrapWidth)
-    : m_backButton(S::BUTTON_BACK), m_okButton(S::BUTTON_OK), m_maxLength(maxLength),
+    : m_backButton(S::BUTTON_BACK),
+      m_okButton(S::BUTTON_OK),
+      m_maxLength(maxLength),
       m_inset(messageInset) {
     m_message.wrapString(messageId, TEXT_FONT, wrapWidth);
     m_backButton.setPosition(W - m_backButton.getWidth() - 8, H - m_backButton.getHeight() - 5);
@@ -455,8 +457,10 @@ void ChallengeCommentEntry::accept() {
 
 PendingChallengeWindow::PendingChallengeWindow(std::string challengeId,
                                                std::string const& alertText)
-    : m_challengeId(std::move(challengeId)), m_acceptButton(S::BUTTON_ACCEPT),
-      m_skipButton(S::BUTTON_SKIP), m_dismissButton(S::BUTTON_DISMISS) {
+    : m_challengeId(std::move(challengeId)),
+      m_acceptButton(S::BUTTON_ACCEPT),
+      m_skipButton(S::BUTTON_SKIP),
+      m_dismissButton(S::BUTTON_DISMISS) {
     int const width = W - 100;
     midp::ReferenceCountedPointer<midp::String> const alert(midp::String::fromUTF8(alertText));
     m_message.wrapString(alert, TEXT_FONT, width - 60);

@@ -123,7 +123,8 @@ void dragButtons(std::initializer_list<Button*> buttons, int x, int y) {
 // The prompts' common part
 
 EndOfLevelPrompt::EndOfLevelPrompt()
-    : m_retryButton(S::BUTTON_RETRY_LEVEL), m_menuButton(S::BUTTON_MENU),
+    : m_retryButton(S::BUTTON_RETRY_LEVEL),
+      m_menuButton(S::BUTTON_MENU),
       m_nextButton(S::BUTTON_NEXT) {
     if (LevelData* const data = levels()) {
         m_story = data->getGameMode() == 0;
@@ -241,8 +242,7 @@ void StoryEndOfLevelPrompt::render(midp::Graphics* g, int, int) {
     if (quads) {
         quads->setGroupVisible(BAG_GROUP, true);
         quads->setMeshVisible(BAG_MESH, true);
-        quads->setMeshPosition(BAG_MESH, static_cast<float>(x), 31,
-                               ANCHOR_HCENTER | ANCHOR_TOP);
+        quads->setMeshPosition(BAG_MESH, static_cast<float>(x), 31, ANCHOR_HCENTER | ANCHOR_TOP);
         quads->render(g, WIDGET_SCOPE);
         quads->setGroupVisible(BAG_GROUP, false);
     }
@@ -296,8 +296,8 @@ SpeedRunEndOfLevelPrompt::SpeedRunEndOfLevelPrompt() {
     }
     LevelData* const data = levels();
     int const index = data ? data->getCurrentLevelIndex() : 0;
-    bool const hasNext = data && index < data->getLevelNum() - 1 &&
-                         index < data->getNumUnlockedLevels() - 1;
+    bool const hasNext =
+        data && index < data->getLevelNum() - 1 && index < data->getNumUnlockedLevels() - 1;
     if (!hasNext)
         m_nextButton.setPosition(-m_nextButton.getWidth(), -m_nextButton.getHeight());
 }
@@ -357,7 +357,8 @@ void ChallengeEndOfLevelPrompt::render(midp::Graphics* g, int, int) {
 // End of the game
 
 EndOfGameResultsWindow::EndOfGameResultsWindow()
-    : m_continueButton(S::BUTTON_CONTINUE), m_title(upperText(S::RESULTS_TITLE)),
+    : m_continueButton(S::BUTTON_CONTINUE),
+      m_title(upperText(S::RESULTS_TITLE)),
       m_levelHeader(upperText(S::RESULTS_COLUMN_LEVEL)),
       m_bagsHeader(upperText(S::RESULTS_COLUMN_BAGS)) {
     m_continueButton.setPosition(W - m_continueButton.getWidth() - 50,

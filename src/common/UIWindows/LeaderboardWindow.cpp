@@ -105,9 +105,10 @@ void writeChallengeGhost(std::vector<uint8_t> const& bytes) {
 // One board's rows
 
 LeaderboardList::LeaderboardList(LeaderboardWindow* owner, int boardIndex,
-                                 std::shared_ptr<Pylon::GetLeaderboardRequest> request,
-                                 int width)
-    : WindowElement(0, 0, width, 0), m_owner(owner), m_boardIndex(boardIndex),
+                                 std::shared_ptr<Pylon::GetLeaderboardRequest> request, int width)
+    : WindowElement(0, 0, width, 0),
+      m_owner(owner),
+      m_boardIndex(boardIndex),
       m_request(std::move(request)) {
     cache();
 }
@@ -124,8 +125,7 @@ int LeaderboardList::cache() {
     }
     m_rows = midp::Image::createImage(m_width, m_height);
     TextManager* const text = textManager();
-    midp::ReferenceCountedPointer<midp::Graphics> const g(m_rows ? m_rows->getGraphics()
-                                                                 : nullptr);
+    midp::ReferenceCountedPointer<midp::Graphics> const g(m_rows ? m_rows->getGraphics() : nullptr);
     if (g)
         g->setClip(0, 0, m_width, m_height);
     for (int i = 0; i < n; ++i) {
@@ -150,8 +150,7 @@ int LeaderboardList::cache() {
         midp::ReferenceCountedPointer<midp::String> const nameText(midp::String::fromUTF8(name));
         drawText(g, nameText, ROW_FONT, 90, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
         midp::StringBuffer* const buffer = text->clearStringBuffer();
-        text->appendMillisTimeToBuffer(buffer, pylonScoreToTime(stat.GetValue(), m_boardIndex),
-                                       2);
+        text->appendMillisTimeToBuffer(buffer, pylonScoreToTime(stat.GetValue(), m_boardIndex), 2);
         text->drawString(g, buffer, ROW_FONT, 720, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
     }
     return n;
@@ -215,7 +214,8 @@ bool LeaderboardList::pointerReleased(int, int y, int) {
 
 LeaderboardListWindow::LeaderboardListWindow(LeaderboardWindow* owner, int x, int y, int width,
                                              int height, int boardCount)
-    : Window(x, y, width, height), m_owner(owner),
+    : Window(x, y, width, height),
+      m_owner(owner),
       m_global(static_cast<size_t>(std::max(0, boardCount))),
       m_friendsBoards(static_cast<size_t>(std::max(0, boardCount))) {
     m_failureText.wrapString(S::LEADERBOARD_FAILED, ROW_FONT, width - 30);
@@ -273,9 +273,9 @@ void LeaderboardListWindow::SetListIdx(int index, bool friends) {
         std::string const name = LeaderboardWindow::boardName(index);
         if (service) {
             Pylon::Token const* const token = engine->getPylonToken();
-            b->request = friends ? service->requestLeaderboard(token, name, friendIds())
-                                 : service->requestLeaderboard(token, name,
-                                                               LeaderboardWindow::ENTRY_COUNT);
+            b->request =
+                friends ? service->requestLeaderboard(token, name, friendIds())
+                        : service->requestLeaderboard(token, name, LeaderboardWindow::ENTRY_COUNT);
         }
         if (b->request) {
             if (WindowStore* const store = windowStore())
@@ -390,9 +390,12 @@ std::string LeaderboardWindow::boardName(int notch) {
 }
 
 LeaderboardWindow::LeaderboardWindow()
-    : m_backButton(S::BUTTON_BACK), m_friendsButton(S::BUTTON_FRIENDS),
-      m_globalButton(S::BUTTON_GLOBAL), m_title(upperText(S::LEADERBOARD_TITLE)),
-      m_subtitle(upperText(S::MENU_EXTRAS)), m_panel(16, 220, W - 32, 412),
+    : m_backButton(S::BUTTON_BACK),
+      m_friendsButton(S::BUTTON_FRIENDS),
+      m_globalButton(S::BUTTON_GLOBAL),
+      m_title(upperText(S::LEADERBOARD_TITLE)),
+      m_subtitle(upperText(S::MENU_EXTRAS)),
+      m_panel(16, 220, W - 32, 412),
       m_listWindow(this, 38, 280, W - 56, 350, getItemCount()) {
     m_backButton.setPosition(W - m_backButton.getWidth() - 69, H - m_backButton.getHeight() - 36);
     m_friendsButton.setPosition(AWAY, AWAY);
@@ -474,8 +477,8 @@ bool LeaderboardWindow::pointerDragged(int x, int y, int pointerId) {
         m_slider.pointerDragged(x - m_slider.getX(), y, pointerId);
     else if (m_slider.isDragging())
         m_slider.pointerReleased(x - m_slider.getX(), y, pointerId);
-    dragButtons({&m_leftArrow, &m_rightArrow, &m_backButton, &m_globalButton, &m_friendsButton},
-                x, y);
+    dragButtons({&m_leftArrow, &m_rightArrow, &m_backButton, &m_globalButton, &m_friendsButton}, x,
+                y);
     if (m_listWindow.contains(x, y))
         m_listWindow.pointerDragged(x - m_listWindow.getX(), y - m_listWindow.getY(), pointerId);
     return true;

@@ -151,7 +151,7 @@ private:
     std::mutex m_pendingLock;
     std::mutex m_touchLock;
     std::vector<Touch> m_touches;
-    std::vector<Touch> m_routing;  // the frame thread's copy, reused
+    std::vector<Touch> m_routing;                      // the frame thread's copy, reused
     std::vector<std::function<void()>> m_afterUpdate;  // frame thread only
     std::atomic<int32_t> m_waitingForMainThread{0};
 };

@@ -93,12 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         OfferCase{"StoryMidway", LevelData::MODE_STORY, 2, 2, false, false, true, true},
         OfferCase{"StoryLastAgain", LevelData::MODE_STORY, 5, 4, false, false, false, true},
         OfferCase{"StoryJustFinished", LevelData::MODE_STORY, 4, 4, true, false, true, false},
-        OfferCase{"SpeedRunWithUnlockedNext", LevelData::MODE_SPEED_RUN, 4, 1, false, true,
-                  true, true},
-        OfferCase{"SpeedRunNextLocked", LevelData::MODE_SPEED_RUN, 2, 1, false, true, false,
+        OfferCase{"SpeedRunWithUnlockedNext", LevelData::MODE_SPEED_RUN, 4, 1, false, true, true,
                   true},
-        OfferCase{"SpeedRunLastLevel", LevelData::MODE_SPEED_RUN, 5, 8, false, true, false,
-                  true}),
+        OfferCase{"SpeedRunNextLocked", LevelData::MODE_SPEED_RUN, 2, 1, false, true, false, true},
+        OfferCase{"SpeedRunLastLevel", LevelData::MODE_SPEED_RUN, 5, 8, false, true, false, true}),
     [](auto const& info) { return std::string(info.param.name); });
 
 struct ChoiceCase {
@@ -121,11 +119,10 @@ TEST_P(EndOfLevelChoices, HandTheChoiceToTheSceneAndCloseOnTheNextFrame) {
                                               : UI::WindowStore::SPEED_RUN_END_OF_LEVEL_PROMPT;
     auto* const prompt = static_cast<UI::EndOfLevelPrompt*>(open(type));
     ASSERT_NE(prompt, nullptr);
-    UI::MajorButton const& button = c.exitState == GameSceneLink::EXIT_RETRY
-                                        ? prompt->getRetryButton()
-                                    : c.exitState == GameSceneLink::EXIT_NEXT
-                                        ? prompt->getNextButton()
-                                        : prompt->getMenuButton();
+    UI::MajorButton const& button =
+        c.exitState == GameSceneLink::EXIT_RETRY  ? prompt->getRetryButton()
+        : c.exitState == GameSceneLink::EXIT_NEXT ? prompt->getNextButton()
+                                                  : prompt->getMenuButton();
     auto const [x, y] = centreOf(button);
     setup.store().pointerPressed(x, y, 0);
     setup.store().update(34);

@@ -44,8 +44,7 @@ protected:
     // Screen point of a list row.
     std::pair<int, int> rowPoint(int row) {
         UI::LeaderboardListWindow& l = lists();
-        return {l.getClientX() + 100,
-                l.getClientY() + l.getClientOffsetY() + 35 * row + 17};
+        return {l.getClientX() + 100, l.getClientY() + l.getClientOffsetY() + 35 * row + 17};
     }
     void tap(int x, int y) {
         setup.store().pointerPressed(x, y, 0);
@@ -53,8 +52,7 @@ protected:
         frame();
     }
     std::vector<uint8_t> documentsFile(char const* name) {
-        std::ifstream in(setup.widgets.folders().documents().path() + "/" + name,
-                         std::ios::binary);
+        std::ifstream in(setup.widgets.folders().documents().path() + "/" + name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 };
