@@ -3,6 +3,7 @@
 #include "UIWindows/EndOfLevelPrompt.h"
 #include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
+#include "UIWindows/WidgetTexts.h"
 #include "UIWindows/WindowStore.h"
 #include "game/AppEngine.h"
 #include "generic/FBConnection.h"
@@ -32,31 +33,9 @@ AppEngine* engine() {
     return AppEngine::getCanvas();
 }
 
-GameSceneLink* gameScene() {
-    AppEngine* const e = engine();
-    return e ? e->getGameSceneLink() : nullptr;
-}
-
 FBConnection* connection() {
     AppEngine* const e = engine();
     return e ? e->getFBConnection() : nullptr;
-}
-
-int lineHeight(int font) {
-    TextManager* const text = textManager();
-    return text ? text->getLineHeight(font) : 0;
-}
-
-void drawText(midp::Graphics* g, midp::String* s, int font, int x, int y, int anchor) {
-    TextManager* const text = textManager();
-    if (text && s)
-        text->drawString(g, s, font, x, y, anchor);
-}
-
-void drawText(midp::Graphics* g, int id, int font, int x, int y, int anchor) {
-    TextManager* const text = textManager();
-    if (text)
-        text->drawString(g, id, font, x, y, anchor);
 }
 
 NetworkWaitEffect* spinner() {
@@ -109,7 +88,7 @@ ChallengeUserList::ChallengeUserList(ChallengeUserWindow* owner, Pylon::UserList
         g->setColor(0, 0, 0, 255);
         std::string const label = fb.GetName() + " (" + rows[r].user.GetDisplayName() + ")";
         midp::ReferenceCountedPointer<midp::String> const text(midp::String::fromUTF8(label));
-        drawText(g, text, TEXT_FONT, 60, y + 28, ANCHOR_LEFT | ANCHOR_VCENTER);
+        texts::draw(g, text, TEXT_FONT, 60, y + 28, ANCHOR_LEFT | ANCHOR_VCENTER);
     }
 }
 
@@ -141,7 +120,7 @@ bool ChallengeUserList::pointerReleased(int, int y, int) {
     if (row < 0 || row >= getRowCount())
         return false;
     m_pickedRow = row;
-    if (GameSceneLink* const scene = gameScene())
+    if (GameSceneLink* const scene = texts::gameScene())
         scene->setChallengeUserId(m_userIds[static_cast<size_t>(row)]);
     if (m_owner)
         m_owner->close(ChallengeUserWindow::PICKED_RESULT);
@@ -201,10 +180,10 @@ void ChallengeUserWindow::update(int ms) {
 void ChallengeUserWindow::render(midp::Graphics* g, int, int) {
     m_backButton.render(g, 0, 0);
     m_panel.render(g, 0, 0);
-    drawText(g, S::BUTTON_CHALLENGE, TITLE_FONT, 5, lineHeight(TITLE_LINE_FONT) + 7,
-             ANCHOR_LEFT_TOP);
-    drawText(g, S::CHALLENGE_PICK_PLAYER, TEXT_FONT, W / 2, m_panel.getY() + 5,
-             ANCHOR_HCENTER | ANCHOR_TOP);
+    texts::draw(g, S::BUTTON_CHALLENGE, TITLE_FONT, 5, texts::lineHeight(TITLE_LINE_FONT) + 7,
+                ANCHOR_LEFT_TOP);
+    texts::draw(g, S::CHALLENGE_PICK_PLAYER, TEXT_FONT, W / 2, m_panel.getY() + 5,
+                ANCHOR_HCENTER | ANCHOR_TOP);
     if (m_listWindow.getList())
         m_listWindow.render(g, 0, 0);
 }
@@ -415,23 +394,23 @@ bool TextEntryWindow::pointerReleased(int x, int y, int pointerId) {
 DisplayNameEntry::DisplayNameEntry()
     : TextEntryWindow(S::NAME_ENTRY_MESSAGE, MAX_LENGTH, 20, W - 132) {
     m_text = new midp::String();
-    layout(lineHeight(TEXT_FONT));
+    layout(texts::lineHeight(TEXT_FONT));
 }
 
 void DisplayNameEntry::renderText(midp::Graphics* g, int x, int y) {
-    drawText(g, m_text, TEXT_FONT, x, y, ANCHOR_HCENTER | ANCHOR_TOP);
+    texts::draw(g, m_text, TEXT_FONT, x, y, ANCHOR_HCENTER | ANCHOR_TOP);
 }
 
 void DisplayNameEntry::textEntered() {}
 
 void DisplayNameEntry::accept() {
-    if (GameSceneLink* const scene = gameScene())
+    if (GameSceneLink* const scene = texts::gameScene())
         scene->setDisplayName(m_text ? m_text->toUTF8() : std::string());
 }
 
 ChallengeCommentEntry::ChallengeCommentEntry()
     : TextEntryWindow(S::CHALLENGE_COMMENT_MESSAGE, MAX_LENGTH, 40, W - 172) {
-    layout(lineHeight(TEXT_FONT));
+    layout(texts::lineHeight(TEXT_FONT));
 }
 
 void ChallengeCommentEntry::renderText(midp::Graphics* g, int x, int y) {
@@ -441,13 +420,13 @@ void ChallengeCommentEntry::renderText(midp::Graphics* g, int x, int y) {
 
 void ChallengeCommentEntry::textEntered() {
     m_commentLines.wrapString(m_text, TEXT_FONT, W - 172);
-    layout(std::max(m_commentLines.getWrappedTextHeight(), lineHeight(TEXT_FONT)));
+    layout(std::max(m_commentLines.getWrappedTextHeight(), texts::lineHeight(TEXT_FONT)));
 }
 
 void ChallengeCommentEntry::accept() {
     // The comment goes to the service as UTF-8, whatever the platform's own encoding.
     if (m_text && m_text->length() > 0) {
-        if (GameSceneLink* const scene = gameScene())
+        if (GameSceneLink* const scene = texts::gameScene())
             scene->setChallengeComment(m_text->toUTF8());
     }
 }
@@ -466,7 +445,7 @@ PendingChallengeWindow::PendingChallengeWindow(std::string challengeId,
     m_message.wrapString(alert, TEXT_FONT, width - 60);
     m_question.wrapString(S::CHALLENGE_ACCEPT_QUESTION, TEXT_FONT, width - 60);
     int const height = m_message.getWrappedTextHeight() + m_question.getWrappedTextHeight() +
-                       lineHeight(TEXT_FONT) + 40;
+                       texts::lineHeight(TEXT_FONT) + 40;
     m_panel.setPosition(50, (H - height) >> 1);
     m_panel.setDimensions(width, height);
     m_dismissButton.setPosition(W - m_dismissButton.getWidth() - 10,
@@ -498,9 +477,9 @@ void PendingChallengeWindow::render(midp::Graphics* g, int, int) {
     if (more) {
         TextManager* const text = textManager();
         int const width = text ? text->getStringWidth(more, TEXT_FONT) : 0;
-        drawText(g, more, TEXT_FONT, m_panel.getX() + m_panel.getWidth() - width - 10,
-                 m_panel.getY() + alertHeight + m_question.getWrappedTextHeight() + 40,
-                 ANCHOR_LEFT_TOP);
+        texts::draw(g, more, TEXT_FONT, m_panel.getX() + m_panel.getWidth() - width - 10,
+                    m_panel.getY() + alertHeight + m_question.getWrappedTextHeight() + 40,
+                    ANCHOR_LEFT_TOP);
     }
     m_acceptButton.render(g, 0, 0);
     m_skipButton.render(g, 0, 0);

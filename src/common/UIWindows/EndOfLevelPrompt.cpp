@@ -2,6 +2,7 @@
 
 #include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
+#include "UIWindows/WidgetTexts.h"
 #include "game/AppEngine.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
@@ -39,11 +40,6 @@ constexpr int STAR_SCOPE = 1;
 // The story levels are the table's levels but the last four.
 constexpr int NON_STORY_LEVELS = 4;
 
-GameSceneLink* gameScene() {
-    AppEngine* const engine = AppEngine::getCanvas();
-    return engine ? engine->getGameSceneLink() : nullptr;
-}
-
 LevelData* levels() {
     return AppEngine::getLevelData();
 }
@@ -58,28 +54,6 @@ int gameMode() {
     return data ? static_cast<int>(data->getGameMode()) : 0;
 }
 
-int lineHeight(int font) {
-    TextManager* const text = textManager();
-    return text ? text->getLineHeight(font) : 0;
-}
-
-int stringWidth(midp::String* s, int font) {
-    TextManager* const text = textManager();
-    return text && s ? text->getStringWidth(s, font) : 0;
-}
-
-void drawText(midp::Graphics* g, midp::String* s, int font, int x, int y, int anchor) {
-    TextManager* const text = textManager();
-    if (text && s)
-        text->drawString(g, s, font, x, y, anchor);
-}
-
-void drawText(midp::Graphics* g, int id, int font, int x, int y, int anchor) {
-    TextManager* const text = textManager();
-    if (text)
-        text->drawString(g, id, font, x, y, anchor);
-}
-
 // A time as the results show it, kept by the caller.
 midp::String* formatTime(int millis) {
     TextManager* const text = textManager();
@@ -88,13 +62,6 @@ midp::String* formatTime(int millis) {
     midp::StringBuffer* const buffer = text->clearStringBuffer();
     text->appendMillisTimeToBuffer(buffer, millis, 2);
     return buffer->toString();
-}
-
-// The upper case of a text, kept by the caller.
-midp::String* upperText(int id) {
-    TextManager* const text = textManager();
-    midp::String* const s = text ? text->getString(id) : nullptr;
-    return s ? s->toUpperCase() : new midp::String();
 }
 
 int meshWidth(QuadManager* quads, int mesh) {
@@ -154,7 +121,7 @@ void EndOfLevelPrompt::update(int ms) {
     if (!m_closing || isClosed())
         return;
     int const mode = gameMode();
-    if (GameSceneLink* const scene = gameScene())
+    if (GameSceneLink* const scene = texts::gameScene())
         scene->stateTransition(mode == 1 || mode == 2 ? GameSceneLink::STATE_UPLOAD
                                                       : GameSceneLink::STATE_EXIT);
     close(CLOSED_RESULT);
@@ -164,17 +131,17 @@ void EndOfLevelPrompt::renderCommon(midp::Graphics* g) {
     m_retryButton.render(g, 0, 0);
     m_menuButton.render(g, 0, 0);
     m_nextButton.render(g, 0, 0);
-    drawText(g, S::RESULT_HEADLINE, HEADLINE_FONT, 40, 40, ANCHOR_LEFT_TOP);
+    texts::draw(g, S::RESULT_HEADLINE, HEADLINE_FONT, 40, 40, ANCHOR_LEFT_TOP);
     TextManager* const text = textManager();
     Level* const level = currentLevel();
     if (!text || !level)
         return;
-    int const y = lineHeight(HEADLINE_FONT) + 42;
+    int const y = texts::lineHeight(HEADLINE_FONT) + 42;
     midp::String* const name = text->getString(level->getName());
-    drawText(g, name, NAME_FONT, 40, y, ANCHOR_LEFT_TOP);
+    texts::draw(g, name, NAME_FONT, 40, y, ANCHOR_LEFT_TOP);
     midp::ReferenceCountedPointer<midp::String> const space(new midp::String(" "));
-    int const x = stringWidth(name, NAME_FONT) + stringWidth(space, NAME_FONT) + 40;
-    drawText(g, S::RESULT_LEVEL_COMPLETE, NAME_FONT, x, y, ANCHOR_LEFT_TOP);
+    int const x = texts::width(name, NAME_FONT) + texts::width(space, NAME_FONT) + 40;
+    texts::draw(g, S::RESULT_LEVEL_COMPLETE, NAME_FONT, x, y, ANCHOR_LEFT_TOP);
 }
 
 bool EndOfLevelPrompt::pointerPressed(int x, int y, int pointerId) {
@@ -199,7 +166,7 @@ bool EndOfLevelPrompt::releaseButtons(int x, int y, int pointerId) {
     for (Choice const& choice : choices) {
         if (!taken && choice.button->contains(x, y)) {
             choice.button->pointerReleased(x, y, pointerId);
-            if (GameSceneLink* const scene = gameScene())
+            if (GameSceneLink* const scene = texts::gameScene())
                 scene->setExitState(choice.exitState);
             m_closing = true;
             taken = true;
@@ -246,7 +213,7 @@ void StoryEndOfLevelPrompt::render(midp::Graphics* g, int, int) {
         quads->render(g, WIDGET_SCOPE);
         quads->setGroupVisible(BAG_GROUP, false);
     }
-    drawText(g, m_bagsText, BAGS_FONT, x - 40, 76, ANCHOR_RIGHT | ANCHOR_TOP);
+    texts::draw(g, m_bagsText, BAGS_FONT, x - 40, 76, ANCHOR_RIGHT | ANCHOR_TOP);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -254,7 +221,7 @@ void StoryEndOfLevelPrompt::render(midp::Graphics* g, int, int) {
 
 TimedEndOfLevelPrompt::TimedEndOfLevelPrompt() : m_challengeButton(S::BUTTON_CHALLENGE) {
     m_challengeButton.setPosition(CHALLENGE_AWAY, CHALLENGE_AWAY);
-    GameSceneLink* const scene = gameScene();
+    GameSceneLink* const scene = texts::gameScene();
     m_timeText = formatTime(scene ? scene->getRaceTime() : 0);
 }
 
@@ -276,7 +243,7 @@ bool TimedEndOfLevelPrompt::pointerReleased(int x, int y, int pointerId) {
     }
     if (m_challengeButton.contains(x, y)) {
         m_challengeButton.pointerReleased(x, y, pointerId);
-        if (GameSceneLink* const scene = gameScene())
+        if (GameSceneLink* const scene = texts::gameScene())
             scene->stateTransition(GameSceneLink::STATE_CHALLENGE_USER);
         close(CHALLENGE_RESULT);
     } else {
@@ -309,11 +276,11 @@ SpeedRunEndOfLevelPrompt::~SpeedRunEndOfLevelPrompt() {
 
 void SpeedRunEndOfLevelPrompt::render(midp::Graphics* g, int, int) {
     renderCommon(g);
-    drawText(g, m_timeText, TIME_FONT, W - 146, 36, ANCHOR_LEFT | ANCHOR_BASELINE);
-    drawText(g, S::LABEL_TIME, NAME_FONT, W - 154, 36, ANCHOR_RIGHT | ANCHOR_BASELINE);
-    int const bestY = lineHeight(BEST_FONT) + 38;
-    drawText(g, m_bestTimeText, BEST_FONT, W - 146, bestY, ANCHOR_LEFT | ANCHOR_BASELINE);
-    drawText(g, S::LABEL_BEST, BEST_LABEL_FONT, W - 154, bestY, ANCHOR_RIGHT | ANCHOR_BASELINE);
+    texts::draw(g, m_timeText, TIME_FONT, W - 146, 36, ANCHOR_LEFT | ANCHOR_BASELINE);
+    texts::draw(g, S::LABEL_TIME, NAME_FONT, W - 154, 36, ANCHOR_RIGHT | ANCHOR_BASELINE);
+    int const bestY = texts::lineHeight(BEST_FONT) + 38;
+    texts::draw(g, m_bestTimeText, BEST_FONT, W - 146, bestY, ANCHOR_LEFT | ANCHOR_BASELINE);
+    texts::draw(g, S::LABEL_BEST, BEST_LABEL_FONT, W - 154, bestY, ANCHOR_RIGHT | ANCHOR_BASELINE);
     if (m_quadManager)
         m_quadManager->render(g, STAR_SCOPE);
     m_challengeButton.render(g, 0, 0);
@@ -323,7 +290,7 @@ ChallengeEndOfLevelPrompt::ChallengeEndOfLevelPrompt() {
     AppEngine* const engine = AppEngine::getCanvas();
     int const challengeTime = engine ? engine->getChallengeTime() : 0;
     m_challengeTimeText = formatTime(challengeTime);
-    GameSceneLink* const scene = gameScene();
+    GameSceneLink* const scene = texts::gameScene();
     m_beaten = scene && scene->getRaceTime() < challengeTime;
     m_nextButton.setPosition(-m_nextButton.getWidth(), -m_nextButton.getHeight());
 }
@@ -333,23 +300,23 @@ ChallengeEndOfLevelPrompt::~ChallengeEndOfLevelPrompt() = default;
 void ChallengeEndOfLevelPrompt::render(midp::Graphics* g, int, int) {
     m_menuButton.render(g, 0, 0);
     m_retryButton.render(g, 0, 0);
-    drawText(g, S::BUTTON_CHALLENGE, HEADLINE_FONT, 40, 40, ANCHOR_LEFT_TOP);
+    texts::draw(g, S::BUTTON_CHALLENGE, HEADLINE_FONT, 40, 40, ANCHOR_LEFT_TOP);
     TextManager* const text = textManager();
     Level* const level = currentLevel();
     if (text && level) {
-        drawText(g, text->getString(level->getName()), NAME_FONT, 40,
-                 lineHeight(HEADLINE_FONT) + 42, ANCHOR_LEFT_TOP);
+        texts::draw(g, text->getString(level->getName()), NAME_FONT, 40,
+                    texts::lineHeight(HEADLINE_FONT) + 42, ANCHOR_LEFT_TOP);
     }
-    int const tw = stringWidth(m_timeText, TIME_FONT);
-    drawText(g, m_timeText, TIME_FONT, W - 15, 36, ANCHOR_RIGHT | ANCHOR_BASELINE);
-    drawText(g, S::LABEL_TIME, TIME_LABEL_FONT, W - tw - 19, 36, ANCHOR_RIGHT | ANCHOR_BASELINE);
-    int const challengeY = lineHeight(BEST_FONT) + 38;
-    drawText(g, m_challengeTimeText, BEST_FONT, W - tw - 15, challengeY,
-             ANCHOR_LEFT | ANCHOR_BASELINE);
-    drawText(g, S::LABEL_CHALLENGE_TIME, BEST_LABEL_FONT, W - tw - 19, challengeY,
-             ANCHOR_RIGHT | ANCHOR_BASELINE);
-    drawText(g, m_beaten ? S::CHALLENGE_BEATEN : S::CHALLENGE_NOT_BEATEN, HEADLINE_FONT, W / 2,
-             H / 2, ANCHOR_CENTRE);
+    int const tw = texts::width(m_timeText, TIME_FONT);
+    texts::draw(g, m_timeText, TIME_FONT, W - 15, 36, ANCHOR_RIGHT | ANCHOR_BASELINE);
+    texts::draw(g, S::LABEL_TIME, TIME_LABEL_FONT, W - tw - 19, 36, ANCHOR_RIGHT | ANCHOR_BASELINE);
+    int const challengeY = texts::lineHeight(BEST_FONT) + 38;
+    texts::draw(g, m_challengeTimeText, BEST_FONT, W - tw - 15, challengeY,
+                ANCHOR_LEFT | ANCHOR_BASELINE);
+    texts::draw(g, S::LABEL_CHALLENGE_TIME, BEST_LABEL_FONT, W - tw - 19, challengeY,
+                ANCHOR_RIGHT | ANCHOR_BASELINE);
+    texts::draw(g, m_beaten ? S::CHALLENGE_BEATEN : S::CHALLENGE_NOT_BEATEN, HEADLINE_FONT, W / 2,
+                H / 2, ANCHOR_CENTRE);
     m_challengeButton.render(g, 0, 0);
 }
 
@@ -358,9 +325,9 @@ void ChallengeEndOfLevelPrompt::render(midp::Graphics* g, int, int) {
 
 EndOfGameResultsWindow::EndOfGameResultsWindow()
     : m_continueButton(S::BUTTON_CONTINUE),
-      m_title(upperText(S::RESULTS_TITLE)),
-      m_levelHeader(upperText(S::RESULTS_COLUMN_LEVEL)),
-      m_bagsHeader(upperText(S::RESULTS_COLUMN_BAGS)) {
+      m_title(texts::upper(S::RESULTS_TITLE)),
+      m_levelHeader(texts::upper(S::RESULTS_COLUMN_LEVEL)),
+      m_bagsHeader(texts::upper(S::RESULTS_COLUMN_BAGS)) {
     m_continueButton.setPosition(W - m_continueButton.getWidth() - 50,
                                  H - m_continueButton.getHeight() - 50);
 }
@@ -376,9 +343,9 @@ int EndOfGameResultsWindow::storyLevelCount() {
 void EndOfGameResultsWindow::render(midp::Graphics* g, int, int) {
     TextManager* const text = textManager();
     AppEngine* const engine = AppEngine::getCanvas();
-    drawText(g, m_title, HEADLINE_FONT, W / 2, 110, ANCHOR_HCENTER | ANCHOR_BASELINE);
-    drawText(g, m_levelHeader, TABLE_HEADER_FONT, 110, 166, ANCHOR_LEFT | ANCHOR_BASELINE);
-    drawText(g, m_bagsHeader, TABLE_HEADER_FONT, 675, 166, ANCHOR_HCENTER | ANCHOR_BASELINE);
+    texts::draw(g, m_title, HEADLINE_FONT, W / 2, 110, ANCHOR_HCENTER | ANCHOR_BASELINE);
+    texts::draw(g, m_levelHeader, TABLE_HEADER_FONT, 110, 166, ANCHOR_LEFT | ANCHOR_BASELINE);
+    texts::draw(g, m_bagsHeader, TABLE_HEADER_FONT, 675, 166, ANCHOR_HCENTER | ANCHOR_BASELINE);
     int found = 0;
     int total = 0;
     LevelData* const data = levels();
@@ -388,15 +355,15 @@ void EndOfGameResultsWindow::render(midp::Graphics* g, int, int) {
         if (!level)
             continue;
         int const y = 250 + 27 * row;
-        drawText(g, text->getString(level->getName()), TABLE_FONT, 110, y,
-                 ANCHOR_LEFT | ANCHOR_BASELINE);
+        texts::draw(g, text->getString(level->getName()), TABLE_FONT, 110, y,
+                    ANCHOR_LEFT | ANCHOR_BASELINE);
         engine->drawOfStatString(g, TABLE_FONT, S::TEXT_NONE, level->getNumBagsFound(),
                                  level->getNumTotalBags(), 675, y,
                                  ANCHOR_HCENTER | ANCHOR_BASELINE);
         found += level->getNumBagsFound();
         total += level->getNumTotalBags();
     }
-    drawText(g, S::RESULTS_TOTAL, TABLE_FONT, 876, 166, ANCHOR_HCENTER | ANCHOR_BASELINE);
+    texts::draw(g, S::RESULTS_TOTAL, TABLE_FONT, 876, 166, ANCHOR_HCENTER | ANCHOR_BASELINE);
     if (engine) {
         engine->drawOfStatString(g, HEADLINE_FONT, S::TEXT_NONE, found, total, 876, 250,
                                  ANCHOR_HCENTER | ANCHOR_BASELINE);

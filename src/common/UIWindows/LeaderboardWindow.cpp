@@ -3,6 +3,7 @@
 #include "UIWindows/EndOfLevelPrompt.h"
 #include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
+#include "UIWindows/WidgetTexts.h"
 #include "UIWindows/WindowStore.h"
 #include "game/AppEngine.h"
 #include "game/world/GhostAnimation.h"
@@ -44,24 +45,6 @@ constexpr int ODD_ROW[] = {255, 255, 255, 127};
 
 // A name without a display name shows at most this much of the service id.
 constexpr size_t ID_TAIL = 25;
-
-void drawText(midp::Graphics* g, midp::String* s, int font, int x, int y, int anchor) {
-    TextManager* const text = textManager();
-    if (text && s)
-        text->drawString(g, s, font, x, y, anchor);
-}
-
-void drawText(midp::Graphics* g, int id, int font, int x, int y, int anchor) {
-    TextManager* const text = textManager();
-    if (text)
-        text->drawString(g, id, font, x, y, anchor);
-}
-
-midp::String* upperText(int id) {
-    TextManager* const text = textManager();
-    midp::String* const s = text ? text->getString(id) : nullptr;
-    return s ? s->toUpperCase() : new midp::String();
-}
 
 int pylonScoreToTime(long long score, int boardIndex) {
     AppEngine* const engine = AppEngine::getCanvas();
@@ -141,14 +124,14 @@ int LeaderboardList::cache() {
         g->setColor(0, 0, 0, 255);
         int const middle = y + 17;
         midp::ReferenceCountedPointer<midp::String> const rank(midp::String::valueOf(i + 1));
-        drawText(g, rank, ROW_FONT, 17, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
+        texts::draw(g, rank, ROW_FONT, 17, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
         std::string name = user.GetDisplayName();
         if (name.empty()) {
             std::string const& id = user.GetPylonID();
             name = id.size() > ID_TAIL ? id.substr(id.size() - ID_TAIL) : id;
         }
         midp::ReferenceCountedPointer<midp::String> const nameText(midp::String::fromUTF8(name));
-        drawText(g, nameText, ROW_FONT, 90, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
+        texts::draw(g, nameText, ROW_FONT, 90, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
         midp::StringBuffer* const buffer = text->clearStringBuffer();
         text->appendMillisTimeToBuffer(buffer, pylonScoreToTime(stat.GetValue(), m_boardIndex), 2);
         text->drawString(g, buffer, ROW_FONT, 720, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
@@ -347,7 +330,7 @@ void LeaderboardListWindow::render(midp::Graphics* g, int top, int left) {
     if (!getCurrentList())
         return;
     Window::render(g, 0, 0);
-    drawText(g, S::LEADERBOARD_NOTE, NOTE_FONT, 30, H - 50, ANCHOR_LEFT | ANCHOR_BASELINE);
+    texts::draw(g, S::LEADERBOARD_NOTE, NOTE_FONT, 30, H - 50, ANCHOR_LEFT | ANCHOR_BASELINE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -360,8 +343,8 @@ void LeaderboardLevelItem::render(midp::Graphics* g, int top, int left) {
     LevelData* const levels = AppEngine::getLevelData();
     Level* const level = levels ? levels->getLevel(m_levelIndex) : nullptr;
     if (level) {
-        drawText(g, level->getName(), LEVEL_FONT, left + m_x + m_width / 2,
-                 top + m_y + m_height / 2, ANCHOR_CENTRE);
+        texts::draw(g, level->getName(), LEVEL_FONT, left + m_x + m_width / 2,
+                    top + m_y + m_height / 2, ANCHOR_CENTRE);
     }
 }
 
@@ -393,8 +376,8 @@ LeaderboardWindow::LeaderboardWindow()
     : m_backButton(S::BUTTON_BACK),
       m_friendsButton(S::BUTTON_FRIENDS),
       m_globalButton(S::BUTTON_GLOBAL),
-      m_title(upperText(S::LEADERBOARD_TITLE)),
-      m_subtitle(upperText(S::MENU_EXTRAS)),
+      m_title(texts::upper(S::LEADERBOARD_TITLE)),
+      m_subtitle(texts::upper(S::MENU_EXTRAS)),
       m_panel(16, 220, W - 32, 412),
       m_listWindow(this, 38, 280, W - 56, 350, getItemCount()) {
     m_backButton.setPosition(W - m_backButton.getWidth() - 69, H - m_backButton.getHeight() - 36);
@@ -438,8 +421,8 @@ void LeaderboardWindow::render(midp::Graphics* g, int, int) {
     m_backButton.render(g, 0, 0);
     m_friendsButton.render(g, 0, 0);
     m_globalButton.render(g, 0, 0);
-    drawText(g, m_title, TITLE_FONT, 155, 80, ANCHOR_LEFT_TOP);
-    drawText(g, m_subtitle, SUBTITLE_FONT, 155, 73, ANCHOR_LEFT | ANCHOR_BOTTOM);
+    texts::draw(g, m_title, TITLE_FONT, 155, 80, ANCHOR_LEFT_TOP);
+    texts::draw(g, m_subtitle, SUBTITLE_FONT, 155, 73, ANCHOR_LEFT | ANCHOR_BOTTOM);
     m_slider.render(g, 0, 0);
     m_leftArrow.render(g, 0, 0);
     m_rightArrow.render(g, 0, 0);
@@ -448,9 +431,9 @@ void LeaderboardWindow::render(midp::Graphics* g, int, int) {
         m_listWindow.render(g, 0, 0);
     int const headerY = m_panel.getY() + 24;
     int const listX = m_listWindow.getX();
-    drawText(g, S::LEADERBOARD_COLUMN_RANK, HEADER_FONT, listX + 20, headerY, ANCHOR_LEFT_TOP);
-    drawText(g, S::LEADERBOARD_COLUMN_NAME, HEADER_FONT, listX + 100, headerY, ANCHOR_LEFT_TOP);
-    drawText(g, S::LEADERBOARD_COLUMN_TIME, HEADER_FONT, listX + 730, headerY, ANCHOR_LEFT_TOP);
+    texts::draw(g, S::LEADERBOARD_COLUMN_RANK, HEADER_FONT, listX + 20, headerY, ANCHOR_LEFT_TOP);
+    texts::draw(g, S::LEADERBOARD_COLUMN_NAME, HEADER_FONT, listX + 100, headerY, ANCHOR_LEFT_TOP);
+    texts::draw(g, S::LEADERBOARD_COLUMN_TIME, HEADER_FONT, listX + 730, headerY, ANCHOR_LEFT_TOP);
 }
 
 bool LeaderboardWindow::pointerPressed(int x, int y, int pointerId) {

@@ -58,11 +58,13 @@ TEST(OnlineServices, UserListsKeepTheOrderOfTheIds) {
 TEST(OnlineServices, AFriendsBoardWithoutFriendsIsDoneAtOnce) {
     testsupport::FakePylonService service;
     Pylon::Token const token("t");
-    auto const none = service.requestLeaderboard(&token, "highscore_level1", {});
+    auto const none =
+        service.requestLeaderboard(&token, "highscore_level1", std::vector<long long>{});
     EXPECT_EQ(none->GetResult(), Request::DONE);
     EXPECT_EQ(none->Size(), 0);
     EXPECT_TRUE(service.leaderboards.empty());
-    auto const some = service.requestLeaderboard(&token, "highscore_level1", {7, 8});
+    auto const some =
+        service.requestLeaderboard(&token, "highscore_level1", std::vector<long long>{7, 8});
     EXPECT_EQ(some->GetResult(), Request::RUNNING);
     ASSERT_EQ(service.leaderboards.size(), 1u);
     EXPECT_EQ(service.leaderboards[0].friendIds, (std::vector<long long>{7, 8}));
