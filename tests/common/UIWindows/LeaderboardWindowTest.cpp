@@ -8,11 +8,13 @@
 #include "game/world/GhostAnimation.h"
 #include "microedition/InputStream.h"
 #include "qk_sdk/ads/ADManager.h"
+#include "support/GlesScreen.h"
 #include "support/ImageProbe.h"
 #include "support/OnlineWindows.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -241,6 +243,47 @@ TEST_F(Leaderboard, BackClosesAndHidesTheBanner) {
     EXPECT_EQ(setup.store().getWindowResult(), UI::LeaderboardWindow::CLOSED_RESULT);
     EXPECT_TRUE(ADManager::GetInstance()->isBannerHidden());
     EXPECT_TRUE(ADManager::GetInstance()->getCloseAfterBackButton());
+}
+
+// The window drawn on Mesa: the loaded board's rows in the list, and after a failure the
+// failure text in their place.
+TEST_F(Leaderboard, DrawsTheRowsOrTheFailure) {
+    testsupport::GlesScreen screen(platform::GlesApi::ES2_0,
+                                   testsupport::GlesScreen::Backing::Mesa);
+    ASSERT_TRUE(screen.ok());
+    midp::Graphics* const g = screen.graphics();
+    auto pixel = [](std::vector<uint8_t> const& frame, int x, int y) {
+        size_t const i = (static_cast<size_t>(y) * 1024 + x) * 4;
+        return std::array<int, 3>{frame[i], frame[i + 1], frame[i + 2]};
+    };
+    setup.service.leaderboards[0].request->complete(FakePylonService::entries(4));
+    frame();
+    screen.clearToBlack();
+    g->setClip(0, 0, 1024, 768);
+    setup.store().render(g);
+    std::vector<uint8_t> shown = screen.frame();
+    // The rows' bands stand out from the panel under them; the two bands differ.
+    int const top = lists().getClientY();
+    auto const panel = pixel(shown, 70, top + 4 * 35 + 40);
+    EXPECT_NE(pixel(shown, 70, top + 17), panel);
+    EXPECT_NE(pixel(shown, 70, top + 17), pixel(shown, 70, top + 35 + 17));
+
+    window->getSlider().next();
+    settle();
+    setup.service.leaderboards[1].request->fail();
+    frame();
+    screen.clearToBlack();
+    g->setClip(0, 0, 1024, 768);
+    setup.store().render(g);
+    shown = screen.frame();
+    EXPECT_EQ(pixel(shown, 70, top + 17), panel);
+    // The failure text across the middle of the panel.
+    int ink = 0;
+    for (int x = 200; x < 800; ++x) {
+        for (int y = 425; y < 460; ++y)
+            ink += pixel(shown, x, y) != panel ? 1 : 0;
+    }
+    EXPECT_GT(ink, 50);
 }
 
 }  // namespace
