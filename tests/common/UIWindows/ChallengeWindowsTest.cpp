@@ -8,12 +8,17 @@
 #include "UIWindows/WindowStore.h"
 #include "generic/FBConnection.h"
 #include "microedition/iphone/DisplayIPhone.h"
+#include "support/ImageFiles.h"
+#include "support/ImageProbe.h"
+#include "support/LoopbackServer.h"
 #include "support/OnlineWindows.h"
 #include "text/TextManager.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -298,6 +303,41 @@ TEST_F(FriendPicking, AChallengeIsSentWithAPickedFriendAndATypedComment) {
               "Atr\xC3\xA1pame si puedes! \xF0\x9F\x8F\x83");
 }
 
+// A friend's picture, once downloaded, is drawn at the start of its row.
+TEST_F(FriendPicking, AFinishedPictureIsDrawnInItsRow) {
+    testsupport::RgbaPicture red;
+    red.width = red.height = 40;
+    for (int i = 0; i < 40 * 40; ++i)
+        red.rgba.insert(red.rgba.end(), {255, 0, 0, 255});
+    std::vector<uint8_t> const png = testsupport::encodePng(red);
+    testsupport::LoopbackServer server;
+    server.serve("/ana.png", std::string(png.begin(), png.end()), "image/png");
+    ASSERT_TRUE(server.start());
+    connection->setFriends(
+        {{1001, "Ana", server.url("/ana.png")}, {1002, "Ben", ""}, {1003, "Chlo\xC3\xA9", ""}});
+    auto* const window =
+        static_cast<UI::ChallengeUserWindow*>(open(UI::WindowStore::CHALLENGE_USER));
+    answer();
+    frame();
+    UI::ChallengeUserList* const list = window->getListWindow().getList();
+    ASSERT_NE(list, nullptr);
+    midp::WebImage* const picture = list->getPicture(0);
+    ASSERT_NE(picture, nullptr);
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (picture->GetResult() != midp::WebImage::FINISHED &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(picture->GetResult(), midp::WebImage::FINISHED);
+    midp::ReferenceCountedPointer<midp::Image> const image(midp::Image::createImage(1024, 768));
+    midp::ReferenceCountedPointer<midp::Graphics> const g(image->getGraphics());
+    g->setClip(0, 0, 1024, 768);
+    window->render(g);
+    int const reds = testsupport::countPixels(*image, [](uint32_t p) {
+        return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 40 && (p & 0xFF) < 40;
+    });
+    EXPECT_EQ(reds, 40 * 40);
+}
+
 class PendingChallenges : public ChallengeWindows {
 protected:
     void queue(int count) {
@@ -334,6 +374,19 @@ TEST_F(PendingChallenges, ALongAlertWrapsWithinThePanel) {
             message.getLineStart(line), message.getLineStart(line) + message.getLineLength(line)));
         EXPECT_LE(text->getStringWidth(part, 2), 1024 - 100 - 60) << line;
     }
+    // A text past the line tables' reach keeps the lines that fit, each inside the text.
+    std::string huge;
+    while (huge.size() < 40000)
+        huge += "Kilometre ";
+    UI::PendingChallengeWindow big("8", huge);
+    WrappedString const& lines = big.getMessage();
+    EXPECT_GT(lines.getLineCount(), 0);
+    EXPECT_LE(lines.getLineCount(), WrappedString::MAX_LINES);
+    for (int line = 0; line < lines.getLineCount(); ++line) {
+        EXPECT_GE(lines.getLineStart(line), 0);
+        EXPECT_LE(lines.getLineStart(line) + lines.getLineLength(line), lines.getText()->length());
+    }
+    EXPECT_GT(big.getPanel().getY() + big.getPanel().getHeight(), 0);
     UI::MajorButton const& dismiss = window.getDismissButton();
     EXPECT_EQ(dismiss.getX(), 1024 - dismiss.getWidth() - 10);
     EXPECT_EQ(window.getSkipButton().getX(),
