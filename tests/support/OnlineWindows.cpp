@@ -80,7 +80,7 @@ OnlineWindowEngine::OnlineWindowEngine() {
     EXPECT_TRUE(bundle.errors().empty());
     AppEngine& e = engine();
     e.getLevelData()->loadData();
-    e.setPylonService(&service);
+    Pylon::Service::install(&service);
     e.setPylonToken(&token);
     e.setGameSceneLink(&game);
     e.setMenuSceneLink(&menu);
@@ -89,7 +89,7 @@ OnlineWindowEngine::OnlineWindowEngine() {
 
 OnlineWindowEngine::~OnlineWindowEngine() {
     AppEngine& e = engine();
-    e.setPylonService(nullptr);
+    Pylon::Service::install(nullptr);
     e.setPylonToken(nullptr);
     e.setGameSceneLink(nullptr);
     e.setMenuSceneLink(nullptr);

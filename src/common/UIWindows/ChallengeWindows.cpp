@@ -133,9 +133,7 @@ ChallengeUserListWindow::ChallengeUserListWindow(ChallengeUserWindow* owner, int
     std::vector<long long> ids;
     if (FBConnection* const friends = connection())
         friends->GetFriendIDs(ids);
-    AppEngine* const e = engine();
-    if (Pylon::Service* const service = e ? e->getPylonService() : nullptr)
-        m_request = service->requestUserList(ids);
+    m_request = Pylon::Service::get()->requestUserList(ids);
     if (NetworkWaitEffect* const spin = spinner())
         spin->play(x + width / 2, y + height / 2);
 }

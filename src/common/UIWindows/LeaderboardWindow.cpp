@@ -183,12 +183,8 @@ bool LeaderboardList::pointerReleased(int, int y, int) {
     int const row = y >= 0 ? y / ROW_HEIGHT : -1;
     if (row < 0 || row >= getRowCount())
         return false;
-    AppEngine* const engine = AppEngine::getCanvas();
-    Pylon::Service* const service = engine ? engine->getPylonService() : nullptr;
-    if (!service)
-        return false;
     m_pickedRow = row;
-    m_statRequest = service->requestStat(m_statIds[static_cast<size_t>(row)], true);
+    m_statRequest = Pylon::Service::get()->requestStat(m_statIds[static_cast<size_t>(row)], true);
     return true;
 }
 
@@ -252,21 +248,14 @@ void LeaderboardListWindow::SetListIdx(int index, bool friends) {
         addElement(b->list);
     } else if (b && !b->request) {
         AppEngine* const engine = AppEngine::getCanvas();
-        Pylon::Service* const service = engine ? engine->getPylonService() : nullptr;
+        Pylon::Service* const service = Pylon::Service::get();
+        Pylon::Token const* const token = engine ? engine->getPylonToken() : nullptr;
         std::string const name = LeaderboardWindow::boardName(index);
-        if (service) {
-            Pylon::Token const* const token = engine->getPylonToken();
-            b->request =
-                friends ? service->requestLeaderboard(token, name, friendIds())
-                        : service->requestLeaderboard(token, name, LeaderboardWindow::ENTRY_COUNT);
-        }
-        if (b->request) {
-            if (WindowStore* const store = windowStore())
-                store->getNetworkWaitEffect()->play(W / 2, H / 2);
-        } else {
-            // No service to ask: the board cannot load.
-            m_failed = true;
-        }
+        b->request = friends
+                         ? service->requestLeaderboard(token, name, friendIds())
+                         : service->requestLeaderboard(token, name, LeaderboardWindow::ENTRY_COUNT);
+        if (WindowStore* const store = windowStore())
+            store->getNetworkWaitEffect()->play(W / 2, H / 2);
     }
     setClientOffsetY(0);
     adjustClientArea();

@@ -41,7 +41,6 @@ class ReflectionMapShader;
 class SceneGame;
 
 namespace Pylon {
-class Service;
 class Token;
 }  // namespace Pylon
 
@@ -202,7 +201,7 @@ public:
 
     // What the leaderboard, challenge and name windows reach (none owned; null while none
     // exists): the game and menu scenes as far as those windows use them, the application's
-    // text box, the leaderboard service's client with the player's session token, and the
+    // text box, the player's session token with the leaderboard service, and the
     // social-network connection.
     UI::GameSceneLink* getGameSceneLink() const { return m_gameSceneLink; }
     void setGameSceneLink(UI::GameSceneLink* link) { m_gameSceneLink = link; }
@@ -210,8 +209,6 @@ public:
     void setMenuSceneLink(UI::MenuSceneLink* link) { m_menuSceneLink = link; }
     UI::TextInput* getTextInput() const { return m_textInput; }
     void setTextInput(UI::TextInput* input) { m_textInput = input; }
-    Pylon::Service* getPylonService() const { return m_pylonService; }
-    void setPylonService(Pylon::Service* service) { m_pylonService = service; }
     Pylon::Token* getPylonToken() const { return m_pylonToken; }
     void setPylonToken(Pylon::Token* token) { m_pylonToken = token; }
     FBConnection* getFBConnection() const { return m_fbConnection; }
@@ -280,7 +277,6 @@ private:
     UI::GameSceneLink* m_gameSceneLink = nullptr;
     UI::MenuSceneLink* m_menuSceneLink = nullptr;
     UI::TextInput* m_textInput = nullptr;
-    Pylon::Service* m_pylonService = nullptr;
     Pylon::Token* m_pylonToken = nullptr;
     FBConnection* m_fbConnection = nullptr;
 };

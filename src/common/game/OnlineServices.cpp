@@ -1,5 +1,7 @@
 #include "game/OnlineServices.h"
 
+#include <atomic>
+
 namespace Pylon {
 
 int Stat::GetDecodedData(std::vector<uint8_t>& data) const {
@@ -90,6 +92,51 @@ std::shared_ptr<GetLeaderboardRequest> Service::requestLeaderboard(
         return request;
     }
     return requestFriendsLeaderboard(token, board, friendIds);
+}
+
+namespace {
+
+// No network: every request fails as it starts.
+class OfflineService : public Service {
+public:
+    std::shared_ptr<GetLeaderboardRequest> requestLeaderboard(Token const*, std::string const&,
+                                                              int) override {
+        return failed<GetLeaderboardRequest>();
+    }
+    std::shared_ptr<GetStatRequest> requestStat(std::string const&, bool) override {
+        return failed<GetStatRequest>();
+    }
+    std::shared_ptr<GetUserListRequest> requestUserList(std::vector<long long> const&) override {
+        return failed<GetUserListRequest>();
+    }
+
+protected:
+    std::shared_ptr<GetLeaderboardRequest> requestFriendsLeaderboard(
+        Token const*, std::string const&, std::vector<long long> const&) override {
+        return failed<GetLeaderboardRequest>();
+    }
+
+private:
+    template <typename T>
+    static std::shared_ptr<T> failed() {
+        auto request = std::make_shared<T>();
+        request->fail();
+        return request;
+    }
+};
+
+OfflineService offline;
+std::atomic<Service*> installed{nullptr};
+
+}  // namespace
+
+Service* Service::get() {
+    Service* const service = installed.load();
+    return service ? service : &offline;
+}
+
+void Service::install(Service* service) {
+    installed.store(service);
 }
 
 }  // namespace Pylon

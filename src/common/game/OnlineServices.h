@@ -2,7 +2,7 @@
 // service's users, stats and requests, and the client that starts requests. Each request runs
 // on a worker thread of the client; the frame thread polls GetResult once a frame and reads
 // the request's answer only after it reports done. The client behind Service is the online
-// services' own; tests give a fake.
+// services' own (Service::get); tests install a fake.
 #pragma once
 
 #include <cstdint>
@@ -146,6 +146,12 @@ private:
 class Service {
 public:
     virtual ~Service() = default;
+
+    // The client the game asks; until the online services' own exists, an offline one that
+    // fails every request at once (the player has no network). Tests install a fake; null
+    // puts the offline one back.
+    static Service* get();
+    static void install(Service* service);
 
     // The best `count` entries of the board.
     virtual std::shared_ptr<GetLeaderboardRequest> requestLeaderboard(Token const* token,

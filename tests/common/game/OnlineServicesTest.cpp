@@ -70,4 +70,18 @@ TEST(OnlineServices, AFriendsBoardWithoutFriendsIsDoneAtOnce) {
     EXPECT_EQ(service.leaderboards[0].friendIds, (std::vector<long long>{7, 8}));
 }
 
+TEST(OnlineServices, WithoutAClientEveryRequestFailsAtOnce) {
+    Pylon::Service* const offline = Pylon::Service::get();
+    ASSERT_NE(offline, nullptr);
+    EXPECT_EQ(offline->requestLeaderboard(nullptr, "highscore_level1", 29)->GetResult(),
+              Request::FAILED);
+    EXPECT_EQ(offline->requestStat("s", true)->GetResult(), Request::FAILED);
+    EXPECT_EQ(offline->requestUserList({1})->GetResult(), Request::FAILED);
+    testsupport::FakePylonService fake;
+    Pylon::Service::install(&fake);
+    EXPECT_EQ(Pylon::Service::get(), &fake);
+    Pylon::Service::install(nullptr);
+    EXPECT_EQ(Pylon::Service::get(), offline);
+}
+
 }  // namespace
