@@ -13,4 +13,8 @@ public:
     void trackAchievedBadge(int /*index*/) {}
     // A bag was picked up; its unique id (object id | level index << 16) rides along.
     void trackBagPickedUp(int /*id*/) {}
+    // A police officer was knocked down or disarmed; his unique id rides along.
+    void trackGuardKilled(int /*id*/) {}
+    // A checkpoint was reached; its unique id rides along.
+    void trackCheckpointTriggered(int /*id*/) {}
 };
