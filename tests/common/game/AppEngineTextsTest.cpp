@@ -49,13 +49,13 @@ std::vector<std::string> generic(std::map<int, std::string> const& byId) {
     return texts;
 }
 
-// The bundle's Info.plist with the version, or without one; read again by the next lookup.
-void writeVersion(testsupport::GameFolders const& folders,
-                  std::optional<platform::Value> const& version) {
+// The bundle's Info.plist with the version, or without one when it is null; read again by the
+// next lookup.
+void writeVersion(testsupport::GameFolders const& folders, platform::Value const& version) {
     platform::Value info = platform::Value::dictionary();
     info.set("CFBundleName", std::string("Skyvault"));
-    if (version)
-        info.set("CFBundleVersion", *version);
+    if (!version.isNull())
+        info.set("CFBundleVersion", version);
     platform::writePropertyList(folders.bundle().file("Info.plist"), info,
                                 platform::PropertyListFormat::Xml);
     platform::reloadBundleInfo();
@@ -149,13 +149,13 @@ TEST_F(AppEngineTextsTest, StatStringsPutTheLabelBeforeTheValueUnlessThereIsNone
 TEST_F(AppEngineTextsTest, TheAboutTextCarriesTheBundlesVersion) {
     struct Case {
         char const* name;
-        std::optional<platform::Value> version;
+        platform::Value version;
         char const* about;
     };
     Case const cases[] = {
         {"dotted version", platform::Value(std::string("2.3.1")), "Skyvault 2.3.1"},
         {"number", platform::Value(7), "Skyvault 7"},
-        {"no version", std::nullopt, "Skyvault "},
+        {"no version", platform::Value(), "Skyvault "},
         {"a list is no version", platform::Value::array(), "Skyvault "},
     };
     for (Case const& c : cases) {
