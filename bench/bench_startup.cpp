@@ -65,6 +65,15 @@ double peakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The processor time of every thread so far: on a loaded machine it shows the work apart from
+// the waiting for a processor.
+double processorMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](timeval t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The child
 
@@ -81,6 +90,7 @@ public:
     // Written, then the process ends at once: what remains is measured by nobody.
     [[noreturn]] void finish() {
         add("peak_mb", peakMegabytes());
+        add("cpu_ms", processorMs());
         std::printf("%s\n", m_line.str().c_str());
         std::fflush(stdout);
         std::_Exit(0);
