@@ -18,7 +18,6 @@
 #include "game/SceneStartup.h"
 #include "generic/AnimationManager.h"
 #include "generic/ResourceManager.h"
-#include "microedition/MIDlet.h"
 #include "microedition/Runtime.h"
 #include "microedition/iphone/RuntimeAppDelegate.h"
 #include "microedition/iphone/RuntimeIPhone.h"
@@ -180,24 +179,6 @@ int runGame(Report& report) {
     return 1;
 }
 
-// The runtime the phases' engine draws under: only the current screen is asked.
-class PhaseRuntime : public midp::Runtime {
-public:
-    long freeMemory() override { return 0; }
-    long totalMemory() override { return 0; }
-    void scheduleTimer(util::Timer*, long) override {}
-    void scheduleTimer(util::Timer*, long, long) override {}
-    void scheduleTimerAtFixedRate(util::Timer*, long, long) override {}
-};
-
-class PhaseMIDlet : public midp::MIDlet {
-public:
-    void destroyApp(bool) override {}
-    void pauseApp() override {}
-    void startApp() override {}
-    void receivedNotification(std::map<std::string, std::string>) override {}
-};
-
 // The start-up's reads in the order the game does them, each timed on its own.
 int runPhases(Report& report) {
     report.add("process_ms", report.sinceSpawnMs());
@@ -215,10 +196,7 @@ int runPhases(Report& report) {
     midp::GraphicsIPhoneGLES20* const graphics = glbench::showDisplay(*view);
     if (!graphics)
         return 1;
-    midp::ReferenceCountedPointer<PhaseRuntime> const runtime(new PhaseRuntime());
-    midp::ReferenceCountedPointer<PhaseMIDlet> const midlet(new PhaseMIDlet());
-    midp::Runtime::setRuntime(runtime);
-    runtime->setMIDlet(midlet, view->getDisplay());
+    glbench::installRuntime(*view);
     phase("gl_ms");
 
     // The application object's engine reads its animations and options.
