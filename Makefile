@@ -39,12 +39,13 @@ run: build
 	    $(REL_DIR)/src/skyvault --headless --frames 150 --screenshot $(CURDIR)/$(REL_DIR)/skyvault.png; \
 	fi
 
-# ThreadSanitizer tree: only the media tests (players, audio queue, movie layer), which run
-# their own threads; kept out of `make test`.
+# ThreadSanitizer tree: the media tests (players, audio queue, movie layer), which run their
+# own threads, and a headless start-up of the game (main, frame and loading threads, the media
+# tick); kept out of `make test`.
 tsan: deps
 	@cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_TSAN=ON >/dev/null
-	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media
-	@cd $(TSAN_DIR) && ctest -L media --output-on-failure -j $(JOBS) --timeout 300
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media skyvault
+	@cd $(TSAN_DIR) && ctest -L 'media|program' --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
 	@for b in $(REL_DIR)/bench/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_counters_tabular=true || exit 1; done

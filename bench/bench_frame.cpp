@@ -32,25 +32,6 @@ constexpr int FRAME_MS = 34;
 constexpr int RUN_FRAMES = 240;
 constexpr int RACE_HUD_GROUP = 46;
 
-// The runtime the game runs under, as far as drawing asks it: the current screen turns the
-// 3D viewports from landscape.
-class BenchRuntime : public midp::Runtime {
-public:
-    long freeMemory() override { return 0; }
-    long totalMemory() override { return 0; }
-    void scheduleTimer(util::Timer*, long) override {}
-    void scheduleTimer(util::Timer*, long, long) override {}
-    void scheduleTimerAtFixedRate(util::Timer*, long, long) override {}
-};
-
-class BenchMIDlet : public midp::MIDlet {
-public:
-    void destroyApp(bool) override {}
-    void pauseApp() override {}
-    void startApp() override {}
-    void receivedNotification(std::map<std::string, std::string>) override {}
-};
-
 struct Game {
     midp::EAGLView view;
     midp::GraphicsIPhoneGLES20* graphics = nullptr;
@@ -69,10 +50,7 @@ struct Game {
         graphics = glbench::showDisplay(view);
         if (!graphics)
             return false;
-        static midp::ReferenceCountedPointer<BenchRuntime> runtime(new BenchRuntime());
-        static midp::ReferenceCountedPointer<BenchMIDlet> midlet(new BenchMIDlet());
-        midp::Runtime::setRuntime(runtime);
-        runtime->setMIDlet(midlet, view.getDisplay());
+        glbench::installRuntime(view);
 
         demo = std::make_unique<levelbench::DemoLevelWorld>(BENCH_BUNDLE);
         AppEngine* engine = AppEngine::getCanvas();
