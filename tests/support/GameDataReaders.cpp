@@ -1,15 +1,18 @@
 #include "support/GameDataReaders.h"
 
+#include "UIWindows/LoadingScreen.h"
 #include "content/AchievementWriter.h"
 #include "content/FontTableWriter.h"
 #include "content/GameObjectDataWriter.h"
 #include "content/LevelTableWriter.h"
+#include "content/LoadingScreenWriter.h"
 #include "content/QuadFileWriter.h"
 #include "content/SettingsWriter.h"
 #include "content/StringFileWriter.h"
 #include "game/AppEngine.h"
 #include "game/world/GameObjectData.h"
 #include "microedition/Font.h"
+#include "microedition/Image.h"
 #include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
@@ -333,6 +336,44 @@ void readTrueType(std::vector<uint8_t> const& bytes) {
     font->getLayoutPadding(l, r, t, b);
 }
 
+// Two pages: a short one of centred and left texts in every loading font, and one with a
+// picture and texts in several fonts.
+std::vector<uint8_t> loadingScreensSeed() {
+    using content::LoadingElement;
+    auto text = [](int id, int font, int flags) {
+        LoadingElement e;
+        e.textId = id;
+        e.font = font;
+        e.flags = flags;
+        return e;
+    };
+    content::LoadingPage first;
+    for (int font = 22; font <= 27; ++font)
+        first.elements.push_back(text(2267 + font - 22, font, font % 2 == 0 ? 2 : 0));
+    content::LoadingPage second;
+    second.colour = 2;
+    LoadingElement picture;
+    picture.kind = LoadingElement::PICTURE;
+    picture.width = 256;
+    picture.height = 96;
+    picture.y = 94;
+    picture.flags = 2 | 32;
+    second.elements = {picture, text(2388, 27, 2), text(2048, 24, 0), text(2300, 26, 4)};
+    return content::writeLoadingScreens({first, second}).bytes;
+}
+
+// Reads the pages and draws each into an image, as the engine does.
+void readLoadingScreens(std::vector<uint8_t> const& bytes) {
+    AppEngine engine;
+    for (auto const& screen : UI::LoadingScreen::loadScreens(byteStream(bytes))) {
+        midp::ReferenceCountedPointer<midp::Image> const image(midp::Image::createImage(
+            UI::LoadingScreen::WIDTH, screen->getTotalHeight() < 512 ? 512 : 1024));
+        midp::ReferenceCountedPointer<midp::Graphics> const g(image->getGraphics());
+        screen->render(g, 0, 0);
+        screen->getColour();
+    }
+}
+
 constexpr GameDataReader READERS[] = {
     {"level_data.bin", levelTableSeed, readLevelTable},
     {"LevelProgress", levelProgressSeed, readLevelProgress},
@@ -354,6 +395,7 @@ constexpr GameDataReader READERS[] = {
     {"strings_generic.bin", stringsSeed, readStrings},
     {"fonts.bin", fontsSeed, readFonts},
     {"TrueType font", trueTypeSeed, readTrueType},
+    {"loading_screen_data.bin", loadingScreensSeed, readLoadingScreens},
 };
 
 }  // namespace

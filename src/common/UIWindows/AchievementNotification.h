@@ -1,53 +1,52 @@
-// The toast the application engine shows for each completed achievement, updated before the
-// window store each frame and drawn last, over everything.
-// Stand-in until the widget toolkit lands: it queues the achievements it is given and shows
-// nothing; tests read the queue and the last frame time it was updated with.
+// The toast that slides up in the lower right corner for each completed achievement: its name
+// and description on a bordered plate with the badge, one second in, two held while the badge
+// glows, one out, at least half a second between two. The application engine owns one,
+// updates it before the window store each frame and draws it last, over everything.
+// Achievements may be queued from any thread; update and render run on the frame thread.
 #pragma once
 
+#include "UIWindows/BorderedElement.h"
+#include "microedition/JString.h"
+#include "microedition/ReferenceCounted.h"
+
+#include <deque>
 #include <mutex>
-#include <vector>
 
 class Achievement;
 
-namespace midp {
-class Graphics;
-}
-
 namespace UI {
 
-class AchievementNotification {
+class AchievementNotification : public BorderedElement {
 public:
-    AchievementNotification() = default;
-    ~AchievementNotification() = default;
-    AchievementNotification(AchievementNotification const&) = delete;
-    AchievementNotification& operator=(AchievementNotification const&) = delete;
+    enum State { SHOW_NEXT = 0, SLIDE_IN = 1, HOLD = 2, SLIDE_OUT = 3, IDLE = 4 };
+    static constexpr int WIDTH = 200;
+    static constexpr int HEIGHT = 40;
 
-    // Any thread: achievements complete on the frame thread and on loading threads.
-    void addAchievement(Achievement* achievement) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_queue.push_back(achievement);
-    }
-    void update(int dt) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_lastUpdate = dt;
-    }
-    void render(midp::Graphics* /*g*/, int /*top*/, int /*left*/) {}
+    AchievementNotification();
 
-    // The achievements queued so far, in order (not owned).
-    std::vector<Achievement*> getQueued() const {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_queue;
-    }
-    // The frame time of the last update; -1 before the first.
-    int getLastUpdateTime() const {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_lastUpdate;
-    }
+    // Queues the achievement (not owned: achievements live as long as the engine).
+    void addAchievement(Achievement* achievement);
+
+    void update(int ms) override;
+    void render(midp::Graphics* g, int top, int left) override;
+
+    int getState() const { return m_state; }
+    int getTimer() const { return m_timer; }
+    float getSlide() const { return m_slide; }
+    float getGlowAlpha() const { return m_glowAlpha; }
+    int getQueuedCount() const;
+    midp::String* getName() const { return m_name.get(); }
+    midp::String* getDescription() const { return m_description.get(); }
 
 private:
-    mutable std::mutex m_lock;
-    std::vector<Achievement*> m_queue;
-    int m_lastUpdate = -1;
+    int m_state = IDLE;
+    int m_timer = 0;
+    float m_slide = 0;  // pixels shown above the bottom edge
+    float m_glowAlpha = 0;
+    mutable std::mutex m_queueLock;
+    std::deque<Achievement*> m_queue;
+    midp::ReferenceCountedPointer<midp::String> m_name;
+    midp::ReferenceCountedPointer<midp::String> m_description;
 };
 
 }  // namespace UI

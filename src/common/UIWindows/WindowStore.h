@@ -1,11 +1,23 @@
-// The store of open windows, as far as the application engine drives it: updated and drawn
-// once a frame on the frame thread, handed every touch at once on the main thread.
-// Stand-in until the widget toolkit lands: it holds no windows, so updates, drawing and
-// touches change nothing; it only remembers the last frame time it was given and counts the
-// touches, which tests read to see what the engine passes on.
+// The store of every open window of the widget toolkit. The application engine holds one and
+// drives it from two threads: the frame thread updates it once a frame before the scene and
+// draws it after the scene; the main thread hands it every touch at once. Scenes open windows
+// by type (createWindow) or push their own (pushWindow), then poll the result the last closed
+// window left. The store also owns the button flash and the network spinner every window
+// shares.
+//
+// Threads: windows, the scenes and the options they change live on the frame thread, so the
+// touch functions only queue the touch; update hands the queued touches to the windows on the
+// frame thread, under the window lock, before updating them. The window lock guards the open
+// windows, the pending lock the pushed ones (taken in that order), the touch lock the queued
+// touches.
 #pragma once
 
+#include "UIWindows/Window.h"
+#include "UIWindows/WindowEffects.h"
+
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace midp {
 class Graphics;
@@ -15,28 +27,126 @@ namespace UI {
 
 class WindowStore {
 public:
-    WindowStore() = default;
-    ~WindowStore() = default;
+    enum WindowType {
+        WINDOW = 0,
+        WINDOW_WITH_BACKGROUND = 1,
+        GAME_OPTIONS = 2,
+        SOUND_OPTIONS = 3,
+        ACHIEVEMENTS = 4,
+        STORY_END_OF_LEVEL_PROMPT = 7,
+        SPEED_RUN_END_OF_LEVEL_PROMPT = 8,
+        CHALLENGE_END_OF_LEVEL_PROMPT = 9,
+        END_OF_GAME_RESULTS = 10,
+        ABOUT_MENU = 11,
+        ABOUT = 12,
+        HELP = 13,
+        UNLOCKABLES = 14,
+        LANGUAGE = 15,
+        EXIT_TO_BROWSER_CONFIRM = 18,
+        CHAPTER_SELECT_STORY = 19,
+        CHAPTER_SELECT_SPEEDRUN = 20,
+        CHAPTER_SELECT_MULTIPLAYER = 21,
+        NEW_GAME_CONFIRM = 22,
+        TUTORIAL_CONFIRM = 23,
+        CHALLENGE_CONFIRM = 24,
+        ENABLE_SHARE_DATA_CONFIRM = 25,
+        DISABLE_SHARE_DATA_CONFIRM = 26,
+        SHARE_DATA_ENABLED_CONFIRM = 27,
+        SHARE_DATA_DISABLED_CONFIRM = 28,
+        LEADERBOARD = 29,
+        UPLOAD_CONFIRMATION = 30,
+        DISPLAY_NAME_ENTRY = 31,
+        PLEASE_WAIT = 32,
+        CHALLENGE_USER = 33,
+        CHALLENGE_COMMENT_ENTRY = 34,
+        NO_STORAGE = 35,
+    };
+
+    // The touch events the main thread hands over.
+    enum class TouchKind { PRESSED, RELEASED, DRAGGED };
+
+    WindowStore();
+    ~WindowStore();
     WindowStore(WindowStore const&) = delete;
     WindowStore& operator=(WindowStore const&) = delete;
 
-    void update(int dt) { m_lastUpdate.store(dt, std::memory_order_relaxed); }
-    void render(midp::Graphics* /*g*/) {}
-    void pointerPressed(int /*x*/, int /*y*/, int /*id*/) { m_touches.fetch_add(1); }
-    void pointerDragged(int /*x*/, int /*y*/, int /*id*/) { m_touches.fetch_add(1); }
-    void pointerReleased(int /*x*/, int /*y*/, int /*id*/) { m_touches.fetch_add(1); }
-    // The result of the last closed window: 0, since no window ever opens here.
-    int getWindowResult() const { return 0; }
-    void clearWindowResult() {}
+    // Builds the window of the type, pushes it and returns it; the store owns it. x, y, width
+    // and height place types 0 and 1 only. Null, and nothing pushed, for a type that names no
+    // window (or whose window is not part of the program).
+    Window* createWindow(WindowType type, int x, int y, int width, int height) {
+        return createWindow(static_cast<int>(type), x, y, width, height);
+    }
+    // Any number: ids outside the enumeration make nothing.
+    Window* createWindow(int type, int x, int y, int width, int height);
+    // Any thread: the window opens at the end of the next update. Null is ignored.
+    void pushWindow(Window* window);
 
-    // The frame time of the last update; -1 before the first.
-    int getLastUpdateTime() const { return m_lastUpdate.load(std::memory_order_relaxed); }
-    // The touches handed to the store so far.
-    int getTouchCount() const { return m_touches.load(); }
+    // Frame thread, once a frame: the queued touches, the windows' updates, the removal of
+    // closed windows, the pushed windows opened, the effects.
+    void update(int ms);
+    // Frame thread: every open window, oldest first.
+    void render(midp::Graphics* g);
+
+    // Any thread (the main thread's touches): landscape screen pixels and the pointer slot.
+    // Queued for the next update; dropped while the frame thread waits for the main thread.
+    void pointerPressed(int x, int y, int pointerId);
+    void pointerReleased(int x, int y, int pointerId);
+    void pointerDragged(int x, int y, int pointerId);
+
+    // The result of the last window removed after closing; 0 none. It stays until cleared.
+    WindowResult getWindowResult() const { return m_windowResult.load(); }
+    void clearWindowResult() { m_windowResult.store(0); }
+    // The kept result, cleared in the same step: a result is acted on once.
+    WindowResult takeWindowResult() { return m_windowResult.exchange(0); }
+
+    ButtonEffect* getButtonEffect() { return &m_buttonEffect; }
+    NetworkWaitEffect* getNetworkWaitEffect() { return &m_networkWaitEffect; }
+
+    // Raised by a window around a wait for the main thread (a text-entry dialog): touches are
+    // dropped meanwhile.
+    void setWaitingForMainThread();
+    void unsetWaitingForMainThread();
+    bool isWaitingForMainThread() const { return m_waitingForMainThread.load() != 0; }
+
+    // Frame thread: closes every open and pushed window without a result, for an owner (a
+    // scene) that ends while its windows are up; they go at the next update. Windows whose
+    // owner keeps them (delete on closed off) are only closed.
+    void closeAllWindows();
+
+    // The removal test of update: false keeps the window open; a closed window leaves its
+    // result, is deleted unless its owner keeps it, and leaves the list.
+    bool onDeleteWindow(Window* window);
+
+    // Frame thread: the open windows, oldest first (for tests and the engine's checks).
+    int getWindowCount() const;
+    Window* getWindow(int index) const;
 
 private:
-    std::atomic<int> m_lastUpdate{-1};
-    std::atomic<int> m_touches{0};
+    struct Touch {
+        TouchKind kind;
+        int x;
+        int y;
+        int pointerId;
+    };
+    // At most this many touches wait for the frame thread; drags of one finger in a row are
+    // merged first, then further touches are dropped.
+    static constexpr size_t MAX_QUEUED_TOUCHES = 200;
+
+    void queueTouch(TouchKind kind, int x, int y, int pointerId);
+    // Under the window lock: every window that contains the point gets the touch.
+    void routeTouch(Touch const& touch);
+
+    std::atomic<WindowResult> m_windowResult{0};
+    std::vector<Window*> m_windows;
+    std::vector<Window*> m_pending;
+    ButtonEffect m_buttonEffect;
+    NetworkWaitEffect m_networkWaitEffect{m_buttonEffect};
+    mutable std::mutex m_windowLock;
+    std::mutex m_pendingLock;
+    std::mutex m_touchLock;
+    std::vector<Touch> m_touches;
+    std::vector<Touch> m_routing;  // the frame thread's copy, reused
+    std::atomic<int32_t> m_waitingForMainThread{0};
 };
 
 }  // namespace UI

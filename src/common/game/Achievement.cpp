@@ -8,6 +8,26 @@ Achievement::Achievement(int index, int nameId, int descriptionId)
 
 Achievement::~Achievement() = default;
 
+namespace {
+midp::StringBuffer* textBuffer(int id) {
+    AppEngine* engine = AppEngine::getCanvas();
+    if (!engine)
+        return nullptr;
+    TextManager* text = engine->getTextManager();
+    midp::StringBuffer* buffer = text->clearStringBuffer();
+    text->appendStringIdToBuffer(buffer, id);
+    return buffer;
+}
+}  // namespace
+
+midp::StringBuffer* Achievement::getNameStringBuffer() const {
+    return textBuffer(m_nameId);
+}
+
+midp::StringBuffer* Achievement::getDescriptionStringBuffer() const {
+    return textBuffer(m_descriptionId);
+}
+
 void Achievement::completeThroughEngine() {
     if (AchievementData* achievements = AppEngine::getAchievementData())
         achievements->registerAchievementComplete(m_index);

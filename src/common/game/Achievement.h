@@ -7,6 +7,10 @@
 #include "microedition/JArray.h"
 #include "microedition/ReferenceCounted.h"
 
+namespace midp {
+class StringBuffer;
+}
+
 class Achievement : public midp::ReferenceCounted {
 public:
     Achievement(int index, int nameId, int descriptionId);
@@ -18,6 +22,10 @@ public:
     bool isComplete() const { return m_complete; }
     // Marks it complete for good.
     void complete() { m_complete = true; }
+    // A fresh buffer of the text manager's ring holding the name or the description; null
+    // while no engine exists.
+    midp::StringBuffer* getNameStringBuffer() const;
+    midp::StringBuffer* getDescriptionStringBuffer() const;
 
 protected:
     // Completes this achievement through the engine's achievement data (reported once).

@@ -159,7 +159,6 @@ AppEngine::~AppEngine() {
     m_musicThread = nullptr;
     m_ownMusic = nullptr;
     m_mediaPicker.reset();
-    delete m_achievementNotification.exchange(nullptr);
     freeLoadingScreens();
     m_settingsText = nullptr;
     if (m_application)
@@ -258,8 +257,7 @@ void AppEngine::initFrameThread() {
 // The frame
 
 void AppEngine::update(int dt) {
-    if (UI::AchievementNotification* notification = m_achievementNotification.load())
-        notification->update(dt);
+    m_achievementNotification.update(dt);
     m_windowStore.update(dt);
     dt = std::min(dt, MAX_FRAME_STEP_MS);
     int id = -1;
@@ -287,8 +285,7 @@ void AppEngine::paint(midp::Graphics* g) {
             scene->render(g);
         m_windowStore.render(g);
         m_quadManager.render(g, 4);
-        if (UI::AchievementNotification* notification = m_achievementNotification.load())
-            notification->render(g, 0, 0);
+        m_achievementNotification.render(g, 0, 0);
     }
     m_fadeStopped.store(!m_quadManager.isAnimating(FADE_ANIM));
     m_painting.store(false);
@@ -453,7 +450,6 @@ void AppEngine::doStartupLoading() {
     if (m_startupLoadingDone.exchange(true))
         return;
     initAboutString();
-    delete m_achievementNotification.exchange(new UI::AchievementNotification());
 }
 
 void AppEngine::loadSounds() {
@@ -463,14 +459,9 @@ void AppEngine::loadSounds() {
 }
 
 void AppEngine::notifyAchievementComplete(Achievement* achievement) {
-    if (UI::AchievementNotification* notification = m_achievementNotification.load())
-        notification->addAchievement(achievement);
+    m_achievementNotification.addAchievement(achievement);
     if (m_achievementListener)
         m_achievementListener(achievement);
-}
-
-UI::AchievementNotification* AppEngine::getAchievementNotification() const {
-    return m_achievementNotification.load();
 }
 
 LevelData* AppEngine::getLevelData() {

@@ -13,6 +13,8 @@
 // end and destruction do the rest.
 #pragma once
 
+#include "UIWindows/AchievementNotification.h"
+#include "UIWindows/LoadingScreen.h"
 #include "UIWindows/WindowStore.h"
 #include "game/AchievementData.h"
 #include "game/LevelData.h"
@@ -228,7 +230,7 @@ public:
     PhotoPicker* getPhotoPicker() const { return m_photoPicker.get(); }
     AnimPlayer* getLoadingRunAnimPlayer() { return &m_loadingRunAnimPlayer; }
 
-    // The start-up loader's first step, done once: the about text and the achievement toast.
+    // The start-up loader's first step, done once: the about text.
     void doStartupLoading();
     bool isStartupLoadingDone() const { return m_startupLoadingDone.load(); }
     // The sound table and the start-up's sound events.
@@ -237,7 +239,9 @@ public:
     // Hands a completed achievement to the achievement toast, and to the listener a test may
     // set.
     void notifyAchievementComplete(Achievement* achievement);
-    UI::AchievementNotification* getAchievementNotification() const;
+    // The achievement toast, a plain part of the engine: updated before the window store and
+    // drawn last, over everything.
+    UI::AchievementNotification* getAchievementNotification() { return &m_achievementNotification; }
     void setAchievementListener(std::function<void(Achievement*)> listener) {
         m_achievementListener = std::move(listener);
     }
@@ -443,7 +447,7 @@ private:
     // The pickers hold a count on themselves for the run: the engine deletes them.
     std::unique_ptr<MediaPicker> m_mediaPicker;
     UI::WindowStore m_windowStore;
-    std::atomic<UI::AchievementNotification*> m_achievementNotification{nullptr};
+    UI::AchievementNotification m_achievementNotification;
     midp::ReferenceCountedPointer<ReflectionMapShader> m_reflectionShader;
 
     bool m_tutorialBoxes = false;

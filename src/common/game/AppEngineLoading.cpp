@@ -61,23 +61,8 @@ void AppEngine::loadLoadingAssets() {
 }
 
 void AppEngine::loadLoadingScreens() {
-    midp::ReferenceCountedPointer<midp::InputStream> const file(
-        ResourceManager::loadBinaryFile(LOADING_SCREENS_RESOURCE));
-    if (!file)
-        return;
-    midp::DataInputStream in(file.get());
-    int const count = in.readInt();
-    std::vector<std::unique_ptr<UI::LoadingScreen>> screens;
-    if (!in.eofExceptionThrown() && count > 0 && count <= in.available() / MIN_SCREEN_BYTES) {
-        for (int i = 0; i < count; ++i) {
-            auto screen = std::make_unique<UI::LoadingScreen>(in);
-            // A damaged page ends the file: the pages before it stay.
-            if (!screen->isValid())
-                break;
-            screens.push_back(std::move(screen));
-        }
-    }
-    in.close();
+    std::vector<std::unique_ptr<UI::LoadingScreen>> screens =
+        UI::LoadingScreen::loadScreens(ResourceManager::loadBinaryFile(LOADING_SCREENS_RESOURCE));
     std::lock_guard<std::mutex> lock(m_loadingLock);
     m_loadingScreens = std::move(screens);
 }
@@ -103,8 +88,10 @@ bool AppEngine::initLoadingScreen(int index) {
     std::lock_guard<std::mutex> lock(m_loadingLock);
     if (!m_loadingWorld || index < 0 || index >= static_cast<int>(m_loadingScreens.size()))
         return false;
-    UI::LoadingScreen const& screen = *m_loadingScreens[static_cast<size_t>(index)];
-    int const imageHeight = screen.getImageHeight();
+    UI::LoadingScreen& screen = *m_loadingScreens[static_cast<size_t>(index)];
+    int const imageHeight = screen.getTotalHeight() < UI::LoadingScreen::SHORT_HEIGHT
+                                ? UI::LoadingScreen::SHORT_HEIGHT
+                                : UI::LoadingScreen::TALL_HEIGHT;
     midp::ReferenceCountedPointer<midp::Image> const image(
         midp::Image::createImage(UI::LoadingScreen::WIDTH, imageHeight));
     if (!image)

@@ -20,7 +20,8 @@ class ResourceManager {
 public:
     static constexpr int RESOURCE_COUNT = resources::RESOURCE_COUNT;
     static constexpr auto& RESOURCE_FILENAMES_LIST = resources::RESOURCE_FILENAMES_LIST;
-    // The tables the 2D animations and the sound files are read through (ResourceTables.h).
+    // The tables the 2D animations, the sound files and the loading screens are read through
+    // (ResourceTables.h).
     static constexpr auto& IMAGE_RES_IDS = resources::IMAGE_RES_IDS;
     static constexpr auto& SOUND_DATA_SETS = resources::SOUND_DATA_SETS;
     static constexpr auto& SOUND_EVENT_LOOKUP = resources::SOUND_EVENT_LOOKUP;

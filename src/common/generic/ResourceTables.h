@@ -1,6 +1,6 @@
 // The constant tables beside the resource table that the 2D animations, the sound manager, the
-// sound pools and the sequencer read their files through. Plain constant data shared by the game
-// (ResourceManager) and the content tool that writes those files.
+// sound pools, the sequencer and the loading screens read their files through. Plain constant
+// data shared by the game (ResourceManager) and the content tool that writes those files.
 #pragma once
 
 #include <array>
@@ -49,27 +49,30 @@ constexpr int SOUND_TRACK_POOL_LOOKUPS[] = {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 1, 
 // The runner's surface material (0 to 7) -> the set of sound pool 0 holding its footsteps.
 constexpr int MATERIAL_LOOKUP[] = {0, 1, 2, 4, 3, 3, 0, 0};
 
-// The loading-screen file's indices (UI::LoadingScreen): text index -> text id (the loading
-// texts 2267 to 2300 and 2388 to 2391, then the blank text 2048), font index -> font (the six
-// loading fonts 22 to 27, repeated) and image index -> image resource (the loading icon 234).
-constexpr int LOADING_LOOKUP_COUNT = 68;
-constexpr std::array<int, LOADING_LOOKUP_COUNT> LOADING_STRING_LOOKUP = [] {
-    std::array<int, LOADING_LOOKUP_COUNT> ids{};
-    for (int i = 0; i < LOADING_LOOKUP_COUNT; ++i)
-        ids[static_cast<size_t>(i)] = i < 34 ? 2267 + i : i < 38 ? 2388 + (i - 34) : 2048;
-    return ids;
-}();
-constexpr std::array<int, LOADING_LOOKUP_COUNT> LOADING_FONT_LOOKUP = [] {
-    std::array<int, LOADING_LOOKUP_COUNT> fonts{};
-    for (int i = 0; i < LOADING_LOOKUP_COUNT; ++i)
-        fonts[static_cast<size_t>(i)] = 22 + i % 6;
-    return fonts;
-}();
-constexpr std::array<int, LOADING_LOOKUP_COUNT> LOADING_IMAGE_LOOKUP = [] {
-    std::array<int, LOADING_LOOKUP_COUNT> images{};
-    images.fill(234);
-    return images;
-}();
+// The loading-screen file's indices -> what its pages show (68 entries each). Texts: 0 is the
+// blank line (2048), 1 to 34 the page texts 2267 to 2300, 35 to 38 the texts 2388 to 2391, the
+// rest blank. Fonts: 0 to 5 are fonts 22 to 27, the rest the plain page font 24. Images: the
+// stars icon (234).
+// clang-format off
+constexpr int LOADING_STRING_LOOKUP[] = {
+    2048, 2267, 2268, 2269, 2270, 2271, 2272, 2273, 2274, 2275, 2276, 2277, 2278, 2279, 2280, 2281,
+    2282, 2283, 2284, 2285, 2286, 2287, 2288, 2289, 2290, 2291, 2292, 2293, 2294, 2295, 2296, 2297,
+    2298, 2299, 2300, 2388, 2389, 2390, 2391, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048,
+    2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048,
+    2048, 2048, 2048, 2048,
+};
+constexpr int LOADING_FONT_LOOKUP[] = {
+    22, 23, 24, 25, 26, 27, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24,
+    24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24,
+    24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24,
+};
+constexpr int LOADING_IMAGE_LOOKUP[] = {
+    234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234,
+    234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234,
+    234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234,
+    234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234,
+};
+// clang-format on
 
 template <typename T, int N>
 constexpr int countOf(T const (&)[N]) {
@@ -79,5 +82,8 @@ constexpr int countOf(T const (&)[N]) {
 static_assert(countOf(SOUND_DATA_SETS) == 200);
 static_assert(countOf(SOUND_EVENT_LOOKUP) == 122);
 static_assert(countOf(SOUND_TRACK_POOL_LOOKUPS) == 32);
+static_assert(countOf(LOADING_STRING_LOOKUP) == 68);
+static_assert(countOf(LOADING_FONT_LOOKUP) == 68);
+static_assert(countOf(LOADING_IMAGE_LOOKUP) == 68);
 
 }  // namespace resources

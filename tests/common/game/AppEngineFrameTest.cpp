@@ -2,7 +2,7 @@
 // the two touch buffers, the fade, and the frame thread's life cycle.
 #include "game/AppEngine.h"
 
-#include "UIWindows/AchievementNotification.h"
+#include "UIWindows/Window.h"
 #include "content/BundleBuilder.h"
 #include "content/demo/DemoQuads.h"
 #include "generic/ResourceManager.h"
@@ -23,6 +23,18 @@ using testsupport::ManualFrameClock;
 using testsupport::RecordingScene;
 using testsupport::RecordingScenes;
 
+// A full-screen window that counts what the window store hands it.
+class RecordingWindow : public UI::Window {
+public:
+    void update(int ms) override { lastUpdate = ms; }
+    bool pointerPressed(int, int, int) override { return ++touches, true; }
+    bool pointerReleased(int, int, int) override { return ++touches, true; }
+    bool pointerDragged(int, int, int) override { return ++touches, true; }
+
+    int lastUpdate = -1;
+    int touches = 0;
+};
+
 // A members-only engine on a hand-moved clock whose scenes record their calls, with a first
 // scene started.
 class EngineFrame : public testing::Test {
@@ -34,6 +46,10 @@ protected:
         ASSERT_EQ(scenes.count(), 1);
         scene = scenes.last();
         scene->take();
+        // Opens at the next update.
+        window->setDeleteOnClosed(false);
+        engine->getWindowStore()->pushWindow(window.get());
+        engine->getWindowStore()->update(0);
     }
     void TearDown() override { engine->setFrameClock(nullptr); }
 
@@ -42,6 +58,7 @@ protected:
     ReferenceCountedPointer<AppEngine> engine{new AppEngine()};
     RecordingScenes scenes{*engine};
     RecordingScene* scene = nullptr;
+    std::unique_ptr<RecordingWindow> window = std::make_unique<RecordingWindow>();
 };
 
 // The frame thread on a clock whose sleeps wake 2 ms late: the reference advances by exactly
@@ -68,21 +85,18 @@ TEST_F(EngineFrame, ShortFramesAreStretchedToThirtyFourMillisecondsAndLongOnesRe
     // Frame 2 sees 2 + 20 ms and sleeps 12; frame 5 sees exactly 34 and does not sleep.
     EXPECT_EQ(late.takeSleeps(), (std::vector<long>{34, 12, 32, 1}));
     EXPECT_EQ(steps, (std::vector<int>{34, 34, 34, 34, 34, 135}));
-    EXPECT_EQ(engine->getWindowStore()->getLastUpdateTime(), 500);
+    EXPECT_EQ(window->lastUpdate, 500);
     engine->setFrameClock(&clock);
 }
 
-TEST_F(EngineFrame, TheToastAndTheWindowsSeeTheWholeFrameTheSceneAtMost135Ms) {
-    engine->doStartupLoading();
-    ASSERT_NE(engine->getAchievementNotification(), nullptr);
+TEST_F(EngineFrame, TheWindowsSeeTheWholeFrameTheSceneAtMost135Ms) {
     struct Case {
         int dt;
         int step;
     };
     for (Case const c : {Case{500, 135}, Case{136, 135}, Case{135, 135}, Case{34, 34}}) {
         engine->update(c.dt);
-        EXPECT_EQ(engine->getAchievementNotification()->getLastUpdateTime(), c.dt);
-        EXPECT_EQ(engine->getWindowStore()->getLastUpdateTime(), c.dt);
+        EXPECT_EQ(window->lastUpdate, c.dt);
         EXPECT_EQ(scene->take(), (Calls{"update " + std::to_string(c.step)}));
     }
 }
@@ -121,7 +135,7 @@ TEST_F(EngineFrame, TouchesReachTheSceneInOrderBeforeItsUpdate) {
                      "pressed 500,400 id 1 taps 1", "released 12,22 id 0", "update 34"}));
     engine->update(34);
     EXPECT_EQ(scene->take(), (Calls{"update 34"}));
-    EXPECT_EQ(engine->getWindowStore()->getTouchCount(), 4);
+    EXPECT_EQ(window->touches, 4);
 }
 
 TEST_F(EngineFrame, TheFiftyFirstTouchBeforeAFrameReachesOnlyTheWindows) {
@@ -132,7 +146,7 @@ TEST_F(EngineFrame, TheFiftyFirstTouchBeforeAFrameReachesOnlyTheWindows) {
     ASSERT_EQ(calls.size(), 51u);  // 50 touches and the update
     EXPECT_EQ(calls[49], "dragged 49,49 id 0");
     EXPECT_EQ(calls[50], "update 34");
-    EXPECT_EQ(engine->getWindowStore()->getTouchCount(), 51);
+    EXPECT_EQ(window->touches, 51);
     // The buffers are free again.
     engine->pointerDragged(1, 2, 0);
     engine->update(34);

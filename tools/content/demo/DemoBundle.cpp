@@ -10,6 +10,7 @@
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/LevelTable.h"
 #include "content/demo/SoftGatePictures.h"
+#include "content/demo/LoadingPages.h"
 #include "content/demo/Texts.h"
 
 namespace content::demo {
@@ -31,6 +32,7 @@ constexpr BundlePart PARTS[] = {
     {"quads.bin", writeDemoQuads},
     {"quad textures", writeDemoQuadTextures},
     {"SoftGate pictures", writeSoftGatePictures},
+    {"loading_screen_data.bin", writeLoadingPages},
 };
 // clang-format on
 

@@ -1,6 +1,13 @@
 // The game's advertising facade over the ad-mediation client. Placeholder until the
-// advertising glue lands: the calls the host makes at launch and on rotation do nothing.
+// advertising glue lands: the calls the host makes at launch and on rotation do nothing, and
+// the banner calls of the game's windows only remember the placement asked for (no banner is
+// ever shown), so that the windows' requests can be checked.
 #pragma once
+
+#include <atomic>
+
+// A banner placement of the ad glue; the windows use 2, 9 and 11.
+using AdBannerScreen = int;
 
 class ADManager {
 public:
@@ -15,4 +22,20 @@ public:
     void precacheAdInterstitial(bool /*onlyWhenPending*/) {}
     // The platform interface orientation the main view is asked to rotate to.
     void SetDeviceOrientation(int /*orientation*/) {}
+
+    void HideADBanner() { m_bannerHidden.store(true); }
+    // Whether the next back navigation closes the banner.
+    void CloseAdBannerAfterBackButton(bool close) { m_closeAfterBack.store(close); }
+    void SetADBannerPosition(AdBannerScreen screen) {
+        m_bannerScreen.store(screen);
+        m_bannerHidden.store(false);
+    }
+    AdBannerScreen GetCurrentADBannerscreen() const { return m_bannerScreen.load(); }
+    bool isBannerHidden() const { return m_bannerHidden.load(); }
+    bool getCloseAfterBackButton() const { return m_closeAfterBack.load(); }
+
+private:
+    std::atomic<AdBannerScreen> m_bannerScreen{0};
+    std::atomic<bool> m_bannerHidden{true};
+    std::atomic<bool> m_closeAfterBack{false};
 };

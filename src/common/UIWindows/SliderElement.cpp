@@ -1,0 +1,90 @@
+#include "UIWindows/SliderElement.h"
+
+#include "UIWindows/Toolkit.h"
+#include "UIWindows/WidgetQuads.h"
+#include "microedition/Graphics.h"
+#include "support/QuadManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace UI {
+
+namespace {
+constexpr double FRICTION = 8;
+constexpr float REST_SPEED = 0.0001f;
+constexpr int TRACK_COLOUR = 0x7398B3;
+constexpr int TRACK_HEIGHT = 4;
+}  // namespace
+
+SliderElement::SliderElement(int width, int height) : WindowElement(0, 0, width, height) {}
+
+void SliderElement::setValue(float value) {
+    m_value = value;
+    m_lastValue = value;
+}
+
+void SliderElement::update(int ms) {
+    float const s = static_cast<float>(ms) * 0.001f;
+    if (m_dragging) {
+        // A frame of no time measures no speed.
+        if (ms > 0)
+            m_velocity = (m_lastValue - m_value) / s;
+        m_lastValue = m_value;
+    } else {
+        m_value = std::clamp(m_value - s * m_velocity, 0.0f, 1.0f);
+    }
+    double const d = std::fabs(static_cast<double>(m_velocity)) * s * FRICTION;
+    if (m_velocity > 0) {
+        m_velocity = static_cast<float>(m_velocity - d);
+        if (m_velocity <= REST_SPEED)
+            m_velocity = 0;
+    } else if (m_velocity < 0) {
+        m_velocity = static_cast<float>(m_velocity + d);
+        if (m_velocity >= -REST_SPEED)
+            m_velocity = 0;
+    }
+}
+
+HorizontalSliderElement::HorizontalSliderElement(int width) : SliderElement(width, HEIGHT) {}
+
+float HorizontalSliderElement::valueAt(int x) const {
+    // A slider of no width has no values along it.
+    return m_width > 0 ? static_cast<float>(x) / static_cast<float>(m_width) : m_value;
+}
+
+bool HorizontalSliderElement::pointerPressed(int x, int, int) {
+    m_value = valueAt(x);
+    m_dragging = true;
+    return true;
+}
+
+bool HorizontalSliderElement::pointerDragged(int x, int, int) {
+    m_value = valueAt(x);
+    return true;
+}
+
+bool HorizontalSliderElement::pointerReleased(int x, int, int) {
+    m_value = valueAt(x);
+    m_dragging = false;
+    return true;
+}
+
+void HorizontalSliderElement::render(midp::Graphics* g, int top, int left) {
+    int const x = left + m_x;
+    int const centreY = top + m_y + m_height / 2;
+    g->setColor(TRACK_COLOUR);
+    g->fillRect(x, centreY - TRACK_HEIGHT / 2, m_width, TRACK_HEIGHT);
+    QuadManager* const quads = m_quadManager;
+    if (!quads)
+        return;
+    quads->setGroupVisible(quads::SLIDER_GROUP, true);
+    quads->setMeshVisible(quads::SLIDER_KNOB, true);
+    quads->setMeshPosition(quads::SLIDER_KNOB, static_cast<float>(m_width) * m_value + x,
+                           static_cast<float>(centreY), ANCHOR_CENTRE);
+    quads->render(g, WIDGET_SCOPE);
+    quads->setMeshVisible(quads::SLIDER_KNOB, false);
+    quads->setGroupVisible(quads::SLIDER_GROUP, false);
+}
+
+}  // namespace UI

@@ -1,0 +1,218 @@
+#include "UIWindows/WindowStore.h"
+
+#include "UIWindows/ConfirmationWindow.h"
+#include "UIWindows/PleaseWaitWindow.h"
+#include "qk_sdk/ads/ADManager.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace UI {
+
+namespace {
+
+// The ad-banner placement the settings windows move the banner to.
+constexpr AdBannerScreen SETTINGS_BANNER = 2;
+
+using WindowMaker = Window* (*)(int x, int y, int width, int height);
+
+struct WindowKind {
+    int type;
+    WindowMaker make;
+};
+
+template <typename T>
+Window* make(int, int, int, int) {
+    return new T();
+}
+
+// The windows createWindow builds, one row per type. A type without a row names no window
+// here; the screens of the menus, results and leaderboards add their rows as they are built.
+constexpr WindowKind WINDOW_KINDS[] = {
+    {WindowStore::WINDOW,
+     [](int x, int y, int w, int h) -> Window* { return new Window(x, y, w, h); }},
+    {WindowStore::WINDOW_WITH_BACKGROUND,
+     [](int x, int y, int w, int h) -> Window* { return new WindowWithBackground(x, y, w, h); }},
+    {WindowStore::EXIT_TO_BROWSER_CONFIRM, make<ExitToBrowserConfirm>},
+    {WindowStore::NEW_GAME_CONFIRM, make<NewGameConfirm>},
+    {WindowStore::TUTORIAL_CONFIRM, make<TutorialConfirm>},
+    {WindowStore::CHALLENGE_CONFIRM, make<ChallengeConfirm>},
+    {WindowStore::ENABLE_SHARE_DATA_CONFIRM, make<EnableShareDataConfirm>},
+    {WindowStore::DISABLE_SHARE_DATA_CONFIRM, make<DisableShareDataConfirm>},
+    {WindowStore::SHARE_DATA_ENABLED_CONFIRM, make<ShareDataEnabledConfirm>},
+    {WindowStore::SHARE_DATA_DISABLED_CONFIRM, make<ShareDataDisabledConfirm>},
+    {WindowStore::PLEASE_WAIT, make<PleaseWaitWindow>},
+    {WindowStore::NO_STORAGE, make<NoStorage>},
+};
+
+// The settings windows move the ad banner when they open.
+bool movesBanner(int type) {
+    return type == WindowStore::GAME_OPTIONS || type == WindowStore::SOUND_OPTIONS ||
+           type == WindowStore::HELP;
+}
+
+}  // namespace
+
+WindowStore::WindowStore() = default;
+
+WindowStore::~WindowStore() {
+    // Windows whose owner keeps them (delete on closed off) are the owner's to delete.
+    for (Window* window : m_windows) {
+        if (window->deleteOnClosed())
+            delete window;
+    }
+    for (Window* window : m_pending) {
+        if (window->deleteOnClosed())
+            delete window;
+    }
+}
+
+Window* WindowStore::createWindow(int type, int x, int y, int width, int height) {
+    auto const kind = std::find_if(std::begin(WINDOW_KINDS), std::end(WINDOW_KINDS),
+                                   [type](WindowKind const& k) { return k.type == type; });
+    if (kind == std::end(WINDOW_KINDS))
+        return nullptr;
+    Window* const window = kind->make(x, y, width, height);
+    if (!window)
+        return nullptr;
+    if (movesBanner(type)) {
+        ADManager* ads = ADManager::GetInstance();
+        ads->CloseAdBannerAfterBackButton(false);
+        ads->SetADBannerPosition(SETTINGS_BANNER);
+    }
+    pushWindow(window);
+    return window;
+}
+
+void WindowStore::pushWindow(Window* window) {
+    if (!window)
+        return;
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    m_pending.push_back(window);
+}
+
+void WindowStore::update(int ms) {
+    std::lock_guard<std::mutex> lock(m_windowLock);
+    {
+        std::lock_guard<std::mutex> touches(m_touchLock);
+        m_routing.swap(m_touches);
+    }
+    for (Touch const& touch : m_routing)
+        routeTouch(touch);
+    m_routing.clear();
+
+    for (Window* window : m_windows)
+        window->update(ms);
+    std::erase_if(m_windows, [this](Window* window) { return onDeleteWindow(window); });
+    {
+        std::lock_guard<std::mutex> pending(m_pendingLock);
+        m_windows.insert(m_windows.end(), m_pending.begin(), m_pending.end());
+        m_pending.clear();
+    }
+    m_buttonEffect.update(ms);
+    m_networkWaitEffect.update(ms);
+}
+
+void WindowStore::render(midp::Graphics* g) {
+    std::lock_guard<std::mutex> lock(m_windowLock);
+    for (Window* window : m_windows) {
+        // A window closed since the last update is not drawn again.
+        if (!window->isClosed())
+            window->render(g);
+    }
+}
+
+bool WindowStore::onDeleteWindow(Window* window) {
+    if (!window->isClosed())
+        return false;
+    m_windowResult.store(window->getWindowResult());
+    if (window->deleteOnClosed())
+        delete window;
+    return true;
+}
+
+void WindowStore::pointerPressed(int x, int y, int pointerId) {
+    queueTouch(TouchKind::PRESSED, x, y, pointerId);
+}
+
+void WindowStore::pointerReleased(int x, int y, int pointerId) {
+    queueTouch(TouchKind::RELEASED, x, y, pointerId);
+}
+
+void WindowStore::pointerDragged(int x, int y, int pointerId) {
+    queueTouch(TouchKind::DRAGGED, x, y, pointerId);
+}
+
+void WindowStore::queueTouch(TouchKind kind, int x, int y, int pointerId) {
+    if (m_waitingForMainThread.load() != 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_touchLock);
+    if (kind == TouchKind::DRAGGED && !m_touches.empty()) {
+        // A drag continues the previous one of the same finger: the windows move by the
+        // distance between the points, so only the last point matters.
+        Touch& last = m_touches.back();
+        if (last.kind == TouchKind::DRAGGED && last.pointerId == pointerId) {
+            last.x = x;
+            last.y = y;
+            return;
+        }
+    }
+    if (m_touches.size() < MAX_QUEUED_TOUCHES)
+        m_touches.push_back({kind, x, y, pointerId});
+}
+
+void WindowStore::routeTouch(Touch const& touch) {
+    for (Window* window : m_windows) {
+        // A window that closed on an earlier touch of the batch takes no more.
+        if (window->isClosed() || !window->contains(touch.x, touch.y))
+            continue;
+        int const x = touch.x - window->getX();
+        int const y = touch.y - window->getY();
+        switch (touch.kind) {
+            case TouchKind::PRESSED:
+                window->pointerPressed(x, y, touch.pointerId);
+                break;
+            case TouchKind::RELEASED:
+                window->pointerReleased(x, y, touch.pointerId);
+                break;
+            case TouchKind::DRAGGED:
+                window->pointerDragged(x, y, touch.pointerId);
+                break;
+        }
+    }
+}
+
+void WindowStore::setWaitingForMainThread() {
+    int32_t expected = 0;
+    m_waitingForMainThread.compare_exchange_strong(expected, 1);
+}
+
+void WindowStore::unsetWaitingForMainThread() {
+    int32_t value = m_waitingForMainThread.load();
+    while (value != 0 && !m_waitingForMainThread.compare_exchange_weak(value, value - 1)) {
+    }
+}
+
+void WindowStore::closeAllWindows() {
+    std::lock_guard<std::mutex> lock(m_windowLock);
+    for (Window* window : m_windows)
+        window->close(0);
+    std::lock_guard<std::mutex> pending(m_pendingLock);
+    for (Window* window : m_pending)
+        window->close(0);
+}
+
+int WindowStore::getWindowCount() const {
+    std::lock_guard<std::mutex> lock(m_windowLock);
+    return static_cast<int>(m_windows.size());
+}
+
+Window* WindowStore::getWindow(int index) const {
+    std::lock_guard<std::mutex> lock(m_windowLock);
+    if (index < 0 || index >= static_cast<int>(m_windows.size()))
+        return nullptr;
+    return m_windows[static_cast<size_t>(index)];
+}
+
+}  // namespace UI
