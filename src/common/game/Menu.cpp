@@ -242,7 +242,8 @@ void MenuMain::create() {
     makeRibbons();
     int const baseY = engine->getHeight();
     for (int i = 0; i < RIBBON_COUNT; ++i)
-        layOut(m_ribbons[static_cast<size_t>(i)], baseY, {59 + i, 90 + i, 63 + i, 12 + i, 70 + 4 * i});
+        layOut(m_ribbons[static_cast<size_t>(i)], baseY,
+               {59 + i, 90 + i, 63 + i, 12 + i, 70 + 4 * i});
     MenuMainSubMenu& options = m_ribbons[1];
     fill(options, 3, S::MENU_OPTIONS, {S::MENU_GAME_OPTIONS, S::MENU_SOUND});
     if (engine->getTextManager()->getLanguageCount() >= 2)
@@ -323,8 +324,7 @@ bool MenuMain::pointerReleased(int x, int y, int x2, int y2, int width, int heig
     int const cy = quads->getMeshY(MORE_GAMES_MESH);
     int const w = quads->getMeshWidth(MORE_GAMES_MESH);
     int const bottom = cy + quads->getMeshHeight(MORE_GAMES_MESH) / 2;
-    if (y > bottom + BANNER_TOP && y < bottom + BANNER_BOTTOM && x > cx - w / 2 &&
-        x < cx + w / 2) {
+    if (y > bottom + BANNER_TOP && y < bottom + BANNER_BOTTOM && x > cx - w / 2 && x < cx + w / 2) {
         qk::QKTallyManager* sdk = qk::QKTallyManager::getInstance();
         midp::ReferenceCountedPointer<midp::String> const url(sdk->getBannerURL());
         if (url) {
@@ -366,7 +366,8 @@ void MenuPause::createSingle() {
     int const baseY = engine->getHeight();
     int const buttons[3] = {S::PAUSE_RESUME, S::PAUSE_RESTART, S::PAUSE_QUIT};
     for (int i = 0; i < 3; ++i) {
-        layOut(m_ribbons[static_cast<size_t>(i)], baseY, {59 + i, 90 + i, 63 + i, 12 + i, 70 + 4 * i});
+        layOut(m_ribbons[static_cast<size_t>(i)], baseY,
+               {59 + i, 90 + i, 63 + i, 12 + i, 70 + 4 * i});
         fill(m_ribbons[static_cast<size_t>(i)], 0, buttons[i], {});
     }
     layOut(m_ribbons[3], baseY, {62, 93, 66, 15, 82});

@@ -6,7 +6,6 @@
 #include "game/AppEngine.h"
 #include "game/LanternApp.h"
 #include "game/LevelData.h"
-#include "game/world/GameCamera.h"
 #include "game/world/GameCommon.h"
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
@@ -56,31 +55,54 @@ constexpr int ANCHOR_TOP_RIGHT = 12;
 // The window each window-driven state opens on entry (-1: none).
 constexpr int windowTypeOf(int state) {
     switch (state) {
-        case SceneMenu::LEVEL_SELECT_STORY: return WindowStore::CHAPTER_SELECT_STORY;
-        case SceneMenu::LEVEL_SELECT_SPEEDRUN: return WindowStore::CHAPTER_SELECT_SPEEDRUN;
-        case SceneMenu::LEVEL_SELECT_MULTIPLAYER: return WindowStore::CHAPTER_SELECT_MULTIPLAYER;
-        case SceneMenu::SOUND_OPTIONS: return WindowStore::SOUND_OPTIONS;
-        case SceneMenu::GAME_OPTIONS: return WindowStore::GAME_OPTIONS;
-        case SceneMenu::HELP: return WindowStore::HELP;
-        case SceneMenu::ABOUT_MENU: return WindowStore::ABOUT_MENU;
-        case SceneMenu::ABOUT: return WindowStore::ABOUT;
-        case SceneMenu::PLEASE_WAIT: return WindowStore::PLEASE_WAIT;
-        case SceneMenu::LEADERBOARD: return WindowStore::LEADERBOARD;
-        case SceneMenu::UNLOCKABLES: return WindowStore::UNLOCKABLES;
-        case SceneMenu::LANGUAGE: return WindowStore::LANGUAGE;
+        case SceneMenu::LEVEL_SELECT_STORY:
+            return WindowStore::CHAPTER_SELECT_STORY;
+        case SceneMenu::LEVEL_SELECT_SPEEDRUN:
+            return WindowStore::CHAPTER_SELECT_SPEEDRUN;
+        case SceneMenu::LEVEL_SELECT_MULTIPLAYER:
+            return WindowStore::CHAPTER_SELECT_MULTIPLAYER;
+        case SceneMenu::SOUND_OPTIONS:
+            return WindowStore::SOUND_OPTIONS;
+        case SceneMenu::GAME_OPTIONS:
+            return WindowStore::GAME_OPTIONS;
+        case SceneMenu::HELP:
+            return WindowStore::HELP;
+        case SceneMenu::ABOUT_MENU:
+            return WindowStore::ABOUT_MENU;
+        case SceneMenu::ABOUT:
+            return WindowStore::ABOUT;
+        case SceneMenu::PLEASE_WAIT:
+            return WindowStore::PLEASE_WAIT;
+        case SceneMenu::LEADERBOARD:
+            return WindowStore::LEADERBOARD;
+        case SceneMenu::UNLOCKABLES:
+            return WindowStore::UNLOCKABLES;
+        case SceneMenu::LANGUAGE:
+            return WindowStore::LANGUAGE;
         case SceneMenu::EXIT_TO_BROWSER_1:
         case SceneMenu::EXIT_TO_BROWSER_2:
-        case SceneMenu::EXIT_TO_BROWSER_3: return WindowStore::EXIT_TO_BROWSER_CONFIRM;
-        case SceneMenu::NEW_GAME_CONF: return WindowStore::NEW_GAME_CONFIRM;
-        case SceneMenu::TUTORIAL_CONF: return WindowStore::TUTORIAL_CONFIRM;
-        case SceneMenu::CHALLENGE_CONF: return WindowStore::CHALLENGE_CONFIRM;
-        case SceneMenu::ENABLE_SHARE_DATA_CONF: return WindowStore::ENABLE_SHARE_DATA_CONFIRM;
-        case SceneMenu::DISABLE_SHARE_DATA_CONF: return WindowStore::DISABLE_SHARE_DATA_CONFIRM;
-        case SceneMenu::SHARE_DATA_ENABLED: return WindowStore::SHARE_DATA_ENABLED_CONFIRM;
-        case SceneMenu::SHARE_DATA_DISABLED: return WindowStore::SHARE_DATA_DISABLED_CONFIRM;
-        case SceneMenu::GAME_COMPLETE_RESULTS: return WindowStore::END_OF_GAME_RESULTS;
-        case SceneMenu::NO_STORAGE: return WindowStore::NO_STORAGE;
-        default: return -1;
+        case SceneMenu::EXIT_TO_BROWSER_3:
+            return WindowStore::EXIT_TO_BROWSER_CONFIRM;
+        case SceneMenu::NEW_GAME_CONF:
+            return WindowStore::NEW_GAME_CONFIRM;
+        case SceneMenu::TUTORIAL_CONF:
+            return WindowStore::TUTORIAL_CONFIRM;
+        case SceneMenu::CHALLENGE_CONF:
+            return WindowStore::CHALLENGE_CONFIRM;
+        case SceneMenu::ENABLE_SHARE_DATA_CONF:
+            return WindowStore::ENABLE_SHARE_DATA_CONFIRM;
+        case SceneMenu::DISABLE_SHARE_DATA_CONF:
+            return WindowStore::DISABLE_SHARE_DATA_CONFIRM;
+        case SceneMenu::SHARE_DATA_ENABLED:
+            return WindowStore::SHARE_DATA_ENABLED_CONFIRM;
+        case SceneMenu::SHARE_DATA_DISABLED:
+            return WindowStore::SHARE_DATA_DISABLED_CONFIRM;
+        case SceneMenu::GAME_COMPLETE_RESULTS:
+            return WindowStore::END_OF_GAME_RESULTS;
+        case SceneMenu::NO_STORAGE:
+            return WindowStore::NO_STORAGE;
+        default:
+            return -1;
     }
 }
 
@@ -92,22 +114,34 @@ struct Placement {
 };
 constexpr Placement placementOf(int state) {
     switch (state) {
-        case SceneMenu::TITLE: return {-1, 0};
+        case SceneMenu::TITLE:
+            return {-1, 0};
         case SceneMenu::MAIN_MENU:
-        case SceneMenu::MAIN_MENU_RETURN: return {1, 1};
-        case SceneMenu::LEVEL_SELECT_STORY: return {2, -1};
-        case SceneMenu::ACHIEVEMENTS: return {3, 10};
-        case SceneMenu::MEDIA_PICKER: return {-1, -2};
-        case SceneMenu::ABOUT_MENU: return {-1, 2};
-        case SceneMenu::LEADERBOARD: return {4, -1};
-        case SceneMenu::UNLOCKABLES: return {5, 9};
-        case SceneMenu::LANGUAGE: return {-1, 2};
-        case SceneMenu::NEW_GAME_CONF: return {-1, 3};
+        case SceneMenu::MAIN_MENU_RETURN:
+            return {1, 1};
+        case SceneMenu::LEVEL_SELECT_STORY:
+            return {2, -1};
+        case SceneMenu::ACHIEVEMENTS:
+            return {3, 10};
+        case SceneMenu::MEDIA_PICKER:
+            return {-1, -2};
+        case SceneMenu::ABOUT_MENU:
+            return {-1, 2};
+        case SceneMenu::LEADERBOARD:
+            return {4, -1};
+        case SceneMenu::UNLOCKABLES:
+            return {5, 9};
+        case SceneMenu::LANGUAGE:
+            return {-1, 2};
+        case SceneMenu::NEW_GAME_CONF:
+            return {-1, 3};
         case SceneMenu::ENABLE_SHARE_DATA_CONF:
         case SceneMenu::DISABLE_SHARE_DATA_CONF:
         case SceneMenu::SHARE_DATA_ENABLED:
-        case SceneMenu::SHARE_DATA_DISABLED: return {-1, 11};
-        default: return {-1, -1};
+        case SceneMenu::SHARE_DATA_DISABLED:
+            return {-1, 11};
+        default:
+            return {-1, -1};
     }
 }
 
@@ -120,8 +154,10 @@ bool keepsCorvid(int state) {
         case SceneMenu::ACHIEVEMENTS:
         case SceneMenu::LEADERBOARD:
         case SceneMenu::UNLOCKABLES:
-        case SceneMenu::MAIN_MENU_RETURN: return true;
-        default: return false;
+        case SceneMenu::MAIN_MENU_RETURN:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -147,6 +183,25 @@ int challengeLevelIndex(std::string const& code) {
         static_cast<size_t>(consumed) != code.size())
         return -1;
     return number - 1;
+}
+
+// A camera at the eye looking at the target with the up vector, as the game camera makes it
+// (GameCamera::createLookAtTransform, which takes its place once the game world's camera is
+// part of this branch).
+void createLookAtTransform(m3g::Transform* out, float ex, float ey, float ez, float tx, float ty,
+                           float tz, float ux, float uy, float uz) {
+    MathVector z(ex - tx, ey - ty, ez - tz);
+    z.normalise();
+    MathVector const up(ux, uy, uz);
+    MathVector x = up.cross(z);
+    if (std::fabs(up.getLengthSq() - 1.0f) >= 1e-7f)
+        x.normalise();
+    MathVector const y = z.cross(x);
+    float const rows[16] = {x.x, x.y, x.z, 0.0f, y.x,  y.y,  y.z,  0.0f,
+                            z.x, z.y, z.z, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    out->set(rows);
+    out->postTranslate(-ex, -ey, -ez);
+    out->invert();
 }
 
 }  // namespace
@@ -819,9 +874,10 @@ void SceneMenu::buildCityscape() {
     M3GAssets* assets = AppEngine::getM3GAssets();
     midp::ReferenceCountedPointer<m3g::World> world(new m3g::World());
     midp::ReferenceCountedPointer<m3g::Camera> camera(new m3g::Camera());
-    camera->setPerspective(90, static_cast<float>(engine.getHeight()) /
-                                   static_cast<float>(std::max(engine.getWidth(), 1)),
-                           5, 550);
+    camera->setPerspective(
+        90,
+        static_cast<float>(engine.getHeight()) / static_cast<float>(std::max(engine.getWidth(), 1)),
+        5, 550);
     world->addChild(camera);
     world->setActiveCamera(camera);
     midp::ReferenceCountedPointer<m3g::Background> background(new m3g::Background());
@@ -876,8 +932,7 @@ void SceneMenu::updateCityscape(int dt) {
             m_eyeNode->getTranslation(eye);
         if (m_targetNode)
             m_targetNode->getTranslation(target);
-        GameCamera::createLookAtTransform(&t, eye[0], eye[1], eye[2], target[0], target[1],
-                                          target[2], 0, 1, 0);
+        createLookAtTransform(&t, eye[0], eye[1], eye[2], target[0], target[1], target[2], 0, 1, 0);
     }
     t.postRotate(90, 0, 0, 1);
     m_camera->setTransform(&t);
@@ -1057,8 +1112,7 @@ void SceneMenu::renderMainMenu(midp::Graphics* g) {
     if (current)
         text->drawString(g, current, TICKER_FONT, static_cast<int>(m_tickerX), 2, ANCHOR_TOP_LEFT);
     if (next)
-        text->drawString(g, next, TICKER_FONT, static_cast<int>(m_nextTickerX), 2,
-                         ANCHOR_TOP_LEFT);
+        text->drawString(g, next, TICKER_FONT, static_cast<int>(m_nextTickerX), 2, ANCHOR_TOP_LEFT);
 }
 
 void SceneMenu::startTickers() {
@@ -1279,7 +1333,8 @@ void SceneMenu::setupNextPendingChallengeNotification() {
     PendingChallenge const next = m_engine->getNextPendingChallenge();
     m_pendingChallengeWindow = nullptr;
     if (g_hooks.makePendingChallengeWindow)
-        m_pendingChallengeWindow = g_hooks.makePendingChallengeWindow(next.challengeId, next.alert);
+        m_pendingChallengeWindow =
+            g_hooks.makePendingChallengeWindow(next.challengeId, next.alertText);
     if (m_pendingChallengeWindow) {
         m_engine->getWindowStore()->pushWindow(m_pendingChallengeWindow);
     } else {
@@ -1336,9 +1391,9 @@ void SceneMenu::updateStateLaunchingChallenge() {
     FBConnection* social = engine.getFBConnection();
     auto requestChallenge = [&] {
         std::shared_ptr<Pylon::TokenRequest> const token = engine.getPylonSessionToken();
-        m_challengeRequest = service->requestChallenge(token ? token->GetToken() : Pylon::Token(),
-                                                       engine.getPylonUserID(),
-                                                       engine.getChallengeID());
+        m_challengeRequest =
+            service->requestChallenge(token ? token->GetToken() : Pylon::Token(),
+                                      engine.getPylonUserID(), engine.getChallengeID());
         m_challengeLaunchStep = 4;
     };
     auto requestSocialUser = [&] {
