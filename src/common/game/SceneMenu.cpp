@@ -797,6 +797,14 @@ void SceneMenu::updateLoading(int dt) {
         return;
     }
     if (m_loadingFinished.exchange(false)) {
+        midp::ReferenceCountedPointer<midp::Thread> thread;
+        {
+            std::lock_guard<std::mutex> lock(m_threadLock);
+            thread = m_loaderThread;
+            m_loaderThread = nullptr;
+        }
+        if (thread)
+            thread->join();
         if (engine.getSaveFileError())
             stateTransition(SAVE_ERROR);
         else
@@ -846,11 +854,7 @@ void SceneMenu::updateLoadingState() {
             m_loaderControl.store(LOADER_STOP);
             setLoadingMarker(100);
             m_loadingStep.store(5);
-            {
-                std::lock_guard<std::mutex> lock(m_threadLock);
-                // The frame thread joins nothing: the thread ends on its own.
-                m_loaderThread = nullptr;
-            }
+            // The frame thread joins and releases the thread: the scene must outlive it.
             m_loadingFinished.store(true);
             break;
         }
