@@ -16,6 +16,7 @@
 #include "microedition/Display.h"
 #include "microedition/OutputStream.h"
 #include "microedition/Runtime.h"
+#include "microedition/System.h"
 #include "microedition/iphone/RuntimeIPhone.h"
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Graphics3D.h"
@@ -238,6 +239,8 @@ void SceneMenu::start(int state) {
         state = GAME_COMPLETE_RESULTS;
     }
     m_targetState = static_cast<MenuState>(state);
+    // One line for whoever runs the program: which screen the menu was asked to open.
+    midp::System::println(("Menu scene: opening state " + std::to_string(state)).c_str());
     m_currentState = LOADING;
     SoundManager* sound = engine.getSoundManager();
     sound->setVolumeGlobal(SoundManager::MAX_VOLUME);
