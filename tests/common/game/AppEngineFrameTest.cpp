@@ -55,10 +55,11 @@ protected:
 
     testsupport::GameFolders folders;
     ManualFrameClock clock;
+    // Outlives the engine, whose window store still lists it.
+    std::unique_ptr<RecordingWindow> window = std::make_unique<RecordingWindow>();
     ReferenceCountedPointer<AppEngine> engine{new AppEngine()};
     RecordingScenes scenes{*engine};
     RecordingScene* scene = nullptr;
-    std::unique_ptr<RecordingWindow> window = std::make_unique<RecordingWindow>();
 };
 
 // The frame thread on a clock whose sleeps wake 2 ms late: the reference advances by exactly
@@ -139,12 +140,17 @@ TEST_F(EngineFrame, TouchesReachTheSceneInOrderBeforeItsUpdate) {
 }
 
 TEST_F(EngineFrame, TheFiftyFirstTouchBeforeAFrameReachesOnlyTheWindows) {
-    for (int i = 0; i < 51; ++i)
-        engine->pointerDragged(i, i, 0);
+    // Presses and releases in turn: the window store merges drags of one finger in a row.
+    for (int i = 0; i < 51; ++i) {
+        if (i % 2 == 0)
+            engine->pointerPressed(10 + i, 10 + i, 0, 1);
+        else
+            engine->pointerReleased(10 + i, 10 + i, 0);
+    }
     engine->update(34);
     Calls const calls = scene->take();
     ASSERT_EQ(calls.size(), 51u);  // 50 touches and the update
-    EXPECT_EQ(calls[49], "dragged 49,49 id 0");
+    EXPECT_EQ(calls[49], "released 59,59 id 0");
     EXPECT_EQ(calls[50], "update 34");
     EXPECT_EQ(window->touches, 51);
     // The buffers are free again.
