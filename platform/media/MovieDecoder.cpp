@@ -19,8 +19,9 @@ namespace {
 
 // A movie longer than a day is taken as a broken header.
 constexpr int64_t LONGEST_MOVIE_US = 24LL * 3600 * 1000000;
-// Decoders keep to two threads each: the game runs beside them.
-constexpr int DECODER_THREADS = 2;
+// Each decoder works on the decoding thread alone: it runs ahead of the clock anyway, and the
+// game's threads run beside it.
+constexpr int DECODER_THREADS = 1;
 
 struct StreamCodec {
     int index = -1;

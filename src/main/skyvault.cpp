@@ -11,6 +11,7 @@
 #include "microedition/media/iphone/PlayerIPhoneOpenAL.h"
 #include "platform/app/ApplicationLoop.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/SanitizerOptions.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gl/HeadlessDrawable.h"

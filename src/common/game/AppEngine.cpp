@@ -223,6 +223,10 @@ void AppEngine::stopThread() {
 void AppEngine::pauseGame() {
     m_paused.store(true);
     yieldWhile([this] { return m_painting.load(); });
+    pauseScene();
+}
+
+void AppEngine::pauseScene() {
     if (midp::ReferenceCountedPointer<Scene> const scene = getCurrentScene())
         scene->pause();
     m_soundManager.pause();
@@ -243,7 +247,11 @@ void AppEngine::showNotify() {
 }
 
 void AppEngine::hideNotify() {
-    pauseGame();
+    // The display calls this holding its paint lock, so no paint of ours is running; a frame
+    // thread that has raised the painting flag is waiting for that lock. Waiting for the flag
+    // here would never end.
+    m_paused.store(true);
+    pauseScene();
 }
 
 void AppEngine::initFrameThread() {
@@ -465,6 +473,16 @@ void AppEngine::notifyAchievementComplete(Achievement* achievement) {
     m_achievementNotification.addAchievement(achievement);
     if (m_achievementListener)
         m_achievementListener(achievement);
+}
+
+GameObjectRunnerData* AppEngine::getGameObjectRunnerData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_runnerData : nullptr;
+}
+
+AnimationBlenderData* AppEngine::getAnimationBlenderData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_blenderData : nullptr;
 }
 
 LevelData* AppEngine::getLevelData() {

@@ -21,7 +21,9 @@
 #include "game/OnlineSession.h"
 #include "game/PendingChallenge.h"
 #include "game/Scene.h"
+#include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
+#include "game/world/GameObjectRunner.h"
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
@@ -227,6 +229,10 @@ public:
     static LevelData* getLevelData();
     static M3GAssets* getM3GAssets();
     static AchievementData* getAchievementData();
+    // The runners' visual tables and the blender's channel sets, read while a level loads;
+    // null while no engine exists.
+    static GameObjectRunnerData* getGameObjectRunnerData();
+    static AnimationBlenderData* getAnimationBlenderData();
     // The background music: the engine's own once started; tests may set one (not owned).
     BGMusic* getBGMusic() const { return m_bgMusic; }
     void setBGMusic(BGMusic* music) { m_bgMusic = music; }
@@ -393,6 +399,8 @@ private:
 
     void addPointerEvent(int type, int x, int y, int id, int tapCount);
     void processPointerEvents();
+    // Pauses the current scene and the sounds (after paused is set).
+    void pauseScene();
     void performChangeScene(int id, int argument);
     void setCurrentScene(Scene* scene);
     void loadAnimManager3D();
@@ -416,6 +424,8 @@ private:
     std::atomic<FrameClock*> m_clock;
 
     ResourceManager m_resourceManager;
+    GameObjectRunnerData m_runnerData;
+    AnimationBlenderData m_blenderData;
     AnimationManagerData m_animManData;
     AnimationManager3D m_animationManager3D;
     TextManager m_textManager;

@@ -6,6 +6,7 @@
 #include "game/AppEngine.h"
 #include "game/LanternApp.h"
 #include "game/LevelData.h"
+#include "game/world/GameCamera.h"
 #include "game/world/GameCommon.h"
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
@@ -184,25 +185,6 @@ int challengeLevelIndex(std::string const& code) {
         static_cast<size_t>(consumed) != code.size())
         return -1;
     return number - 1;
-}
-
-// A camera at the eye looking at the target with the up vector, as the game camera makes it
-// (GameCamera::createLookAtTransform, which takes its place once the game world's camera is
-// part of this branch).
-void createLookAtTransform(m3g::Transform* out, float ex, float ey, float ez, float tx, float ty,
-                           float tz, float ux, float uy, float uz) {
-    MathVector z(ex - tx, ey - ty, ez - tz);
-    z.normalise();
-    MathVector const up(ux, uy, uz);
-    MathVector x = up.cross(z);
-    if (std::fabs(up.getLengthSq() - 1.0f) >= 1e-7f)
-        x.normalise();
-    MathVector const y = z.cross(x);
-    float const rows[16] = {x.x, x.y, x.z, 0.0f, y.x,  y.y,  y.z,  0.0f,
-                            z.x, z.y, z.z, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
-    out->set(rows);
-    out->postTranslate(-ex, -ey, -ez);
-    out->invert();
 }
 
 }  // namespace
@@ -939,7 +921,8 @@ void SceneMenu::updateCityscape(int dt) {
             m_eyeNode->getTranslation(eye);
         if (m_targetNode)
             m_targetNode->getTranslation(target);
-        createLookAtTransform(&t, eye[0], eye[1], eye[2], target[0], target[1], target[2], 0, 1, 0);
+        GameCamera::createLookAtTransform(&t, eye[0], eye[1], eye[2], target[0], target[1],
+                                          target[2], 0, 1, 0);
     }
     t.postRotate(90, 0, 0, 1);
     m_camera->setTransform(&t);

@@ -1,7 +1,7 @@
 // The game's usage-tracking front: each tracker logs one numbered event through the SDK
 // bridge. Placeholder until the online services land: it holds only the trackers the game
 // core calls so far; the menu's trackers log their events to the bridge, the badge tracker
-// logs nothing yet.
+// and the level's trackers log nothing yet.
 #pragma once
 
 class TallyManager {
@@ -12,6 +12,12 @@ public:
 
     // Event 352: an achievement (badge) was completed; its index rides along.
     void trackAchievedBadge(int /*index*/) {}
+    // A bag was picked up; its unique id (object id | level index << 16) rides along.
+    void trackBagPickedUp(int /*id*/) {}
+    // A police officer was knocked down or disarmed; his unique id rides along.
+    void trackGuardKilled(int /*id*/) {}
+    // A checkpoint was reached; its unique id rides along.
+    void trackCheckpointTriggered(int /*id*/) {}
 
     // The menu's trackers, each one numbered event.
     void trackContinueGame() { log(346); }

@@ -1,5 +1,7 @@
 #include "generic/MediaPicker.h"
 
+#include "generic/SoundManager.h"
+
 #include "microedition/Canvas.h"
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/RuntimeIPhone.h"
@@ -8,7 +10,9 @@
 #include "microedition/media/iphone/SharedMusicPlayer.h"
 #include "platform/media/MusicLibrary.h"
 #include "support/AudioFiles.h"
+#include "support/BGMusic.h"
 #include "support/RecordingApp.h"
+#include "support/SoundBundle.h"
 #include "support/TempDir.h"
 #include "support/UiScreen.h"
 
@@ -115,6 +119,56 @@ TEST_F(MediaPickerTest, PickedSongsPlayAndTheGamesMusicStepsBackThenReturns) {
     ASSERT_TRUE(eventually([&] { return !player->isPlaying(); }));
     EXPECT_EQ(player->songsFinished(), 1);
     EXPECT_FALSE(midp::Manager::isOtherAudioPlaying());  // the game's music may return
+}
+
+// The menu's way with the game's own music controller: it suspends the music before it opens
+// the picker and resumes it after; the music then waits while the picked songs play.
+TEST_F(MediaPickerTest, TheGamesOwnMusicStepsBackForThePickedSongsAndReturns) {
+    testsupport::SoundBundle bundle(false);
+    content::SoundEvents events;
+    events.groupFlags = {SoundManager::GROUP_MUSIC};
+    events.events = {{258, 0, 1, 0, 1.0f}};
+    ASSERT_TRUE(bundle.writeEvents(events));
+    testsupport::Tone theme;
+    theme.seconds = 4.0;
+    ASSERT_TRUE(bundle.writeSound(258, theme, SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+    SoundManager sounds;
+    ASSERT_TRUE(sounds.loadData());
+    ReferenceCountedPointer<BGMusic> gameMusic(new BGMusic(sounds));
+    gameMusic->playMusic(0, BGMusic::FLAG_KEEP_AUDIBLE);
+    gameMusic->update(BGMusic::TICK_MS);
+    ASSERT_EQ(gameMusic->getState(), BGMusic::STATE_PLAYING);
+
+    testsupport::Tone song;
+    song.seconds = 1.5;
+    ASSERT_TRUE(testsupport::writeTone(music.file("Long evening.ogg"),
+                                       SF_FORMAT_OGG | SF_FORMAT_VORBIS, song));
+    gameMusic->suspend();
+    picker->activate(display);
+    screen.advanceMs(300);
+    EXPECT_TRUE(screen.driver->tap("Long evening"));
+    EXPECT_TRUE(screen.driver->tap("Done"));
+    gameMusic->resume();
+    midp::SharedMusicPlayer* const player = midp::SharedMusicPlayer::existing();
+    ASSERT_NE(player, nullptr);
+
+    // While the song plays, the game's music ticks on without starting.
+    int ticksHeldBack = 0;
+    while (player->isPlaying()) {
+        gameMusic->update(BGMusic::TICK_MS);
+        if (player->isPlaying()) {
+            EXPECT_NE(gameMusic->getState(), BGMusic::STATE_PLAYING);
+            ++ticksHeldBack;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GT(ticksHeldBack, 0);
+    // Then it comes back.
+    ASSERT_TRUE(eventually([&] {
+        gameMusic->update(BGMusic::TICK_MS);
+        return gameMusic->getState() == BGMusic::STATE_PLAYING;
+    }));
+    gameMusic->close();
 }
 
 TEST_F(MediaPickerTest, CancelLeavesTheMusicAsItWasAndGoesBackWithAudioResumed) {

@@ -5,12 +5,15 @@
 #include "content/demo/DemoAnimations.h"
 #include "content/demo/DemoAssets.h"
 #include "content/demo/DemoQuads.h"
+#include "content/demo/DemoRunners.h"
 #include "content/demo/DemoSounds.h"
 #include "content/demo/Fonts.h"
 #include "content/demo/GameObjectTable.h"
+#include "content/demo/LevelMaps.h"
+#include "content/demo/LevelPieces.h"
 #include "content/demo/LevelTable.h"
-#include "content/demo/SoftGatePictures.h"
 #include "content/demo/LoadingPages.h"
+#include "content/demo/SoftGatePictures.h"
 #include "content/demo/Texts.h"
 
 namespace content::demo {
@@ -31,8 +34,13 @@ constexpr BundlePart PARTS[] = {
     {"soundevents.bin", writeSounds},
     {"quads.bin", writeDemoQuads},
     {"quad textures", writeDemoQuadTextures},
-    {"SoftGate pictures", writeSoftGatePictures},
     {"loading_screen_data.bin", writeLoadingPages},
+    {"SoftGate pictures", writeSoftGatePictures},
+    {"level palettes", writeLevelPalettes},
+    {"level maps", writeLevelMaps},
+    {"vessa.m3g", writeRunnerFigures},
+    {"runner_data.bin", writeRunnerData},
+    {"animation_blenders.bin", writeBlendSets},
 };
 // clang-format on
 
