@@ -12,6 +12,17 @@
 
 namespace testsupport {
 
+// Runs frames until the condition holds; false when it never did within the frames.
+inline bool runFramesUntil(std::function<bool()> const& condition, int frames,
+                           std::function<void()> const& frame) {
+    for (int i = 0; i < frames; ++i) {
+        if (condition())
+            return true;
+        frame();
+    }
+    return condition();
+}
+
 class MenuEngine {
 public:
     MenuEngine() {
@@ -61,12 +72,7 @@ public:
     }
     // Frames until the condition holds; false when it never did within the frames.
     bool runUntil(std::function<bool()> const& condition, int frames = 200) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition())
-                return true;
-            frame();
-        }
-        return condition();
+        return runFramesUntil(condition, frames, [this] { frame(); });
     }
     // Runs frames until the menu rests in the state, and one more for its active work.
     bool settleIn(int state) {

@@ -38,8 +38,6 @@ using UI::WindowStore;
 
 SceneMenu::ScreenHooks g_hooks;
 
-constexpr int LOADER_FRAME_SLEEP_MS = 40;
-constexpr int PAUSED_LOADER_SLEEP_MS = 1000;
 constexpr int TICKER_FONT = 6;
 constexpr int TITLE_FONT = 9;
 constexpr int INTRO_FONT = 10;
@@ -802,20 +800,12 @@ void SceneMenu::updateLoading(int dt) {
         m_loaderThread = new midp::Thread(this);
         m_loaderThread->start();
     } else {
-        engine.getFrameClock().sleep(LOADER_FRAME_SLEEP_MS);
+        engine.getFrameClock().sleep(SceneLoader::FRAME_SLEEP_MS);
     }
 }
 
 void SceneMenu::run() {
-    for (;;) {
-        int const control = m_loaderControl.load();
-        if (control == LOADER_STOP)
-            return;
-        if (control == LOADER_PAUSE)
-            midp::Thread::sleep(PAUSED_LOADER_SLEEP_MS);
-        else
-            updateLoadingState();
-    }
+    SceneLoader::run(m_loaderControl, [this] { updateLoadingState(); });
 }
 
 void SceneMenu::updateLoadingState() {

@@ -15,6 +15,7 @@
 #include "game/Menu.h"
 #include "game/OnlineSession.h"
 #include "game/Scene.h"
+#include "game/SceneLoader.h"
 #include "game/world/MathVector.h"
 #include "generic/AnimPlayer3D.h"
 #include "microedition/Thread.h"
@@ -90,9 +91,9 @@ public:
     enum Phase { PHASE_ENTERING = 1, PHASE_ACTIVE = 2, PHASE_LEAVING = 3 };
 
     // Loader control.
-    static constexpr int LOADER_RUN = 0;
-    static constexpr int LOADER_PAUSE = 1;
-    static constexpr int LOADER_STOP = 2;
+    static constexpr int LOADER_RUN = SceneLoader::RUN;
+    static constexpr int LOADER_PAUSE = SceneLoader::PAUSE;
+    static constexpr int LOADER_STOP = SceneLoader::STOP;
 
     // What the scene uses of its data.
     static constexpr int LOADING_RUN_IMAGE = 231;

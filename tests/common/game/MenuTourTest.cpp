@@ -12,6 +12,7 @@
 #include "support/GameFolders.h"
 #include "support/GlesScreen.h"
 #include "support/ImageFiles.h"
+#include "support/MenuEngine.h"
 #include "support/MesaGl.h"
 #include "text/LocaleManager.h"
 
@@ -79,12 +80,7 @@ protected:
         engine->paint(nullptr);
     }
     bool runUntil(std::function<bool()> const& condition, int frames = 300) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition())
-                return true;
-            frame();
-        }
-        return condition();
+        return testsupport::runFramesUntil(condition, frames, [this] { frame(); });
     }
     bool settleIn(int state) {
         bool const reached = runUntil(
