@@ -18,6 +18,7 @@
 #include "UIWindows/WindowStore.h"
 #include "game/AchievementData.h"
 #include "game/LevelData.h"
+#include "game/OnlineSession.h"
 #include "game/PendingChallenge.h"
 #include "game/Scene.h"
 #include "game/world/AnimationBlender.h"
@@ -59,6 +60,8 @@ class MediaPicker;
 class PhotoPicker;
 class ReflectionMapShader;
 class SceneGame;
+class SceneMenu;
+class FBConnection;
 
 namespace m3g {
 class Graphics3D;
@@ -191,6 +194,12 @@ public:
     // the game scene is one of the engine's scenes).
     SceneGame* getSceneGame() const { return m_sceneGame; }
     void setSceneGame(SceneGame* scene) { m_sceneGame = scene; }
+    // The menu scene while the menus show, else null (not owned; the menu scene sets itself).
+    SceneMenu* getSceneMenu() const { return m_sceneMenu.load(); }
+    void setSceneMenu(SceneMenu* scene) { m_sceneMenu.store(scene); }
+    // The social-network connection (not owned); null while the system holds none.
+    FBConnection* getFBConnection() const { return m_fbConnection; }
+    void setFBConnection(FBConnection* connection) { m_fbConnection = connection; }
 
     // The full-screen fade (frame thread).
     void startFadeIn(bool fromStart);
@@ -331,9 +340,17 @@ public:
     // taken from notifications and files.
     static bool isValidChallengeId(std::string const& id);
 
-    // The leaderboard session: false, since no session can be made before the online
-    // services exist (the player counts as signed out with no network).
-    bool IsPylonSessionValid() const { return false; }
+    // The leaderboard session: the player's service user id and the session token request
+    // (frame thread). Valid with a user id and a token that is valid.
+    bool IsPylonSessionValid() const;
+    std::string const& getPylonUserID() const { return m_pylonUserId; }
+    void setPylonUserID(std::string id) { m_pylonUserId = std::move(id); }
+    std::shared_ptr<Pylon::TokenRequest> const& getPylonSessionToken() const {
+        return m_pylonSessionToken;
+    }
+    void setPylonSessionToken(std::shared_ptr<Pylon::TokenRequest> token) {
+        m_pylonSessionToken = std::move(token);
+    }
 
     // What the leaderboard, challenge and name windows reach (none owned; null while none
     // exists): the game and menu scenes as far as those windows use them, the application's
@@ -453,6 +470,10 @@ private:
     LevelData m_levelData;
     AchievementData m_achievementData;
     SceneGame* m_sceneGame = nullptr;
+    std::atomic<SceneMenu*> m_sceneMenu{nullptr};
+    FBConnection* m_fbConnection = nullptr;
+    std::string m_pylonUserId;
+    std::shared_ptr<Pylon::TokenRequest> m_pylonSessionToken;
 
     std::atomic<bool> m_fadeStopped{false};
     std::atomic<int> m_currentSceneId{0};
