@@ -61,7 +61,6 @@ class PhotoPicker;
 class ReflectionMapShader;
 class SceneGame;
 class SceneMenu;
-class FBConnection;
 
 namespace m3g {
 class Graphics3D;
@@ -354,18 +353,13 @@ public:
 
     // What the leaderboard, challenge and name windows reach (none owned; null while none
     // exists): the game and menu scenes as far as those windows use them, the application's
-    // text box, the player's session token with the leaderboard service, and the
-    // social-network connection.
+    // text box.
     UI::GameSceneLink* getGameSceneLink() const { return m_gameSceneLink; }
     void setGameSceneLink(UI::GameSceneLink* link) { m_gameSceneLink = link; }
     UI::MenuSceneLink* getMenuSceneLink() const { return m_menuSceneLink; }
     void setMenuSceneLink(UI::MenuSceneLink* link) { m_menuSceneLink = link; }
     UI::TextInput* getTextInput() const { return m_textInput; }
     void setTextInput(UI::TextInput* input) { m_textInput = input; }
-    Pylon::Token* getPylonToken() const { return m_pylonToken; }
-    void setPylonToken(Pylon::Token* token) { m_pylonToken = token; }
-    FBConnection* getFBConnection() const { return m_fbConnection; }
-    void setFBConnection(FBConnection* connection) { m_fbConnection = connection; }
 
     // Loading screens: a page of "loading_screen_data.bin" drawn into a texture on a small 3D
     // scene, scrolling while a level loads, dragged by the player.
@@ -523,6 +517,4 @@ private:
     UI::GameSceneLink* m_gameSceneLink = nullptr;
     UI::MenuSceneLink* m_menuSceneLink = nullptr;
     UI::TextInput* m_textInput = nullptr;
-    Pylon::Token* m_pylonToken = nullptr;
-    FBConnection* m_fbConnection = nullptr;
 };
