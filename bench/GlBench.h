@@ -12,6 +12,8 @@
 #include "platform/foundation/Paths.h"
 #include "platform/gl/GlFunctions.h"
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -31,8 +33,11 @@ inline bool openView(midp::EAGLView& view, char const* bundle) {
     return true;
 }
 
-// The opened view's display shown, and its OpenGL ES 2.0 2D back end; null without one.
-inline midp::GraphicsIPhoneGLES20* showDisplay(midp::EAGLView& view) {
+// The view opened on the bundle and bound, its display shown: its OpenGL ES 2.0 2D back end;
+// null when there is no such view or display.
+inline midp::GraphicsIPhoneGLES20* openDisplay(midp::EAGLView& view, char const* bundle) {
+    if (!openView(view, bundle))
+        return nullptr;
     midp::DisplayIPhone* display = view.getDisplay();
     if (!display || !display->getGraphics())
         return nullptr;
@@ -136,6 +141,33 @@ struct CachedGlState {
         }
     }
 };
+
+// The benchmark's stand-in (a view, a scene and what it draws), made on first use and kept for
+// the whole run; null, with the benchmark skipped for the reason given, when its make() failed.
+template <typename StandIn>
+StandIn* standIn(benchmark::State& state, char const* missing) {
+    static StandIn* const made = [] {
+        auto* s = new StandIn();
+        return s->make() ? s : nullptr;
+    }();
+    if (!made)
+        state.SkipWithError(missing);
+    return made;
+}
+
+// Times one of the frame's drawings alone: the update before it and the GPU's work left from
+// earlier stay out of the timing.
+template <typename StandIn>
+void timeDrawing(benchmark::State& state, StandIn& s, void (StandIn::*draw)()) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.update();
+        platform::gl().glFinish();
+        state.ResumeTiming();
+        (s.*draw)();
+        platform::gl().glFinish();
+    }
+}
 
 // Milliseconds the call takes.
 template <typename Draw>

@@ -45,9 +45,7 @@ struct Game {
     int mapId = -1;
 
     bool make() {
-        if (!glbench::openView(view, BENCH_BUNDLE))
-            return false;
-        graphics = glbench::showDisplay(view);
+        graphics = glbench::openDisplay(view, BENCH_BUNDLE);
         if (!graphics)
             return false;
         glbench::installRuntime(view);
@@ -151,20 +149,14 @@ struct Game {
     void drawAll() { scene->renderGame(graphics); }
 };
 
-Game* game() {
-    static Game* made = [] {
-        auto* g = new Game();
-        return g->make() ? g : nullptr;
-    }();
-    return made;
+Game* game(benchmark::State& state) {
+    return glbench::standIn<Game>(state, "no OpenGL ES 2.0 view or no demo level");
 }
 
 void BM_FrameUpdate(benchmark::State& state) {
-    Game* g = game();
-    if (!g) {
-        state.SkipWithError("no OpenGL ES 2.0 view or no demo level");
+    Game* g = game(state);
+    if (!g)
         return;
-    }
     for (auto _ : state)
         g->update();
     state.counters["map"] = g->mapId;
@@ -173,46 +165,22 @@ void BM_FrameUpdate(benchmark::State& state) {
 BENCHMARK(BM_FrameUpdate)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_FrameDraw3D(benchmark::State& state) {
-    Game* g = game();
-    if (!g) {
-        state.SkipWithError("no OpenGL ES 2.0 view or no demo level");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        g->update();
-        gl().glFinish();
-        state.ResumeTiming();
-        g->draw3D();
-        gl().glFinish();
-    }
+    if (Game* g = game(state))
+        glbench::timeDrawing(state, *g, &Game::draw3D);
 }
 BENCHMARK(BM_FrameDraw3D)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_FrameDraw2D(benchmark::State& state) {
-    Game* g = game();
-    if (!g) {
-        state.SkipWithError("no OpenGL ES 2.0 view or no demo level");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        g->update();
-        gl().glFinish();
-        state.ResumeTiming();
-        g->draw2D();
-        gl().glFinish();
-    }
+    if (Game* g = game(state))
+        glbench::timeDrawing(state, *g, &Game::draw2D);
 }
 BENCHMARK(BM_FrameDraw2D)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // The three together as the game runs them.
 void BM_FrameWhole(benchmark::State& state) {
-    Game* g = game();
-    if (!g) {
-        state.SkipWithError("no OpenGL ES 2.0 view or no demo level");
+    Game* g = game(state);
+    if (!g)
         return;
-    }
     for (auto _ : state) {
         g->update();
         g->drawAll();

@@ -80,13 +80,9 @@ struct Scene {
     QuadManager* quads = nullptr;
 
     bool make() {
-        if (!glbench::openView(view, BENCH_BUNDLE))
+        graphics = glbench::openDisplay(view, BENCH_BUNDLE);
+        if (!graphics)
             return false;
-        midp::DisplayIPhone* display = view.getDisplay();
-        if (!display || !display->getGraphics())
-            return false;
-        display->showNotify();
-        graphics = static_cast<midp::GraphicsIPhoneGLES20*>(display->getGraphics());
         engine = std::make_unique<AppEngine>();
         quads = engine->getQuadManager();
         std::vector<uint8_t> const bytes = quadFile();
@@ -120,23 +116,17 @@ struct Scene {
     }
 };
 
-Scene* scene() {
-    static Scene* made = [] {
-        auto* s = new Scene();
-        return s->make() ? s : nullptr;
-    }();
-    return made;
+Scene* scene(benchmark::State& state) {
+    return glbench::standIn<Scene>(state, "no OpenGL ES 2.0 view");
 }
 
 // The quad manager's own work per frame with GL calls going nowhere: the 100 players' steps
 // and interpolation, the 500 node rebuilds under the quad lock, and the render's walk, sort
 // and state changes through the back end's renderer.
 void BM_QuadManagerWork(benchmark::State& state) {
-    Scene* s = scene();
-    if (!s) {
-        state.SkipWithError("no OpenGL ES 2.0 view");
+    Scene* s = scene(state);
+    if (!s)
         return;
-    }
     platform::setGl(&platform::emptyGl());
     for (auto _ : state)
         s->quadWork();
@@ -146,11 +136,9 @@ BENCHMARK(BM_QuadManagerWork)->Unit(benchmark::kMicrosecond);
 
 // Only the animation step: 100 players, 1,500 attributes, 500 quads rebuilt.
 void BM_QuadAnimationStep(benchmark::State& state) {
-    Scene* s = scene();
-    if (!s) {
-        state.SkipWithError("no OpenGL ES 2.0 view");
+    Scene* s = scene(state);
+    if (!s)
         return;
-    }
     for (auto _ : state) {
         for (int p = 0; p < PLAYERS; ++p)
             s->quads->updateAnim(p, FRAME_MS);
@@ -160,11 +148,9 @@ BENCHMARK(BM_QuadAnimationStep)->Unit(benchmark::kMicrosecond);
 
 // The whole frame on Mesa: clear, the quad manager's work, GL finished.
 void BM_QuadFrame(benchmark::State& state) {
-    Scene* s = scene();
-    if (!s) {
-        state.SkipWithError("no OpenGL ES 2.0 view");
+    Scene* s = scene(state);
+    if (!s)
         return;
-    }
     for (auto _ : state)
         s->frame();
 }

@@ -141,9 +141,7 @@ struct Frames {
     std::unique_ptr<MinimalLoop> minimal;
 
     bool make() {
-        if (!glbench::openView(view, BENCH_BUNDLE))
-            return false;
-        graphics = glbench::showDisplay(view);
+        graphics = glbench::openDisplay(view, BENCH_BUNDLE);
         if (!graphics)
             return false;
         for (int i = 0; i < IMAGES; ++i) {
@@ -170,22 +168,16 @@ struct Frames {
     }
 };
 
-Frames* frames() {
-    static Frames* made = [] {
-        auto* f = new Frames();
-        return f->make() ? f : nullptr;
-    }();
-    return made;
+Frames* frames(benchmark::State& state) {
+    return glbench::standIn<Frames>(state, "no OpenGL ES 2.0 view");
 }
 
 // The back end's own work per frame, with GL calls going nowhere: anchors, vertices, program
 // and texture switching through the state cache.
 void BM_BackEndFrameWithoutGl(benchmark::State& state) {
-    Frames* f = frames();
-    if (!f) {
-        state.SkipWithError("no OpenGL ES 2.0 view");
+    Frames* f = frames(state);
+    if (!f)
         return;
-    }
     platform::setGl(&platform::emptyGl());
     int const run = static_cast<int>(state.range(0));
     for (auto _ : state)
@@ -198,11 +190,9 @@ BENCHMARK(BM_BackEndFrameWithoutGl)->Arg(1)->Arg(125)->Unit(benchmark::kMicrosec
 // alike: the mean frame time of each and their ratio. The argument is how many draws in a row
 // show the same image (1: a new texture every draw).
 void BM_BackEndAgainstBatchedLoop(benchmark::State& state) {
-    Frames* f = frames();
-    if (!f) {
-        state.SkipWithError("no OpenGL ES 2.0 view");
+    Frames* f = frames(state);
+    if (!f)
         return;
-    }
     int const run = static_cast<int>(state.range(0));
     double backEnd = 0;
     double minimal = 0;

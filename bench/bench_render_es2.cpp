@@ -324,20 +324,14 @@ struct Frames {
     void drawMinimal() { minimal->draw(frame++); }
 };
 
-Frames* frames() {
-    static Frames* made = [] {
-        auto* f = new Frames();
-        return f->make() ? f : nullptr;
-    }();
-    return made;
+Frames* frames(benchmark::State& state) {
+    return glbench::standIn<Frames>(state, "no OpenGL ES 2.0 view");
 }
 
 void BM_RendererFrame(benchmark::State& state) {
-    Frames* f = frames();
-    if (!f) {
-        state.SkipWithError("no OpenGL ES 2.0 view");
+    Frames* f = frames(state);
+    if (!f)
         return;
-    }
     for (auto _ : state)
         f->drawEngine();
 }
@@ -346,11 +340,9 @@ BENCHMARK(BM_RendererFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The renderer's own work per frame, with GL calls going nowhere: the render queue, the
 // state it remembers, the uniforms it computes and the skinning.
 void BM_RendererFrameWithoutGl(benchmark::State& state) {
-    Frames* f = frames();
-    if (!f) {
-        state.SkipWithError("no OpenGL ES 2.0 view");
+    Frames* f = frames(state);
+    if (!f)
         return;
-    }
     platform::setGl(&platform::emptyGl());
     for (auto _ : state)
         f->drawEngine();
@@ -361,11 +353,9 @@ BENCHMARK(BM_RendererFrameWithoutGl)->Unit(benchmark::kMicrosecond);
 // The two loops frame by frame in turn, so that the load of a shared machine falls on both
 // alike: the mean frame time of each and their ratio (the renderer's target: 1.3 or less).
 void BM_RendererAgainstMinimalLoop(benchmark::State& state) {
-    Frames* f = frames();
-    if (!f) {
-        state.SkipWithError("no OpenGL ES 2.0 view");
+    Frames* f = frames(state);
+    if (!f)
         return;
-    }
     double renderer = 0;
     double minimal = 0;
     glbench::CachedGlState saved;

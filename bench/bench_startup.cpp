@@ -132,7 +132,8 @@ public:
             m_firstFrameMs = m_report.sinceSpawnMs();
         midp::ReferenceCountedPointer<Scene> const scene = engine->getCurrentScene();
         auto* const startup = dynamic_cast<SceneStartup*>(scene.get());
-        // Loading is done once the tables, assets and sounds are read and the auto-start file checked.
+        // Loading is done once the tables, assets and sounds are read and the auto-start file
+        // checked.
         bool const loaded = startup && startup->getLoadingStep() >= 4;
         if (m_loadedSeen) {
             m_report.add("first_frame_ms", m_firstFrameMs);
@@ -191,9 +192,7 @@ int runPhases(Report& report) {
     setUpFolders();
     // Left to the process's end, as everything of this run.
     auto* view = new midp::EAGLView();
-    if (!glbench::openView(*view, BENCH_BUNDLE))
-        return 1;
-    midp::GraphicsIPhoneGLES20* const graphics = glbench::showDisplay(*view);
+    midp::GraphicsIPhoneGLES20* const graphics = glbench::openDisplay(*view, BENCH_BUNDLE);
     if (!graphics)
         return 1;
     glbench::installRuntime(*view);

@@ -68,9 +68,7 @@ struct Screen {
     std::vector<Line> lines = menuScreen();
 
     bool make() {
-        if (!glbench::openView(view, BENCH_BUNDLE))
-            return false;
-        graphics = glbench::showDisplay(view);
+        graphics = glbench::openDisplay(view, BENCH_BUNDLE);
         if (!graphics)
             return false;
         LocaleManager::reload();
@@ -91,21 +89,15 @@ struct Screen {
     }
 };
 
-Screen* screen() {
-    static Screen* made = [] {
-        auto* s = new Screen();
-        return s->make() ? s : nullptr;
-    }();
-    return made;
+Screen* screen(benchmark::State& state) {
+    return glbench::standIn<Screen>(state, "no OpenGL ES 2.0 view or no demo fonts");
 }
 
 // Every text drawn for the first time: glyphs into cache images, images into textures.
 void BM_MenuScreenFirstFrame(benchmark::State& state) {
-    Screen* s = screen();
-    if (!s) {
-        state.SkipWithError("no OpenGL ES 2.0 view or no demo fonts");
+    Screen* s = screen(state);
+    if (!s)
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         s->text().initFonts();  // empty caches
@@ -117,11 +109,9 @@ BENCHMARK(BM_MenuScreenFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // The same screen again: every text is a cached image copied to the screen.
 void BM_MenuScreenSteadyState(benchmark::State& state) {
-    Screen* s = screen();
-    if (!s) {
-        state.SkipWithError("no OpenGL ES 2.0 view or no demo fonts");
+    Screen* s = screen(state);
+    if (!s)
         return;
-    }
     s->text().initFonts();
     s->draw();
     for (auto _ : state)

@@ -39,9 +39,7 @@ struct Screen {
     int direction = -1;
 
     bool make() {
-        if (!glbench::openView(view, BENCH_BUNDLE))
-            return false;
-        graphics = glbench::showDisplay(view);
+        graphics = glbench::openDisplay(view, BENCH_BUNDLE);
         if (!graphics)
             return false;
         LocaleManager::reload();
@@ -93,21 +91,15 @@ struct Screen {
     }
 };
 
-Screen* screen() {
-    static Screen* made = [] {
-        auto* s = new Screen();
-        return s->make() ? s : nullptr;
-    }();
-    return made;
+Screen* screen(benchmark::State& state) {
+    return glbench::standIn<Screen>(state, "no OpenGL ES 2.0 view or no widget quads");
 }
 
 // The store's own work per frame with GL calls going nowhere.
 void BM_WindowStoreWork(benchmark::State& state) {
-    Screen* s = screen();
-    if (!s) {
-        state.SkipWithError("no OpenGL ES 2.0 view or no widget quads");
+    Screen* s = screen(state);
+    if (!s)
         return;
-    }
     platform::setGl(&platform::emptyGl());
     for (auto _ : state)
         s->storeWork();
@@ -117,11 +109,9 @@ BENCHMARK(BM_WindowStoreWork)->Unit(benchmark::kMicrosecond);
 
 // The whole frame on Mesa: clear, the store's update and drawing, GL finished.
 void BM_WindowStoreFrame(benchmark::State& state) {
-    Screen* s = screen();
-    if (!s) {
-        state.SkipWithError("no OpenGL ES 2.0 view or no widget quads");
+    Screen* s = screen(state);
+    if (!s)
         return;
-    }
     for (auto _ : state)
         s->frame();
 }

@@ -218,49 +218,56 @@ private:
     }
 
     void body(TriangleStripArray const& strips) {
+        using T = TriangleStripArray;
         object3D(strips);
         uint8_t encoding = 0;
         if (strips.encoding) {
             encoding = *strips.encoding;
         } else if (!strips.indices.empty()) {
-            uint32_t const largest =
-                *std::max_element(strips.indices.begin(), strips.indices.end());
-            encoding = largest <= 0xFF     ? TriangleStripArray::INDICES_BYTE
-                       : largest <= 0xFFFF ? TriangleStripArray::INDICES_SHORT
-                                           : TriangleStripArray::INDICES_INT;
+            encoding = narrowest(*std::max_element(strips.indices.begin(), strips.indices.end()),
+                                 T::INDICES_BYTE, T::INDICES_SHORT, T::INDICES_INT);
         } else {
-            encoding = strips.startIndex <= 0xFF     ? TriangleStripArray::START_BYTE
-                       : strips.startIndex <= 0xFFFF ? TriangleStripArray::START_SHORT
-                                                     : TriangleStripArray::START_INT;
+            encoding = narrowest(strips.startIndex, T::START_BYTE, T::START_SHORT, T::START_INT);
         }
         m_out.u8(encoding);
         switch (encoding) {
-            case TriangleStripArray::START_INT:
-                m_out.u32(strips.startIndex);
+            case T::START_INT:
+            case T::START_BYTE:
+            case T::START_SHORT:
+                sized(strips.startIndex, indexWidth(encoding), "startIndex");
                 break;
-            case TriangleStripArray::START_BYTE:
-                sized(strips.startIndex, 1, "startIndex");
-                break;
-            case TriangleStripArray::START_SHORT:
-                sized(strips.startIndex, 2, "startIndex");
-                break;
-            case TriangleStripArray::INDICES_INT:
-            case TriangleStripArray::INDICES_BYTE:
-            case TriangleStripArray::INDICES_SHORT: {
-                unsigned const width = encoding == TriangleStripArray::INDICES_INT    ? 4
-                                       : encoding == TriangleStripArray::INDICES_BYTE ? 1
-                                                                                      : 2;
+            case T::INDICES_INT:
+            case T::INDICES_BYTE:
+            case T::INDICES_SHORT:
                 m_out.u32(static_cast<uint32_t>(strips.indices.size()));
                 for (uint32_t index : strips.indices)
-                    sized(index, width, "indices");
+                    sized(index, indexWidth(encoding), "indices");
                 break;
-            }
             default:
                 break;  // an encoding the loader does not know carries nothing
         }
         m_out.u32(static_cast<uint32_t>(strips.stripLengths.size()));
         for (uint32_t length : strips.stripLengths)
             m_out.u32(length);
+    }
+
+    // The encoding of the byte, short and int ones that is the narrowest to hold the value.
+    static uint8_t narrowest(uint32_t value, uint8_t asByte, uint8_t asShort, uint8_t asInt) {
+        return value <= 0xFF ? asByte : value <= 0xFFFF ? asShort : asInt;
+    }
+
+    // Bytes per start index or index of a strip encoding.
+    static unsigned indexWidth(uint8_t encoding) {
+        switch (encoding) {
+            case TriangleStripArray::START_BYTE:
+            case TriangleStripArray::INDICES_BYTE:
+                return 1;
+            case TriangleStripArray::START_SHORT:
+            case TriangleStripArray::INDICES_SHORT:
+                return 2;
+            default:
+                return 4;
+        }
     }
 
     // An unsigned value in 1, 2 or 4 bytes; a value too wide for its field is a problem.
@@ -407,22 +414,13 @@ private:
     }
 
     void vertexValue(uint8_t componentSize, double value) {
-        bool const integral = std::nearbyint(value) == value;
         switch (componentSize) {
-            case VertexArray::BYTE: {
-                bool const fits = integral && value >= -128 && value <= 255;
-                if (!fits)
-                    report("value " + std::to_string(value) + " is not a byte");
-                m_out.u8(static_cast<uint8_t>(fits ? static_cast<int32_t>(value) : 0));
+            case VertexArray::BYTE:
+                wholeValue(value, -128, 255, 1, "a byte");
                 break;
-            }
-            case VertexArray::SHORT: {
-                bool const fits = integral && value >= -32768 && value <= 65535;
-                if (!fits)
-                    report("value " + std::to_string(value) + " is not a 16-bit integer");
-                m_out.u16(static_cast<uint16_t>(fits ? static_cast<int32_t>(value) : 0));
+            case VertexArray::SHORT:
+                wholeValue(value, -32768, 65535, 2, "a 16-bit integer");
                 break;
-            }
             case VertexArray::FIXED:
                 if (!m_out.fixed(value)) {
                     report("value " + std::to_string(value) + " is beyond 16.16 fixed point");
@@ -440,6 +438,19 @@ private:
                        " has no value encoding");
                 break;
         }
+    }
+
+    // A whole number from low to high in 1 or 2 bytes (negatives in two's complement); any
+    // other value is a problem and written as 0.
+    void wholeValue(double value, double low, double high, unsigned width, char const* what) {
+        bool const fits = std::nearbyint(value) == value && value >= low && value <= high;
+        if (!fits)
+            report("value " + std::to_string(value) + " is not " + what);
+        int32_t const bits = fits ? static_cast<int32_t>(value) : 0;
+        if (width == 1)
+            m_out.u8(static_cast<uint8_t>(bits));
+        else
+            m_out.u16(static_cast<uint16_t>(bits));
     }
 
     void body(VertexBuffer const& buffer) {

@@ -26,9 +26,6 @@ constexpr int TEXT_FONT = 2;
 constexpr int TITLE_FONT = 16;
 constexpr int TITLE_LINE_FONT = 17;
 
-constexpr int EVEN_ROW[] = {212, 232, 255, 127};
-constexpr int ODD_ROW[] = {255, 255, 255, 127};
-
 AppEngine* engine() {
     return AppEngine::getCanvas();
 }
@@ -82,10 +79,7 @@ ChallengeUserList::ChallengeUserList(ChallengeUserWindow* owner, Pylon::UserList
         m_userIds.push_back(rows[r].user.GetPylonID());
         if (!g)
             continue;
-        int const* const band = r % 2 == 0 ? EVEN_ROW : ODD_ROW;
-        g->setColor(band[0], band[1], band[2], band[3]);
-        g->fillRect(0, y, m_width, ROW_HEIGHT);
-        g->setColor(0, 0, 0, 255);
+        fillRowBand(g, static_cast<int>(r), y, m_width, ROW_HEIGHT);
         std::string const label = fb.GetName() + " (" + rows[r].user.GetDisplayName() + ")";
         midp::ReferenceCountedPointer<midp::String> const text(midp::String::fromUTF8(label));
         texts::draw(g, text, TEXT_FONT, 60, y + 28, ANCHOR_LEFT | ANCHOR_VCENTER);
@@ -116,8 +110,8 @@ void ChallengeUserList::render(midp::Graphics* g, int top, int left) {
 }
 
 bool ChallengeUserList::pointerReleased(int, int y, int) {
-    int const row = y >= 0 ? y / ROW_HEIGHT : -1;
-    if (row < 0 || row >= getRowCount())
+    int const row = rowAt(y, ROW_HEIGHT, getRowCount());
+    if (row < 0)
         return false;
     m_pickedRow = row;
     if (GameSceneLink* const scene = texts::gameScene())

@@ -40,10 +40,6 @@ constexpr int SLIDER_HEIGHT = 155;
 constexpr int SLIDER_Y = 64;
 constexpr int ARROW_GAP = 64;
 
-// The rows' bands: light blue and white, half transparent.
-constexpr int EVEN_ROW[] = {212, 232, 255, 127};
-constexpr int ODD_ROW[] = {255, 255, 255, 127};
-
 // A name without a display name shows at most this much of the service id.
 constexpr size_t ID_TAIL = 25;
 
@@ -119,10 +115,7 @@ int LeaderboardList::cache() {
         m_statIds.push_back(stat.GetStatID());
         if (!g || !text)
             continue;
-        int const* const band = i % 2 == 0 ? EVEN_ROW : ODD_ROW;
-        g->setColor(band[0], band[1], band[2], band[3]);
-        g->fillRect(0, y, m_width, ROW_HEIGHT);
-        g->setColor(0, 0, 0, 255);
+        fillRowBand(g, i, y, m_width, ROW_HEIGHT);
         int const middle = y + 17;
         midp::ReferenceCountedPointer<midp::String> const rank(midp::String::valueOf(i + 1));
         texts::draw(g, rank, ROW_FONT, 17, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
@@ -181,8 +174,8 @@ bool LeaderboardList::pointerReleased(int, int y, int) {
     if (m_pickedRow >= 0)
         return true;
     // Only a row the list shows can be picked.
-    int const row = y >= 0 ? y / ROW_HEIGHT : -1;
-    if (row < 0 || row >= getRowCount())
+    int const row = rowAt(y, ROW_HEIGHT, getRowCount());
+    if (row < 0)
         return false;
     m_pickedRow = row;
     m_statRequest = Pylon::Service::get()->requestStat(m_statIds[static_cast<size_t>(row)], true);

@@ -1,6 +1,7 @@
 #include "UIWindows/Toolkit.h"
 
 #include "game/AppEngine.h"
+#include "microedition/Graphics.h"
 
 namespace UI {
 
@@ -17,6 +18,20 @@ QuadManager* engineQuadManager() {
 WindowStore* windowStore() {
     AppEngine* engine = AppEngine::getCanvas();
     return engine ? engine->getWindowStore() : nullptr;
+}
+
+void fillRowBand(midp::Graphics* g, int row, int y, int width, int height) {
+    static constexpr int EVEN_ROW[] = {212, 232, 255, 127};
+    static constexpr int ODD_ROW[] = {255, 255, 255, 127};
+    int const* const band = row % 2 == 0 ? EVEN_ROW : ODD_ROW;
+    g->setColor(band[0], band[1], band[2], band[3]);
+    g->fillRect(0, y, width, height);
+    g->setColor(0, 0, 0, 255);
+}
+
+int rowAt(int y, int rowHeight, int rowCount) {
+    int const row = y >= 0 ? y / rowHeight : -1;
+    return row < rowCount ? row : -1;
 }
 
 }  // namespace UI

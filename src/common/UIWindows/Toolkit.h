@@ -9,6 +9,10 @@
 class QuadManager;
 class TextManager;
 
+namespace midp {
+class Graphics;
+}
+
 namespace UI {
 
 class WindowStore;
@@ -37,5 +41,11 @@ constexpr int NO_TEXT = StringConstants::TEXT_NONE;
 TextManager* textManager();
 QuadManager* engineQuadManager();
 WindowStore* windowStore();
+
+// The online lists' rows, drawn once into an image: the band behind row `row` at y, light
+// blue and white in turn, half transparent, with the colour left black for the row's texts.
+void fillRowBand(midp::Graphics* g, int row, int y, int width, int height);
+// The row of such a list under y (from the list's top); -1 when no row is there.
+int rowAt(int y, int rowHeight, int rowCount);
 
 }  // namespace UI

@@ -12,6 +12,7 @@
 #include "support/GameFolders.h"
 #include "support/GlesScreen.h"
 #include "support/ImageFiles.h"
+#include "support/MenuData.h"
 #include "support/MenuEngine.h"
 #include "support/MesaGl.h"
 #include "text/LocaleManager.h"
@@ -35,30 +36,17 @@ protected:
         platform::reloadBundleInfo();
         platform::setPreferredLanguage("en");
         LocaleManager::reload();
-        AppEngine& e = *engine;
-        // The engine's landscape size. No application is installed here, so the 3D passes
-        // (the cityscape and the quads) are not turned into the landscape window as the
-        // program's are: they fill the left 768 columns of these pictures (squeezed by 3/4)
-        // while the 2D texts stand where they do in the program.
-        e.sizeChanged(768, 1024);
-        e.orientationChanged(3);
-        e.setFrameClock(&clock);
-        AnimationManager::loadSubimageFile(*e.getAnimManData(), *e.getResourceManager());
-        AnimationManager::loadAnimFile(*e.getAnimManData(), *e.getResourceManager());
-        AnimationManager::loadColorsFile(*e.getAnimManData(), *e.getResourceManager());
-        e.getAnimationManager3D()->loadAnimFile(*e.getResourceManager());
-        e.getTextManager()->init();
-        AppEngine::getM3GAssets()->loadData();
-        e.getQuadManager()->loadQuadData(ResourceManager::loadBinaryFile(AppEngine::QUADS_RESOURCE),
-                                         1024, 768);
-        e.getQuadManager()->loadQuads(4);
-        AppEngine::getLevelData()->loadData();
-        e.setSceneFactory([this](AppEngine* owner, int id) -> Scene* {
+        // No application is installed here, so the 3D passes (the cityscape and the quads) are
+        // not turned into the landscape window as the program's are: they fill the left 768
+        // columns of these pictures (squeezed by 3/4) while the 2D texts stand where they do in
+        // the program.
+        testsupport::loadMenuData(*engine);
+        engine->setFrameClock(&clock);
+        engine->setSceneFactory([this](AppEngine* owner, int id) -> Scene* {
             if (id == Scene::SCENE_MENU)
                 return menu = new SceneMenu(owner);
             return new testsupport::RecordingScene(owner, id);
         });
-        e.getQuadManager()->setAnimFrame(AppEngine::FADE_ANIM, AppEngine::FADE_CLEAR_KEY);
         std::filesystem::create_directories(SKYVAULT_TOUR_PICTURES);
     }
     void TearDown() override {

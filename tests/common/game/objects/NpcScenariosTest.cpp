@@ -44,6 +44,21 @@ content::LevelMap levelWith(std::vector<content::LevelObject> objects,
     return level;
 }
 
+// The player's script: off to the right at once, then the gesture once when the object stands
+// nearer than the distance ahead of her.
+std::function<int(int)> runAtThen(PlayerStage& stage, GameObject* object, float distance,
+                                  int gesture) {
+    return [&stage, object, distance, gesture, done = false](int f) mutable {
+        if (f == 0)
+            return P::GESTURE_RIGHT;
+        if (!done && object->getPosition().x - stage.player()->getPosition().x < distance) {
+            done = true;
+            return gesture;
+        }
+        return 0;
+    };
+}
+
 // The NPC base's turning step and its aim at the player.
 
 struct TurnCase {
@@ -192,16 +207,7 @@ TEST_F(PoliceScenario, ASlideKnocksHimDownAndHeGetsUpAfterFiveSeconds) {
     ASSERT_TRUE(stage.load(levelWith({{RECORD_POLICE_LIGHT, 14, 0, 0, -1}})));
     ASSERT_TRUE(stage.skipIntro());
     Cop* cop = firstOf<Cop>(stage.map());
-    bool slid = false;
-    auto gestures = [&](int f) {
-        if (f == 0)
-            return P::GESTURE_RIGHT;
-        if (!slid && cop->getPosition().x - stage.player()->getPosition().x < 4.0f) {
-            slid = true;
-            return P::GESTURE_DOWN;
-        }
-        return 0;
-    };
+    auto const gestures = runAtThen(stage, cop, 4.0f, P::GESTURE_DOWN);
     ASSERT_TRUE(runUntil(
         stage, [&] { return cop->getBrainState() == Cop::BRAIN_KNOCKED_DOWN; }, 200, gestures));
     EXPECT_FALSE(cop->isActive());
@@ -224,16 +230,7 @@ TEST_F(PoliceScenario, KnockedDownOverAnEdgeHeFallsAndIsOutForTheLevel) {
     ASSERT_TRUE(stage.load(level));
     ASSERT_TRUE(stage.skipIntro());
     Cop* cop = firstOf<Cop>(stage.map());
-    bool slid = false;
-    auto gestures = [&](int f) {
-        if (f == 0)
-            return P::GESTURE_RIGHT;
-        if (!slid && cop->getPosition().x - stage.player()->getPosition().x < 4.0f) {
-            slid = true;
-            return P::GESTURE_DOWN;
-        }
-        return 0;
-    };
+    auto const gestures = runAtThen(stage, cop, 4.0f, P::GESTURE_DOWN);
     ASSERT_TRUE(runUntil(
         stage, [&] { return cop->getBrainState() == Cop::BRAIN_KNOCKED_DOWN; }, 200, gestures));
     // Pushed off the edge while down.
@@ -257,16 +254,7 @@ TEST_F(PoliceScenario, IsDisarmedByARunnerTurningOnHimAtFullPace) {
     ASSERT_TRUE(stage.load(levelWith({{RECORD_POLICE_LIGHT, 14, 0, 0, -1}})));
     ASSERT_TRUE(stage.skipIntro());
     Cop* cop = firstOf<Cop>(stage.map());
-    bool asked = false;
-    auto gestures = [&](int f) {
-        if (f == 0)
-            return P::GESTURE_RIGHT;
-        if (!asked && cop->getPosition().x - stage.player()->getPosition().x < 2.5f) {
-            asked = true;
-            return P::GESTURE_RIGHT;
-        }
-        return 0;
-    };
+    auto const gestures = runAtThen(stage, cop, 2.5f, P::GESTURE_RIGHT);
     ASSERT_TRUE(runUntil(
         stage, [&] { return cop->getBrainState() == Cop::BRAIN_DISARMED; }, 200, gestures))
         << "brain " << cop->getBrainState() << ", player state " << stage.player()->getState();
@@ -421,16 +409,7 @@ TEST_F(RivalScenario, FarFromThePlayerItDoesNotMove) {
 TEST_F(RivalScenario, ASlidingPlayerKnocksAGeneralRivalDownForGood) {
     Rival* rival = load({point(12, 0, 0, 500), point(12.2f, 0, 0, 500)});
     ASSERT_TRUE(stage.skipIntro());
-    bool slid = false;
-    auto gestures = [&](int f) {
-        if (f == 0)
-            return P::GESTURE_RIGHT;
-        if (!slid && rival->getPosition().x - stage.player()->getPosition().x < 4.0f) {
-            slid = true;
-            return P::GESTURE_DOWN;
-        }
-        return 0;
-    };
+    auto const gestures = runAtThen(stage, rival, 4.0f, P::GESTURE_DOWN);
     ASSERT_TRUE(runUntil(
         stage, [&] { return rival->getBrainState() == Rival::BRAIN_KNOCKED_DOWN; }, 200, gestures));
     EXPECT_EQ(rival->getHitCount(), 1);
@@ -447,16 +426,7 @@ TEST_F(RivalScenario, TheBossKnockedDownThreeTimesEndsTheLevel) {
     for (int hit = 1; hit <= 3; ++hit) {
         // The player runs at the boss from 8 units and slides into him.
         stage.player()->getPosition().x = boss->getPosition().x - 8.0f;
-        bool slid = false;
-        auto gestures = [&](int f) {
-            if (f == 0)
-                return P::GESTURE_RIGHT;
-            if (!slid && boss->getPosition().x - stage.player()->getPosition().x < 4.0f) {
-                slid = true;
-                return P::GESTURE_DOWN;
-            }
-            return 0;
-        };
+        auto const gestures = runAtThen(stage, boss, 4.0f, P::GESTURE_DOWN);
         ASSERT_TRUE(runUntil(
             stage, [&] { return boss->getHitCount() == hit; }, 200, gestures))
             << "knock-down " << hit;
