@@ -116,19 +116,28 @@ struct Case {
     Outcome outcome;
     // For REWRITTEN: the first bytes of the rewritten file.
     std::string header;
+    // Read by the start-up. The others (the ghosts, read when a race starts) only have to be
+    // left alone, once; their reader has its own test below.
+    bool readAtLaunch = true;
 };
+
+std::string bigEndian(int32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
+}
 
 Case const CASES[] = {
     {"gopt.bin", Outcome::REWRITTEN, std::string("\x04\x01\x01\x01", 4)},
-    {"gamesett", Outcome::REWRITTEN, std::string("\x00\x00\x00\x3B\x01", 5)},
+    {"gamesett", Outcome::REWRITTEN, bigEndian(59) + "\x01"},
     // The queue is written back at the end as read: empty.
-    {"pendingChallenges", Outcome::REWRITTEN, std::string("\x00\x00\x00\x02\x00\x00\x00\x00", 8)},
+    {"pendingChallenges", Outcome::REWRITTEN, bigEndian(2) + bigEndian(0)},
     {"LevelProgress", Outcome::KEPT, {}},
-    {"achievements_data", Outcome::KEPT, {}},
-    {"GhostS02", Outcome::KEPT, {}},
-    {GhostAnimation::CHALLENGE_GHOST_FILENAME, Outcome::KEPT, {}},
-    {GhostAnimation::LAST_GHOST_FILENAME, Outcome::KEPT, {}},
+    // Written back at the end with the table's count and nothing achieved.
+    {"achievements_data", Outcome::REWRITTEN, bigEndian(demoAchievementCount()) + bigEndian(0)},
     {"LevelAutoStart", Outcome::DISARMED, {}},
+    {"GhostS02", Outcome::KEPT, {}, false},
+    {GhostAnimation::CHALLENGE_GHOST_FILENAME, Outcome::KEPT, {}, false},
+    {GhostAnimation::LAST_GHOST_FILENAME, Outcome::KEPT, {}, false},
 };
 
 struct DamagedSave {
@@ -143,8 +152,10 @@ void PrintTo(DamagedSave const& c, std::ostream* out) {
 std::vector<DamagedSave> allDamagedSaves() {
     std::vector<DamagedSave> all;
     for (Case const& c : CASES) {
-        for (Damage d : {Damage::CUT, Damage::EMPTIED, Damage::NOISE})
-            all.push_back({c, d});
+        for (Damage d : {Damage::CUT, Damage::EMPTIED, Damage::NOISE}) {
+            if (c.readAtLaunch || d == Damage::NOISE)
+                all.push_back({c, d});
+        }
     }
     return all;
 }
