@@ -193,7 +193,6 @@ TEST_F(DemoBundleComplete, EveryLevelLoadsEachOfItsMapsWithWhatItNames) {
         SCOPED_TRACE(level.getUniqueName()->toUTF8());
         EXPECT_LT(level.getLoadingScreen(), static_cast<int>(pages.size()));
         EXPECT_LT(level.getStartMusicId(), sounds.getNumEvents());
-        EXPECT_LT(level.getIntroVessaAnim(0), m_engine.getAnimationManager3D()->getNumAnimations());
         std::vector<LevelData::GameMode> modes = {LevelData::MODE_STORY};
         if (level.getType() != 0)
             modes.push_back(LevelData::MODE_MULTIPLAYER_RACE);
@@ -209,6 +208,22 @@ TEST_F(DemoBundleComplete, EveryLevelLoadsEachOfItsMapsWithWhatItNames) {
         }
     }
     m_engine.setSceneGame(nullptr);
+}
+
+TEST_F(DemoBundleComplete, EveryClipTheGameNamesHasFrames) {
+    AnimationManager3D& clips = *m_engine.getAnimationManager3D();
+    ASSERT_TRUE(clips.loadAnimFile(*m_engine.getResourceManager()));
+    LevelData& levels = *AppEngine::getLevelData();
+    levels.loadData();
+    for (int i = 0; i < levels.getLevelNum(); ++i) {
+        int const intro = levels.getLevel(i)->getIntroVessaAnim(0);
+        EXPECT_GT(clips.getAnimationDuration(intro), 0)
+            << levels.getLevel(i)->getUniqueName()->toUTF8() << ": the runner's intro clip "
+            << intro;
+    }
+    // The pigeons' idle, take-off and flight.
+    for (int clip : {147, 148, 149})
+        EXPECT_GT(clips.getAnimationDuration(clip), 0) << "the pigeons' clip " << clip;
 }
 
 TEST_F(DemoBundleComplete, EverySoundQuadAndLoadingPageFindsItsFiles) {

@@ -163,22 +163,52 @@ void writeCollectableRings(BundleBuilder& bundle) {
     bundle.writeResource(COLLECTABLE_FILE, fileOf(writer, "effect_collectable.m3g", bundle));
 }
 
-// A pigeon in centimetres (the flock scales it down), facing +x: body, head, beak, tail and
-// folded wings.
+// A wing beat on the pigeon's timeline (40 ms a frame, as the clip table's pigeon clips):
+// folded while idle (frames 1 to 25), raised and swept for the take-off (26 to 38), then one
+// beat that loops for the flight (39 to 45). Degrees about the body's long axis.
+struct WingKey {
+    int frame;
+    float degrees;
+};
+constexpr WingKey WING_BEAT[] = {{1, 0},    {25, 0},  {26, 0},   {32, 75},
+                                 {38, -35}, {39, 60}, {42, -40}, {45, 60}};
+
+// A wing hinged at the shoulder, beating about x; the far wing mirrors the near one.
+scene::Ref wing(SceneWriter& writer, scene::Ref appearance, scene::Ref controller, float side) {
+    std::vector<scene::KeyframeSequence::Keyframe> keys;
+    for (WingKey const& key : WING_BEAT) {
+        float const half = side * key.degrees * PI / 360;
+        keys.push_back({key.frame * 40, {std::sin(half), 0, 0, std::cos(half)}});
+    }
+    scene::Ref const sequence =
+        writer.add(scene::KeyframeSequence::of(scene::KeyframeSequence::SLERP, 46 * 40, keys));
+    scene::Ref const track = writer.add(
+        scene::AnimationTrack::of(sequence, controller, scene::AnimationTrack::ORIENTATION));
+    scene::Group shoulder =
+        scene::Group::of({box(writer, appearance, {16, 2, 9}, {0, 0, side * 4.5f})});
+    shoulder.componentTransform =
+        scene::ComponentTransform{{-2, 14, side * 5}, {1, 1, 1}, 0, {1, 0, 0}};
+    shoulder.animationTracks = {track};
+    return writer.add(shoulder);
+}
+
+// A pigeon in centimetres (the flock scales it down), facing +x: body, head, beak, tail, legs
+// and the two beating wings.
 void writePigeon(BundleBuilder& bundle) {
     SceneWriter writer;
     scene::Ref const grey = look(writer, {128, 132, 146});
     scene::Ref const dark = look(writer, {70, 74, 86});
     scene::Ref const beak = look(writer, {200, 160, 90});
+    scene::Ref const controller = writer.add(scene::AnimationController());
     writer.add(scene::Group::of({
         box(writer, grey, {24, 12, 11}, {0, 10, 0}),
         box(writer, dark, {9, 9, 8}, {14, 19, 0}),
         box(writer, beak, {4, 2, 2}, {20, 18, 0}),
         box(writer, dark, {10, 3, 9}, {-16, 11, 0}, -15, {0, 0, 1}),
-        box(writer, dark, {18, 3, 2}, {-2, 12, 6.5f}),
-        box(writer, dark, {18, 3, 2}, {-2, 12, -6.5f}),
         box(writer, beak, {2, 5, 2}, {2, 2, 3}),
         box(writer, beak, {2, 5, 2}, {2, 2, -3}),
+        wing(writer, dark, controller, 1),
+        wing(writer, dark, controller, -1),
     }));
     bundle.writeResource(PIGEON_FILE, fileOf(writer, "pigeon.m3g", bundle));
 }
