@@ -24,9 +24,12 @@
 #include "support/SoundEventPoolManager.h"
 #include "support/SoundSequencer.h"
 #include "support/TempDir.h"
+#include "text/TextManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +227,18 @@ TEST_F(DemoBundleComplete, EveryClipTheGameNamesHasFrames) {
     // The pigeons' idle, take-off and flight.
     for (int clip : {147, 148, 149})
         EXPECT_GT(clips.getAnimationDuration(clip), 0) << "the pigeons' clip " << clip;
+}
+
+// A font whose TrueType file is missing still keeps its place, but measures and draws nothing.
+TEST_F(DemoBundleComplete, EveryFontFindsItsTypeface) {
+    TextManager& texts = *m_engine.getTextManager();
+    texts.initFonts();
+    int const loadingFonts = *std::max_element(std::begin(ResourceManager::LOADING_FONT_LOOKUP),
+                                               std::end(ResourceManager::LOADING_FONT_LOOKUP));
+    ASSERT_GT(texts.getFontCount(), loadingFonts);
+    ReferenceCountedPointer<midp::String> const sample(new midp::String("Skyvault 42"));
+    for (int font = 0; font < texts.getFontCount(); ++font)
+        EXPECT_GT(texts.getStringWidth(sample, font), 0) << "font " << font;
 }
 
 TEST_F(DemoBundleComplete, EverySoundQuadAndLoadingPageFindsItsFiles) {
