@@ -1,13 +1,13 @@
-// Save files damaged as a player's device may leave them: each file of the documents folder in
-// turn cut in half, emptied or overwritten with noise, among the other saves of a player some
-// way into the game. The game starts, reaches the hand-over to the title menu, puts back the
-// defaults where it rewrites the file, and leaves every other save exactly as it was.
+// Save files damaged as a player's device may leave them: each file of the documents folder the
+// start-up reads in turn cut in half, emptied or overwritten with noise (the ghosts, read only
+// when a race starts, with noise), among the other saves of a player some way into the game.
+// The game starts, reaches the hand-over to the title menu, puts back the defaults where it
+// rewrites the file, and leaves every other save exactly as it was.
 #include "content/AchievementWriter.h"
 #include "content/GhostFileWriter.h"
 #include "content/LevelTableWriter.h"
 #include "content/SettingsWriter.h"
 #include "game/world/GhostAnimation.h"
-#include "platform/foundation/Paths.h"
 #include "program/GameRun.h"
 #include "support/GameFolders.h"
 #include "support/TempDir.h"
