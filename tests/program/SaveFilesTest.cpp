@@ -173,9 +173,7 @@ TEST_P(DamagedSaveFile, TheGameStartsAndLosesNoOtherSave) {
 
     programtest::GameRun const run = programtest::runGame(dir, "OpenGLES2", 120);
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.output.find("Scene 2 (menu) asked for: opening state 2 (TITLE)"),
-              std::string::npos)
-        << run.output;
+    EXPECT_NE(run.output.find("Menu scene: opening state 2"), std::string::npos) << run.output;
 
     for (auto const& [name, bytes] : saves) {
         if (name != c.save.file) {
