@@ -1,8 +1,10 @@
 // The swept collision on its own: a runner-sized box swept one frame's move through a field of
 // 2,000 static level boxes, every box a candidate (no x-section preselection, which the level
 // map adds on top). Figures are per sweep.
+#include "DemoLevelBench.h"
 #include "game/world/CollShape.h"
 #include "game/world/SyloMap.h"
+#include "support/OneSectionMap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +108,54 @@ void BM_PhysicsMoveOneSection(benchmark::State& state) {
     state.counters["flags"] = flags;
 }
 BENCHMARK(BM_PhysicsMoveOneSection);
+
+// The level map's own queries on the longest demo level: a frame's worth of what the runners
+// ask at 256 places along the level (points, downward probes, lines of sight, shape overlaps
+// and a physical move), through the level's x-section index (everyShape 0) and through a pass
+// over all of its shapes (everyShape 1). The index is to win by at least ten times.
+void BM_LevelQueries(benchmark::State& state) {
+    levelbench::DemoLevelWorld demo(BENCH_BUNDLE);
+    SyloMap level;
+    if (demo.loadLongestMap(level) < 0) {
+        state.SkipWithError("the demo bundle holds no level maps");
+        return;
+    }
+    SyloMap everything;
+    testsupport::copyShapesInOneSection(level, everything);
+    SyloMap& map = state.range(0) ? everything : level;
+    ReferenceCountedPointer<CollShape> body = runner();
+    body->setBounce(0.0f);
+    std::vector<MathVector> places;
+    for (int i = 0; i < 256; ++i) {
+        float const x = level.getMinX() + (level.getMaxX() - level.getMinX()) * (i + 0.5f) / 256;
+        float t = 0;
+        // Just above the roof (or where one would be) at this x.
+        bool const ground = level.calculateCollision(MathLine(x, 20, 0, 0, -60, 0), t, 0);
+        places.emplace_back(x, ground ? 20 - 60 * t + 0.5f : 0.0f, 0.0f);
+    }
+    int hits = 0;
+    for (auto _ : state) {
+        for (MathVector const& p : places) {
+            float t = 0;
+            float tMin = 0;
+            float tMax = 1;
+            hits += map.intersects(p, 0) + map.intersects(p, 1) + map.intersects(p, 3);
+            hits += map.calculateCollision(MathLine(p, 0, -3, 0), t, 0);
+            hits += map.getAttributeShapeAt(MathLine(p, 0, -3, 0), 0) != nullptr;
+            hits += map.intersects(MathLine(p.x, p.y + 1.2f, 0, 6, 0.5f, 0), 0, tMin, tMax);
+            body->setPosition(p);
+            hits += map.intersects(body.get(), 0);
+            MathVector position = p;
+            MathVector velocity(9.0f, -6.0f, 0.0f);
+            CollShape* hit = nullptr;
+            MathVector normal;
+            hits += map.moveObjectPhysics(position, velocity, kFrame, body, &hit, normal) != 0;
+        }
+    }
+    state.counters["shapes"] = level.getShapeCount();
+    state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LevelQueries)->ArgName("everyShape")->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "generic/ResourceTables.h"
 #include "generic/SoundManager.h"
 #include "microedition/media/Manager.h"
+#include "microedition/media/iphone/PlayerIPhoneOpenAL.h"
 #include "platform/foundation/Paths.h"
 #include "support/SoundEventPoolManager.h"
 #include "support/SoundSequencer.h"
@@ -133,6 +134,8 @@ void BM_SoundFrame10Sequences64Events(benchmark::State& state) {
     state.counters["events_loaded"] = loaded;
     for (int i = 0; i < sounds.getNumEvents(); ++i)
         sounds.unloadEvent(i);
+    midp::Manager::update();
+    midp::PlayerIPhoneOpenAL::destroyShared();
 }
 BENCHMARK(BM_SoundFrame10Sequences64Events)->Unit(benchmark::kMicrosecond);
 

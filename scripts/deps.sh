@@ -11,6 +11,8 @@ packages=(
     # Fonts: platform font names resolve to Liberation and DejaVu through fontconfig, and the
     # demo bundle copies its TrueType file from fonts-dejavu-extra.
     fonts-dejavu-extra fonts-liberation2 libfontconfig-dev
+    # Movies: FFmpeg's libraries read and decode them.
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
 )
 [ "${WITH_XVFB:-0}" = 1 ] && packages+=(xvfb xauth)
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include "platform/app/WindowEvents.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/Window.h"
 
 #include <csignal>
 
@@ -15,17 +17,34 @@ extern "C" void onStopSignal(int) {
     g_stopSignal = 1;
 }
 
+// Touches go to the top-most view of the key window under the finger; the game's view gets
+// the ones that land on no view.
+TouchInput::Handler throughViews(TouchInput::Handler game) {
+    return [game = std::move(game)](TouchPhase phase, std::vector<Touch> const& touches) {
+        std::vector<Touch> left;
+        ui::Window* const window = ui::Window::key();
+        for (Touch const& touch : touches) {
+            if (!window || !window->routeTouch(phase, touch))
+                left.push_back(touch);
+        }
+        if (!left.empty() && game)
+            game(phase, left);
+    };
+}
+
 }  // namespace
 
 ApplicationLoop::ApplicationLoop(RunLoop& loop, AppDelegate& delegate, TouchInput::Handler touches,
                                  Accelerometer& accelerometer)
     : m_loop(loop),
       m_driver(loop, delegate),
-      m_touches(std::move(touches), loop.clock()),
+      m_touches(throughViews(std::move(touches)), loop.clock()),
       m_accelerometer(accelerometer) {}
 
 bool ApplicationLoop::handleEvent(SDL_Event const& event) {
     if (applyWindowEvent(m_driver, event))
+        return true;
+    if (ui::handleTextInputEvent(event))
         return true;
     int width = TouchInput::kLandscapeWidth;
     int height = TouchInput::kLandscapeHeight;
@@ -72,8 +91,21 @@ void ApplicationLoop::run(Options const& options) {
                         {&m_driver, [this](ScriptEvent const& e) { playScriptTouch(e); },
                          [this](double x, double y, double z) {
                              m_accelerometer.setScriptedSample(Accelerometer::Sample{x, y, z});
+                         },
+                         [](ScriptEvent const& e) {
+                             if (ui::Window* window = ui::Window::key()) {
+                                 if (e.kind == ScriptEvent::Kind::Type) {
+                                     window->typeText(e.text);
+                                 } else {
+                                     window->pressReturn();
+                                 }
+                             }
                          }});
     m_driver.launch(options.launch);
+    if (options.windowed) {
+        if (ui::Window* window = ui::Window::key())
+            ui::connectTextInput(*window);
+    }
     player.start(options.script);
     if (m_driver.state() != AppDriver::State::Terminated) {
         m_loop.run(

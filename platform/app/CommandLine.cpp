@@ -58,6 +58,9 @@ std::optional<CommandLine> parseCommandLine(std::vector<std::string> const& argu
         } else if (option == "--defaults") {
             if (!value(line.defaults))
                 return std::nullopt;
+        } else if (option == "--music") {
+            if (!value(line.music))
+                return std::nullopt;
         } else if (option == "--push") {
             while (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) {
                 line.push.push_back(arguments[++i]);
@@ -78,7 +81,7 @@ std::string usage(std::string const& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--screenshot FILE.png] [--script FILE]\n"
            "       [--bundle DIR] [--documents DIR] [--caches DIR] [--defaults FILE]\n"
-           "       [--push key=value ...]\n"
+           "       [--music DIR] [--push key=value ...]\n"
            "Windowed when a display exists, headless otherwise or with --headless.\n";
 }
 

@@ -1,6 +1,6 @@
 // Stands in for the device's launch parameters: what a run of the program is told on its
-// command line (headless or windowed, frames to render, screenshot, script, folders, a
-// notification to launch from).
+// command line (headless or windowed, frames to render, screenshot, script, folders, the music
+// folder, a notification to launch from).
 // Limits: options only in the "--name value" form; no option reads a shell.
 #pragma once
 
@@ -20,6 +20,8 @@ struct CommandLine {
     std::string documents;
     std::string caches;
     std::string defaults;
+    // The music folder the music picker lists (else the XDG one).
+    std::string music;
     // "key=value" pairs of the notification the application is launched from.
     std::vector<std::string> push;
     bool help = false;

@@ -266,4 +266,15 @@ bool RunLoop::isClosed() const {
     return m_closed;
 }
 
+void runOnMain(RunLoop::Task task, bool wait) {
+    RunLoop* const loop = RunLoop::main();
+    if (!loop || (wait && loop->isLoopThread())) {
+        task();
+    } else if (wait) {
+        loop->performAndWait(std::move(task));
+    } else {
+        loop->post(std::move(task));
+    }
+}
+
 }  // namespace platform

@@ -106,4 +106,8 @@ private:
     bool m_closed = false;
 };
 
+// Runs the task on the application's main loop: waiting for it (at once when called there),
+// or queued for a later pass. Without a main loop it runs at once.
+void runOnMain(RunLoop::Task task, bool wait);
+
 }  // namespace platform

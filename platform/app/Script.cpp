@@ -82,6 +82,14 @@ std::string parseLine(std::vector<std::string> const& f, ScriptEvent& event) {
         event.url = f[2];
         return {};
     }
+    if (name == "type") {
+        if (f.size() < 3)
+            return "type needs some text";
+        event.kind = Kind::Type;
+        for (size_t i = 2; i < f.size(); ++i)
+            event.text += (i > 2 ? " " : "") + f[i];
+        return {};
+    }
     if (name == "push") {
         std::string reason;
         std::optional<Value> payload =
@@ -97,9 +105,13 @@ std::string parseLine(std::vector<std::string> const& f, ScriptEvent& event) {
         Kind kind;
     };
     static Named const lifecycle[] = {
-        {"active", Kind::BecomeActive},        {"resign", Kind::ResignActive},
-        {"background", Kind::EnterBackground}, {"foreground", Kind::EnterForeground},
-        {"memory", Kind::MemoryWarning},       {"terminate", Kind::Terminate},
+        {"active", Kind::BecomeActive},
+        {"resign", Kind::ResignActive},
+        {"background", Kind::EnterBackground},
+        {"foreground", Kind::EnterForeground},
+        {"memory", Kind::MemoryWarning},
+        {"terminate", Kind::Terminate},
+        {"return", Kind::Return},
     };
     for (Named const& entry : lifecycle) {
         if (name == entry.name) {
@@ -243,6 +255,11 @@ void ScriptPlayer::play(ScriptEvent const& event) {
         case Kind::Push:
             if (driver)
                 driver->remoteNotification(event.payload);
+            break;
+        case Kind::Type:
+        case Kind::Return:
+            if (m_targets.keyboard)
+                m_targets.keyboard(event);
             break;
     }
 }

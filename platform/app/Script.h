@@ -6,7 +6,10 @@
 //   900 resign | active | background | foreground | memory | terminate
 //   950 url https://example.com/page
 //   990 push aps.alert=Hello challengeId=42    (a dotted key nests one level)
-// Limits: events of one millisecond keep file order; times beyond a day are refused.
+//  1200 type Zoë Ångström               text for the field being edited (UTF-8)
+//  1300 return                          the Return key
+// Limits: events of one millisecond keep file order; times beyond a day are refused; typed
+// text cannot hold "#" and runs of spaces become one.
 #pragma once
 
 #include "platform/app/AppDriver.h"
@@ -36,6 +39,8 @@ struct ScriptEvent {
         Terminate,
         OpenUrl,
         Push,
+        Type,
+        Return,
     };
     int64_t atMs = 0;
     Kind kind = Kind::Terminate;
@@ -44,6 +49,7 @@ struct ScriptEvent {
     double z = 0;
     int64_t finger = 0;
     std::string url;
+    std::string text;
     Value payload;
 };
 
@@ -62,6 +68,8 @@ public:
         AppDriver* driver = nullptr;
         std::function<void(ScriptEvent const&)> touch;
         std::function<void(double x, double y, double z)> tilt;
+        // Typed text and Return.
+        std::function<void(ScriptEvent const&)> keyboard;
     };
 
     ScriptPlayer(RunLoop& loop, Targets targets) : m_loop(loop), m_targets(std::move(targets)) {}

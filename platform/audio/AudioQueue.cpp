@@ -1,5 +1,7 @@
 #include "platform/audio/AudioQueue.h"
 
+#include "platform/audio/OutputDevice.h"
+
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -64,21 +66,6 @@ void releaseDevice() {
     s_device = nullptr;
 }
 
-// Makes the queues' context current on this thread only, leaving the process-wide current
-// context (the sound players') alone.
-class ContextScope {
-public:
-    explicit ContextScope(void* context) : m_previous(alcGetThreadContext()) {
-        alcSetThreadContext(static_cast<ALCcontext*>(context));
-    }
-    ~ContextScope() { alcSetThreadContext(m_previous); }
-    ContextScope(ContextScope const&) = delete;
-    ContextScope& operator=(ContextScope const&) = delete;
-
-private:
-    ALCcontext* m_previous;
-};
-
 }  // namespace
 
 struct AudioQueue::Slot {
@@ -111,7 +98,7 @@ AudioQueue::AudioQueue(StreamDescription const& format, AudioQueueClient const& 
       m_alFormat(format.channelsPerFrame == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16) {
     m_context = acquireDevice();
     if (m_context) {
-        ContextScope scope(m_context);
+        ThreadContextScope scope(static_cast<ALCcontext*>(m_context));
         alGetError();
         alGenSources(1, &m_source);
         if (alGetError() != AL_NO_ERROR)
@@ -150,7 +137,7 @@ int32_t AudioQueue::dispose(AudioQueue* queue) {
 
 void AudioQueue::releaseResources() {
     if (m_context) {
-        ContextScope scope(m_context);
+        ThreadContextScope scope(static_cast<ALCcontext*>(m_context));
         if (m_source) {
             alSourceStop(m_source);
             alSourcei(m_source, AL_BUFFER, 0);
@@ -191,7 +178,7 @@ int32_t AudioQueue::allocateBuffer(uint32_t byteSize, uint32_t packetDescription
     slot->buffer.audioDataBytesCapacity = byteSize;
     slot->buffer.packetDescriptionCapacity = packetDescriptionCapacity;
     if (m_context) {
-        ContextScope scope(m_context);
+        ThreadContextScope scope(static_cast<ALCcontext*>(m_context));
         alGetError();
         alGenBuffers(1, &slot->name);
         if (alGetError() != AL_NO_ERROR)
@@ -204,7 +191,7 @@ int32_t AudioQueue::allocateBuffer(uint32_t byteSize, uint32_t packetDescription
 
 void AudioQueue::destroySlot(Slot* slot) {
     if (slot->name && m_context) {
-        ContextScope scope(m_context);
+        ThreadContextScope scope(static_cast<ALCcontext*>(m_context));
         alDeleteBuffers(1, &slot->name);
     }
     auto const it = std::find_if(m_slots.begin(), m_slots.end(),
@@ -272,7 +259,7 @@ int32_t AudioQueue::enqueueBuffer(AudioQueueBuffer* buffer) {
     if (!m_source || !slot->name)
         return kAudioQueueErrInvalidDevice;
 
-    ContextScope scope(m_context);
+    ThreadContextScope scope(static_cast<ALCcontext*>(m_context));
     // Played but not yet called back: the client has it in hand again, so no callback.
     m_returned.erase(std::remove(m_returned.begin(), m_returned.end(), slot), m_returned.end());
     // Whatever the source has finished must leave its queue before it plays again, or a
@@ -306,7 +293,7 @@ int32_t AudioQueue::start() {
         return kAudioQueueErrDisposalPending;
     if (!m_source)
         return kAudioQueueErrCannotStart;
-    ContextScope scope(m_context);
+    ThreadContextScope scope(static_cast<ALCcontext*>(m_context));
     if (!m_running) {
         m_running = true;
         m_framesSinceStart = 0;
@@ -334,7 +321,7 @@ int32_t AudioQueue::pause() {
         return kAudioQueueNoErr;
     m_paused = true;
     if (m_source) {
-        ContextScope scope(m_context);
+        ThreadContextScope scope(static_cast<ALCcontext*>(m_context));
         alSourcePause(m_source);
     }
     return kAudioQueueNoErr;
@@ -353,7 +340,7 @@ int32_t AudioQueue::stop(bool immediate) {
     m_paused = false;
     m_stopPending = false;
     if (m_source) {
-        ContextScope scope(m_context);
+        ThreadContextScope scope(static_cast<ALCcontext*>(m_context));
         alSourceStop(m_source);
         alSourcei(m_source, AL_BUFFER, 0);
     }
@@ -373,7 +360,7 @@ int32_t AudioQueue::setVolume(float volume) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_volume = volume;
     if (m_source) {
-        ContextScope scope(m_context);
+        ThreadContextScope scope(static_cast<ALCcontext*>(m_context));
         alSourcef(m_source, AL_GAIN, volume);
     }
     return kAudioQueueNoErr;
@@ -390,7 +377,7 @@ int32_t AudioQueue::getCurrentTime(double* sampleTime) const {
         return kAudioQueueErrInvalidRunState;
     double frames = static_cast<double>(m_framesSinceStart);
     if (m_source) {
-        ContextScope scope(m_context);
+        ThreadContextScope scope(static_cast<ALCcontext*>(m_context));
         ALint state = AL_INITIAL;
         alGetSourcei(m_source, AL_SOURCE_STATE, &state);
         if (state == AL_PLAYING || state == AL_PAUSED) {

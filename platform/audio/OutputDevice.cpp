@@ -67,4 +67,12 @@ bool renderLoopback(int16_t* out, int frames) {
     return alcGetError(s_lastLoopback) == ALC_NO_ERROR;
 }
 
+ThreadContextScope::ThreadContextScope(ALCcontext* context) : m_previous(alcGetThreadContext()) {
+    alcSetThreadContext(context);
+}
+
+ThreadContextScope::~ThreadContextScope() {
+    alcSetThreadContext(m_previous);
+}
+
 }  // namespace platform::audio

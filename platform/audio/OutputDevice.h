@@ -28,4 +28,17 @@ void setLoopbackOutput(bool enabled);
 // values); false when there is no loopback device or rendering is unavailable.
 bool renderLoopback(int16_t* out, int frames);
 
+// Makes a context current on this thread only, for the scope, leaving the process-wide
+// current context (the sound players') alone.
+class ThreadContextScope {
+public:
+    explicit ThreadContextScope(ALCcontext* context);
+    ~ThreadContextScope();
+    ThreadContextScope(ThreadContextScope const&) = delete;
+    ThreadContextScope& operator=(ThreadContextScope const&) = delete;
+
+private:
+    ALCcontext* m_previous;
+};
+
 }  // namespace platform::audio

@@ -1,5 +1,7 @@
 #include "platform/graphics/Bitmap.h"
 
+#include <cstring>
+
 namespace platform {
 
 bool isBitmapSizeAllowed(long long width, long long height) {
@@ -22,13 +24,14 @@ void premultiply(uint32_t* pixels, size_t count) {
     }
 }
 
-void toRgbaBytes(uint32_t const* pixels, size_t count, uint8_t* rgba) {
+void toRgbaBytes(uint32_t const* __restrict pixels, size_t count, uint8_t* __restrict rgba) {
+    // Word by word: red and blue change places, and on this little-endian target the word
+    // 0xAABBGGRR is the bytes R, G, B, A. Whole words let the compiler vectorise the loop,
+    // which runs over the whole screen whenever the view kit's overlay moves.
     for (size_t i = 0; i < count; ++i) {
         uint32_t const p = pixels[i];
-        rgba[4 * i] = static_cast<uint8_t>(p >> 16);
-        rgba[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-        rgba[4 * i + 2] = static_cast<uint8_t>(p);
-        rgba[4 * i + 3] = static_cast<uint8_t>(p >> 24);
+        uint32_t const swapped = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        std::memcpy(rgba + 4 * i, &swapped, sizeof swapped);
     }
 }
 

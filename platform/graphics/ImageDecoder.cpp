@@ -4,6 +4,8 @@
 #include <turbojpeg.h>
 
 #include <cstring>
+#include <fstream>
+#include <vector>
 
 namespace platform {
 
@@ -119,6 +121,20 @@ Bitmap decodeImage(uint8_t const* data, size_t size) {
     if (isJpeg(data, size))
         return decodeJpeg(data, size);
     return {};
+}
+
+Bitmap decodeImageFile(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::vector<uint8_t> bytes;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+        if (bytes.size() > MAX_ENCODED_IMAGE_BYTES)
+            return {};
+    }
+    return decodeImage(bytes.data(), bytes.size());
 }
 
 }  // namespace platform

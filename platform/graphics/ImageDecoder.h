@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -20,5 +21,7 @@ Bitmap decodePng(uint8_t const* data, size_t size);
 Bitmap decodeJpeg(uint8_t const* data, size_t size);
 // PNG or JPEG, told apart by the file's signature; anything else gives an empty bitmap.
 Bitmap decodeImage(uint8_t const* data, size_t size);
+// The same from a file; empty when it cannot be read or is larger than any image allowed.
+Bitmap decodeImageFile(std::string const& path);
 
 }  // namespace platform

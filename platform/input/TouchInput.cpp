@@ -28,7 +28,8 @@ int TouchInput::countTap(float x, float y) {
     return repeated ? m_lastUpTapCount + 1 : 1;
 }
 
-void TouchInput::deliver(TouchPhase phase, Touch const& touch) {
+void TouchInput::deliver(TouchPhase phase, int64_t finger, Touch touch) {
+    touch.finger = finger;
     if (m_handler)
         m_handler(phase, std::vector<Touch>{touch});
 }
@@ -39,7 +40,7 @@ void TouchInput::pointerDown(int64_t finger, float x, float y, int tapCount) {
     if (tapCount <= 0)
         tapCount = countTap(x, y);
     m_active[finger] = {x, y, tapCount};
-    deliver(TouchPhase::Began, viewTouch(x, y, x, y, tapCount));
+    deliver(TouchPhase::Began, finger, viewTouch(x, y, x, y, tapCount));
 }
 
 void TouchInput::pointerMove(int64_t finger, float x, float y) {
@@ -51,7 +52,7 @@ void TouchInput::pointerMove(int64_t finger, float x, float y) {
         return;
     found->second.x = x;
     found->second.y = y;
-    deliver(TouchPhase::Moved, viewTouch(x, y, previous.x, previous.y, previous.tapCount));
+    deliver(TouchPhase::Moved, finger, viewTouch(x, y, previous.x, previous.y, previous.tapCount));
 }
 
 void TouchInput::pointerUp(int64_t finger, float x, float y) {
@@ -65,14 +66,14 @@ void TouchInput::pointerUp(int64_t finger, float x, float y) {
     m_lastUpY = y;
     m_lastUpTime = m_clock.now();
     m_lastUpTapCount = previous.tapCount;
-    deliver(TouchPhase::Ended, viewTouch(x, y, previous.x, previous.y, previous.tapCount));
+    deliver(TouchPhase::Ended, finger, viewTouch(x, y, previous.x, previous.y, previous.tapCount));
 }
 
 void TouchInput::cancelAll() {
     std::map<int64_t, Active> const active = std::move(m_active);
     m_active.clear();
     for (auto const& [finger, point] : active) {
-        deliver(TouchPhase::Cancelled,
+        deliver(TouchPhase::Cancelled, finger,
                 viewTouch(point.x, point.y, point.x, point.y, point.tapCount));
     }
 }

@@ -17,13 +17,14 @@ namespace platform {
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
-// One touch in view coordinates: portrait 768x1024, y down.
+// One touch in view coordinates: portrait 768x1024, y down; finger tells touches apart.
 struct Touch {
     float x = 0;
     float y = 0;
     float previousX = 0;
     float previousY = 0;
     int tapCount = 0;
+    int64_t finger = 0;
 };
 
 class TouchInput {
@@ -63,7 +64,7 @@ private:
     };
 
     int countTap(float x, float y);
-    void deliver(TouchPhase phase, Touch const& touch);
+    void deliver(TouchPhase phase, int64_t finger, Touch touch);
 
     Handler m_handler;
     Clock& m_clock;

@@ -15,6 +15,12 @@ bool IsConnectedToNetwork() {
     return false;
 }
 
+int ShowCorvidUI(int /*logoPosition*/, int /*uiMode*/, platform::ui::Color const* /*textColor*/,
+                 bool /*open*/, char const* /*screenName*/, int /*logoOffsetX*/,
+                 int /*logoOffsetY*/) {
+    return 0;
+}
+
 void GameOrientationChanged(int /*orientation*/) {}
 
 void SendTQMSIntoBackground() {}

@@ -9,7 +9,10 @@
 
 namespace platform {
 class AppWindow;
+namespace ui {
+struct Color;
 }
+}  // namespace platform
 
 // Keeps the application's window for the SDK's own screens.
 void SetGameWindow(platform::AppWindow* window);
@@ -20,6 +23,11 @@ void SetGameName(platform::Value const& namesByLanguage);
 void SetCustomLogoIcon(std::string const& normalImage, std::string const& highlightedImage);
 // True unless the device has no network connection.
 bool IsConnectedToNetwork();
+// Places the player platform's logo (position 0 to 4, offsets) and, with open set, opens its
+// window over the game (on a screen of it when one is named); text colour null for grey.
+// Answers 1 when shown.
+int ShowCorvidUI(int logoPosition, int uiMode, platform::ui::Color const* textColor, bool open,
+                 char const* screenName, int logoOffsetX, int logoOffsetY);
 // The new landscape interface orientation (3 or 4).
 void GameOrientationChanged(int orientation);
 void SendTQMSIntoBackground();

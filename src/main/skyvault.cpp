@@ -14,6 +14,7 @@
 #include "platform/gl/HeadlessDrawable.h"
 #include "platform/gl/PngWriter.h"
 #include "platform/gl/SdlWindowDrawable.h"
+#include "platform/media/MusicLibrary.h"
 
 #include <SDL.h>
 
@@ -49,6 +50,7 @@ bool setUpFolders(platform::CommandLine const& line) {
     platform::setFolders(folders);
     platform::UserDefaults::setStandardPath(
         line.defaults.empty() ? platform::UserDefaults::defaultPath() : line.defaults);
+    platform::media::setMusicFolder(line.music);
     return true;
 }
 

@@ -4,18 +4,27 @@
 #include "content/AchievementWriter.h"
 #include "content/FontTableWriter.h"
 #include "content/GameObjectDataWriter.h"
+#include "content/GhostFileWriter.h"
 #include "content/LevelTableWriter.h"
 #include "content/LoadingScreenWriter.h"
 #include "content/QuadFileWriter.h"
+#include "content/RunnerDataWriter.h"
 #include "content/SettingsWriter.h"
 #include "content/StringFileWriter.h"
 #include "game/AppEngine.h"
+#include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
+#include "game/world/GameObjectGhost.h"
+#include "game/world/GhostAnimation.h"
+#include "game/world/MathFrustum.h"
+#include "game/world/SyloMap.h"
 #include "microedition/Font.h"
 #include "microedition/Image.h"
+#include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
 #include "support/GameFolders.h"
+#include "support/LevelMaps.h"
 #include "support/QuadManager.h"
 #include "support/TextBundle.h"
 #include "text/LocaleManager.h"
@@ -371,6 +380,102 @@ void readLoadingScreens(std::vector<uint8_t> const& bytes) {
     }
 }
 
+std::vector<uint8_t> levelMapSeed() {
+    return content::writeLevelMap(everyRecordLevel()).bytes;
+}
+
+// Loads the bytes as a level map with every kind of object built, then runs a frame, the
+// culling, the queries and the resets over whatever loaded.
+void readLevelMap(std::vector<uint8_t> const& bytes) {
+    LevelWorld world;
+    LevelObjectRecorder recorder;
+    world.writeLevelBytes(bytes);
+    SyloMap& map = world.map();
+    if (!map.loadMap(TEST_LEVEL_RESOURCE, world.world()))
+        return;
+    map.updateObjects(34);
+    map.updateObjectCollisions();
+    map.updateChunkVisibility(34);
+    MathFrustum view;
+    view.set({20, 1, 12}, {20, 1, 0}, 0.1f, 200, 60, 1024, 768);
+    map.cullView(view);
+    map.updateObjectCulling(0, view);
+    for (float x = map.getMinX() - 1; x <= map.getMaxX() + 1; x += 3) {
+        float t = 0;
+        map.intersects(MathVector(x, 0.5f, 0), x > 40 ? 1 : 0);
+        map.calculateCollision(MathLine(x, 5, 0, 0, -10, 0), t, 0);
+        map.getAttributeShapeAt(MathLine(x, 5, 0, 0, -10, 0), 0);
+        map.calculateCollisionMoveOut(MathLine(x, -0.5f, 0, 0, 2, 0), 0);
+    }
+    map.resetCheckpoint();
+    map.resetLevel();
+    map.freeMap();
+}
+
+// Runner data, blend sets and ghost files.
+
+std::vector<uint8_t> runnerDataSeed() {
+    content::RunnerData data;
+    data.solos = {{63, 123, 0, false}, {39, 40, 1, true}, {68, 67, 1, false}};
+    data.origins = {{2, 0, 1, true, false, 0, false}, {32, 30, 31, false, true, 1.25, true}};
+    data.blends = {{64, 41, 63, 43}};
+    return content::writeRunnerData(data);
+}
+
+void readRunnerData(std::vector<uint8_t> const& bytes) {
+    ByteDataStream stream(bytes);
+    GameObjectRunnerData data;
+    data.loadData(stream.stream());
+    for (int i = -1; i <= data.getSoloCount(); ++i)
+        data.getSoloAnim(i);
+    for (int i = -1; i <= data.getOriginCount(); ++i)
+        data.getOriginAnim(i);
+    for (int i = -1; i <= data.get3ChannelBlendCount(); ++i)
+        data.get3ChannelBlendAnim(i);
+}
+
+std::vector<uint8_t> blendSetsSeed() {
+    return content::writeBlendSets({{{0, 200}, {1, 300}, {73, 90}}, {{74, 200}, {107, 0}}});
+}
+
+void readBlendSets(std::vector<uint8_t> const& bytes) {
+    AppEngine engine;
+    ByteDataStream stream(bytes);
+    AnimationBlenderData& data = *AppEngine::getAnimationBlenderData();
+    data.loadData(stream.stream());
+    // Every set's blender, every channel weighted and faded, on no model.
+    for (int set = -1; set <= data.getSetCount(); ++set) {
+        midp::ReferenceCountedPointer<AnimationBlender> blender(new AnimationBlender(set));
+        for (int c = -1; c <= blender->getChannelCount(); ++c)
+            blender->setChannelWeight(c, 1.0f, c & 7);
+        blender->update(100, true);
+    }
+}
+
+std::vector<uint8_t> ghostSeed() {
+    return content::writeGhostFile({{0, {1, 2, 3}, 8, 0},
+                                    {500, {2, 2, 3}, 5, 0.5f},
+                                    {120, {3, 2.5f, 3}, 1, -1},
+                                    {900, {4, 2, 3}, 98, 0}});
+}
+
+void readGhost(std::vector<uint8_t> const& bytes) {
+    GameFolders folders;
+    AppEngine engine;
+    midp::ReferenceCountedPointer<midp::InputStream> in(byteStream(bytes));
+    if (in->read() != GhostAnimationRecorder::FILE_VERSION)
+        return;
+    midp::ReferenceCountedPointer<GhostAnimationPlayback> playback(
+        GhostAnimationPlayback::read(in));
+    if (!playback)
+        return;
+    // A ghost replays whatever the file holds (without a registry it has no body).
+    midp::ReferenceCountedPointer<GameObjectGhost> ghost(new GameObjectGhost(nullptr, playback));
+    ghost->resetLevel();
+    for (int frame = 0; frame < 20; ++frame)
+        ghost->update(340);
+}
+
 constexpr GameDataReader READERS[] = {
     {"level_data.bin", levelTableSeed, readLevelTable},
     {"LevelProgress", levelProgressSeed, readLevelProgress},
@@ -385,6 +490,18 @@ constexpr GameDataReader READERS[] = {
     {"TrueType font", trueTypeSeed, readTrueType},
     {"quads.bin", quadFileSeed, readQuadFile},
     {"loading_screen_data.bin", loadingScreensSeed, readLoadingScreens},
+    {"m3g_assets.bin", assetTableSeed, readAssetTable},
+    {"anim3d.bin", animationTableSeed, readAnimationTable},
+    {"animdata.bin", animData2DSeed, readAnimData2D},
+    {"image.bin", subImagesSeed, readSubImages},
+    {"color.bin", coloursSeed, readColours},
+    {"soundevents.bin", soundEventsSeed, readSoundEvents},
+    {"soundpools.bin", soundPoolsSeed, readSoundPools},
+    {"sound_sequencer.bin", soundSequencesSeed, readSoundSequences},
+    {"level map", levelMapSeed, readLevelMap},
+    {"runner_data.bin", runnerDataSeed, readRunnerData},
+    {"animation_blenders.bin", blendSetsSeed, readBlendSets},
+    {"GhostS--", ghostSeed, readGhost},
 };
 
 }  // namespace

@@ -25,9 +25,14 @@ AppEngine* AppEngine::getCanvas() {
     return s_engine.load();
 }
 
-M3GAssets* AppEngine::getM3GAssets() {
-    AppEngine* engine = s_engine.load();
-    return engine ? &engine->m_m3gAssets : nullptr;
+GameObjectRunnerData* AppEngine::getGameObjectRunnerData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_runnerData : nullptr;
+}
+
+AnimationBlenderData* AppEngine::getAnimationBlenderData() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_blenderData : nullptr;
 }
 
 LevelData* AppEngine::getLevelData() {
@@ -38,6 +43,11 @@ LevelData* AppEngine::getLevelData() {
 AchievementData* AppEngine::getAchievementData() {
     AppEngine* engine = getCanvas();
     return engine ? &engine->m_achievementData : nullptr;
+}
+
+M3GAssets* AppEngine::getM3GAssets() {
+    AppEngine* engine = getCanvas();
+    return engine ? &engine->m_m3gAssets : nullptr;
 }
 
 void AppEngine::notifyAchievementComplete(Achievement* achievement) {

@@ -13,7 +13,9 @@
 #include "game/AchievementData.h"
 #include "game/LevelData.h"
 #include "game/PendingChallenge.h"
+#include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
+#include "game/world/GameObjectRunner.h"
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
@@ -34,6 +36,7 @@
 #include <vector>
 
 class BGMusic;
+class ReflectionMapShader;
 class SceneGame;
 
 class AppEngine {
@@ -57,12 +60,19 @@ public:
     static AchievementData* getAchievementData();
     // The game-object type table, a plain part of the engine, read while a level loads.
     GameObjectData* getGameObjectData() { return &m_gameObjectData; }
+    // The runners' visual tables and the blender's channel sets, plain parts of the one engine
+    // read while a level loads; null while no engine exists.
+    static GameObjectRunnerData* getGameObjectRunnerData();
+    static AnimationBlenderData* getAnimationBlenderData();
     // The game scene while a level is played, else null (not owned).
     SceneGame* getSceneGame() const { return m_sceneGame; }
     void setSceneGame(SceneGame* scene) { m_sceneGame = scene; }
     // The background-music player (not owned); null until the program starts it.
     BGMusic* getBGMusic() const { return m_bgMusic; }
     void setBGMusic(BGMusic* music) { m_bgMusic = music; }
+    // The reflective material of the OpenGL ES 2.0 renderer (not owned); null without one.
+    ReflectionMapShader* getReflectionShader() const { return m_reflectionShader; }
+    void setReflectionShader(ReflectionMapShader* shader) { m_reflectionShader = shader; }
     // The asset registry, a plain part of the one engine; null while no engine exists.
     static M3GAssets* getM3GAssets();
     AnimationManager3D* getAnimationManager3D() { return &m_animationManager3D; }
@@ -142,14 +152,15 @@ public:
     // True when this run made the settings with defaults.
     bool isFreshSettings() const { return m_freshSettings; }
 
-    // The language index and the two volumes the option and settings files carry. They belong
-    // to the text and sound managers; until those are part of the engine they rest here.
+    // The language index and the two volumes the option and settings files carry. The language
+    // belongs to the text manager; until it is part of the engine it rests here. The volumes
+    // are the sound manager's.
     int getCurrentLanguage() const { return m_language; }
     void setCurrentLanguage(int language) { m_language = language; }
-    float getVolumeSFX() const { return m_volumeSFX; }
-    float getVolumeMusic() const { return m_volumeMusic; }
-    void setVolumeSFX(float volume) { m_volumeSFX = volume; }
-    void setVolumeMusic(float volume) { m_volumeMusic = volume; }
+    float getVolumeSFX() const { return m_soundManager.getVolumeSFX(); }
+    float getVolumeMusic() const { return m_soundManager.getVolumeMusic(); }
+    void setVolumeSFX(float volume) { m_soundManager.setVolumeSFX(volume); }
+    void setVolumeMusic(float volume) { m_soundManager.setVolumeMusic(volume); }
 
     // Challenges received by push notification, kept in "pendingChallenges". Notifications
     // arrive on the main thread and the menu reads the queue on the frame thread: the queue
@@ -190,8 +201,11 @@ private:
 
     ResourceManager m_resourceManager;
     GameObjectData m_gameObjectData;
+    GameObjectRunnerData m_runnerData;
+    AnimationBlenderData m_blenderData;
     SceneGame* m_sceneGame = nullptr;
     BGMusic* m_bgMusic = nullptr;
+    ReflectionMapShader* m_reflectionShader = nullptr;
     M3GAssets m_m3gAssets;
     AnimationManager3D m_animationManager3D;
     AnimationManagerData m_animManData;
@@ -214,8 +228,6 @@ private:
     midp::ReferenceCountedPointer<midp::String> m_settingsText;
     bool m_freshSettings = false;
     int m_language = -1;
-    float m_volumeSFX = 1.0f;
-    float m_volumeMusic = 1.0f;
 
     bool m_tutorialBoxes = false;
     bool m_uploadScores = false;

@@ -30,6 +30,12 @@ void SceneGame::addPlayerObject(GameObject* player) {
     }
 }
 
+GameObject* SceneGame::getPlayerObject(int screen) const {
+    if (screen < 0 || screen >= m_screenCount)
+        return nullptr;
+    return m_players[screen];
+}
+
 GameObject* SceneGame::getSinglePlayerObject() const {
     return m_screenCount == 1 ? m_players[0].get() : nullptr;
 }

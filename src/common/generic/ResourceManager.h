@@ -31,6 +31,8 @@ public:
     static constexpr auto& LOADING_STRING_LOOKUP = resources::LOADING_STRING_LOOKUP;
     static constexpr auto& LOADING_FONT_LOOKUP = resources::LOADING_FONT_LOOKUP;
     static constexpr auto& LOADING_IMAGE_LOOKUP = resources::LOADING_IMAGE_LOOKUP;
+    // Blend-set file entry -> animation controller user id (AnimationBlenderData).
+    static constexpr auto& ANIMATION_CONTROLLER_LOOKUP = resources::ANIMATION_CONTROLLER_LOOKUP;
 
     // The file of a resource id, the documents folder first, then the bundle; null when
     // neither has it or the id is outside the table. The caller owns the stream.

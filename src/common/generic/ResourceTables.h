@@ -71,6 +71,25 @@ constexpr int LOADING_IMAGE_LOOKUP[] = {
     234, 234, 234, 234, 234, 234, 234, 234, 234, 234, 234,
 };
 // clang-format on
+// Blend-set file entry -> user id of the animation controller of one blender channel in a
+// runner's model: the runners' 74 channels (8 in the high half, 0 to 73 in the low half), then
+// the police officers' 34 (9 in the high half, 0 to 33).
+constexpr int ANIMATION_CONTROLLER_RUNNER_CHANNELS = 74;
+constexpr int ANIMATION_CONTROLLER_POLICE_CHANNELS = 34;
+constexpr int ANIMATION_CONTROLLER_COUNT =
+    ANIMATION_CONTROLLER_RUNNER_CHANNELS + ANIMATION_CONTROLLER_POLICE_CHANNELS;
+struct AnimationControllerLookup {
+    int ids[ANIMATION_CONTROLLER_COUNT];
+    constexpr AnimationControllerLookup() : ids() {
+        for (int i = 0; i < ANIMATION_CONTROLLER_COUNT; ++i) {
+            ids[i] = i < ANIMATION_CONTROLLER_RUNNER_CHANNELS
+                         ? (8 << 16) | i
+                         : (9 << 16) | (i - ANIMATION_CONTROLLER_RUNNER_CHANNELS);
+        }
+    }
+    constexpr int operator[](int i) const { return ids[i]; }
+};
+constexpr AnimationControllerLookup ANIMATION_CONTROLLER_LOOKUP{};
 
 template <typename T, int N>
 constexpr int countOf(T const (&)[N]) {

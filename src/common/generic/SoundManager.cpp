@@ -360,7 +360,9 @@ void SoundManager::setGroupPitch(int group, float pitch) {
             if (m_eventGroups[event] != group)
                 continue;
             for (midp::Player* player : m_players[event]) {
-                if (player)
+                // Only a prefetched player has a source to set the pitch of; the game sets its
+                // groups' pitch every frame, so the others are passed over cheaply.
+                if (player && player->getState() >= midp::Player::PREFETCHED)
                     players.emplace_back(player);
             }
         }

@@ -58,6 +58,7 @@ void Display::memoryWarning() {
 }
 
 void Display::refresh() {
+    m_refreshPainted.store(false, std::memory_order_release);
     if (!isShown())
         return;
     std::lock_guard<std::recursive_mutex> const lock(m_paintLock);
@@ -70,6 +71,7 @@ void Display::refresh() {
         if (m_graphics)
             m_graphics->bind2D();
         static_cast<Canvas*>(current.get())->paint(m_graphics);
+        m_refreshPainted.store(true, std::memory_order_release);
     }
     m_painting.store(false, std::memory_order_release);
 }

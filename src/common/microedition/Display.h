@@ -32,6 +32,8 @@ public:
     int getOrientation() const { return m_orientation.load(std::memory_order_acquire); }
     bool isShown() const { return m_shown.load(std::memory_order_acquire); }
     bool isPainting() const { return m_painting.load(std::memory_order_acquire); }
+    // Whether the last refresh painted a canvas (a new game picture) into the frame.
+    bool refreshPainted() const { return m_refreshPainted.load(std::memory_order_acquire); }
 
     // Set once, before frames are painted.
     void setGraphics(Graphics* graphics);
@@ -61,6 +63,7 @@ private:
     std::atomic<int> m_orientation{0};
     std::atomic<bool> m_shown{false};
     std::atomic<bool> m_painting{false};
+    std::atomic<bool> m_refreshPainted{false};
 };
 
 class DisplayClass : public Class {

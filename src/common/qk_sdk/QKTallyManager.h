@@ -1,9 +1,14 @@
 // The game's single door into the in-app SDK. Placeholder until the SDK bridge lands: no
-// launch is counted, nobody has signed in, opened URLs go nowhere.
+// launch is counted, nobody has signed in, opened URLs go nowhere; the language code is kept
+// ("en" until one is set).
 #pragma once
 
+#include "microedition/JString.h"
+
 #include <atomic>
+#include <mutex>
 #include <string>
+#include <string_view>
 
 namespace qk {
 
@@ -20,10 +25,23 @@ public:
     // Whether the SDK's usage tracking is on (kept here until the bridge passes it on).
     bool isEnabled() const { return m_enabled.load(std::memory_order_acquire); }
     void setEnabled(bool enabled) { m_enabled.store(enabled, std::memory_order_release); }
+    // Keeps the first two characters as the language code.
+    void setLanguage(std::string_view language) {
+        std::lock_guard<std::mutex> guard(m_langLock);
+        m_langCode = std::string(language.substr(0, 2));
+    }
+    // The language code, new string.
+    midp::String* getLangCode() const {
+        std::lock_guard<std::mutex> guard(m_langLock);
+        return midp::String::fromUTF8(m_langCode);
+    }
 
 private:
     int m_launchCount = 0;
     std::atomic<bool> m_enabled{true};
+    // The game's thread sets the language; the main thread's screens read it.
+    mutable std::mutex m_langLock;
+    std::string m_langCode = "en";
 };
 
 }  // namespace qk

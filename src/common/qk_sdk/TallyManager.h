@@ -11,4 +11,6 @@ public:
 
     // Event 352: an achievement (badge) was completed; its index rides along.
     void trackAchievedBadge(int /*index*/) {}
+    // A bag was picked up; its unique id (object id | level index << 16) rides along.
+    void trackBagPickedUp(int /*id*/) {}
 };

@@ -1,9 +1,15 @@
 #include "support/SoundSequencer.h"
 
+#include "game/SceneGame.h"
+#include "game/world/GameObject.h"
 #include "generic/ResourceManager.h"
 #include "generic/SoundManager.h"
 #include "microedition/DataInputStream.h"
 #include "support/SoundEventPoolManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -26,13 +32,10 @@ int listCount(midp::DataInputStream& in, int entryBytes) {
 
 int SequencerEvent::playAt(SoundSequencer* sequencer, int event, GameObject const* object) {
     SoundManager& sounds = sequencer->getSoundManager();
-    SequencerWorld const& world = sequencer->getWorld();
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    if (object && world.position && world.position(object, x, y, z))
-        return sounds.playEventAt(event, x, y, z, 1.0f);
-    return sounds.playEvent(event, 1.0f);
+    if (!object)
+        return sounds.playEvent(event, 1.0f);
+    MathVector const& at = object->getPosition();
+    return sounds.playEventAt(event, at.x, at.y, at.z, 1.0f);
 }
 
 int SequencerSound::play(SoundSequencer* sequencer, GameObject const* object) {
@@ -61,6 +64,9 @@ SequencerTrack::SequencerTrack(midp::DataInputStream& in, SoundSequencer& sequen
     ok = false;
     m_flags = in.readUnsignedByte();
     m_duration = in.readInt();
+    // A track cannot last less than nothing.
+    if (m_duration < 0)
+        return;
 
     int const footsteps = listCount(in, 4);
     if (footsteps < 0)
@@ -165,7 +171,8 @@ void SequencerTrackPlayer::reset() {
 void SequencerTrackPlayer::update(int dt) {
     if (!m_playing || !m_track)
         return;
-    m_elapsed += dt;
+    // Saturates rather than wrapping, however long a track waits for its end.
+    m_elapsed = static_cast<int>(std::clamp<int64_t>(int64_t{m_elapsed} + dt, INT_MIN, INT_MAX));
     while (m_nextEvent >= 0 && m_nextEvent < m_track->getNumEvents() &&
            m_elapsed >= m_track->getEvent(m_nextEvent)->getTime()) {
         m_track->getEvent(m_nextEvent)->play(m_sequencer, m_object);
@@ -275,7 +282,7 @@ SequencerTrack const* SoundSequencer::getTrack(int sequence) const {
 GameObjectPlayer* SoundSequencer::footstepPlayer(int trackFlags) const {
     if (!m_world.screenPlayer)
         return nullptr;
-    int const screens = m_world.screenCount ? m_world.screenCount(m_scene) : 1;
+    int const screens = m_scene ? m_scene->numGameScreens() : 1;
     int const screen =
         (trackFlags & SequencerTrack::SECOND_SCREEN_FOOTSTEPS) != 0 && screens >= 2 ? 1 : 0;
     return m_world.screenPlayer(m_scene, screen);

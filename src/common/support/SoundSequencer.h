@@ -20,13 +20,11 @@ class DataInputStream;
 
 class SoundSequencer;
 
-// The sequencer's questions to the game scene and the world, answered by functions the game
-// scene installs when it builds the sequencer (and tests, with their own objects). A missing
-// answer plays sounds unpositioned, finds no footstep player and takes surface 0.
+// What the sequencer asks of the play screens' runners, answered by functions the game scene
+// installs when it builds the sequencer (the runners and their screens come with the game scene
+// and the player objects; tests answer with their own). Without an answer a footstep finds no
+// runner and sounds surface 0.
 struct SequencerWorld {
-    // The object's world position; false when it has none.
-    bool (*position)(GameObject const* object, float& x, float& y, float& z) = nullptr;
-    int (*screenCount)(SceneGame* scene) = nullptr;
     // The runner of a play screen, or null.
     GameObjectPlayer* (*screenPlayer)(SceneGame* scene, int screen) = nullptr;
     // The surface material (0 to 7) the runner stands on.

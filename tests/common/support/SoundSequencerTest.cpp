@@ -1,10 +1,12 @@
 // The sound sequencer over writer-made tracks and pools: events fire at their offsets, loop or
-// stop with the track, footsteps follow the runner's surface, and sounds are placed at the
-// object's position (answered by the test's own world functions).
+// stop with the track, footsteps follow the surface under the play screen's runner, and sounds
+// are placed at the game object's position.
 #include "support/SoundSequencer.h"
 
 #include "content/ByteWriter.h"
 #include "game/AppEngine.h"
+#include "game/SceneGame.h"
+#include "game/world/GameObject.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/media/iphone/PlayerIPhoneOpenAL.h"
 #include "support/ByteStreams.h"
@@ -13,26 +15,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
 
-// The world the sequencer sees in these tests: objects are points, runners stand on a surface.
-// The sequencer passes the game's types through untouched; the world functions below turn them
-// back into these.
-struct Point {
-    float x = 0, y = 0, z = 0;
-};
+// The runners the sequencer's footsteps follow: the test's world functions answer with these
+// for the play screens, each standing on a surface. The sequencer passes the runner through
+// untouched, so the test's own type stands behind the pointer.
 struct Runner {
     int material = 0;
 };
-struct Screens {
-    std::vector<Runner*> screens;
-};
-
-GameObject const* objectOf(Point const& point) {
-    return reinterpret_cast<GameObject const*>(&point);
-}
+Runner* s_screens[2] = {nullptr, nullptr};
 
 using content::SoundTrack;
 using midp::ReferenceCountedPointer;
@@ -90,8 +84,9 @@ protected:
         ASSERT_TRUE(m_sounds.loadData());
         m_sounds.loadEvent(SOUND);
         m_pools = std::make_unique<SoundEventPoolManager>();
-        m_scene.screens = {&m_runner, &m_rival};
-        s_positionsAsked = 0;
+        s_screens[0] = &m_runner;
+        s_screens[1] = &m_rival;
+        m_scene.setNumGameScreens(2);
         makeSequencer();
     }
     void TearDown() override {
@@ -100,29 +95,30 @@ protected:
     }
 
     void makeSequencer() {
-        m_sequencer = std::make_unique<SoundSequencer>(reinterpret_cast<SceneGame*>(&m_scene),
-                                                       m_sounds, *m_pools);
+        m_sequencer = std::make_unique<SoundSequencer>(&m_scene, m_sounds, *m_pools);
         SequencerWorld world;
-        world.position = [](GameObject const* object, float& x, float& y, float& z) {
-            ++s_positionsAsked;
-            auto const* point = reinterpret_cast<Point const*>(object);
-            x = point->x;
-            y = point->y;
-            z = point->z;
-            return true;
-        };
-        world.screenCount = [](SceneGame* scene) {
-            return int(reinterpret_cast<Screens*>(scene)->screens.size());
-        };
-        world.screenPlayer = [](SceneGame* scene, int screen) {
-            return reinterpret_cast<GameObjectPlayer*>(
-                reinterpret_cast<Screens*>(scene)->screens[screen]);
+        world.screenPlayer = [](SceneGame*, int screen) {
+            return reinterpret_cast<GameObjectPlayer*>(s_screens[screen]);
         };
         world.currentMaterial = [](GameObjectPlayer const* player) {
             return reinterpret_cast<Runner const*>(player)->material;
         };
         m_sequencer->setWorld(world);
         ASSERT_TRUE(m_sequencer->loadData());
+    }
+
+    // Starts a sequence at a new object at that place (held by the test).
+    int playAt(int sequence, float x, float y, float z) {
+        m_objects.emplace_back(new GameObject(nullptr, 0, x, y, z));
+        return m_sequencer->playSequence(sequence, m_objects.back());
+    }
+    // Where the instance's sound was put.
+    std::array<float, 3> placeOf(int event, int instance) const {
+        auto* sound = static_cast<midp::PlayerIPhoneOpenAL*>(
+            m_sounds.getEventPlayer(SoundManager::getHandle(event, instance)));
+        std::array<float, 3> position{};
+        alGetSourcefv(sound->getSource(), AL_POSITION, position.data());
+        return position;
     }
 
     // Instances of the event now playing.
@@ -139,18 +135,16 @@ protected:
         }
     }
 
-    static int s_positionsAsked;
     SoundBundle m_bundle{false};
     AppEngine m_engine;
     SoundManager& m_sounds = *m_engine.getSoundManager();
     std::unique_ptr<SoundEventPoolManager> m_pools;
     std::unique_ptr<SoundSequencer> m_sequencer;
-    Screens m_scene;
+    SceneGame m_scene;
     Runner m_runner;
     Runner m_rival;
+    std::vector<ReferenceCountedPointer<GameObject>> m_objects;
 };
-
-int Sequencer::s_positionsAsked = 0;
 
 TEST_F(Sequencer, TracksMergeTheirThreeListsByTime) {
     ASSERT_EQ(m_sequencer->getNumTracks(), 4);
@@ -168,8 +162,7 @@ TEST_F(Sequencer, TracksMergeTheirThreeListsByTime) {
 }
 
 TEST_F(Sequencer, EventsFireAtTheirOffsetsInOrder) {
-    Point guard;
-    int const player = m_sequencer->playSequence(1, objectOf(guard));
+    int const player = playAt(1, 3.0f, -1.0f, 7.0f);
     ASSERT_EQ(player, 0);
     m_sequencer->update(0);  // the footstep at 0
     EXPECT_EQ(playing(CONCRETE), 1);
@@ -181,30 +174,26 @@ TEST_F(Sequencer, EventsFireAtTheirOffsetsInOrder) {
     m_sequencer->update(300);  // 450: the second footstep and the pool sound in one update
     EXPECT_EQ(playing(CONCRETE), 2);
     EXPECT_EQ(playing(GRUNT_A) + playing(GRUNT_B), 1);
-    EXPECT_EQ(s_positionsAsked, 4);
+    // Each sound at the object.
+    EXPECT_EQ(placeOf(SOUND, 0), (std::array<float, 3>{3, -1, 7}));
+    EXPECT_EQ(placeOf(CONCRETE, 1), (std::array<float, 3>{3, -1, 7}));
     EXPECT_TRUE(m_sequencer->isSequencePlaying(player));
     m_sequencer->update(150);  // 600: the end of a track that does not loop
     EXPECT_FALSE(m_sequencer->isSequencePlaying(player));
 }
 
 TEST_F(Sequencer, ALoopingTrackCarriesItsTimeIntoTheNextPass) {
-    Point guard;
-    int const player = m_sequencer->playSequence(0, objectOf(guard));
-    int updates = 0;
-    int fired = 0;
+    int const player = playAt(0, 0, 0, 0);
     std::vector<int> firedAt;
-    for (int elapsed = 0; elapsed < 1100; elapsed += 34, ++updates) {
-        int const before = s_positionsAsked;
+    for (int elapsed = 0; elapsed < 1100; elapsed += 34) {
         m_sequencer->update(34);
-        if (s_positionsAsked > before)
+        if (playing(CONCRETE) > 0)
             firedAt.push_back(elapsed + 34);
-        fired = s_positionsAsked;
         stopAll();
     }
     // At the first update; the pass ends at 510 (elapsed 10 carried over) and the footstep of
     // the next pass fires on the update after, at 544; then at 1054.
     EXPECT_EQ(firedAt, (std::vector<int>{34, 544, 1054}));
-    EXPECT_EQ(fired, 3);
     EXPECT_TRUE(m_sequencer->isSequencePlaying(player));
 }
 
@@ -223,27 +212,19 @@ TEST_F(Sequencer, FootstepsSoundTheSurfaceUnderTheRunnerAtTheObject) {
     };
     Case const cases[] = {{0, CONCRETE}, {1, CRANE},  {2, DUCT},     {3, WOOD},
                           {4, GANTRY},   {5, GANTRY}, {6, CONCRETE}, {7, CONCRETE}};
-    Point guard;
-    guard.x = -4;
-    guard.y = 1;
-    guard.z = 2;
     for (Case const& c : cases) {
         SCOPED_TRACE(c.material);
         m_runner.material = c.material;
-        int const player = m_sequencer->playSequence(0, objectOf(guard));
+        int const player = playAt(0, -4, 1, 2);
         m_sequencer->update(1);
         EXPECT_EQ(playing(c.event), 1);
-        auto* sound = static_cast<midp::PlayerIPhoneOpenAL*>(
-            m_sounds.getEventPlayer(SoundManager::getHandle(c.event, 0)));
-        ALfloat position[3] = {0, 0, 0};
-        alGetSourcefv(sound->getSource(), AL_POSITION, position);
-        EXPECT_EQ((std::vector<float>(position, position + 3)), (std::vector<float>{-4, 1, 2}));
+        EXPECT_EQ(placeOf(c.event, 0), (std::array<float, 3>{-4, 1, 2}));
         m_sequencer->stopSequence(player);
         stopAll();
     }
     // A surface outside the table sounds nothing.
     m_runner.material = 9;
-    m_sequencer->playSequence(0, objectOf(guard));
+    playAt(0, 0, 0, 0);
     m_sequencer->update(1);
     for (int event : {CONCRETE, CRANE, DUCT, GANTRY, WOOD})
         EXPECT_EQ(playing(event), 0);
@@ -255,11 +236,10 @@ TEST_F(Sequencer, SplitScreenFootstepsFollowTheSecondRunner) {
     m_sequencer->playSequence(3, nullptr);
     m_sequencer->update(1);
     EXPECT_EQ(playing(WOOD), 1);
-    EXPECT_EQ(s_positionsAsked, 0);  // no object: played where the listener is
 
     // With one play screen the track follows screen 0's runner (asked when the track loads).
     stopAll();
-    m_scene.screens = {&m_runner};
+    m_scene.setNumGameScreens(1);
     makeSequencer();
     m_sequencer->playSequence(3, nullptr);
     m_sequencer->update(1);
@@ -280,11 +260,11 @@ TEST_F(Sequencer, AnEleventhSequenceIsDroppedAndIdsOutsideAreIgnored) {
     EXPECT_EQ(m_sequencer->playSequence(4, nullptr), -1);
 }
 
-TEST_F(Sequencer, WithoutWorldAnswersSoundsPlayUnplacedOnSurfaceZero) {
+TEST_F(Sequencer, WithoutWorldAnswersFootstepsSoundSurfaceZero) {
     SoundSequencer plain(nullptr, m_sounds, *m_pools);
     ASSERT_TRUE(plain.loadData());
-    Point guard;
-    plain.playSequence(0, objectOf(guard));
+    ReferenceCountedPointer<GameObject> guard(new GameObject(nullptr, 0, 1, 2, 3));
+    plain.playSequence(0, guard);
     plain.update(0);
     EXPECT_EQ(playing(CONCRETE), 1);
 }
@@ -337,6 +317,7 @@ TEST(SequencerFile, BadTracksLeaveNoTracks) {
         {"pool index past the table", onePoolSound(32, 0), 0},
         {"set index past the table", onePoolSound(0, 32), 0},
         {"footstep count past the end", {0, 1, 0, 0, 0, 0, 100, 200}, 0},
+        {"negative duration", {0, 1, 1, 0xFF, 0xFF, 0xFF, 0x9C, 0, 0, 0}, 0},
         {"cut short", {good.begin(), good.end() - 1}, 0},
     };
     for (Case const& c : cases) {

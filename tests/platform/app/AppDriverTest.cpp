@@ -115,6 +115,8 @@ TEST_F(AppDriverTest, ScriptPlaysEventsAtTheirTimes) {
         "# a short run\n"
         "100 touch down 10 20\n"
         "100 tilt 0 0.5 -0.8\n"
+        "100 type Zoë   Ångström\n"
+        "100 return\n"
         "250 resign   # comment after an event\n"
         "300 push aps.alert=Hi challengeId=42\n"
         "400 terminate\n",
@@ -126,7 +128,8 @@ TEST_F(AppDriverTest, ScriptPlaysEventsAtTheirTimes) {
                [&](platform::ScriptEvent const& e) {
                    order.push_back("touch " + std::to_string(int(e.x)));
                },
-               [&](double, double y, double) { order.push_back("tilt " + std::to_string(y)); }});
+               [&](double, double y, double) { order.push_back("tilt " + std::to_string(y)); },
+               [&](platform::ScriptEvent const& e) { order.push_back("keys " + e.text); }});
     driver.launch({});
     delegate.calls.clear();
     player.start(std::move(*events));
@@ -135,7 +138,8 @@ TEST_F(AppDriverTest, ScriptPlaysEventsAtTheirTimes) {
     EXPECT_TRUE(order.empty());
     clock.advanceMs(1);
     loop.runPending();
-    EXPECT_EQ(order, (std::vector<std::string>{"touch 10", "tilt 0.500000"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"touch 10", "tilt 0.500000", "keys Zoë Ångström",
+                                               "keys "}));
     clock.advanceMs(300);
     loop.runPending();
     EXPECT_EQ(delegate.calls, (Calls{"resign", "push 42", "background", "terminate"}));
@@ -156,6 +160,7 @@ TEST(Script, RejectsMalformedLinesWithTheirNumber) {
         {"10 push aps.=x", "line 1: push key \"aps.\" has an empty part"},
         {"10 resign now", "line 1: \"resign\" takes no arguments"},
         {"10 dance", "line 1: unknown event \"dance\""},
+        {"10 type", "line 1: type needs some text"},
         {"99999999999 resign", "line 1: bad time \"99999999999\""},
     };
     for (Case const& c : cases) {

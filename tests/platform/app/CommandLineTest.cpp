@@ -6,11 +6,27 @@ using platform::parseCommandLine;
 
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
-    auto line =
-        parseCommandLine({"--headless", "--frames", "60", "--screenshot", "out.png", "--script",
-                          "s.txt", "--bundle", "b", "--documents", "d", "--caches", "c",
-                          "--defaults", "u.plist", "--push", "aps.alert=Hi", "challengeId=4"},
-                         error);
+    auto line = parseCommandLine({"--headless",
+                                  "--frames",
+                                  "60",
+                                  "--screenshot",
+                                  "out.png",
+                                  "--script",
+                                  "s.txt",
+                                  "--bundle",
+                                  "b",
+                                  "--documents",
+                                  "d",
+                                  "--caches",
+                                  "c",
+                                  "--defaults",
+                                  "u.plist",
+                                  "--music",
+                                  "m",
+                                  "--push",
+                                  "aps.alert=Hi",
+                                  "challengeId=4"},
+                                 error);
     ASSERT_TRUE(line.has_value()) << error;
     EXPECT_TRUE(line->headless);
     EXPECT_EQ(line->frames, 60);
@@ -20,6 +36,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(line->documents, "d");
     EXPECT_EQ(line->caches, "c");
     EXPECT_EQ(line->defaults, "u.plist");
+    EXPECT_EQ(line->music, "m");
     EXPECT_EQ(line->push, (std::vector<std::string>{"aps.alert=Hi", "challengeId=4"}));
 }
 

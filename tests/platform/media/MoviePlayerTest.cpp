@@ -1,126 +1,153 @@
 #include "platform/media/MoviePlayer.h"
 
-#include "support/ManualClock.h"
+#include "platform/audio/OutputDevice.h"
+#include "support/AudioFiles.h"
+#include "support/MovieFiles.h"
 #include "support/TempDir.h"
+#include "support/UiScreen.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string>
+#include <array>
+#include <chrono>
+#include <thread>
 
 using platform::Microseconds;
 using platform::media::MoviePlayer;
 
 namespace {
 
-std::string bigEndian(uint64_t value, int bytes) {
-    std::string out;
-    for (int i = bytes - 1; i >= 0; --i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-    return out;
+// Half a second of red, then half a second of blue, at 320x240 with a 440 Hz tone.
+testsupport::MovieSpec redThenBlue() {
+    testsupport::MovieSpec spec;
+    spec.width = 320;
+    spec.height = 240;
+    spec.scenes = {{0.5, 255, 0, 0}, {0.5, 0, 0, 255}};
+    return spec;
 }
 
-std::string box(std::string const& type, std::string const& payload) {
-    return bigEndian(8 + payload.size(), 4) + type + payload;
+bool near(std::array<uint8_t, 4> pixel, std::array<int, 3> rgb) {
+    for (size_t i = 0; i < 3; ++i) {
+        if (std::abs(pixel[i] - rgb[i]) > 24)
+            return false;
+    }
+    return pixel[3] == 255;
 }
 
-std::string movieHeader(int version, uint32_t timescale, uint64_t duration) {
-    std::string payload = std::string(1, static_cast<char>(version)) + std::string(3, '\0');
-    int const dateBytes = version == 1 ? 8 : 4;
-    payload += std::string(2 * static_cast<size_t>(dateBytes), '\0') + bigEndian(timescale, 4) +
-               bigEndian(duration, dateBytes) + std::string(80, '\0');
-    return box("mvhd", payload);
-}
-
-// ftyp, a media data box, then the movie box holding its header after another child.
-std::string movieFile(std::string const& header) {
-    return box("ftyp", std::string("M4V ") + std::string(4, '\0')) +
-           box("mdat", std::string(64, 'x')) + box("moov", box("udta", "") + header);
-}
-
-struct DurationCase {
-    char const* name;
-    std::string bytes;
-    std::optional<Microseconds> expected;
+class MoviePlayerTest : public testing::Test {
+protected:
+    testsupport::TempDir dir;
+    testsupport::UiScreen screen;
 };
 
-TEST(MoviePlayer, ReadsTheDurationFromTheMovieHeader) {
-    DurationCase const cases[] = {
-        {"version 0", movieFile(movieHeader(0, 600, 1500)), Microseconds(2'500'000)},
-        {"version 1", movieFile(movieHeader(1, 1000, 4200)), Microseconds(4'200'000)},
-        {"no timescale", movieFile(movieHeader(0, 0, 100)), std::nullopt},
-        {"unknown length", movieFile(movieHeader(0, 600, 0xffffffffu)), std::nullopt},
-        {"no movie box", box("ftyp", "M4V ") + box("mdat", "abc"), std::nullopt},
-        {"box larger than file", bigEndian(4096, 4) + "moov" + movieHeader(0, 600, 60),
-         std::nullopt},
-        {"box smaller than its header", bigEndian(3, 4) + "moov", std::nullopt},
-        {"truncated header", box("moov", movieHeader(0, 600, 60).substr(0, 20)), std::nullopt},
-        {"not a movie", "just some text that is no container", std::nullopt},
+TEST_F(MoviePlayerTest, AMovieKnowsItsLengthAndStreamsAndOtherFilesAreUnplayable) {
+    ASSERT_TRUE(testsupport::writeMovie(dir.file("intro.m4v"), redThenBlue()));
+    MoviePlayer movie(dir.file("intro.m4v"), &screen.loop);
+    EXPECT_NEAR(std::chrono::duration<double>(movie.duration()).count(), 1.0, 0.1);
+    EXPECT_TRUE(movie.hasPicture());
+    EXPECT_TRUE(movie.hasSound());
+
+    struct Case {
+        char const* name;
+        std::string bytes;
     };
-    testsupport::TempDir dir;
-    for (DurationCase const& c : cases) {
-        EXPECT_EQ(MoviePlayer::readMovieDuration(dir.write("movie.m4v", c.bytes)), c.expected)
-            << c.name;
+    Case const cases[] = {
+        {"text", "just some text that is no movie"},
+        {"empty", ""},
+        {"a movie box with no streams", std::string("\0\0\0\x10moov\0\0\0\x08udta", 16)},
+    };
+    for (Case const& c : cases) {
+        MoviePlayer broken(dir.write(std::string(c.name) + ".m4v", c.bytes), &screen.loop);
+        EXPECT_EQ(broken.duration(), Microseconds(0)) << c.name;
+        EXPECT_FALSE(broken.hasPicture()) << c.name;
     }
-    EXPECT_EQ(MoviePlayer::readMovieDuration(dir.file("missing.m4v")), std::nullopt);
+    MoviePlayer missing(dir.file("missing.m4v"), &screen.loop);
+    EXPECT_EQ(missing.duration(), Microseconds(0));
 }
 
-TEST(MoviePlayer, FinishesOnTheLoopWhenItsTimeIsUp) {
-    testsupport::ManualClock clock;
-    platform::RunLoop loop(clock);
-    testsupport::TempDir dir;
-    MoviePlayer movie(dir.write("intro.m4v", movieFile(movieHeader(0, 1000, 3000))), &loop);
-    EXPECT_EQ(movie.duration(), Microseconds(3'000'000));
+TEST_F(MoviePlayerTest, FinishesOnTheLoopWhenItsTimeIsUpAndTakesThePictureAway) {
+    testsupport::MovieSpec spec = redThenBlue();
+    spec.toneFrequency = 0;  // picture only: it ends when its last frame does
+    ASSERT_TRUE(testsupport::writeMovie(dir.file("intro.m4v"), spec));
+    MoviePlayer movie(dir.file("intro.m4v"), &screen.loop);
+    EXPECT_EQ(movie.duration(), Microseconds(1'000'000));
     int finished = 0;
     movie.setFinishedHandler([&] { ++finished; });
 
     movie.play();
     EXPECT_TRUE(movie.isPlaying());
-    clock.advanceMs(2999);
-    loop.runPending();
+    EXPECT_EQ(screen.window->subviews().size(), 1u);  // the movie's screen
+    screen.advanceMs(999);
     EXPECT_EQ(finished, 0);
-    clock.advanceMs(1);
-    loop.runPending();
+    screen.advanceMs(1);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(movie.isPlaying());
+    EXPECT_TRUE(screen.window->subviews().empty());
 }
 
-TEST(MoviePlayer, StopCancelsTheNotificationAndAnUnplayableFileEndsAtOnce) {
-    testsupport::ManualClock clock;
-    platform::RunLoop loop(clock);
-    testsupport::TempDir dir;
+TEST_F(MoviePlayerTest, StopCancelsTheNotificationAndAnUnplayableFileEndsAtOnce) {
+    ASSERT_TRUE(testsupport::writeMovie(dir.file("intro.m4v"), redThenBlue()));
     int finished = 0;
     {
-        MoviePlayer movie(dir.write("intro.m4v", movieFile(movieHeader(0, 1000, 500))), &loop);
+        MoviePlayer movie(dir.file("intro.m4v"), &screen.loop);
         movie.setFinishedHandler([&] { ++finished; });
         movie.play();
         movie.stop();
-        clock.advanceMs(1000);
-        loop.runPending();
+        EXPECT_TRUE(screen.window->subviews().empty());
+        screen.advanceMs(2000);
         EXPECT_EQ(finished, 0);
     }
-    MoviePlayer broken(dir.write("broken.m4v", "garbage"), &loop);
-    EXPECT_EQ(broken.duration(), Microseconds(0));
+    MoviePlayer broken(dir.write("broken.m4v", "garbage"), &screen.loop);
     broken.setFinishedHandler([&] { ++finished; });
     broken.play();
-    clock.advanceMs(1);
-    loop.runPending();
+    screen.advanceMs(1);
     EXPECT_EQ(finished, 1);
 }
 
-TEST(MoviePlayer, ANotificationDueAfterTheMovieIsGoneIsDropped) {
-    testsupport::ManualClock clock;
-    platform::RunLoop loop(clock);
-    testsupport::TempDir dir;
+TEST_F(MoviePlayerTest, ANotificationDueAfterTheMovieIsGoneIsDropped) {
+    ASSERT_TRUE(testsupport::writeMovie(dir.file("intro.m4v"), redThenBlue()));
     int finished = 0;
     {
-        MoviePlayer movie(dir.write("intro.m4v", movieFile(movieHeader(0, 1000, 10))), &loop);
+        MoviePlayer movie(dir.file("intro.m4v"), &screen.loop);
         movie.setFinishedHandler([&] { ++finished; });
         movie.play();
     }
-    clock.advanceMs(100);
-    loop.runPending();
+    screen.advanceMs(2000);
     EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(screen.window->subviews().empty());
+}
+
+TEST_F(MoviePlayerTest, FramesReachTheOverlayAtTheirTimesAndTheSoundReachesOpenAL) {
+    ASSERT_TRUE(testsupport::writeMovie(dir.file("intro.m4v"), redThenBlue()));
+    platform::audio::setLoopbackOutput(true);
+    MoviePlayer movie(dir.file("intro.m4v"), &screen.loop);
+    movie.play();
+
+    // At its start: the first red frame, at its own size in the middle of a black screen.
+    ASSERT_TRUE(screen.pumpUntil([&] { return movie.shownFrameTime() == Microseconds(0); }));
+    screen.driver->settle();
+    EXPECT_TRUE(near(screen.overlayPixel(512, 384), {255, 0, 0}));
+    EXPECT_TRUE(near(screen.overlayPixel(353, 265), {255, 0, 0}));  // the picture's corner
+    EXPECT_TRUE(near(screen.overlayPixel(350, 262), {0, 0, 0}));
+    EXPECT_TRUE(near(screen.overlayPixel(10, 10), {0, 0, 0}));
+
+    // The sound ahead of the clock is with OpenAL: the tone comes out of the mix.
+    ASSERT_TRUE(
+        screen.pumpUntil([&] { return movie.soundQueuedUntil() >= MoviePlayer::SOUND_LEAD; }));
+    std::vector<int16_t> mix(static_cast<size_t>(8820) * 2);
+    ASSERT_TRUE(platform::audio::renderLoopback(mix.data(), 8820));
+    // Past the encoder's first few milliseconds of silence.
+    EXPECT_GT(testsupport::toneStrength(mix, 4410 * 2, 2, 440, 44100), 0.1);
+    EXPECT_LT(testsupport::toneStrength(mix, 4410 * 2, 2, 660, 44100), 0.02);
+
+    // 0.6 s on: a blue frame of the second half.
+    screen.clock.advanceMs(600);
+    ASSERT_TRUE(screen.pumpUntil([&] { return movie.shownFrameTime() >= Microseconds(500'000); }));
+    EXPECT_LE(*movie.shownFrameTime(), Microseconds(600'000));
+    screen.driver->settle();
+    EXPECT_TRUE(near(screen.overlayPixel(512, 384), {0, 0, 255}));
+    movie.stop();
+    platform::audio::setLoopbackOutput(false);
 }
 
 }  // namespace

@@ -14,9 +14,13 @@ namespace {
 class DemoGameDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Only the two tables: the rest of the bundle (sounds above all) takes long to make.
         content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, folders.bundle().path());
-        ASSERT_TRUE(content::demo::buildDemoBundle(bundle))
-            << (bundle.errors().empty() ? "" : bundle.errors().front());
+        for (content::demo::BundlePart const& part : content::demo::bundleParts()) {
+            if (part.name == "level_data.bin" || part.name == "achievement_data.bin")
+                part.build(bundle);
+        }
+        ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();
         engine.getLevelData()->loadData();
         engine.getAchievementData()->loadData();
     }

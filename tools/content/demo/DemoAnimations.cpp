@@ -3,6 +3,7 @@
 #include "content/Animation2DWriter.h"
 #include "content/AnimationTableWriter.h"
 #include "content/PngWriter.h"
+#include "content/demo/DemoRunners.h"
 
 #include <nlohmann/json.hpp>
 
@@ -119,6 +120,11 @@ void writeAnimations3D(BundleBuilder& bundle) {
         clips[static_cast<size_t>(id)].startFrame =
             static_cast<int16_t>(clip.value("startFrame", 0));
         clips[static_cast<size_t>(id)].endFrame = static_cast<int16_t>(clip.value("endFrame", 0));
+    }
+    std::string figureError;
+    if (!addFigureClips(clips, figureError)) {
+        bundle.error("anim3d.bin: " + figureError);
+        return;
     }
     bundle.writeResource(ANIM3D_RESOURCE, writeAnimationTable(clips));
 }

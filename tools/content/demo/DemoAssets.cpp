@@ -3,6 +3,7 @@
 #include "content/AssetTableWriter.h"
 #include "content/SceneShapes.h"
 #include "content/SceneWriter.h"
+#include "content/demo/DemoRunners.h"
 
 #include <algorithm>
 #include <array>
@@ -288,7 +289,11 @@ void writeAssets(BundleBuilder& bundle) {
     writeCameraPath(bundle);
     writeLoadingPage(bundle, UI_LOADING, 0.8f, "ui_loading.m3g");
     writeLoadingPage(bundle, UI_LOADING_SHORT, 0.4f, "ui_loading_short.m3g");
-    AssetTableOutput const table = writeAssetTable(assetTable());
+    AssetTable runners = assetTable();
+    std::string runnerError;
+    if (!addRunnerAssets(runners, runnerError))
+        bundle.error("m3g_assets.bin: " + runnerError);
+    AssetTableOutput const table = writeAssetTable(runners);
     if (!table) {
         bundle.error("m3g_assets.bin: " + table.error);
         return;

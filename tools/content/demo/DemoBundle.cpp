@@ -5,17 +5,22 @@
 #include "content/demo/DemoAnimations.h"
 #include "content/demo/DemoAssets.h"
 #include "content/demo/DemoQuads.h"
+#include "content/demo/DemoRunners.h"
 #include "content/demo/DemoSounds.h"
 #include "content/demo/Fonts.h"
 #include "content/demo/GameObjectTable.h"
+#include "content/demo/LevelMaps.h"
+#include "content/demo/LevelPieces.h"
 #include "content/demo/LevelTable.h"
 #include "content/demo/LoadingPages.h"
+#include "content/demo/SoftGatePictures.h"
 #include "content/demo/Texts.h"
 
 namespace content::demo {
 namespace {
 
 // One line per format: the formats' own files say what they write.
+// clang-format off
 constexpr BundlePart PARTS[] = {
     {"Info.plist", writeInfoPlist},
     {"level_data.bin", writeLevelTable},
@@ -30,7 +35,14 @@ constexpr BundlePart PARTS[] = {
     {"quads.bin", writeDemoQuads},
     {"quad textures", writeDemoQuadTextures},
     {"loading_screen_data.bin", writeLoadingPages},
+    {"SoftGate pictures", writeSoftGatePictures},
+    {"level palettes", writeLevelPalettes},
+    {"level maps", writeLevelMaps},
+    {"vessa.m3g", writeRunnerFigures},
+    {"runner_data.bin", writeRunnerData},
+    {"animation_blenders.bin", writeBlendSets},
 };
+// clang-format on
 
 }  // namespace
 

@@ -1,197 +1,347 @@
 #include "game/world/SyloMap.h"
 
+#include "game/AppEngine.h"
+#include "game/SceneGame.h"
+#include "game/objects/GameObjectPlayer.h"
 #include "game/world/CollShape.h"
-#include "game/world/GameCommon.h"
-
-#include <algorithm>
-#include <cmath>
+#include "game/world/CountedArray.h"
+#include "game/world/DataCameraAnim.h"
+#include "game/world/FallBox.h"
+#include "game/world/MathFrustum.h"
+#include "game/world/Path.h"
+#include "generic/M3GAssets.h"
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/Texture2D.h"
+#include "qk_sdk/TallyManager.h"
 
 namespace {
 
-constexpr int ATTRIBUTE_COUNT = 4;
+// Scroll speeds of the two animated textures, in texture repeats per millisecond.
+constexpr float SCROLL_SPEED_A = -0.0004f;
+constexpr float SCROLL_SPEED_B = -0.002f;
+
+SceneGame* sceneGame() {
+    AppEngine* engine = AppEngine::getCanvas();
+    return engine ? engine->getSceneGame() : nullptr;
+}
+
+int collidesWith(GameObject const* o) {
+    AppEngine* engine = AppEngine::getCanvas();
+    return engine ? engine->getGameObjectData()->getCollidesWith(o->getType()) : 0;
+}
+
+int numGameScreens() {
+    SceneGame* scene = sceneGame();
+    return scene ? scene->numGameScreens() : 1;
+}
+
+bool isMultiplayerMode() {
+    LevelData* levels = AppEngine::getLevelData();
+    return levels && levels->isMultiplayerMode();
+}
+
+float wrapScroll(float offset) {
+    while (offset < 0.0f)
+        offset += 1.0f;
+    return offset;
+}
 
 }  // namespace
 
+SyloMap::SyloMap() = default;
+
 SyloMap::~SyloMap() {
+    clearLevel();
+}
+
+void SyloMap::freeMap() {
+    m_staticObjects.removeAllElements();
+    m_dynamicObjects.removeAllElements();
+    m_collectables.removeAllElements();
+    m_updateObjects.removeAllElements();
+    m_playerCheckObjects.removeAllElements();
+    m_mutualObjects.removeAllElements();
+    m_collidingObjects.removeAllElements();
     releaseShapes();
+    // The level's scenery leaves the world with the map.
+    M3GAssets::orphanNode(m_rootGroup);
+    M3GAssets::orphanNode(m_skyDome);
+    m_rootGroup = nullptr;
+    m_skyDome = nullptr;
 }
 
-void SyloMap::releaseShapes() {
-    for (int i = 0; i < m_shapes.length; ++i) {
-        midp::DECREF(m_shapes[i]);
-        m_shapes[i] = nullptr;
+void SyloMap::clearLevel() {
+    freeMap();
+    m_players.removeAllElements();
+    m_cullObjects.removeAllElements();
+    releaseRecords();
+    m_chunkManager.clear();
+    m_scrollTextureA = nullptr;
+    m_scrollTextureB = nullptr;
+    m_scrollA = 0.0f;
+    m_scrollB = 0.0f;
+    m_modelSet = nullptr;
+    m_levelByte = -1;
+    m_nextObjectId = 0;
+    m_loading = false;
+}
+
+void SyloMap::releaseRecords() {
+    CountedArray::releaseAll(m_paths);
+    CountedArray::releaseAll(m_fallBoxes);
+    CountedArray::releaseAll(m_painBoxes);
+    CountedArray::releaseAll(m_cameraAnims);
+}
+
+void SyloMap::addObject(GameObject* o) {
+    if (!o)
+        return;
+    if (o->getID() == -1)
+        o->setID(m_nextObjectId++);
+    int const c = collidesWith(o);
+    if (o->isFlagSet(GameObject::FLAG_PLAYER)) {
+        if (SceneGame* scene = sceneGame())
+            scene->addPlayerObject(o);
+        m_players.addElement(o);
     }
-    m_shapes = midp::array<CollShape*>();
-    m_sectionStart = midp::array<short>();
-    m_sectionEnd = midp::array<short>();
-    m_sectionCount = 0;
-}
-
-bool SyloMap::setCollisionShapes(midp::array<CollShape*> const& shapes, float minX, float maxX,
-                                 float sectionWidth, midp::array<short> const& sectionStart,
-                                 midp::array<short> const& sectionEnd) {
-    releaseShapes();
-    int const entries = sectionStart.length;
-    bool valid = entries > 0 && entries % ATTRIBUTE_COUNT == 0 && sectionEnd.length == entries &&
-                 std::isfinite(minX) && std::isfinite(maxX) && minX <= maxX &&
-                 std::isfinite(sectionWidth) && sectionWidth > 0.0f;
-    for (int k = 0; valid && k < entries; ++k) {
-        valid = sectionStart[k] >= 0 && sectionStart[k] <= sectionEnd[k] &&
-                sectionEnd[k] <= shapes.length;
+    if (o->isFlagSet(GameObject::FLAG_UPDATE))
+        m_updateObjects.addElement(o);
+    if (c == GameObject::COLLIDES_WITH_EACH_OTHER) {
+        m_mutualObjects.addElement(o);
+        m_collidingObjects.addElement(o);
+    } else if (c == GameObject::COLLIDES_WITH_PLAYERS) {
+        m_playerCheckObjects.addElement(o);
+        m_collidingObjects.addElement(o);
     }
-    for (int i = 0; valid && i < shapes.length; ++i)
-        valid = shapes[i] != nullptr;
-    if (!valid)
-        return false;
-    m_shapes = midp::array<CollShape*>(shapes.length);
-    for (int i = 0; i < shapes.length; ++i) {
-        m_shapes[i] = shapes[i];
-        midp::INCREF(shapes[i]);
+    if (o->isFlagSet(GameObject::FLAG_COLLECTABLE)) {
+        m_collectables.addElement(o);
+    } else if (m_loading) {
+        o->markObjectStatic();
+        m_staticObjects.addElement(o);
+    } else {
+        m_dynamicObjects.addElement(o);
     }
-    m_minX = minX;
-    m_maxX = maxX;
-    m_sectionWidth = sectionWidth;
-    m_sectionCount = entries / ATTRIBUTE_COUNT;
-    m_sectionStart = sectionStart;
-    m_sectionEnd = sectionEnd;
-    return true;
 }
 
-int SyloMap::getAttribSectionOffset(int a, float x) const {
-    // Clamped as a float first: a far-off x must not overflow the conversion.
-    float const section = std::trunc((x - m_minX) / m_sectionWidth);
-    float const last = static_cast<float>(m_sectionCount - 1);
-    int const clamped =
-        static_cast<int>(std::clamp(std::isnan(section) ? 0.0f : section, 0.0f, last));
-    return a * m_sectionCount + clamped;
+void SyloMap::removeObject(GameObject* o) {
+    if (!o)
+        return;
+    if (o->isFlagSet(GameObject::FLAG_COLLECTABLE))
+        TallyManager::getInstance()->trackBagPickedUp(getUniqueGameObjectID(o));
+    o->deactivate();
 }
 
-void SyloMap::getAttribSectionBounds(int a, float x, int& start, int& end) const {
-    start = end = 0;
-    if (m_sectionCount == 0 || a < 0 || a >= ATTRIBUTE_COUNT)
+void SyloMap::removeDynamicObject(GameObject* o) {
+    if (!o)
         return;
-    if (!(m_minX <= x && x <= m_maxX))
-        return;
-    int const k = getAttribSectionOffset(a, x);
-    start = m_sectionStart[k];
-    end = m_sectionEnd[k];
+    // The lists may hold the last references.
+    midp::ReferenceCountedHardReference hold(o);
+    if (o->isFlagSet(GameObject::FLAG_UPDATE))
+        m_updateObjects.removeElement(o);
+    int const c = collidesWith(o);
+    if (c == GameObject::COLLIDES_WITH_EACH_OTHER) {
+        m_mutualObjects.removeElement(o);
+        m_collidingObjects.removeElement(o);
+    } else if (c == GameObject::COLLIDES_WITH_PLAYERS) {
+        m_playerCheckObjects.removeElement(o);
+        m_collidingObjects.removeElement(o);
+    }
+    m_dynamicObjects.removeElement(o);
 }
 
-void SyloMap::getAttribSectionBounds(int a, float x0, float x1, int& start, int& end) const {
-    start = end = 0;
-    if (m_sectionCount == 0 || a < 0 || a >= ATTRIBUTE_COUNT)
-        return;
-    if (x1 < m_minX || x0 > m_maxX || std::isnan(x0) || std::isnan(x1))
-        return;
-    start = m_sectionStart[getAttribSectionOffset(a, x0)];
-    end = m_sectionEnd[getAttribSectionOffset(a, x1)];
-    // Sections hold ranges of one sorted array; a range read across sections never inverts.
-    end = std::max(start, end);
+void SyloMap::addCullObject(GameObjectCulledGraphic* graphic) {
+    if (graphic)
+        m_cullObjects.addElement(graphic);
 }
 
-void SyloMap::getAttribSectionBounds(int a, MathLine const& line, float t0, float t1, int& start,
-                                     int& end) const {
-    if (line.direction.x == 0.0f) {
-        getAttribSectionBounds(a, line.start.x, start, end);
+void SyloMap::removeCullObject(GameObjectCulledGraphic* graphic) {
+    m_cullObjects.removeElement(graphic);
+}
+
+int SyloMap::getUniqueGameObjectID(GameObject* o) const {
+    LevelData* levels = AppEngine::getLevelData();
+    int const level = levels ? levels->getCurrentLevelIndex() : 0;
+    return o->getID() | (level << 16);
+}
+
+int SyloMap::getModelId(int i) const {
+    return m_modelSet ? m_modelSet->getModelId(i) : -1;
+}
+
+GameObject* SyloMap::getPlayerCheckObject(int i) const {
+    return i >= 0 && i < m_playerCheckObjects.size() ? m_playerCheckObjects.elementAt(i) : nullptr;
+}
+
+Path* SyloMap::getPath(int i) const {
+    return CountedArray::at(m_paths, i);
+}
+
+DataCameraAnim* SyloMap::getCutscene(int i) const {
+    return CountedArray::at(m_cameraAnims, i);
+}
+
+void SyloMap::updateObjects(int ms) {
+    // Objects filed during the loop wait for the next frame.
+    int const count = m_updateObjects.size();
+    for (int i = 0; i < count && i < m_updateObjects.size(); ++i) {
+        GameObject* o = m_updateObjects.elementAt(i);
+        midp::ReferenceCountedHardReference hold(o);
+        o->update(ms);
+        o->updateAnimation(ms);
+    }
+    for (int i = m_dynamicObjects.size() - 1; i >= 0; --i) {
+        if (i < m_dynamicObjects.size() && !m_dynamicObjects.elementAt(i)->isActive())
+            removeDynamicObject(m_dynamicObjects.elementAt(i));
+    }
+    m_scrollA = wrapScroll(m_scrollA + static_cast<float>(ms) * SCROLL_SPEED_A);
+    m_scrollB = wrapScroll(m_scrollB + static_cast<float>(ms) * SCROLL_SPEED_B);
+    if (m_scrollTextureA)
+        m_scrollTextureA->setTranslation(0.0f, m_scrollA, 0.0f);
+    if (m_scrollTextureB)
+        m_scrollTextureB->setTranslation(0.0f, m_scrollB, 0.0f);
+}
+
+void SyloMap::updateObjectCollisions() {
+    // A collision may file or deactivate objects; the counts are taken first and every index
+    // is checked again, since a reaction may also shorten a list.
+    int const mutual = m_mutualObjects.size();
+    for (int i = 0; i < mutual && i < m_mutualObjects.size(); ++i) {
+        GameObject* a = m_mutualObjects.elementAt(i);
+        if (!a->isActive())
+            continue;
+        midp::ReferenceCountedHardReference holdA(a);
+        a->validateCollShape();
+        for (int j = 0; j < i && j < m_mutualObjects.size(); ++j) {
+            GameObject* b = m_mutualObjects.elementAt(j);
+            if (!b->isActive() || !a->getShape() || !b->getShape())
+                continue;
+            midp::ReferenceCountedHardReference holdB(b);
+            if (CollShape::testIntersection(a->getShape(), b->getShape())) {
+                a->collidedWith(b);
+                b->collidedWith(a);
+            }
+        }
+    }
+    int const players = m_players.size();
+    int const checked = m_playerCheckObjects.size();
+    for (int i = 0; i < players && i < m_players.size(); ++i) {
+        GameObject* p = m_players.elementAt(i);
+        if (!p->isActive())
+            continue;
+        midp::ReferenceCountedHardReference holdP(p);
+        for (int j = 0; j < checked && j < m_playerCheckObjects.size(); ++j) {
+            GameObject* q = m_playerCheckObjects.elementAt(j);
+            if (!q->isActive())
+                continue;
+            midp::ReferenceCountedHardReference holdQ(q);
+            q->validateCollShape();
+            if (p->getShape() && q->getShape() &&
+                CollShape::testIntersection(p->getShape(), q->getShape())) {
+                p->collidedWith(q);
+                q->collidedWith(p);
+            }
+        }
+    }
+}
+
+void SyloMap::updateChunkVisibility(int ms) {
+    m_chunkManager.update(static_cast<float>(ms) * 0.001f);
+}
+
+void SyloMap::cullView(MathFrustum const& f) {
+    m_chunkManager.cullView(f);
+}
+
+void SyloMap::updateObjectCulling(int screen, MathFrustum const& f) {
+    for (int i = 0; i < m_cullObjects.size(); ++i)
+        m_cullObjects.elementAt(i)->calcCull(screen, f);
+    SceneGame* scene = sceneGame();
+    GameObject* player = scene ? scene->getPlayerObject(screen) : nullptr;
+    if (player && player->getObjectNodeCull())
+        player->getObjectNodeCull()->forceNoCull(screen);
+}
+
+void SyloMap::resetCheckpoint() {
+    for (int i = m_staticObjects.size() - 1; i >= 0; --i)
+        m_staticObjects.elementAt(i)->resetCheckpoint();
+    for (int i = m_dynamicObjects.size() - 1; i >= 0; --i)
+        removeDynamicObject(m_dynamicObjects.elementAt(i));
+    if (numGameScreens() == 1)
+        resetSinglePlayerCollectables(false);
+}
+
+void SyloMap::resetLevel() {
+    resetSceneCheckpoints();
+    for (int i = m_staticObjects.size() - 1; i >= 0; --i)
+        m_staticObjects.elementAt(i)->resetLevel();
+    for (int i = m_dynamicObjects.size() - 1; i >= 0; --i)
+        removeDynamicObject(m_dynamicObjects.elementAt(i));
+    if (numGameScreens() == 1) {
+        resetSinglePlayerCollectables(true);
         return;
     }
-    float const xa = line.start.x + line.direction.x * t0;
-    float const xb = line.start.x + line.direction.x * t1;
-    getAttribSectionBounds(a, std::min(xa, xb), std::max(xa, xb), start, end);
+    for (int i = m_collectables.size() - 1; i >= 0; --i) {
+        if (GameObject* bag = m_collectables.elementAt(i))
+            bag->resetLevel();
+    }
 }
 
-bool SyloMap::intersects(CollShape* s, int a) {
-    int start = 0;
-    int end = 0;
-    getAttribSectionBounds(a, s->getBounds().min.x, s->getBounds().max.x, start, end);
-    for (int i = start; i < end; ++i) {
-        if (CollShape::testIntersection(m_shapes[i], s))
+void SyloMap::resetSinglePlayerCollectables(bool toLevelStart) {
+    // The bags already collected (null entries) are counted again; the others come back.
+    SceneGame* scene = sceneGame();
+    GameObjectPlayer* player =
+        scene ? GameObjectPlayer::fromObject(scene->getSinglePlayerObject()) : nullptr;
+    if (player)
+        player->resetNumCollectablesCollected();
+    for (int i = m_collectables.size() - 1; i >= 0; --i) {
+        GameObject* bag = m_collectables.elementAt(i);
+        if (!bag) {
+            if (player)
+                player->incNumCollectablesCollected();
+        } else if (toLevelStart) {
+            bag->resetLevel();
+        } else {
+            bag->resetCheckpoint();
+        }
+    }
+}
+
+void SyloMap::resetSceneCheckpoints() {
+    // Clearing the play screens' checkpoints makes every screen report the change outside the
+    // multiplayer modes. The play screens do this themselves once they exist; until then the
+    // map takes their part.
+    if (isMultiplayerMode())
+        return;
+    for (int i = numGameScreens(); i > 0; --i)
+        singlePlayerCheckpointActivated();
+}
+
+void SyloMap::singlePlayerCheckpointActivated() {
+    for (int i = m_staticObjects.size() - 1; i >= 0; --i)
+        m_staticObjects.elementAt(i)->checkpointActivated();
+    updateCollectableList();
+}
+
+void SyloMap::updateCollectableList() {
+    for (int i = 0; i < m_collectables.size(); ++i) {
+        GameObject* bag = m_collectables.elementAt(i);
+        if (bag && !bag->isActive())
+            m_collectables.setElementAt(nullptr, i);
+    }
+}
+
+bool SyloMap::isInFallBox(GameObject* o) const {
+    for (int i = 0; i < m_fallBoxes.length; ++i) {
+        if (m_fallBoxes[i]->contains(o->getPosition()))
             return true;
     }
     return false;
 }
 
-bool SyloMap::intersects(MathLine const& line, int a, float& tMin, float& tMax) {
-    float const w0 = tMin;
-    float const w1 = tMax;
-    int start = 0;
-    int end = 0;
-    getAttribSectionBounds(a, line, w0, w1, start, end);
-    bool found = false;
-    float covMin = 0.0f;
-    float covMax = 0.0f;
-    // Widens the covered interval by every shape whose line interval meets [lo, hi], read as
-    // each shape is tested (the second pass reads the interval as it grows).
-    auto cover = [&](float const& lo, float const& hi) {
-        for (int i = start; i < end; ++i) {
-            float enter = 0.0f;
-            float exit = 0.0f;
-            if (!m_shapes[i]->intersects(line, &enter, &exit) ||
-                !GameCommon::boundsIntersect(enter, exit, lo, hi))
-                continue;
-            covMin = found ? std::min(covMin, enter) : enter;
-            covMax = found ? std::max(covMax, exit) : exit;
-            found = true;
-        }
-    };
-    cover(w0, w1);
-    if (!found)
-        return false;
-    // Once more: shapes that touch the covered interval, though not the window, join it.
-    cover(covMin, covMax);
-    tMin = covMin;
-    tMax = covMax;
-    return true;
-}
-
-bool SyloMap::sweep(CollShape* shape, MathVector& position, MathVector const& move, float& t,
-                    CollShape** hit, MathVector& normal) {
-    // The candidates are the solid shapes around the shape's place at the end of the move.
-    shape->setPosition(position + move);
-    int start = 0;
-    int end = 0;
-    getAttribSectionBounds(0, shape->getBounds().min.x, shape->getBounds().max.x, start, end);
-    return CollShape::moveShape(shape, position, move, m_shapes, start, end, t, hit, normal);
-}
-
-int SyloMap::moveObject(MathVector& position, MathVector& velocity, float time, CollShape* shape) {
-    float t = 0.0f;
-    CollShape* hit = nullptr;
-    MathVector normal;
-    if (!sweep(shape, position, velocity * time, t, &hit, normal))
-        return 0;
-    return CollShape::getContactFlags(normal) & CollShape::CONTACT_AXES;
-}
-
-int SyloMap::moveObjectPhysics(MathVector& position, MathVector& velocity, float time,
-                               CollShape* shape, CollShape** hitShape, MathVector& normal) {
-    int flags = 0;
-    float remaining = time;
-    for (int step = 0; step < MAX_PHYSICS_STEPS; ++step) {
-        if (remaining == 0.0f || (flags & CollShape::CONTACT_SLOPES) || velocity.isZero())
-            break;
-        float t = 0.0f;
-        CollShape* hit = nullptr;
-        MathVector n;
-        if (!sweep(shape, position, velocity * remaining, t, &hit, n)) {
-            remaining = 0.0f;
-            continue;
-        }
-        if (hitShape)
-            *hitShape = hit;
-        normal = n;
-        flags |= CollShape::getContactFlags(n);
-        // The normal part is reflected by the bounce of both shapes, the part along the
-        // surface kept by their inverse resistance.
-        MathVector normalPart = n * -velocity.dot(n);
-        MathVector tangentPart = velocity + normalPart;
-        normalPart *= shape->getBounce() * hit->getBounce();
-        tangentPart *= shape->getInverseResistance() * hit->getInverseResistance();
-        velocity = normalPart + tangentPart;
-        if (!n.isOrthogonal() && n.y > 0.0f)
-            velocity.y += 0.01f;  // a lift off a slope
-        if (t >= 0.0f)
-            remaining *= 1.0f - t;
+bool SyloMap::isInPainBox(GameObject* o) const {
+    for (int i = 0; i < m_painBoxes.length; ++i) {
+        if (m_painBoxes[i]->intersects(*o))
+            return true;
     }
-    return flags;
+    return false;
 }

@@ -16,6 +16,7 @@
 #include "platform/foundation/BundleInfo.h"
 #include "platform/gl/EglContext.h"
 #include "platform/gl/HeadlessDrawable.h"
+#include "platform/ui/OverlayRenderer.h"
 
 #include <mutex>
 #include <optional>
@@ -52,6 +53,8 @@ std::optional<std::string> bundleText(char const* key) {
 struct EAGLView::Surface {
     std::unique_ptr<platform::EglContext> context;
     std::unique_ptr<platform::ViewDrawable> drawable;
+    // The views over the game, drawn into each frame before it is presented.
+    std::unique_ptr<platform::ui::OverlayRenderer> overlay;
 };
 
 void EAGLView::setDrawableFactory(DrawableFactory factory) {
@@ -122,6 +125,7 @@ bool EAGLView::initContextWithFrame(ViewRect frame) {
     m3g::Image2D::setUploader(m3g::uploadImageWithCurrentGL);
 
     m_surface->drawable = makeDrawable(api, format);
+    m_surface->overlay = std::make_unique<platform::ui::OverlayRenderer>(api);
     bool const made = m_surface->drawable && createFramebuffer();
     // The frame thread binds the context before each frame; it cannot while it stays
     // current here.
@@ -195,6 +199,9 @@ void EAGLView::draw() {
     bind();
     if (m_display)
         m_display->refresh();
+    if (m_surface && m_surface->overlay && m_surface->context->isCurrent()) {
+        m_surface->overlay->composite(m_viewFramebuffer, !m_display || m_display->refreshPainted());
+    }
     flush();
 }
 

@@ -79,9 +79,14 @@ void RuntimeAppDelegate::didFinishLaunching() {
     qk::QKTallyManager* const tally = qk::QKTallyManager::getInstance();
     if (shouldShowSoftGate(tally->HaveLoginAtLeastOnceIntoCorvid(), std::time(nullptr),
                            tally->getLaunchCount(), [] { return IsConnectedToNetwork(); })) {
-        m_softGate = std::make_unique<SoftGate>();
-        m_softGate->showInWindow(m_window.get());
+        showSoftGate();
     }
+}
+
+void RuntimeAppDelegate::showSoftGate() {
+    m_softGate = std::make_shared<SoftGate>();
+    m_softGate->setReleaseHandler([this] { m_softGate.reset(); });
+    m_softGate->showInWindow(m_window.get());
 }
 
 bool RuntimeAppDelegate::launchCountInvites(int n) {

@@ -47,6 +47,9 @@ public:
     // The launch-count part: odd up to 4, multiples of 5 up to 15, then of 10.
     static bool launchCountInvites(int launchCount);
 
+    // Shows the sign-in invitation over everything (the launch does when the rule says so).
+    void showSoftGate();
+
     platform::AppWindow* getWindow() const { return m_window.get(); }
     MyView* getViewController() const { return m_viewController.get(); }
     SoftGate* getSoftGate() const { return m_softGate.get(); }
@@ -58,7 +61,8 @@ private:
 
     std::unique_ptr<platform::AppWindow> m_window;
     std::unique_ptr<MyView> m_viewController;
-    std::unique_ptr<SoftGate> m_softGate;
+    // While the sign-in invitation is shown.
+    std::shared_ptr<SoftGate> m_softGate;
 };
 
 }  // namespace midp

@@ -1,7 +1,8 @@
 // Stands in for the device runtime's platform calls: timers on our main run loop, the audio
 // session over OpenAL Soft, memory from sysinfo, the browser through xdg-open.
-// Limits: no device token, no music player (other audio never reads as playing), memory
-// counts clamped to 32 bits as on the device.
+// Limits: no device token; other audio reads as playing only while the shared music player
+// plays (the desktop session never reports any); memory counts clamped to 32 bits as on the
+// device.
 #include "microedition/iphone/RuntimeIPhone.h"
 
 #include "microedition/Display.h"
@@ -14,8 +15,10 @@
 #include "microedition/iphone/RuntimeTimerTask.h"
 #include "microedition/media/iphone/AudioLock.h"
 #include "microedition/media/iphone/PlayerIPhoneOpenAL.h"
+#include "microedition/media/iphone/SharedMusicPlayer.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/foundation/SystemVersion.h"
+#include "platform/media/MusicLibrary.h"
 #include "platform/services/Browser.h"
 #include "qk_sdk/ads/ADManager.h"
 
@@ -119,11 +122,17 @@ String* RuntimeIPhone::getOSVersion() {
 
 // The music picker's stand-in is not built yet, so the menus do not offer it.
 bool RuntimeIPhone::isOSMediaPickerSupported() {
-    return false;
+    return platform::media::musicFolderExists();
 }
 
 bool RuntimeIPhone::isOtherAudioPlaying() {
-    if (m_otherAudioState == 0) {
+    // The shared music player is read each time: its songs end by themselves, and the game's
+    // music must come back when they do, not only at the next suspend or resume.
+    if (SharedMusicPlayer* music = SharedMusicPlayer::existing()) {
+        m_otherAudioState.store(music->isPlaying() ? 1 : 2);
+        return music->isPlaying();
+    }
+    if (m_otherAudioState.load() == 0) {
         platform::AudioSession& session = platform::AudioSession::shared();
         bool playing;
         if (ALCcontext* const current = alcGetCurrentContext()) {
@@ -134,9 +143,9 @@ bool RuntimeIPhone::isOtherAudioPlaying() {
         } else {
             playing = session.isOtherAudioPlaying();
         }
-        m_otherAudioState = playing ? 1 : 2;
+        m_otherAudioState.store(playing ? 1 : 2);
     }
-    return m_otherAudioState == 1;
+    return m_otherAudioState.load() == 1;
 }
 
 void RuntimeIPhone::resumeAudio() {
@@ -157,7 +166,7 @@ void RuntimeIPhone::resumeAudio() {
         alcProcessContext(shared);
     }
     m_audioSuspended.store(false, std::memory_order_release);
-    m_otherAudioState = 0;
+    m_otherAudioState.store(0);
 }
 
 void RuntimeIPhone::suspendAudio() {
@@ -171,7 +180,7 @@ void RuntimeIPhone::suspendAudio() {
         alcSuspendContext(shared);
     }
     m_audioSuspended.store(true, std::memory_order_release);
-    m_otherAudioState = 0;
+    m_otherAudioState.store(0);
     System::println("RuntimeIPhone::suspendAudio done");
 }
 

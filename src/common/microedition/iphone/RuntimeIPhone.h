@@ -50,6 +50,7 @@ public:
     void launchBrowser(String* url);
     // The system version text (dotted numbers), new string.
     String* getOSVersion();
+    // True when the music folder the music picker lists exists.
     bool isOSMediaPickerSupported();
 
     bool isOtherAudioPlaying();
@@ -73,8 +74,9 @@ private:
     std::atomic<bool> m_pushStartup{false};
     // True at construction, so the first resume configures the session.
     std::atomic<bool> m_audioSuspended{true};
-    // 0 not yet known, 1 another application's audio plays, 2 it does not.
-    int m_otherAudioState = 0;
+    // 0 not yet known, 1 another application's audio plays, 2 it does not. Asked from the
+    // game's threads, reset on the main thread.
+    std::atomic<int> m_otherAudioState{0};
     // A copy, kept for the run (the platform's payload is not ours to borrow).
     std::optional<platform::Value> m_pushPayload;
 };

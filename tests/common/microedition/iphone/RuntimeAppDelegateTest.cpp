@@ -102,6 +102,19 @@ TEST_F(RuntimeAppDelegateTest, LaunchAndLifecycleRunInTheDevicesOrder) {
     EXPECT_EQ(runtime->getCurrentMIDlet(), nullptr);
 }
 
+TEST_F(RuntimeAppDelegateTest, TheInvitationGoesOnTopOfTheWindowAndIsLetGoWhenClosed) {
+    driver.launch({});
+    platform::ui::Window* views = delegate.getWindow()->views();
+    ASSERT_NE(views, nullptr);
+    EXPECT_EQ(platform::ui::Window::key(), views);
+    delegate.showSoftGate();
+    ASSERT_NE(delegate.getSoftGate(), nullptr);
+    EXPECT_EQ(views->subviews().back(), delegate.getSoftGate()->view());
+    EXPECT_TRUE(views->touchBegan(1, {900, 100}));  // the close area
+    EXPECT_EQ(delegate.getSoftGate(), nullptr);
+    EXPECT_TRUE(views->subviews().empty());
+}
+
 TEST_F(RuntimeAppDelegateTest, MediaTickRunsEveryHundredMilliseconds) {
     driver.launch({});
     ASSERT_EQ(runtime->timerCount(), 1);

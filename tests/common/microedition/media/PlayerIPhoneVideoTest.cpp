@@ -8,6 +8,7 @@
 #include "support/GameFolders.h"
 #include "support/ManualClock.h"
 #include "support/MediaManager.h"
+#include "support/MovieFiles.h"
 #include "support/RecordingPlayerListener.h"
 #include "support/Strings.h"
 
@@ -25,16 +26,12 @@ using testsupport::RecordingPlayerListener;
 
 namespace {
 
-std::string bigEndian(uint32_t value) {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 8), static_cast<char>(value)};
-}
-
-// A movie file of the given length: a movie box holding a version-0 movie header.
-std::string movieOf(uint32_t milliseconds) {
-    std::string const mvhd = bigEndian(8 + 100) + "mvhd" + std::string(12, '\0') + bigEndian(1000) +
-                             bigEndian(milliseconds) + std::string(80, '\0');
-    return bigEndian(8 + static_cast<uint32_t>(mvhd.size())) + "moov" + mvhd;
+// A movie of two seconds, picture only, so that it ends exactly then.
+testsupport::MovieSpec twoSeconds() {
+    testsupport::MovieSpec spec;
+    spec.scenes = {{2.0, 0, 0, 255}};
+    spec.toneFrequency = 0;
+    return spec;
 }
 
 // This thread drives the main run loop; the game's calls come from a worker thread.
@@ -43,7 +40,8 @@ protected:
     void SetUp() override {
         platform::RunLoop::setMain(&m_loop);
         midp::PlayerIPhoneCoreAudio::setFillPauseForTesting(0);
-        m_folders.bundle().write("res/intro.m4v", movieOf(2000));
+        ASSERT_TRUE(
+            testsupport::writeMovie(m_folders.bundle().file("res/intro.m4v"), twoSeconds()));
         ASSERT_TRUE(testsupport::writeTone(m_folders.bundle().file("res/beep.wav"),
                                            SF_FORMAT_WAV | SF_FORMAT_PCM_16, testsupport::Tone()));
         testsupport::Tone music;

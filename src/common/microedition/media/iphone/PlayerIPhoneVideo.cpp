@@ -12,15 +12,9 @@ namespace midp {
 
 namespace {
 
-// Runs the task on the main thread and returns once it ran; inline on the main thread or
-// when no main loop is installed.
-void performOnMainAndWait(std::function<void()> const& task) {
-    platform::RunLoop* loop = platform::RunLoop::main();
-    if (!loop || loop->isLoopThread()) {
-        task();
-        return;
-    }
-    loop->performAndWait(task);
+// Runs the task on the main thread and returns once it ran.
+void performOnMainAndWait(std::function<void()> task) {
+    platform::runOnMain(std::move(task), true);
 }
 
 bool onMainThread() {

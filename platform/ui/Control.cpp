@@ -1,0 +1,34 @@
+#include "platform/ui/Control.h"
+
+namespace platform::ui {
+
+void Control::addAction(ControlEvent event, std::function<void()> action) {
+    if (action)
+        m_targets.push_back({event, std::move(action)});
+}
+
+void Control::sendActions(ControlEvent event) {
+    // An action may take the control out of its window, even release it: run from copies.
+    std::shared_ptr<View> const keep = weak_from_this().lock();
+    std::vector<Target> const targets = m_targets;
+    for (Target const& target : targets) {
+        if (target.event == event)
+            target.action();
+    }
+}
+
+void Control::setEnabled(bool enabled) {
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    setNeedsDisplay();
+}
+
+void Control::setHighlighted(bool highlighted) {
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    setNeedsDisplay();
+}
+
+}  // namespace platform::ui

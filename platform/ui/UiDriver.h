@@ -1,0 +1,50 @@
+// Drives the view kit as a player would, for tests and scripted runs: finds views by what
+// they show, taps, types and scrolls through the same paths real touches and keys take,
+// settles the displays and animations that are due, and dumps the view tree as text.
+#pragma once
+
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::ui {
+
+class UiDriver {
+public:
+    explicit UiDriver(Window& window) : m_window(window) {}
+
+    // Runs what is due on the window's loop now, then displays.
+    void settle();
+
+    // The top-most shown view whose accessible text is the text; null when none.
+    View* find(std::string_view text) const;
+    // Every shown view of that kind, top-most last ("Button", "TableViewCell" ...).
+    std::vector<View*> findAll(char const* kind) const;
+
+    // A finger down and up at the view's centre or at a window point. False when no view
+    // took the touch (it went to the game).
+    bool tap(std::string_view text);
+    bool tap(Point point);
+    // A finger from one point to another in steps, then lifted.
+    bool drag(Point from, Point to, int steps = 8);
+    // Drags over the middle of the scroll view so its content moves up by dy points.
+    bool scroll(ScrollView& view, float dy);
+
+    // Typed text, the delete key and Return, for the first responder; false without one.
+    bool type(std::string_view utf8);
+    bool deleteBackward();
+    bool pressReturn();
+
+    // One line per shown or hidden view, indented by depth: kind, what it shows, its frame.
+    std::string dump() const;
+
+private:
+    static constexpr int64_t FINGER = 7;
+
+    Window& m_window;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,130 @@
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "support/UiScreen.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+
+// A screen with a label of its name, writing what happens to it into a shared list.
+class NamedScreen : public ViewController {
+public:
+    NamedScreen(std::string name, std::vector<std::string>& log)
+        : m_name(std::move(name)), m_log(log) {
+        setTitle(m_name);
+    }
+    void viewWillAppear(bool) override { m_log.push_back(m_name + " will appear"); }
+    void viewDidAppear(bool) override { m_log.push_back(m_name + " did appear"); }
+    void viewWillDisappear(bool) override { m_log.push_back(m_name + " will disappear"); }
+    void viewDidDisappear(bool) override { m_log.push_back(m_name + " did disappear"); }
+
+protected:
+    void viewDidLoad() override {
+        view()->setBackgroundColor(Color::white());
+        view()->addSubview(std::make_shared<Label>(Rect{20, 20, 300, 40}, m_name));
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+class ControllersTest : public testing::Test {
+protected:
+    std::vector<std::string> log;
+    testsupport::UiScreen screen;
+    Window& window = *screen.window;
+    UiDriver& driver = *screen.driver;
+};
+
+TEST_F(ControllersTest, AModalViewSlidesUpOverTheScreenAndBackDown) {
+    auto root = std::make_shared<NamedScreen>("Root", log);
+    window.addSubview(root->view());
+    auto modal = std::make_shared<NamedScreen>("Modal", log);
+    root->presentModalViewController(modal, true);
+    EXPECT_EQ(root->modalViewController(), modal.get());
+    EXPECT_EQ(modal->presentingViewController(), root.get());
+    driver.settle();
+    EXPECT_EQ(modal->view()->presentationFrame().y, 768);  // starts below the screen
+    EXPECT_EQ(driver.find("Modal"), nullptr);              // nothing of it shows yet
+    screen.advanceMs(150);
+    EXPECT_NE(driver.find("Modal"), nullptr);
+    screen.advanceMs(150);
+    EXPECT_EQ(modal->view()->presentationFrame(), (Rect{0, 0, 1024, 768}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Modal will appear", "Modal did appear"}));
+    // The modal view covers the screen: touches go to it, not to the game or the root.
+    EXPECT_EQ(window.hitTest({100, 700}), modal->view().get());
+
+    log.clear();
+    modal->dismissModalViewController(true);  // the presented one may dismiss itself
+    EXPECT_EQ(root->modalViewController(), nullptr);
+    screen.advanceMs(300);
+    EXPECT_EQ(modal->view()->superview(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"Modal will disappear", "Modal did disappear"}));
+    EXPECT_EQ(window.subviews().size(), 1u);
+}
+
+TEST_F(ControllersTest, AModalViewWithoutAnimationComesAndGoesAtOnce) {
+    auto root = std::make_shared<NamedScreen>("Root", log);
+    auto modal = std::make_shared<NamedScreen>("Modal", log);
+    // Not in a window: it presents in the key window.
+    root->presentModalViewController(modal, false);
+    driver.settle();
+    EXPECT_NE(driver.find("Modal"), nullptr);
+    root->dismissModalViewController(false);
+    driver.settle();
+    EXPECT_EQ(driver.find("Modal"), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"Modal will appear", "Modal did appear",
+                                             "Modal will disappear", "Modal did disappear"}));
+}
+
+TEST_F(ControllersTest, NavigationPushesAndPopsUnderItsBar) {
+    auto navigation =
+        std::make_shared<NavigationController>(std::make_shared<NamedScreen>("Friends", log));
+    window.addSubview(navigation->view());
+    driver.settle();
+    EXPECT_EQ(driver.find("Back"), nullptr);
+    auto profile = std::make_shared<NamedScreen>("Profile", log);
+    int edits = 0;
+    profile->setRightBarButton("Edit", [&] { ++edits; });
+    navigation->pushViewController(profile, true);
+    EXPECT_EQ(profile->navigationController(), navigation.get());
+    screen.advanceMs(300);
+    EXPECT_EQ(log, (std::vector<std::string>{"Profile will appear", "Friends will disappear",
+                                             "Profile did appear", "Friends did disappear"}));
+    EXPECT_EQ(profile->view()->windowFrame(), (Rect{0, 44, 1024, 724}));
+    EXPECT_TRUE(driver.tap("Edit"));
+    EXPECT_EQ(edits, 1);
+
+    log.clear();
+    EXPECT_TRUE(driver.tap("Friends"));  // the back button carries the previous title
+    screen.advanceMs(300);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(profile->navigationController(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"Profile will disappear", "Friends will appear",
+                                             "Friends did appear", "Profile did disappear"}));
+    EXPECT_EQ(navigation->popViewController(false), nullptr);  // the root stays
+}
+
+TEST_F(ControllersTest, AnAlertTakesEveryTouchUntilAButtonDismissesIt) {
+    std::vector<int> answers;
+    auto alert = std::make_shared<AlertView>("Quit?", "Your progress is saved.",
+                                             std::vector<std::string>{"Cancel", "Quit"},
+                                             [&](int button) { answers.push_back(button); });
+    alert->show(window);
+    driver.settle();
+    EXPECT_TRUE(driver.tap({10, 10}));  // the dimmed screen takes it
+    EXPECT_TRUE(answers.empty());
+    EXPECT_NE(driver.dump().find("AlertView \"Quit?\" message \"Your progress is saved.\""),
+              std::string::npos);
+    EXPECT_TRUE(driver.tap("Quit"));
+    EXPECT_EQ(answers, std::vector<int>{1});
+    EXPECT_FALSE(alert->isShown());
+    EXPECT_FALSE(driver.tap({10, 10}));
+}
+
+}  // namespace

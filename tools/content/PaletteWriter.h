@@ -1,0 +1,35 @@
+// Writes a level palette: a scene file whose nodes carry the user ids a level map file places
+// its scenery by (and the sky dome, collectables and checkpoints are looked up by). Every
+// piece is built from flat-coloured boxes and ramps, each in its own place in the piece's
+// space, so that a level only moves pieces about.
+#pragma once
+
+#include "content/SceneWriter.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace content {
+
+// One mesh of a piece: a box, or a wedge whose slope rises towards +x or -x like the game's
+// ramps, between two corners; one colour (0xRRGGBB) for all of it.
+struct PaletteMesh {
+    enum class Shape { Box, RampRisingPosX, RampRisingNegX };
+    Shape shape = Shape::Box;
+    std::array<float, 3> min{0, 0, 0};
+    std::array<float, 3> max{1, 1, 1};
+    uint32_t colour = 0x808080;
+    int32_t userId = 0;  // 0: the mesh has none
+};
+
+// A palette node: its one mesh, or a group of its meshes.
+struct PalettePiece {
+    int32_t userId = 0;
+    std::vector<PaletteMesh> meshes;
+};
+
+// The scene: one group holding every piece in order.
+SceneWriter::Output writePaletteScene(std::vector<PalettePiece> const& pieces);
+
+}  // namespace content
