@@ -1,5 +1,6 @@
 #include "UIWindows/WindowStore.h"
 
+#include "UIWindows/ChapterSelectWindow.h"
 #include "UIWindows/ConfirmationWindow.h"
 #include "UIWindows/PleaseWaitWindow.h"
 #include "qk_sdk/ads/ADManager.h"
@@ -44,6 +45,9 @@ constexpr WindowKind WINDOW_KINDS[] = {
     {WindowStore::SHARE_DATA_DISABLED_CONFIRM, make<ShareDataDisabledConfirm>},
     {WindowStore::PLEASE_WAIT, make<PleaseWaitWindow>},
     {WindowStore::NO_STORAGE, make<NoStorage>},
+    {WindowStore::CHAPTER_SELECT_STORY, make<ChapterSelectStoryWindow>},
+    {WindowStore::CHAPTER_SELECT_SPEEDRUN, make<ChapterSelectSpeedrunWindow>},
+    {WindowStore::CHAPTER_SELECT_MULTIPLAYER, make<ChapterSelectMultiplayerWindow>},
 };
 
 // The settings windows move the ad banner when they open.

@@ -36,8 +36,10 @@
 #include <vector>
 
 class BGMusic;
+class PhotoPicker;
 class ReflectionMapShader;
 class SceneGame;
+class SceneMenu;
 
 class AppEngine {
 public:
@@ -67,6 +69,13 @@ public:
     // The game scene while a level is played, else null (not owned).
     SceneGame* getSceneGame() const { return m_sceneGame; }
     void setSceneGame(SceneGame* scene) { m_sceneGame = scene; }
+    // The menu scene while the menus show, else null (not owned).
+    SceneMenu* getSceneMenu() const { return m_sceneMenu; }
+    void setSceneMenu(SceneMenu* scene) { m_sceneMenu = scene; }
+    // The photo picker the unlockables screen saves pictures through (not owned); null until
+    // the program makes it.
+    PhotoPicker* getPhotoPicker() const { return m_photoPicker; }
+    void setPhotoPicker(PhotoPicker* picker) { m_photoPicker = picker; }
     // The background-music player (not owned); null until the program starts it.
     BGMusic* getBGMusic() const { return m_bgMusic; }
     void setBGMusic(BGMusic* music) { m_bgMusic = music; }
@@ -98,6 +107,22 @@ public:
     int getLoadingScreenCount() const { return static_cast<int>(m_loadingScreens.size()); }
     // Null for an index outside the pages.
     UI::LoadingScreen* getLoadingScreen(int index) const;
+
+    // The full-screen fade: until the frame loop plays it, only whether one runs is kept;
+    // stopFade ends it.
+    void startFadeIn(bool fromStart);
+    void stopFade() { m_fading = false; }
+    bool isFading() const { return m_fading; }
+
+    // How a statistic's value is shown (drawStatString).
+    enum StatType { STAT_INT = 1, STAT_PAIR = 2, STAT_TIME = 3, STAT_TIME_OR_NONE = 4 };
+    // The label (none for the "no text" id), text 2061 and a space, then the value: a decimal
+    // integer, two small numbers (bits 16 to 23 and 0 to 7) joined by text 2058 (a dash each
+    // side when negative), a time, or a time with text 2065 standing for a negative one.
+    void drawStatString(midp::Graphics* g, int font, int labelId, int type, int value, int x, int y,
+                        int anchor);
+    void drawOfStatString(midp::Graphics* g, int font, int labelId, int a, int b, int x, int y,
+                          int anchor);
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -204,6 +229,9 @@ private:
     GameObjectRunnerData m_runnerData;
     AnimationBlenderData m_blenderData;
     SceneGame* m_sceneGame = nullptr;
+    SceneMenu* m_sceneMenu = nullptr;
+    PhotoPicker* m_photoPicker = nullptr;
+    bool m_fading = false;
     BGMusic* m_bgMusic = nullptr;
     ReflectionMapShader* m_reflectionShader = nullptr;
     M3GAssets m_m3gAssets;

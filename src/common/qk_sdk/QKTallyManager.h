@@ -30,6 +30,16 @@ public:
         std::lock_guard<std::mutex> guard(m_langLock);
         m_langCode = std::string(language.substr(0, 2));
     }
+    void setLanguage(midp::String* locale) {
+        if (locale)
+            setLanguage(locale->toUTF8());
+    }
+    // Logs a change of the game's language to usage tracking; only the count of changes is
+    // kept here.
+    void logLanguageChange(midp::String* /*locale*/) { m_languageChanges.fetch_add(1); }
+    int getLanguageChangeCount() const { return m_languageChanges.load(); }
+    // Asks the SDK's news tickers again in the new language; no tickers exist here.
+    void retryTickers() {}
     // The language code, new string.
     midp::String* getLangCode() const {
         std::lock_guard<std::mutex> guard(m_langLock);
@@ -39,6 +49,7 @@ public:
 private:
     int m_launchCount = 0;
     std::atomic<bool> m_enabled{true};
+    std::atomic<int> m_languageChanges{0};
     // The game's thread sets the language; the main thread's screens read it.
     mutable std::mutex m_langLock;
     std::string m_langCode = "en";

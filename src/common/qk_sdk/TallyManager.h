@@ -3,6 +3,8 @@
 // core calls so far, and the events go nowhere.
 #pragma once
 
+#include "qk_sdk/QKTallyManager.h"
+
 class TallyManager {
 public:
     virtual ~TallyManager() = default;
@@ -13,4 +15,6 @@ public:
     void trackAchievedBadge(int /*index*/) {}
     // A bag was picked up; its unique id (object id | level index << 16) rides along.
     void trackBagPickedUp(int /*id*/) {}
+    // Whether usage tracking is on (the player's data-sharing choice), as the SDK reports it.
+    bool isEnabled() const { return qk::QKTallyManager::getInstance()->isEnabled(); }
 };

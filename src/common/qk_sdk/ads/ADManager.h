@@ -33,9 +33,13 @@ public:
     AdBannerScreen GetCurrentADBannerscreen() const { return m_bannerScreen.load(); }
     bool isBannerHidden() const { return m_bannerHidden.load(); }
     bool getCloseAfterBackButton() const { return m_closeAfterBack.load(); }
+    // Whether the two-player game is starting (the banner stays away during it).
+    void OpenMultiPlayer(bool open) { m_multiPlayer.store(open); }
+    bool isMultiPlayerOpen() const { return m_multiPlayer.load(); }
 
 private:
     std::atomic<AdBannerScreen> m_bannerScreen{0};
     std::atomic<bool> m_bannerHidden{true};
     std::atomic<bool> m_closeAfterBack{false};
+    std::atomic<bool> m_multiPlayer{false};
 };

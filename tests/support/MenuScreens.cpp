@@ -1,0 +1,35 @@
+#include "support/MenuScreens.h"
+
+#include "game/AppEngine.h"
+#include "game/LevelData.h"
+#include "support/GameDataFixtures.h"
+
+namespace testsupport {
+
+namespace {
+constexpr int LEVEL_TABLE_RESOURCE = 200;
+}
+
+MenuScreens::MenuScreens() {
+    engine().setSceneMenu(&m_menu);
+}
+
+MenuScreens::~MenuScreens() {
+    engine().setSceneMenu(nullptr);
+}
+
+void MenuScreens::loadLevels(content::LevelProgress const& progress) {
+    writeBundleResource(m_widgets.folders(), LEVEL_TABLE_RESOURCE, levelTableBytes());
+    writeDocument(m_widgets.folders(), LevelData::PROGRESS_FILENAME,
+                  content::writeLevelProgress(progress));
+    LevelData* levels = engine().getLevelData();
+    levels->loadData();
+    // The table is read once; the progress again each time.
+    levels->loadRmsData();
+}
+
+std::pair<int, int> centreOf(UI::WindowElement const& element) {
+    return {element.getX() + element.getWidth() / 2, element.getY() + element.getHeight() / 2};
+}
+
+}  // namespace testsupport
