@@ -34,6 +34,8 @@ public:
     // Puts the strip at the centre of notch 0.
     void setNotchWidth(int width);
     void setRenderExtra(int extra) { m_renderExtra = extra; }
+    // Puts the strip at a position in pixels; notch n's centre lies at n x width + width / 2.
+    void setSliderPosition(float position) { m_position = position; }
     // -1 clears the target.
     void setTargetNotch(int notch) { m_targetNotch = notch; }
     void setLooped(bool looped) { m_looped = looped; }

@@ -1,7 +1,10 @@
 #include "UIWindows/WindowStore.h"
 
+#include "UIWindows/AboutMenu.h"
 #include "UIWindows/ChapterSelectWindow.h"
 #include "UIWindows/ConfirmationWindow.h"
+#include "UIWindows/GameOptions.h"
+#include "UIWindows/LanguageWindow.h"
 #include "UIWindows/PleaseWaitWindow.h"
 #include "qk_sdk/ads/ADManager.h"
 
@@ -45,6 +48,12 @@ constexpr WindowKind WINDOW_KINDS[] = {
     {WindowStore::SHARE_DATA_DISABLED_CONFIRM, make<ShareDataDisabledConfirm>},
     {WindowStore::PLEASE_WAIT, make<PleaseWaitWindow>},
     {WindowStore::NO_STORAGE, make<NoStorage>},
+    {WindowStore::GAME_OPTIONS, make<GameOptions>},
+    {WindowStore::SOUND_OPTIONS, make<SoundOptions>},
+    {WindowStore::LANGUAGE, make<LanguageWindow>},
+    {WindowStore::ABOUT_MENU, make<AboutMenu>},
+    {WindowStore::ABOUT, make<AboutWindow>},
+    {WindowStore::HELP, make<HelpWindow>},
     {WindowStore::CHAPTER_SELECT_STORY, make<ChapterSelectStoryWindow>},
     {WindowStore::CHAPTER_SELECT_SPEEDRUN, make<ChapterSelectSpeedrunWindow>},
     {WindowStore::CHAPTER_SELECT_MULTIPLAYER, make<ChapterSelectMultiplayerWindow>},
