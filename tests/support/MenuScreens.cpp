@@ -8,7 +8,8 @@ namespace testsupport {
 
 namespace {
 constexpr int LEVEL_TABLE_RESOURCE = 200;
-}
+constexpr int ACHIEVEMENT_TABLE_RESOURCE = 181;
+}  // namespace
 
 MenuScreens::MenuScreens() {
     engine().setSceneMenu(&m_menu);
@@ -26,6 +27,13 @@ void MenuScreens::loadLevels(content::LevelProgress const& progress) {
     levels->loadData();
     // The table is read once; the progress again each time.
     levels->loadRmsData();
+}
+
+void MenuScreens::loadAchievements() {
+    writeBundleResource(m_widgets.folders(), LEVEL_TABLE_RESOURCE, levelTableBytes());
+    writeBundleResource(m_widgets.folders(), ACHIEVEMENT_TABLE_RESOURCE, achievementTableBytes());
+    engine().getLevelData()->loadData();
+    engine().getAchievementData()->loadData();
 }
 
 std::pair<int, int> centreOf(UI::WindowElement const& element) {

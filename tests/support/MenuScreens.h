@@ -21,6 +21,9 @@ public:
     // the first time).
     void loadLevels(content::LevelProgress const& progress);
 
+    // Writes the fixture's achievement table and reads it (nothing complete).
+    void loadAchievements();
+
     WidgetEngine& widgets() { return m_widgets; }
     AppEngine& engine() { return m_widgets.engine(); }
     SceneMenu& menu() { return m_menu; }

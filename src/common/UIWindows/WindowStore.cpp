@@ -1,11 +1,13 @@
 #include "UIWindows/WindowStore.h"
 
 #include "UIWindows/AboutMenu.h"
+#include "UIWindows/AchievementWindow.h"
 #include "UIWindows/ChapterSelectWindow.h"
 #include "UIWindows/ConfirmationWindow.h"
 #include "UIWindows/GameOptions.h"
 #include "UIWindows/LanguageWindow.h"
 #include "UIWindows/PleaseWaitWindow.h"
+#include "UIWindows/UnlockableWindow.h"
 #include "qk_sdk/ads/ADManager.h"
 
 #include <algorithm>
@@ -54,6 +56,8 @@ constexpr WindowKind WINDOW_KINDS[] = {
     {WindowStore::ABOUT_MENU, make<AboutMenu>},
     {WindowStore::ABOUT, make<AboutWindow>},
     {WindowStore::HELP, make<HelpWindow>},
+    {WindowStore::ACHIEVEMENTS, make<AchievementWindow>},
+    {WindowStore::UNLOCKABLES, make<UnlockableWindow>},
     {WindowStore::CHAPTER_SELECT_STORY, make<ChapterSelectStoryWindow>},
     {WindowStore::CHAPTER_SELECT_SPEEDRUN, make<ChapterSelectSpeedrunWindow>},
     {WindowStore::CHAPTER_SELECT_MULTIPLAYER, make<ChapterSelectMultiplayerWindow>},
