@@ -140,12 +140,7 @@ bool AboutMenu::pointerDragged(int x, int y, int pointerId) {
     if (m_hidden)
         return false;
     TitledWindow::pointerDragged(x, y, pointerId);
-    int const rx = m_aboutPanel.toRelativeX(x);
-    int const ry = m_aboutPanel.toRelativeY(y);
-    if (m_aboutPanel.contains(x, y))
-        m_aboutPanel.pointerDragged(rx, ry, pointerId);
-    else if (m_aboutPanel.isDragging())
-        m_aboutPanel.pointerReleased(rx, ry, pointerId);
+    m_aboutPanel.dragWithin(x, y, pointerId);
     return true;
 }
 

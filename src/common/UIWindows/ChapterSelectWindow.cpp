@@ -200,11 +200,7 @@ bool ChapterSelectWindow::pointerPressed(int x, int y, int pointerId) {
 
 bool ChapterSelectWindow::pointerDragged(int x, int y, int pointerId) {
     TitledWindow::pointerDragged(x, y, pointerId);
-    if (m_slider.contains(x, y)) {
-        m_slider.pointerDragged(m_slider.toRelativeX(x), m_slider.toRelativeY(y), pointerId);
-    } else if (m_slider.isDragging()) {
-        m_slider.pointerReleased(m_slider.toRelativeX(x), m_slider.toRelativeY(y), pointerId);
-    }
+    m_slider.dragWithin(x, y, pointerId);
     if (m_leftArrow.contains(x, y))
         m_leftArrow.pointerPressed(x, y, pointerId);
     else if (m_rightArrow.contains(x, y))

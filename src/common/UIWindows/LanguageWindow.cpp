@@ -98,12 +98,7 @@ bool LanguageWindow::pointerPressed(int x, int y, int pointerId) {
 
 bool LanguageWindow::pointerDragged(int x, int y, int pointerId) {
     TitledWindow::pointerDragged(x, y, pointerId);
-    int const rx = m_languagePanel.toRelativeX(x);
-    int const ry = m_languagePanel.toRelativeY(y);
-    if (m_languagePanel.contains(x, y))
-        m_languagePanel.pointerDragged(rx, ry, pointerId);
-    else if (m_languagePanel.isDragging())
-        m_languagePanel.pointerReleased(rx, ry, pointerId);
+    m_languagePanel.dragWithin(x, y, pointerId);
     return true;
 }
 

@@ -28,6 +28,10 @@ public:
     // Dragging left moves to higher notches; a drag cancels the target.
     bool pointerDragged(int x, int y, int pointerId) override;
 
+    // A drag in the owner's coordinates: dragged while the finger is on the slider (true), let
+    // go once the finger leaves it while dragging (false).
+    bool dragWithin(int x, int y, int pointerId);
+
     // Takes ownership and puts the item in the next notch, vertically centred; add items once
     // the slider's height is set.
     void addItem(WindowElement* item);

@@ -291,13 +291,7 @@ bool UnlockableWindow::pointerDragged(int x, int y, int pointerId) {
         m_saveButton.unpress();
         return false;
     }
-    int const rx = m_unlockablePanel.toRelativeX(x);
-    int const ry = m_unlockablePanel.toRelativeY(y);
-    if (m_unlockablePanel.contains(x, y))
-        return m_unlockablePanel.pointerDragged(rx, ry, pointerId);
-    if (m_unlockablePanel.isDragging())
-        m_unlockablePanel.pointerReleased(rx, ry, pointerId);
-    return false;
+    return m_unlockablePanel.dragWithin(x, y, pointerId);
 }
 
 bool UnlockableWindow::pointerReleased(int x, int y, int pointerId) {

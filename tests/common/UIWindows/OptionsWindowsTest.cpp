@@ -3,8 +3,12 @@
 // the language carousel switching the game's language live, the about menu's entries and
 // data-sharing box, and the scrolling about and help texts.
 #include "UIWindows/AboutMenu.h"
+#include "UIWindows/AchievementWindow.h"
+#include "UIWindows/ChapterSelectWindow.h"
 #include "UIWindows/GameOptions.h"
 #include "UIWindows/LanguageWindow.h"
+#include "UIWindows/UnlockableWindow.h"
+#include "UIWindows/WindowStore.h"
 
 #include "microedition/Runtime.h"
 #include "qk_sdk/QKTallyManager.h"
@@ -32,6 +36,42 @@ protected:
         window.render(screen.graphics());
     }
 };
+
+TEST_F(OptionsWindows, StoreBuildsEveryMenuScreenByType) {
+    using Store = UI::WindowStore;
+    struct Case {
+        Store::WindowType type;
+        bool (*is)(UI::Window*);
+    };
+    auto is = []<typename T>(T*) {
+        return +[](UI::Window* w) { return dynamic_cast<T*>(w) != nullptr; };
+    };
+    Case const cases[] = {
+        {Store::GAME_OPTIONS, is(static_cast<UI::GameOptions*>(nullptr))},
+        {Store::SOUND_OPTIONS, is(static_cast<UI::SoundOptions*>(nullptr))},
+        {Store::ACHIEVEMENTS, is(static_cast<UI::AchievementWindow*>(nullptr))},
+        {Store::ABOUT_MENU, is(static_cast<UI::AboutMenu*>(nullptr))},
+        {Store::ABOUT, is(static_cast<UI::AboutWindow*>(nullptr))},
+        {Store::HELP, is(static_cast<UI::HelpWindow*>(nullptr))},
+        {Store::UNLOCKABLES, is(static_cast<UI::UnlockableWindow*>(nullptr))},
+        {Store::LANGUAGE, is(static_cast<UI::LanguageWindow*>(nullptr))},
+        {Store::CHAPTER_SELECT_STORY, is(static_cast<UI::ChapterSelectStoryWindow*>(nullptr))},
+        {Store::CHAPTER_SELECT_SPEEDRUN,
+         is(static_cast<UI::ChapterSelectSpeedrunWindow*>(nullptr))},
+        {Store::CHAPTER_SELECT_MULTIPLAYER,
+         is(static_cast<UI::ChapterSelectMultiplayerWindow*>(nullptr))},
+    };
+    UI::WindowStore& store = screens.widgets().store();
+    for (Case const& c : cases) {
+        UI::Window* window = store.createWindow(c.type, 0, 0, 0, 0);
+        EXPECT_TRUE(window && c.is(window)) << c.type;
+    }
+    store.update(34);
+    EXPECT_EQ(store.getWindowCount(), static_cast<int>(std::size(cases)));
+    store.closeAllWindows();
+    store.update(34);
+    EXPECT_EQ(store.getWindowCount(), 0);
+}
 
 TEST_F(OptionsWindows, TutorialOptionIsSavedAndReadBack) {
     engine.setTutorialBoxes(false);
