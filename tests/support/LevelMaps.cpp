@@ -103,6 +103,10 @@ LevelWorld::LevelWorld(int screens) {
     writeBundleResource(folders(), TEST_PALETTE_RESOURCE, palette.bytes);
 }
 
+LevelWorld::~LevelWorld() {
+    scene().releasePlayerObjects();
+}
+
 bool LevelWorld::writeLevel(content::LevelMap const& level, int resourceId) {
     content::FileBytes const file = content::writeLevelMap(level);
     EXPECT_TRUE(file) << file.error;

@@ -48,6 +48,8 @@ public:
     // The demo object table, the level-table fixture read, the test palette written, and the
     // scene with that many play screens.
     explicit LevelWorld(int screens = 1);
+    // The scene's players go before the map they were built on.
+    ~LevelWorld();
 
     // Writes the level under its resource id; false when the writer refuses it.
     bool writeLevel(content::LevelMap const& level, int resourceId = TEST_LEVEL_RESOURCE);

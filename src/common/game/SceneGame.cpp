@@ -36,6 +36,11 @@ GameObject* SceneGame::getPlayerObject(int screen) const {
     return m_players[screen];
 }
 
+void SceneGame::releasePlayerObjects() {
+    for (auto& player : m_players)
+        player = nullptr;
+}
+
 GameObject* SceneGame::getSinglePlayerObject() const {
     return m_screenCount == 1 ? m_players[0].get() : nullptr;
 }

@@ -36,6 +36,8 @@ public:
     GameObject* getPlayerObject(int screen) const;
     // Screen 0's player when there is exactly one play screen, else null.
     GameObject* getSinglePlayerObject() const;
+    // Lets go of every screen's player; the level's map must outlive its players.
+    void releasePlayerObjects();
 
     // The scene's state number; the scene's own state machine sets it.
     int getState() const { return m_state; }
