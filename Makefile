@@ -21,14 +21,14 @@ test: deps
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-# Starts the game: in a window where a display exists, otherwise headless for about three
-# seconds, ending with a screenshot whose place the program prints.
+# Starts the game: in a window where a display exists, otherwise headless for about five
+# seconds (past the splash), ending with a screenshot whose place the program prints.
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	    $(REL_DIR)/src/skyvault; \
 	else \
 	    echo "No display: running headless."; \
-	    $(REL_DIR)/src/skyvault --headless --frames 90 --screenshot $(CURDIR)/$(REL_DIR)/skyvault.png; \
+	    $(REL_DIR)/src/skyvault --headless --frames 150 --screenshot $(CURDIR)/$(REL_DIR)/skyvault.png; \
 	fi
 
 # ThreadSanitizer tree: only the media tests (players, audio queue, movie layer), which run

@@ -61,6 +61,18 @@ std::optional<CommandLine> parseCommandLine(std::vector<std::string> const& argu
         } else if (option == "--music") {
             if (!value(line.music))
                 return std::nullopt;
+        } else if (option == "--free-space") {
+            std::string text;
+            if (!value(text))
+                return std::nullopt;
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long const bytes = std::strtoull(text.c_str(), &end, 10);
+            if (errno != 0 || *end != '\0' || text[0] == '-') {
+                error = "--free-space needs a byte count";
+                return std::nullopt;
+            }
+            line.freeSpace = static_cast<uint64_t>(bytes);
         } else if (option == "--push") {
             while (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) {
                 line.push.push_back(arguments[++i]);
@@ -81,7 +93,7 @@ std::string usage(std::string const& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--screenshot FILE.png] [--script FILE]\n"
            "       [--bundle DIR] [--documents DIR] [--caches DIR] [--defaults FILE]\n"
-           "       [--music DIR] [--push key=value ...]\n"
+           "       [--music DIR] [--free-space BYTES] [--push key=value ...]\n"
            "Windowed when a display exists, headless otherwise or with --headless.\n";
 }
 

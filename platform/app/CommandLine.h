@@ -4,6 +4,7 @@
 // Limits: options only in the "--name value" form; no option reads a shell.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct CommandLine {
     std::string defaults;
     // The music folder the music picker lists (else the XDG one).
     std::string music;
+    // The free bytes the documents file system reports, instead of its real figure.
+    std::optional<uint64_t> freeSpace;
     // "key=value" pairs of the notification the application is launched from.
     std::vector<std::string> push;
     bool help = false;

@@ -1,20 +1,24 @@
 // The game program: makes the device runtime, sets up the run's folders and the GL view's
 // drawable (an SDL window where a display exists, headless otherwise), then runs the
-// application loop with RuntimeAppDelegate until the application terminates.
-#include "main/BuiltinMIDlet.h"
+// application loop with RuntimeAppDelegate, which launches the game (LanternApp), until the
+// application terminates.
+#include "game/LanternApp.h"
 #include "main/FrameCapture.h"
 #include "microedition/Runtime.h"
 #include "microedition/iphone/EAGLView.h"
 #include "microedition/iphone/RuntimeAppDelegate.h"
 #include "microedition/iphone/RuntimeIPhone.h"
+#include "microedition/media/iphone/PlayerIPhoneOpenAL.h"
 #include "platform/app/ApplicationLoop.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/SanitizerOptions.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gl/HeadlessDrawable.h"
 #include "platform/gl/PngWriter.h"
 #include "platform/gl/SdlWindowDrawable.h"
 #include "platform/media/MusicLibrary.h"
+#include "platform/services/FreeSpace.h"
 
 #include <SDL.h>
 
@@ -93,11 +97,13 @@ int _main(int argc, char** argv) {
         options.launch.remoteNotification = std::move(*payload);
     }
     options.windowed = !line->headless && displayAvailable();
+    if (line->freeSpace)
+        platform::setFreeSpaceOverride(*line->freeSpace);
 
     platform::RunLoop loop;
     platform::RunLoop::setMain(&loop);
     ReferenceCountedPointer<Runtime> const runtime(Runtime::getRuntime());
-    setMIDletFactory(&skyvault::BuiltinMIDlet::create);
+    setMIDletFactory(&LanternApp::create);
 
     RuntimeAppDelegate delegate;
     platform::ApplicationLoop application(
@@ -152,8 +158,9 @@ int _main(int argc, char** argv) {
 
     application.run(options);
 
-    // Nothing samples or posts once the loop has gone.
+    // Nothing samples or posts once the loop has gone, and no sound plays once the game has.
     platform::Accelerometer::shared().setDelegate(nullptr);
+    PlayerIPhoneOpenAL::destroyShared();
     loop.close();
     int status = 0;
     if (!line->screenshot.empty()) {

@@ -11,8 +11,10 @@ constexpr int LEVEL_TABLE_RESOURCE = 200;
 constexpr int ACHIEVEMENT_TABLE_RESOURCE = 181;
 }  // namespace
 
-MenuScreens::MenuScreens() {
+MenuScreens::MenuScreens(bool application) : m_widgets(false, application) {
     engine().setSceneMenu(&m_menu);
+    // A new engine counts as fading until its first frame; the screens show with none running.
+    engine().stopFade();
 }
 
 MenuScreens::~MenuScreens() {

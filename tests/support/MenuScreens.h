@@ -14,7 +14,8 @@ namespace testsupport {
 
 class MenuScreens {
 public:
-    MenuScreens();
+    // With `application` the engine is the application's (it has the device's pickers).
+    explicit MenuScreens(bool application = false);
     ~MenuScreens();
 
     // Writes the fixture's level table and this progress, then reads both (the table only

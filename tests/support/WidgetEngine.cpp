@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace testsupport {
@@ -24,13 +25,13 @@ namespace {
 // The group holding the widgets' groups, loaded with the run's quads.
 constexpr int WIDGET_GROUPS = 4;
 
-// The pictures of the quads under the widgets' group only: the whole set of the demo's quad
+// The pictures of the quads under the given groups only: the whole set of the demo's quad
 // pictures takes most of a test's time to make.
-void writeWidgetPictures(content::BundleBuilder& bundle) {
+void writeQuadPictures(content::BundleBuilder& bundle, std::vector<int> const& roots) {
     content::quads::QuadFile const file = content::demo::demoQuadFile();
-    auto underWidgets = [&file](int group) {
+    auto underWidgets = [&file, &roots](int group) {
         for (int hops = 0; group >= 0 && hops < 64; ++hops) {
-            if (group == WIDGET_GROUPS)
+            if (std::find(roots.begin(), roots.end(), group) != roots.end())
                 return true;
             group = file.groups[static_cast<size_t>(group)].parent;
         }
@@ -53,28 +54,42 @@ void writeWidgetPictures(content::BundleBuilder& bundle) {
 }  // namespace
 
 void writeWidgetBundle(GameFolders const& folders, bool pages) {
+    writeQuadBundle(folders, {WIDGET_GROUPS});
     content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, folders.bundle().path());
-    content::demo::writeInfoPlist(bundle);
-    content::demo::writeStrings(bundle);
-    content::demo::writeFonts(bundle);
-    content::demo::writeDemoQuads(bundle);
-    writeWidgetPictures(bundle);
     if (pages)
         content::demo::writeLoadingPages(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
 }
 
-WidgetEngine::WidgetEngine(bool pages) {
+void writeQuadBundle(GameFolders const& folders, std::vector<int> const& groups) {
+    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, folders.bundle().path());
+    content::demo::writeInfoPlist(bundle);
+    content::demo::writeStrings(bundle);
+    content::demo::writeFonts(bundle);
+    content::demo::writeDemoQuads(bundle);
+    writeQuadPictures(bundle, groups);
+    EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
+}
+
+void startTextAndQuads(AppEngine& engine, std::vector<int> const& groups) {
+    platform::reloadBundleInfo();
+    platform::setPreferredLanguage("en");
+    LocaleManager::reload();
+    engine.getTextManager()->init();
+    QuadManager& quads = *engine.getQuadManager();
+    quads.loadQuadData(ResourceManager::loadBinaryFile(220), 1024, 768);
+    for (int group : groups)
+        quads.loadQuads(group);
+}
+
+WidgetEngine::WidgetEngine(bool pages, bool application) {
     writeWidgetBundle(m_folders, pages);
     platform::reloadBundleInfo();
     platform::setPreferredLanguage("en");
     LocaleManager::reload();
-    m_engine = std::make_unique<AppEngine>();
-    m_engine->getTextManager()->init();
+    m_engine = application ? std::make_unique<AppEngine>(nullptr) : std::make_unique<AppEngine>();
     loadFlatQuadModes(*AppEngine::getM3GAssets());
-    QuadManager& quads = *m_engine->getQuadManager();
-    quads.loadQuadData(ResourceManager::loadBinaryFile(220), 1024, 768);
-    quads.loadQuads(WIDGET_GROUPS);
+    startTextAndQuads(*m_engine, {WIDGET_GROUPS});
 }
 
 WidgetEngine::~WidgetEngine() {

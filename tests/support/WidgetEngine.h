@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -21,10 +22,16 @@ namespace testsupport {
 // file and the widgets' quad pictures, and with `pages` the loading pages with their pictures
 // (which take a while to make, so only the tests that read pages ask for them).
 void writeWidgetBundle(GameFolders const& folders, bool pages);
+// The texts, fonts and quad file, with the pictures of the quads under the given groups.
+void writeQuadBundle(GameFolders const& folders, std::vector<int> const& groups);
+// Starts the engine's texts in English and reads its quad data, building the given groups.
+void startTextAndQuads(AppEngine& engine, std::vector<int> const& groups);
 
 class WidgetEngine {
 public:
-    explicit WidgetEngine(bool pages = false);
+    // With `application` the engine is made as the application's, with the device's pickers
+    // and the saved settings.
+    explicit WidgetEngine(bool pages = false, bool application = false);
     ~WidgetEngine();
     WidgetEngine(WidgetEngine const&) = delete;
     WidgetEngine& operator=(WidgetEngine const&) = delete;

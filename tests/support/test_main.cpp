@@ -1,5 +1,7 @@
 // Every test executable starts here: headless defaults first (a value already set in the
 // environment wins), then GoogleTest.
+#include "platform/app/SanitizerOptions.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -11,6 +11,7 @@
 #include "microedition/m3g/SkinnedMesh.h"
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/m3g/World.h"
+#include "platform/app/SanitizerOptions.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Paths.h"
 #include "platform/gl/PngWriter.h"

@@ -1,10 +1,16 @@
-// The application engine: the one object the game reaches its managers and tables through, at
-// the moment of use (AppEngine::getCanvas()). For now a hub of what has landed: it owns the
-// stateless resource manager, the random generator, the level table, the achievements, the
-// game options, the application settings and the pending challenges, and points at managers
-// owned elsewhere (set by the program or by tests); the frame loop, scenes and ownership of
-// every manager come with the application engine itself, whose constructor, start and
-// destruction also call the option, settings and challenge loaders and savers below.
+// The application engine: the one canvas the game shows, the owner of every manager and data
+// table of the game, the frame loop and the switch between scenes. LanternApp makes it
+// (createAppEngine) and the game reaches it everywhere through AppEngine::getCanvas().
+//
+// Threads: the main thread runs the life cycle (start, pause, resume, end) and delivers touches;
+// the frame thread (AppEngineThread) runs update and paint, hence every scene, every manager
+// update and all GL work; scenes' loading threads read and build data. Flags the threads share
+// are atomics; the touch buffers, the scene request and the current scene pointer sit behind
+// their own small locks, and no lock is held while a scene or the window store runs.
+//
+// An engine made with the plain constructor has its members only: nothing is read or saved,
+// no file is touched. The LanternApp constructor runs the start-up reads as well, and start,
+// end and destruction do the rest.
 #pragma once
 
 #include "UIWindows/AchievementNotification.h"
@@ -13,6 +19,7 @@
 #include "game/AchievementData.h"
 #include "game/LevelData.h"
 #include "game/PendingChallenge.h"
+#include "game/Scene.h"
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
 #include "game/world/GameObjectRunner.h"
@@ -21,12 +28,21 @@
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
 #include "generic/SoundManager.h"
+#include "microedition/Canvas.h"
 #include "microedition/JString.h"
+#include "microedition/Thread.h"
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/Camera.h"
+#include "microedition/m3g/Node.h"
+#include "microedition/m3g/Texture2D.h"
+#include "microedition/m3g/Transform.h"
+#include "microedition/m3g/World.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
 #include "util/Random.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,94 +51,154 @@
 #include <string>
 #include <vector>
 
+class AppEngine;
 class BGMusic;
+class LanternApp;
+class MediaPicker;
 class PhotoPicker;
 class ReflectionMapShader;
 class SceneGame;
 class SceneMenu;
 
-class AppEngine {
+namespace m3g {
+class Graphics3D;
+}
+
+namespace UI {
+class AchievementNotification;
+class LoadingScreen;
+}  // namespace UI
+
+// The frame loop's time: the wall clock in milliseconds and real sleeps, or a clock a test
+// moves by hand (its sleep advances it).
+class FrameClock {
+public:
+    virtual ~FrameClock() = default;
+    virtual int64_t currentTimeMillis() = 0;
+    virtual void sleep(long ms) = 0;
+
+    // midp::System's clock and midp::Thread's sleep.
+    static FrameClock& system();
+};
+
+// The frame thread: paces the frames (none shorter than 34 ms), skips them while the engine
+// is paused, and otherwise updates and repaints the engine once per frame.
+class AppEngineThread : public midp::Thread {
+public:
+    static constexpr int64_t FRAME_MS = 34;
+
+    explicit AppEngineThread(AppEngine* engine);
+    ~AppEngineThread() override;
+
+    void run() override;
+    // One pass of the loop: waits out the rest of a short frame, then, unless the engine is
+    // paused or no longer running, updates and repaints it. The frame's time in ms.
+    int64_t runFrame();
+    // The reference time of the last frame.
+    int64_t getLastFrameTime() const { return m_lastFrameTime; }
+
+private:
+    int64_t m_lastFrameTime;
+    midp::ReferenceCountedPointer<AppEngine> m_engine;
+};
+
+class AppEngine : public midp::Canvas {
 public:
     static constexpr char const* GAME_OPTIONS_FILENAME = "gopt.bin";
     static constexpr char const* APP_SETTINGS_FILENAME = "gamesett";
     static constexpr char const* PENDING_CHALLENGES_FILENAME = "pendingChallenges";
-
-    // Becomes the one engine until destroyed; a second engine replaces the first.
-    AppEngine();
-    ~AppEngine();
-    AppEngine(AppEngine const&) = delete;
-    AppEngine& operator=(AppEngine const&) = delete;
-
-    // The one engine, or null when none exists.
-    static AppEngine* getCanvas();
-
-    ResourceManager* getResourceManager() { return &m_resourceManager; }
-    // The level table and the achievements of the one engine; null when none exists.
-    static LevelData* getLevelData();
-    static AchievementData* getAchievementData();
-    // The game-object type table, a plain part of the engine, read while a level loads.
-    GameObjectData* getGameObjectData() { return &m_gameObjectData; }
-    // The runners' visual tables and the blender's channel sets, plain parts of the one engine
-    // read while a level loads; null while no engine exists.
-    static GameObjectRunnerData* getGameObjectRunnerData();
-    static AnimationBlenderData* getAnimationBlenderData();
-    // The game scene while a level is played, else null (not owned).
-    SceneGame* getSceneGame() const { return m_sceneGame; }
-    void setSceneGame(SceneGame* scene) { m_sceneGame = scene; }
-    // The menu scene while the menus show, else null (not owned).
-    SceneMenu* getSceneMenu() const { return m_sceneMenu; }
-    void setSceneMenu(SceneMenu* scene) { m_sceneMenu = scene; }
-    // The photo picker the unlockables screen saves pictures through (not owned); null until
-    // the program makes it.
-    PhotoPicker* getPhotoPicker() const { return m_photoPicker; }
-    void setPhotoPicker(PhotoPicker* picker) { m_photoPicker = picker; }
-    // The background-music player (not owned); null until the program starts it.
-    BGMusic* getBGMusic() const { return m_bgMusic; }
-    void setBGMusic(BGMusic* music) { m_bgMusic = music; }
-    // The reflective material of the OpenGL ES 2.0 renderer (not owned); null without one.
-    ReflectionMapShader* getReflectionShader() const { return m_reflectionShader; }
-    void setReflectionShader(ReflectionMapShader* shader) { m_reflectionShader = shader; }
-    // The asset registry, a plain part of the one engine; null while no engine exists.
-    static M3GAssets* getM3GAssets();
-    AnimationManager3D* getAnimationManager3D() { return &m_animationManager3D; }
-    // The 2D animation tables, built (not yet read) with the engine.
-    AnimationManagerData* getAnimManData() { return &m_animManData; }
-    SoundManager* getSoundManager() { return &m_soundManager; }
-    // Part of the engine; TextManager::init runs once at application start.
-    TextManager* getTextManager() { return &m_textManager; }
-    // The 2D quad layer, a plain part of the engine, made with it.
-    QuadManager* getQuadManager() { return &m_quadManager; }
-    // The store of open windows, a plain part of the engine: updated before the scene and
-    // drawn after it on the frame thread, handed every touch from the main thread.
-    UI::WindowStore* getWindowStore() { return &m_windowStore; }
-    // The achievement toast, a plain part of the engine: updated before the window store and
-    // drawn last, over everything.
-    UI::AchievementNotification* getAchievementNotification() { return &m_achievementNotification; }
-
-    // The loading screens' pages, read from "loading_screen_data.bin" (resource 201) at
-    // start-up; a missing or broken file gives none. Reading again (after a change of
-    // language) replaces them.
-    void loadLoadingScreens();
-    void freeLoadingScreens();
-    int getLoadingScreenCount() const { return static_cast<int>(m_loadingScreens.size()); }
-    // Null for an index outside the pages.
-    UI::LoadingScreen* getLoadingScreen(int index) const;
-
-    // The full-screen fade: until the frame loop plays it, only whether one runs is kept;
-    // stopFade ends it.
-    void startFadeIn(bool fromStart);
-    void stopFade() { m_fading = false; }
-    bool isFading() const { return m_fading; }
+    static constexpr int MAX_FRAME_STEP_MS = 135;
+    static constexpr int POINTER_BUFFER_SIZE = 50;
+    static constexpr int POINTER_PRESSED = 0;
+    static constexpr int POINTER_DRAGGED = 1;
+    static constexpr int POINTER_RELEASED = 2;
+    // The full-screen fade: quad animation 11 over quad 87 (key 1 clear).
+    static constexpr int FADE_ANIM = 11;
+    static constexpr int FADE_MESH = 87;
+    static constexpr int FADE_CLEAR_KEY = 1;
+    static constexpr int QUADS_RESOURCE = 220;
+    static constexpr int SPLASH_QUAD_GROUP = 1;
+    // Sound events the start-up loads: the menu's music and its two first effects.
+    static constexpr int STARTUP_SOUND_EVENTS[3] = {36, 35, 37};
 
     // How a statistic's value is shown (drawStatString).
     enum StatType { STAT_INT = 1, STAT_PAIR = 2, STAT_TIME = 3, STAT_TIME_OR_NONE = 4 };
-    // The label (none for the "no text" id), text 2061 and a space, then the value: a decimal
-    // integer, two small numbers (bits 16 to 23 and 0 to 7) joined by text 2058 (a dash each
-    // side when negative), a time, or a time with text 2065 standing for a negative one.
-    void drawStatString(midp::Graphics* g, int font, int labelId, int type, int value, int x, int y,
-                        int anchor);
-    void drawOfStatString(midp::Graphics* g, int font, int labelId, int a, int b, int x, int y,
-                          int anchor);
+
+    // Members only; becomes the one engine until destroyed (a later engine replaces it).
+    AppEngine();
+    // The application's engine: members, then the start-up reads (animations, options, the push
+    // launch, pending challenges, the player service).
+    explicit AppEngine(LanternApp* midlet);
+    ~AppEngine() override;
+
+    // Makes the application's engine; getCanvas() gives it from then on.
+    static AppEngine* createAppEngine(LanternApp* midlet);
+    // The one engine, or null when none exists.
+    static AppEngine* getCanvas();
+
+    // Canvas: touches arrive on the main thread in landscape coordinates.
+    void showNotify() override;
+    void hideNotify() override;
+    void keyPressed(int /*keyCode*/) override {}
+    void keyReleased(int /*keyCode*/) override {}
+    void pointerDragged(int x, int y, int id) override;
+    void pointerPressed(int x, int y, int id, int tapCount) override;
+    void pointerReleased(int x, int y, int id) override;
+    void paint(midp::Graphics* g) override;
+
+    // Life cycle (main thread). start: the first application start.
+    void start();
+    void end();
+    void endGame() { m_running.store(false); }
+    void startThread();
+    void stopThread();
+    void pauseGame();
+    void resumeGame();
+    bool isPaused() const { return m_paused.load(); }
+    bool isRunning() const { return m_running.load(); }
+    bool isUpdating() const { return m_updating.load(); }
+    bool isPainting() const { return m_painting.load(); }
+
+    // The frame (frame thread).
+    void runLoop(int dt) { update(dt); }
+    void update(int dt);
+    // Once, when the frame thread starts: takes the GL context and makes what needs it.
+    void initFrameThread();
+    // The frame loop's clock (the system's unless a test sets one; not owned).
+    FrameClock& getFrameClock() const { return *m_clock.load(); }
+    void setFrameClock(FrameClock* clock) { m_clock.store(clock ? clock : &FrameClock::system()); }
+
+    // Scenes: a change is performed at the start of the next update; the last request made
+    // before it wins. Only ids 1 to 3 name scenes.
+    void changeScene(int id, int argument);
+    void changeScene(int id) { changeScene(id, -1); }
+    int getCurrentSceneId() const { return m_currentSceneId.load(); }
+    // The current scene, counted for the caller; null before the first change.
+    midp::ReferenceCountedPointer<Scene> getCurrentScene() const;
+    // Makes the scene of an id (1 to 3) for a change, count 0. The default makes the start-up
+    // scene and, until the menu and game scenes exist, the placeholder for them; tests give
+    // their own. Null restores the default.
+    using SceneFactory = std::function<Scene*(AppEngine* engine, int id)>;
+    void setSceneFactory(SceneFactory factory);
+    // The game scene while a level is played (not owned; set by whoever builds the level until
+    // the game scene is one of the engine's scenes).
+    SceneGame* getSceneGame() const { return m_sceneGame; }
+    void setSceneGame(SceneGame* scene) { m_sceneGame = scene; }
+    // The menu scene while the menus show, else null (not owned; the menu scene sets itself).
+    SceneMenu* getSceneMenu() const { return m_sceneMenu.load(); }
+    void setSceneMenu(SceneMenu* scene) { m_sceneMenu.store(scene); }
+
+    // The full-screen fade (frame thread).
+    void startFadeIn(bool fromStart);
+    void startFadeOut(bool fromStart);
+    void startFadeOut(bool fromStart, int colour);
+    void setFadeColor(int rgb);
+    void stopFade();
+    bool isFading() const { return !m_fadeStopped.load(); }
+    bool isFadedIn() const;
+    bool isFadedOut() const;
+    // The dimmed backdrop behind windows (the quads of camera scope 8).
+    void renderBgFade(midp::Graphics* g);
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
@@ -134,14 +210,48 @@ public:
     // Tests make random sequences repeatable.
     void seedRandom(long long seed) { m_random.setSeed(seed); }
 
-    // True once the device reported that storage is full: saves are skipped and progress
-    // lives in memory only.
-    bool storageFull() const { return m_storageFull.load(std::memory_order_acquire); }
-    void setStorageFull(bool full) { m_storageFull.store(full, std::memory_order_release); }
+    // Managers and tables, all plain parts of the engine.
+    ResourceManager* getResourceManager() { return &m_resourceManager; }
+    AnimationManagerData* getAnimManData() { return &m_animManData; }
+    AnimationManager3D* getAnimationManager3D() { return &m_animationManager3D; }
+    TextManager* getTextManager() { return &m_textManager; }
+    QuadManager* getQuadManager() { return &m_quadManager; }
+    SoundManager* getSoundManager() { return &m_soundManager; }
+    GameObjectData* getGameObjectData() { return &m_gameObjectData; }
+    UI::WindowStore* getWindowStore() { return &m_windowStore; }
+    // The level table, the asset registry and the achievements of the one engine; null when
+    // none exists.
+    static LevelData* getLevelData();
+    static M3GAssets* getM3GAssets();
+    static AchievementData* getAchievementData();
+    // The runners' visual tables and the blender's channel sets, read while a level loads;
+    // null while no engine exists.
+    static GameObjectRunnerData* getGameObjectRunnerData();
+    static AnimationBlenderData* getAnimationBlenderData();
+    // The background music: the engine's own once started; tests may set one (not owned).
+    BGMusic* getBGMusic() const { return m_bgMusic; }
+    void setBGMusic(BGMusic* music) { m_bgMusic = music; }
+    m3g::Graphics3D* getGraphics3D() const { return m_graphics3D; }
+    LanternApp* getMIDlet() const { return m_midlet; }
+    // Made on the frame thread under OpenGL ES 2.0 only; null otherwise.
+    ReflectionMapShader* getReflectionShader() const { return m_reflectionShader.get(); }
+    // The device's pickers; null on an engine made with members only.
+    MediaPicker* getMediaPicker() const { return m_mediaPicker.get(); }
+    PhotoPicker* getPhotoPicker() const { return m_photoPicker.get(); }
+    AnimPlayer* getLoadingRunAnimPlayer() { return &m_loadingRunAnimPlayer; }
 
-    // Hands a completed achievement to the achievement toast, and to the listener the program
-    // or a test sets (none: only the toast).
+    // The start-up loader's first step, done once: the about text.
+    void doStartupLoading();
+    bool isStartupLoadingDone() const { return m_startupLoadingDone.load(); }
+    // The sound table and the start-up's sound events.
+    void loadSounds();
+
+    // Hands a completed achievement to the achievement toast, and to the listener a test may
+    // set.
     void notifyAchievementComplete(Achievement* achievement);
+    // The achievement toast, a plain part of the engine: updated before the window store and
+    // drawn last, over everything.
+    UI::AchievementNotification* getAchievementNotification() { return &m_achievementNotification; }
     void setAchievementListener(std::function<void(Achievement*)> listener) {
         m_achievementListener = std::move(listener);
     }
@@ -156,8 +266,15 @@ public:
         m_runCollectablesTotal = total;
     }
 
-    // Game options, "gopt.bin": read when the engine is made; absent or invalid, the defaults
-    // are written back.
+    // True once the device reported that storage is full: saves are skipped and progress
+    // lives in memory only.
+    bool storageFull() const { return m_storageFull.load(std::memory_order_acquire); }
+    void setStorageFull(bool full) { m_storageFull.store(full, std::memory_order_release); }
+    // Never set: no save-file error is detected here (the menu asks).
+    bool getSaveFileError() const { return false; }
+
+    // Game options, "gopt.bin": read when the application's engine is made; absent or invalid,
+    // the defaults are written back.
     void loadGameOptions();
     void saveGameOptions();
     void resetGameOptions();
@@ -177,11 +294,9 @@ public:
     // True when this run made the settings with defaults.
     bool isFreshSettings() const { return m_freshSettings; }
 
-    // The language index and the two volumes the option and settings files carry. The language
-    // belongs to the text manager; until it is part of the engine it rests here. The volumes
-    // are the sound manager's.
-    int getCurrentLanguage() const { return m_language; }
-    void setCurrentLanguage(int language) { m_language = language; }
+    // The language is the text manager's; the volumes are the sound manager's.
+    int getCurrentLanguage() const { return m_textManager.getCurrentLanguage(); }
+    void setCurrentLanguage(int language) { m_textManager.setCurrentLanguage(language); }
     float getVolumeSFX() const { return m_soundManager.getVolumeSFX(); }
     float getVolumeMusic() const { return m_soundManager.getVolumeMusic(); }
     void setVolumeSFX(float volume) { m_soundManager.setVolumeSFX(volume); }
@@ -208,12 +323,59 @@ public:
     void setChallengeID(std::string id) { m_challengeId = std::move(id); }
     int getChallengeTime() const { return m_challengeTime; }
     void setChallengeTime(int ms) { m_challengeTime = ms; }
-
     // Challenge ids go into requests to the leaderboard service: only decimal digits are
     // taken from notifications and files.
     static bool isValidChallengeId(std::string const& id);
 
+    // The leaderboard session: false, since no session can be made before the online
+    // services exist (the player counts as signed out with no network).
+    bool IsPylonSessionValid() const { return false; }
+
+    // Loading screens: a page of "loading_screen_data.bin" drawn into a texture on a small 3D
+    // scene, scrolling while a level loads, dragged by the player.
+    void loadLoadingAssets();
+    void loadLoadingScreens();
+    void freeLoadingScreens();
+    int getLoadingScreenCount() const;
+    UI::LoadingScreen* getLoadingScreen(int index) const;
+    // False for an index outside the file's screens.
+    bool initLoadingScreen(int index);
+    void deinitLoadingScreen();
+    void updateLoading(int dt);
+    void renderLoading(midp::Graphics* g);
+    float getLoadingScrollValue() const;
+    void setLoadingScrollValue(float value);
+    void setScrollingLoad(bool scrolling);
+    bool isScrollingLoad() const;
+    // The loading scene's parts, for whoever draws or checks them.
+    m3g::World* getLoadingWorld() const { return m_loadingWorld.get(); }
+    m3g::Camera* getLoadingCamera() const { return m_loadingCamera.get(); }
+    m3g::Node* getLoadingPageNode() const { return m_loadingPageNode.get(); }
+    m3g::Texture2D* getLoadingPageTexture() const { return m_loadingPageTexture.get(); }
+
+    // Statistic texts, the about text and race scores.
+    void initAboutString();
+    midp::StringBuffer* getStatLabel(int labelId);
+    void appendStatValue(midp::StringBuffer* buffer, int type, int value);
+    void drawStatString(midp::Graphics* g, int font, int labelId, int type, int value, int x, int y,
+                        int anchor);
+    void drawOfStatString(midp::Graphics* g, int font, int labelId, int a, int b, int x, int y,
+                          int anchor);
+    // Milliseconds by which a race time beats the level's one-star limit, and back.
+    int pylonScoreToTime(int score, int levelIndex);
+    int timeToPylonScore(int timeMs, int levelIndex);
+
 private:
+    friend class AppEngineThread;
+
+    struct PointerEvent {
+        int type;
+        int x;
+        int y;
+        int id;
+        int tapCount;
+    };
+
     // Keeps this engine the one getCanvas() gives until its last member is gone: the
     // achievements save from their destructor and ask the engine whether storage is full.
     struct CanvasRegistration {
@@ -221,50 +383,101 @@ private:
         ~CanvasRegistration();
         AppEngine* engine;
     };
+
+    void addPointerEvent(int type, int x, int y, int id, int tapCount);
+    void processPointerEvents();
+    // Pauses the current scene and the sounds (after paused is set).
+    void pauseScene();
+    void performChangeScene(int id, int argument);
+    void setCurrentScene(Scene* scene);
+    void loadAnimManager3D();
+
     CanvasRegistration m_registration;
     std::atomic<bool> m_storageFull{false};
+    // Set by the LanternApp constructor: only the application's engine reads and writes the
+    // save files at start-up and destruction.
+    bool m_application = false;
+
+    midp::ReferenceCountedPointer<AppEngineThread> m_frameThread;
+    std::atomic<bool> m_painting{false};
+    std::atomic<bool> m_updating{false};
+    LanternApp* m_midlet = nullptr;
+    std::atomic<bool> m_running{false};
+    mutable std::mutex m_sceneLock;
+    midp::ReferenceCountedPointer<Scene> m_currentScene;
+    SceneFactory m_sceneFactory;
+    std::atomic<bool> m_paused{true};
+    m3g::Graphics3D* m_graphics3D = nullptr;
+    std::atomic<FrameClock*> m_clock;
 
     ResourceManager m_resourceManager;
-    GameObjectData m_gameObjectData;
     GameObjectRunnerData m_runnerData;
     AnimationBlenderData m_blenderData;
-    SceneGame* m_sceneGame = nullptr;
-    SceneMenu* m_sceneMenu = nullptr;
-    PhotoPicker* m_photoPicker = nullptr;
-    bool m_fading = false;
-    BGMusic* m_bgMusic = nullptr;
-    ReflectionMapShader* m_reflectionShader = nullptr;
-    M3GAssets m_m3gAssets;
-    AnimationManager3D m_animationManager3D;
     AnimationManagerData m_animManData;
-    SoundManager m_soundManager;
+    AnimationManager3D m_animationManager3D;
     TextManager m_textManager;
     QuadManager m_quadManager;
-    // After the quad and text managers, which the windows and the toast use until they go.
-    UI::WindowStore m_windowStore;
-    UI::AchievementNotification m_achievementNotification;
-    std::vector<std::unique_ptr<UI::LoadingScreen>> m_loadingScreens;
+    SoundManager m_soundManager;
+    BGMusic* m_bgMusic = nullptr;
+    midp::ReferenceCountedPointer<BGMusic> m_ownMusic;
+    midp::ReferenceCountedPointer<midp::Thread> m_musicThread;
     util::JRandom m_random;
+    std::atomic<bool> m_startupLoadingDone{false};
+
+    std::mutex m_eventLock;
+    int m_writeBuffer = 0;
+    int m_eventCounts[2] = {0, 0};
+    PointerEvent m_events[2][POINTER_BUFFER_SIZE] = {};
+
+    M3GAssets m_m3gAssets;
+    GameObjectData m_gameObjectData;
     LevelData m_levelData;
     AchievementData m_achievementData;
+    SceneGame* m_sceneGame = nullptr;
+    std::atomic<SceneMenu*> m_sceneMenu{nullptr};
 
-    std::function<void(Achievement*)> m_achievementListener;
-    int m_runCollectablesCollected = 0;
-    int m_runCollectablesTotal = 0;
+    std::atomic<bool> m_fadeStopped{false};
+    std::atomic<int> m_currentSceneId{0};
+    std::mutex m_requestLock;
+    int m_requestedSceneId = 2;
+    int m_requestedSceneArgument = 0;
 
     bool m_settingsFlag = false;
     midp::ReferenceCountedPointer<midp::String> m_settingsText;
     bool m_freshSettings = false;
-    int m_language = -1;
+
+    AnimPlayer m_loadingRunAnimPlayer;
+    // The loading scene: built on the start-up loader's thread, drawn on the frame thread.
+    mutable std::mutex m_loadingLock;
+    midp::ReferenceCountedPointer<m3g::World> m_loadingWorld;
+    midp::ReferenceCountedPointer<m3g::Camera> m_loadingCamera;
+    midp::ReferenceCountedPointer<m3g::Transform> m_loadingCameraTransform;
+    midp::ReferenceCountedPointer<m3g::Node> m_loadingPageNode;
+    midp::ReferenceCountedPointer<m3g::Appearance> m_loadingPageAppearance;
+    midp::ReferenceCountedPointer<m3g::Texture2D> m_loadingPageTexture;
+    float m_loadingScrollValue = 0;
+    bool m_scrollingLoad = false;
+    std::vector<std::unique_ptr<UI::LoadingScreen>> m_loadingScreens;
+
+    // The pickers hold a count on themselves for the run: the engine deletes them.
+    std::unique_ptr<MediaPicker> m_mediaPicker;
+    UI::WindowStore m_windowStore;
+    UI::AchievementNotification m_achievementNotification;
+    midp::ReferenceCountedPointer<ReflectionMapShader> m_reflectionShader;
 
     bool m_tutorialBoxes = false;
     bool m_uploadScores = false;
     bool m_thirdOption = false;
     bool m_telemetryEnabled = true;
 
+    std::unique_ptr<PhotoPicker> m_photoPicker;
     int m_challengeTime = 0;
     bool m_launchedForChallenge = false;
     std::string m_challengeId;
     mutable std::mutex m_pendingMutex;
     std::queue<PendingChallenge> m_pendingChallenges;
+
+    std::function<void(Achievement*)> m_achievementListener;
+    int m_runCollectablesCollected = 0;
+    int m_runCollectablesTotal = 0;
 };

@@ -1,19 +1,25 @@
 // The game's single door into the in-app SDK. Placeholder until the SDK bridge lands: no
-// launch is counted, nobody has signed in, opened URLs go nowhere; the language code is kept
-// ("en" until one is set).
+// launch is counted, nobody has signed in, opened URLs and logged events go nowhere. It keeps
+// what the game hands it (the language code, "en" until one is set, the tracking switch, the
+// start's fresh-settings flag and the events) so that callers and tests can see it arrived.
 #pragma once
 
 #include "microedition/JString.h"
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qk {
 
 class QKTallyManager {
 public:
+    // Events the game core logs.
+    static constexpr int EVENT_APP_EXIT = 20000;
+
     virtual ~QKTallyManager() = default;
 
     static QKTallyManager* getInstance();
@@ -25,34 +31,35 @@ public:
     // Whether the SDK's usage tracking is on (kept here until the bridge passes it on).
     bool isEnabled() const { return m_enabled.load(std::memory_order_acquire); }
     void setEnabled(bool enabled) { m_enabled.store(enabled, std::memory_order_release); }
+
     // Keeps the first two characters as the language code.
-    void setLanguage(std::string_view language) {
-        std::lock_guard<std::mutex> guard(m_langLock);
-        m_langCode = std::string(language.substr(0, 2));
-    }
-    void setLanguage(midp::String* locale) {
-        if (locale)
-            setLanguage(locale->toUTF8());
-    }
+    void setLanguage(std::string_view language);
+    void setLanguage(midp::String* locale) { setLanguage(locale ? locale->toUTF8() : ""); }
     // Logs a change of the game's language to usage tracking; only the count of changes is
     // kept here.
     void logLanguageChange(midp::String* /*locale*/) { m_languageChanges.fetch_add(1); }
     int getLanguageChangeCount() const { return m_languageChanges.load(); }
-    // Asks the SDK's news tickers again in the new language; no tickers exist here.
+    // Asks the SDK's news tickers again in the new language; none are asked here.
     void retryTickers() {}
     // The language code, new string.
-    midp::String* getLangCode() const {
-        std::lock_guard<std::mutex> guard(m_langLock);
-        return midp::String::fromUTF8(m_langCode);
-    }
+    midp::String* getLangCode() const;
+    // The application has started; fresh when its settings were just made with defaults.
+    void appStarted(bool freshSettings);
+    // The fresh-settings flag of the last start; nothing before one.
+    std::optional<bool> getStartedFresh() const;
+    void logEvent(int eventId);
+    // The events logged so far, in order.
+    std::vector<int> getLoggedEvents() const;
 
 private:
     int m_launchCount = 0;
     std::atomic<bool> m_enabled{true};
     std::atomic<int> m_languageChanges{0};
-    // The game's thread sets the language; the main thread's screens read it.
-    mutable std::mutex m_langLock;
+    // The game's thread sets the language and logs; the main thread's screens read them.
+    mutable std::mutex m_lock;
     std::string m_langCode = "en";
+    std::optional<bool> m_startedFresh;
+    std::vector<int> m_events;
 };
 
 }  // namespace qk

@@ -10,11 +10,15 @@ public:
     virtual ~TallyManager() = default;
 
     static TallyManager* getInstance();
+    // Whether usage tracking is on (the player's data-sharing choice), as the SDK reports it.
+    bool isEnabled() const { return qk::QKTallyManager::getInstance()->isEnabled(); }
 
     // Event 352: an achievement (badge) was completed; its index rides along.
     void trackAchievedBadge(int /*index*/) {}
     // A bag was picked up; its unique id (object id | level index << 16) rides along.
     void trackBagPickedUp(int /*id*/) {}
-    // Whether usage tracking is on (the player's data-sharing choice), as the SDK reports it.
-    bool isEnabled() const { return qk::QKTallyManager::getInstance()->isEnabled(); }
+    // A police officer was knocked down or disarmed; his unique id rides along.
+    void trackGuardKilled(int /*id*/) {}
+    // A checkpoint was reached; its unique id rides along.
+    void trackCheckpointTriggered(int /*id*/) {}
 };

@@ -39,7 +39,10 @@ protected:
                                    testsupport::GlesScreen::Backing::Recording};
     midp::Graphics* g = screen.graphics();
 
-    MenuExtras() { g->setClip(0, 0, 1024, 768); }
+    // With `application` the engine is the application's, with the device's photo picker.
+    explicit MenuExtras(bool application = false) : screens(application) {
+        g->setClip(0, 0, 1024, 768);
+    }
 
     void writeDemoUnlockables() {
         content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES,
@@ -168,11 +171,16 @@ TEST_F(MenuExtras, ThumbnailsKeepThePicturesShape) {
     EXPECT_EQ(portrait->getThumbWidth(), static_cast<int>(pw * (192.0f / ph)));
 }
 
-TEST_F(MenuExtras, UnlockedPictureIsZoomedAndSavedToThePicturesFolder) {
+class SavingPictures : public MenuExtras {
+protected:
+    SavingPictures() : MenuExtras(true) {}
+};
+
+TEST_F(SavingPictures, UnlockedPictureIsZoomedAndSavedToThePicturesFolder) {
     testsupport::TempDir pictures;
     setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
-    PhotoPicker picker;
-    engine.setPhotoPicker(&picker);
+    ASSERT_NE(engine.getPhotoPicker(), nullptr);
+    PhotoPicker& picker = *engine.getPhotoPicker();
     screens.loadAchievements();
     writeDemoUnlockables();
     UI::UnlockableWindow window;
@@ -220,7 +228,6 @@ TEST_F(MenuExtras, UnlockedPictureIsZoomedAndSavedToThePicturesFolder) {
         saved += entry.path().extension() == ".png" ? 1 : 0;
     EXPECT_EQ(saved, 1);
     EXPECT_FALSE(picker.hasSaveError());
-    engine.setPhotoPicker(nullptr);
     unsetenv("XDG_PICTURES_DIR");
 }
 

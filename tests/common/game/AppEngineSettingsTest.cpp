@@ -6,6 +6,8 @@
 #include "qk_sdk/QKTallyManager.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
+#include "support/TextBundle.h"
+#include "text/LocaleManager.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,10 @@ Bytes document(GameFolders const& folders, char const* name) {
 
 TEST(AppEngineSettingsTest, GameOptionsRoundTrip) {
     GameFolders folders;
+    // The language index names one of the bundle's locales, in the text manager.
+    for (char const* locale : {"de", "en", "fr", "it"})
+        testsupport::writeLocale(folders, locale, {locale}, {});
+    LocaleManager::reload();
     content::GameOptions options;
     options.tutorialBoxes = false;
     options.uploadScores = true;

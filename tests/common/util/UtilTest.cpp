@@ -1,3 +1,4 @@
+#include "platform/services/FreeSpace.h"
 #include "support/GameFolders.h"
 #include "util/util.h"
 
@@ -8,4 +9,12 @@ TEST(Util, FreeBytesAreThoseOfTheDocumentsFileSystem) {
     EXPECT_GT(Util::getFreeFSBytes(), 0u);
     platform::setFolders({folders.bundle().path(), "/nonexistent/documents", ""});
     EXPECT_EQ(Util::getFreeFSBytes(), 0u);
+}
+
+TEST(Util, FreeBytesCanBeSetForARun) {
+    testsupport::GameFolders folders;
+    platform::setFreeSpaceOverride(0x4FFFFF);
+    EXPECT_EQ(Util::getFreeFSBytes(), 0x4FFFFFu);
+    platform::setFreeSpaceOverride(std::nullopt);
+    EXPECT_GT(Util::getFreeFSBytes(), 0u);
 }

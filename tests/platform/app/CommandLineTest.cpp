@@ -23,6 +23,8 @@ TEST(CommandLine, ReadsEveryOption) {
                                   "u.plist",
                                   "--music",
                                   "m",
+                                  "--free-space",
+                                  "5242879",
                                   "--push",
                                   "aps.alert=Hi",
                                   "challengeId=4"},
@@ -37,6 +39,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(line->caches, "c");
     EXPECT_EQ(line->defaults, "u.plist");
     EXPECT_EQ(line->music, "m");
+    EXPECT_EQ(line->freeSpace, 5242879u);
     EXPECT_EQ(line->push, (std::vector<std::string>{"aps.alert=Hi", "challengeId=4"}));
 }
 
@@ -46,6 +49,7 @@ TEST(CommandLine, NothingGivenMeansWindowedUntilClosed) {
     ASSERT_TRUE(line.has_value());
     EXPECT_FALSE(line->headless);
     EXPECT_FALSE(line->frames.has_value());
+    EXPECT_FALSE(line->freeSpace.has_value());
 }
 
 TEST(CommandLine, RefusesBadInput) {
@@ -60,6 +64,9 @@ TEST(CommandLine, RefusesBadInput) {
         {{"--frames", "99999999999999999999"}, "--frames needs a count from 1 to 1000000"},
         {{"--screenshot", ""}, "--screenshot needs a value"},
         {{"--push", "--headless"}, "--push needs key=value pairs"},
+        {{"--free-space", "-1"}, "--free-space needs a byte count"},
+        {{"--free-space", "5MB"}, "--free-space needs a byte count"},
+        {{"--free-space", "99999999999999999999999"}, "--free-space needs a byte count"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
     };
     for (Case const& c : cases) {

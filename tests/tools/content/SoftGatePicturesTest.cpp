@@ -1,6 +1,6 @@
 // The demo bundle's sign-in invitation pictures: the background and every language's
 // foreground, with their marks where the invitation's touch areas are.
-#include "content/demo/DemoBundle.h"
+#include "content/demo/SoftGatePictures.h"
 #include "platform/graphics/ImageDecoder.h"
 #include "support/TempDir.h"
 
@@ -15,7 +15,8 @@ uint32_t pixel(platform::Bitmap const& bitmap, int x, int y) {
 TEST(SoftGatePictures, TheDemoBundleHoldsThemForEveryLanguage) {
     testsupport::TempDir out;
     content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out.path());
-    ASSERT_TRUE(content::demo::buildDemoBundle(bundle));
+    content::demo::writeSoftGatePictures(bundle);
+    ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     platform::Bitmap const background =
         platform::decodeImageFile(out.file("SoftGate_iPad_Black.png"));
     EXPECT_EQ(background.width, 1024);

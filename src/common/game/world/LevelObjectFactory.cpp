@@ -1,5 +1,13 @@
 #include "game/world/LevelObjectFactory.h"
 
+#include "game/objects/GameObjectCheckpoint.h"
+#include "game/objects/GameObjectChopper.h"
+#include "game/objects/GameObjectCollectable.h"
+#include "game/objects/GameObjectEffectPigeonTakeoff.h"
+#include "game/objects/GameObjectPlayer.h"
+#include "game/objects/GameObjectPolice.h"
+#include "game/objects/GameObjectRival.h"
+#include "game/objects/GameObjectTriggers.h"
 #include "game/world/GameObject.h"
 #include "game/world/GameObjectPlaneLight.h"
 #include "game/world/GameObjectSounds.h"
@@ -27,8 +35,51 @@ GameObject* createMusicCue(LevelObjectSpec const& s) {
     return new GameObjectMusicCue(s.map, s.id, s.position.x, s.position.y, s.position.z);
 }
 
+GameObject* createPlayer(LevelObjectSpec const& s) {
+    return new GameObjectPlayer(
+        s.map, s.gameObjectType, s.playerIndex, s.position.x, s.position.y, s.position.z,
+        s.facing < 0 ? GameObjectRunner::FACING_LEFT : GameObjectRunner::FACING_RIGHT);
+}
+
 GameObject* createZipLine(LevelObjectSpec const& s) {
     return new GameObjectZipLine(s.map, *s.palette, s.x0, s.y0, s.x1, s.y1, s.endOffset);
+}
+
+GameObject* createPigeons(LevelObjectSpec const& s) {
+    return new GameObjectEffectPigeonTakeoff(s.map, s.position.x, s.position.y, s.position.z);
+}
+
+GameObject* createChopper(LevelObjectSpec const& s) {
+    return new GameObjectChopper(s.map, s.position.x, s.position.y, s.position.z, s.pathIndex);
+}
+
+GameObject* createCollectable(LevelObjectSpec const& s) {
+    if (!s.palette)
+        return nullptr;
+    return new GameObjectCollectable(s.map, *s.palette, s.gameObjectType, s.position.x,
+                                     s.position.y, s.position.z);
+}
+
+template <class T>
+GameObject* createOnPath(LevelObjectSpec const& s) {
+    return new T(s.map, s.position.x, s.position.y, s.position.z, s.pathIndex);
+}
+
+GameObject* createFinish(LevelObjectSpec const& s) {
+    return new GameObjectFinish(s.map, s.x0, s.y0, s.width, s.height);
+}
+
+GameObject* createCheckpoint(LevelObjectSpec const& s) {
+    return new GameObjectCheckpoint(s.map, s.modelSet, s.x0, s.y0, s.x1, s.y1, s.node,
+                                    s.facesRight);
+}
+
+GameObject* createPopupBox(LevelObjectSpec const& s) {
+    return new GameObjectPopupBox(s.map, s.id, s.x0, s.y0, s.x1, s.y1);
+}
+
+GameObject* createCutsceneTrigger(LevelObjectSpec const& s) {
+    return new GameObjectCutsceneTrigger(s.map, s.id, s.x0, s.y0, s.x1, s.y1);
 }
 
 struct Row {
@@ -38,24 +89,24 @@ struct Row {
 
 // One row per kind, in the order of LevelObjectKind.
 Row s_rows[] = {
-    {"pigeon take-off", nullptr},
-    {"helicopter", nullptr},
-    {"collectable", nullptr},
+    {"pigeon take-off", createPigeons},
+    {"helicopter", createChopper},
+    {"collectable", createCollectable},
     {"plain object", createPlain},
-    {"light police officer", nullptr},
-    {"rival boss", nullptr},
+    {"light police officer", createOnPath<GameObjectPoliceLight>},
+    {"rival boss", createOnPath<GameObjectRivalBoss>},
     {"plane light", createPlaneLight},
-    {"rival", nullptr},
-    {"riot police officer", nullptr},
-    {"player runner", nullptr},
-    {"finish", nullptr},
-    {"checkpoint", nullptr},
+    {"rival", createOnPath<GameObjectRivalGeneral>},
+    {"riot police officer", createOnPath<GameObjectPoliceRiot>},
+    {"player runner", createPlayer},
+    {"finish", createFinish},
+    {"checkpoint", createCheckpoint},
     {"ambient sound", createAmbientSound},
     {"one-shot sound", createOneShotSound},
     {"music cue", createMusicCue},
     {"zip line", createZipLine},
-    {"popup box", nullptr},
-    {"cutscene trigger", nullptr},
+    {"popup box", createPopupBox},
+    {"cutscene trigger", createCutsceneTrigger},
 };
 static_assert(sizeof(s_rows) / sizeof(s_rows[0]) == static_cast<size_t>(LevelObjectKind::COUNT));
 

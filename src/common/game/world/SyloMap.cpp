@@ -72,6 +72,12 @@ void SyloMap::freeMap() {
 
 void SyloMap::clearLevel() {
     freeMap();
+    // The play screens let go of the players with the level: a player must not outlive the
+    // map it points at.
+    if (SceneGame* scene = sceneGame()) {
+        for (int i = 0; i < m_players.size(); ++i)
+            scene->removePlayerObject(m_players.elementAt(i));
+    }
     m_players.removeAllElements();
     m_cullObjects.removeAllElements();
     releaseRecords();

@@ -58,6 +58,9 @@ public:
         : GameObjectPlayer(map, type, type, x, 0, 0, FACING_RIGHT) {
         m_shape = new CollOrthoHexahedron(-0.5f, 0.0f, -0.5f, 0.5f, 1.0f, 0.5f);
         if (culled) {
+            // A body of its own in place of the runner's.
+            if (m_objectNodeCull)
+                map->removeCullObject(m_objectNodeCull);
             m_objectNode = new m3g::Group();
             m_objectNodeCull =
                 new GameObjectCulledGraphic(m_objectNode, MathOrthoBox(x - 1, 0, -1, x + 1, 2, 1));

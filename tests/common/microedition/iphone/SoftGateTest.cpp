@@ -1,6 +1,7 @@
 #include "microedition/iphone/SoftGate.h"
 
-#include "content/demo/DemoBundle.h"
+#include "content/demo/BundleInfo.h"
+#include "content/demo/SoftGatePictures.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/gl/PngWriter.h"
 #include "platform/ui/ImageView.h"
@@ -76,7 +77,9 @@ TEST_F(SoftGateTest, ThePicturesComeFromTheBundleForTheLanguage) {
 
 TEST_F(SoftGateTest, TheDemoBundleHasItsPictures) {
     content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, folders.bundle().path());
-    ASSERT_TRUE(content::demo::buildDemoBundle(bundle));
+    content::demo::writeInfoPlist(bundle);
+    content::demo::writeSoftGatePictures(bundle);
+    ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     platform::reloadBundleInfo();
     auto gate = show();
     std::vector<ImageView*> const shown = pictures();

@@ -1,0 +1,5 @@
+#include "game/Scene.h"
+
+midp::Class* Scene::getClass() const {
+    return new SceneClass();
+}

@@ -1,0 +1,258 @@
+// One player's view of a level: the whole display, or one half of the split screen turned a
+// quarter so that its bottom edge is the display's outer edge (the two players face each other
+// across the tablet). The screen owns the player's follow camera and scene-graph camera, the
+// view frustum, the player's two touch slots and the gestures they make, the heads-up display
+// and effect quads, and a small state machine of what is drawn over the running level: the
+// race-start countdown, the death fade, the pause menu, the sound settings, the help text,
+// the two-player results and the restart and quit questions.
+#pragma once
+
+#include "game/ui/GameScreenPointer.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/MenuPause.h"
+#include "game/world/MathFrustum.h"
+#include "microedition/JString.h"
+#include "microedition/ReferenceCounted.h"
+#include "microedition/Runtime.h"
+
+class GameCamera;
+class GameObject;
+class GameObjectCheckpoint;
+class GameObjectPlayer;
+class QuadManager;
+class SceneGame;
+
+namespace m3g {
+class Camera;
+class Graphics3D;
+class World;
+}  // namespace m3g
+
+namespace midp {
+class Graphics;
+}
+
+class GameScreen : public midp::ReferenceCounted {
+public:
+    enum ScreenType { SCREEN_FULL = 0, SCREEN_LEFT = 1, SCREEN_RIGHT = 2 };
+    enum ScreenState {
+        STATE_GAME = 0,
+        STATE_COUNTDOWN_3 = 1,
+        STATE_COUNTDOWN_2 = 2,
+        STATE_COUNTDOWN_1 = 3,
+        STATE_DEATH_FADE = 4,
+        STATE_PAUSE_MENU = 5,
+        STATE_SOUND_SETTINGS = 6,
+        STATE_HELP = 7,
+        STATE_MULTIPLAYER_RESULTS = 8,
+        STATE_CONFIRM_RESTART = 9,
+        STATE_CONFIRM_QUIT = 10,
+    };
+
+    // The display in landscape pixels and the strip between the split-screen halves.
+    static constexpr int DISPLAY_WIDTH = 1024;
+    static constexpr int DISPLAY_HEIGHT = 768;
+    static constexpr int DIVIDER = 10;
+    static constexpr int HALF_WIDTH = (DISPLAY_WIDTH - DIVIDER) >> 1;
+    // Touch ids are the runtime's pointer slots; others are refused.
+    static constexpr int MAX_TOUCH_ID = midp::Runtime::POINTER_SLOTS;
+
+    // Gesture word bits of one frame.
+    static constexpr int SWIPE_LEFT = 0x001;
+    static constexpr int SWIPE_RIGHT = 0x002;
+    static constexpr int SWIPE_UP = 0x004;
+    static constexpr int SWIPE_DOWN = 0x008;
+    static constexpr int TAP = 0x010;
+    static constexpr int HOLD = 0x020;
+    static constexpr int SECOND_SWIPE_LEFT = 0x040;
+    static constexpr int SECOND_SWIPE_RIGHT = 0x080;
+    static constexpr int SECOND_SWIPE_UP = 0x100;
+    static constexpr int SECOND_SWIPE_DOWN = 0x200;
+    static constexpr int SWIPE_DISTANCE = 30;
+    static constexpr int TAP_MS = 749;
+    static constexpr int COUNTDOWN_MS = 1000;
+    static constexpr int HIGHLIGHT_MS = 4000;
+
+    // Sound events.
+    static constexpr int SOUND_GO = 35;
+    static constexpr int SOUND_TICK = 37;
+
+    // Quads of the heads-up display.
+    static constexpr int HUD_SCOPE = 256;
+    static constexpr int STORY_COUNTER_MESH = 70;
+    static constexpr int VERSUS_COUNTER_MESH = 71;
+    static constexpr int LOCATOR_MESH = 72;
+    static constexpr int RACE_MESH = 77;
+    static constexpr int PAUSE_BUTTON_MESH = 95;
+    static constexpr int STAR_METER_ANIM = 1;
+    static constexpr int MENU_RIBBON_GROUP = 49;
+
+    GameScreen(SceneGame* scene, ScreenType type, m3g::World* world);
+    ~GameScreen() override;
+    GameScreen(GameScreen const&) = delete;
+    GameScreen& operator=(GameScreen const&) = delete;
+
+    void setPlayerObject(GameObjectPlayer* player) { m_player = player; }
+    GameObjectPlayer* getPlayerObject() const { return m_player; }
+    GameCamera* getGameCamera() const { return m_gameCamera; }
+    m3g::Camera* getM3GCamera() const { return m_camera; }
+    MathFrustum const& getCameraFrustum() const { return m_frustum; }
+    GameObject* getCheckpointObject() const { return m_checkpoint; }
+    // The facing the runner respawns with at the checkpoint.
+    int getCheckpointFacing() const { return m_checkpointFacing; }
+    ScreenState getState() const { return m_state; }
+    ScreenState getSavedState() const { return m_savedState; }
+    ScreenType getScreenType() const { return m_type; }
+    int getEffectScope() const { return m_effectScope; }
+    int getLocalWidth() const { return m_localWidth; }
+    int getLocalHeight() const { return m_localHeight; }
+    bool isInRaceStart() const {
+        return m_state >= STATE_COUNTDOWN_3 && m_state <= STATE_COUNTDOWN_1;
+    }
+    bool isInGameState() const { return m_state <= STATE_DEATH_FADE; }
+    int getGestureWord() const { return m_gestures; }
+    midp::String* getCountdownText() const { return m_countdownText; }
+    int getCountdownTime() const { return m_countdownTime; }
+    int getHighlightTime() const { return m_highlightTime; }
+    int getPainSound() const { return m_painSound; }
+    bool isCounterShown() const { return m_counterShown; }
+    int getFadeAnim() const { return m_fadeAnim; }
+    int getPainAnim() const { return m_painAnim; }
+    int getFlashAnim() const { return m_flashAnim; }
+    int getTintMesh() const { return m_tintMesh; }
+    int getFadeMesh() const { return m_fadeMesh; }
+    int getCounterMesh() const { return m_counterMesh; }
+    int getCounterAnim() const { return m_counterAnim; }
+
+    // The overlays while their state is current (null otherwise; the results stay).
+    MenuPause& getPauseMenu() { return m_pauseMenu; }
+    GameUI::SoundSettings* getSoundSettings() const { return m_soundSettings; }
+    GameUI::ScrollingText* getHelpText() const { return m_helpText; }
+    GameUI::EndOfLevelResults* getResults() const { return m_results; }
+    GameUI::Confirmation* getConfirmation() const { return m_confirmation; }
+
+    void resetLevel();
+    void stateTransition(ScreenState state);
+    void menuPause();
+    void menuResume();
+    // The runner's failure: the death fade, unless it already runs or the game is paused.
+    void playerFailed();
+
+    void update(int dt);
+    void updateEffectAnims(QuadManager& quads, int dt);
+    void updatePointers(int dt);
+    void applyGestures();
+    void updateCamera(int dt);
+
+    // Touches in landscape device pixels; the two size arguments are not used.
+    bool pointerPressed(int gx, int gy, int id, int width, int height);
+    bool pointerDragged(int gx, int gy, int id, int width, int height);
+    bool pointerReleased(int id);
+    // Forgets a touch this screen holds (another screen took its id).
+    void forgetPointer(int id);
+    GameScreenPointer* getPointer(int id);
+    GameScreenPointer const& getPrimaryPointer() const { return m_primary; }
+    GameScreenPointer const& getSecondaryPointer() const { return m_secondary; }
+    bool calcLocalCoordinates(int gx, int gy, int& x, int& y) const;
+    void calcGlobalCoordinates(int x, int y, int& gx, int& gy) const;
+
+    // The checkpoint the player touched (null: none): the one it replaces swings back, the
+    // player (two screens) or the map (one screen) hears of it, and its chime plays.
+    void setCheckpointObject(GameObjectCheckpoint* checkpoint);
+    // Any object as the respawn point, with the facing the runner respawns with.
+    void setCheckpointObject(GameObject* checkpoint, int facing);
+    void incNumCollectablesCollected();
+    void decNumCollectablesCollected();
+    void startPainEffect(QuadManager& quads);
+    void startFlashEffect();
+    void startCameraShake(float amplitude, int ms);
+    void fadeToBlack();
+    void fadeFromBlack();
+
+    bool getScreenLocalPosition(MathVector const& p, int& x, int& y) const;
+    void getScreenLocalPositionNoZCheck(MathVector const& p, int& x, int& y) const;
+    void calculateVectorToScreenSide(int& x, int& y) const;
+    void calculateVectorToScreenSidePositive(int& x, int& y) const;
+
+    // Drawing: the world in the screen's viewport, then the heads-up display or the overlay.
+    void render(midp::Graphics* g);
+    void setupLocatorQuadForRender(GameObjectPlayer* other);
+    // The locator arrow as last placed: its alpha and size in pixels.
+    float getLocatorAlpha() const { return m_locatorAlpha; }
+    int getLocatorSize() const { return m_locatorSize; }
+    // The device rectangle of the screen's viewport.
+    void getViewport(int& x, int& y, int& width, int& height) const;
+
+    // Heads-up texts, in the local frame (exposed for the tests that probe them).
+    void renderHud2D(midp::Graphics* g);
+
+private:
+    void leaveState(ScreenState next);
+    void enterState(ScreenState state);
+    void releasePointers();
+    void initRaceStart();
+    void updateRaceStart(int dt);
+    void initDeathFade();
+    void updateDeathFade();
+    void deinitDeathFade(ScreenState next);
+    void initMenuMain();
+    void updateMenuMain(int dt);
+    void selectMenuMain(int item);
+    void confirmResult(bool yes);
+    void pointerReleasedGame(GameScreenPointer& pointer);
+    void overlayPressed(GameScreenPointer const* pointer, int gx, int gy, int x, int y, int id);
+    void overlayDragged(GameScreenPointer& pointer, int gx, int gy, int x, int y);
+    void overlayReleased(GameScreenPointer& pointer);
+    int playerIndex() const;
+    GameScreen* otherScreen() const;
+
+    void renderState3D(m3g::Graphics3D* g3d);
+    void renderState2D(midp::Graphics* g);
+    void renderHud3D(m3g::Graphics3D* g3d);
+    void renderInverseHud2D(midp::Graphics* g);
+    void renderRaceStart2D(midp::Graphics* g);
+    void renderMenuMain3D(m3g::Graphics3D* g3d);
+    void renderMenuMain2D(midp::Graphics* g);
+    void renderEffects(m3g::Graphics3D* g3d);
+    void drawStoryCounter(midp::Graphics* g, int font);
+
+    SceneGame* m_scene;
+    midp::ReferenceCountedPointer<m3g::World> m_world;
+    ScreenType m_type;
+    int m_localWidth = 0;
+    int m_localHeight = 0;
+    ScreenState m_state = STATE_GAME;
+    ScreenState m_savedState = STATE_GAME;
+    midp::ReferenceCountedPointer<GameCamera> m_gameCamera;
+    midp::ReferenceCountedPointer<m3g::Camera> m_camera;
+    MathFrustum m_frustum;
+    int m_gestures = 0;
+    GameScreenPointer m_primary;
+    GameScreenPointer m_secondary;
+    GameObjectPlayer* m_player = nullptr;
+    int m_effectScope = 0;
+    int m_fadeMesh = -1;
+    int m_fadeAnim = -1;
+    int m_tintMesh = -1;
+    int m_painAnim = -1;
+    int m_flashAnim = -1;
+    int m_counterMesh = -1;
+    int m_counterAnim = -1;
+    int m_extraMeshes[2] = {-1, -1};
+    bool m_counterShown = false;
+    int m_painSound = -1;
+    int m_highlightTime = 0;
+    GameObject* m_checkpoint = nullptr;
+    GameObjectCheckpoint* m_dish = nullptr;
+    int m_checkpointFacing = 1;
+    GameUI::SolidRect m_backdrop{0x99FFFFFFu};
+    MenuPause m_pauseMenu;
+    midp::ReferenceCountedPointer<GameUI::SoundSettings> m_soundSettings;
+    midp::ReferenceCountedPointer<GameUI::EndOfLevelResults> m_results;
+    midp::ReferenceCountedPointer<GameUI::ScrollingText> m_helpText;
+    midp::ReferenceCountedPointer<GameUI::Confirmation> m_confirmation;
+    int m_countdownTime = 0;
+    midp::ReferenceCountedPointer<midp::String> m_countdownText;
+    float m_locatorAlpha = 0.0f;
+    int m_locatorSize = 0;
+};

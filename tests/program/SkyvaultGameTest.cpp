@@ -1,0 +1,207 @@
+// The program run headless on the demo bundle: the splash the right way up under either GL
+// version, then the start-up's hand-over (the menu's title, a level auto-start, a challenge
+// launch, full storage), checked in the landscape screenshot and in what the run prints.
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Value.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+// A screenshot's colours without its alpha: what the framebuffer's alpha channel holds is no
+// part of the picture the player sees.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+Picture readPicture(std::string const& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return picture;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
+        return picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.rgba = std::move(rgba);
+    return picture;
+}
+
+struct GameRun {
+    int status = -1;
+    std::string output;
+    std::string errors;
+    Picture shot;
+};
+
+// A bundle of the demo's resources whose property list asks for the GL version.
+void makeBundle(testsupport::TempDir const& dir, char const* api) {
+    std::filesystem::create_directories(dir.file("bundle"));
+    platform::Value info = platform::Value::dictionary();
+    info.set("CFBundleVersion", std::string("1.0"));
+    info.set("EAGLRenderingAPI", std::string(api));
+    info.set("EAGLColorFormat", std::string("RGBA8"));
+    platform::writePropertyList(dir.file("bundle/Info.plist"), info,
+                                platform::PropertyListFormat::Xml);
+    std::filesystem::create_directory_symlink(std::string(SKYVAULT_DEMO_BUNDLE) + "/res",
+                                              dir.file("bundle/res"));
+}
+
+GameRun runGame(testsupport::TempDir const& dir, char const* api, int frames,
+                std::vector<std::string> const& extra = {}) {
+    makeBundle(dir, api);
+    std::vector<std::string> arguments = {"--headless",
+                                          "--frames",
+                                          std::to_string(frames),
+                                          "--screenshot",
+                                          dir.file("shot.png"),
+                                          "--bundle",
+                                          dir.file("bundle"),
+                                          "--documents",
+                                          dir.file("Documents"),
+                                          "--caches",
+                                          dir.file("Caches"),
+                                          "--defaults",
+                                          dir.file("UserDefaults.plist")};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    GameRun run;
+    run.status = testsupport::runProgram(SKYVAULT_PROGRAM, arguments, dir.file("out.txt"),
+                                         dir.file("errors.txt"));
+    run.output = testsupport::readFile(dir.file("out.txt"));
+    run.errors = testsupport::readFile(dir.file("errors.txt"));
+    run.shot = readPicture(dir.file("shot.png"));
+    return run;
+}
+
+Rgb pixel(Picture const& shot, int x, int y) {
+    size_t const at = (static_cast<size_t>(y) * static_cast<size_t>(shot.width) + x) * 4;
+    return {shot.rgba[at], shot.rgba[at + 1], shot.rgba[at + 2]};
+}
+
+struct Probe {
+    int x;
+    int y;
+    Rgb colour;
+    char const* what;
+};
+
+void expectProbes(Picture const& shot, std::vector<Probe> const& probes,
+                  std::string const& context) {
+    ASSERT_EQ(shot.width, 1024) << context;
+    ASSERT_EQ(shot.height, 768) << context;
+    for (Probe const& probe : probes) {
+        Rgb const rgb = pixel(shot, probe.x, probe.y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(rgb[c], probe.colour[c], 3)
+                << context << ": " << probe.what << ", channel " << c;
+    }
+}
+
+constexpr Rgb WHITE = {255, 255, 255};
+constexpr Rgb LOGO = {242, 140, 40};
+
+}  // namespace
+
+TEST(SkyvaultGame, TheSplashShowsTheRightWayUpOnEitherGLVersion) {
+    // The logo's box is centred 20 pixels above the middle: turned or flipped, its edges
+    // move off these probes.
+    std::vector<Probe> const probes = {
+        {10, 10, WHITE, "white top left"},          {1000, 750, WHITE, "white bottom right"},
+        {512, 258, LOGO, "the logo's top edge"},    {512, 250, WHITE, "above the logo"},
+        {512, 470, LOGO, "the logo's bottom edge"}, {512, 482, WHITE, "below the logo"},
+        {405, 364, LOGO, "the logo's left edge"},   {395, 364, WHITE, "left of the logo"},
+    };
+    for (char const* api : {"OpenGLES2", "OpenGLES1"}) {
+        testsupport::TempDir dir;
+        GameRun const run = runGame(dir, api, 10);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        expectProbes(run.shot, probes, api);
+        // Scenes advance at most 135 ms a frame: ten frames are well inside the three seconds.
+        EXPECT_EQ(run.output.find("asked for"), std::string::npos) << run.output;
+    }
+}
+
+namespace {
+
+struct HandOver {
+    char const* name;
+    std::vector<std::string> arguments;
+    // Prepares the documents folder before the run.
+    std::function<void(testsupport::TempDir const&)> prepare;
+    char const* said;
+    Rgb backdrop;
+};
+
+void PrintTo(HandOver const& handOver, std::ostream* out) {
+    *out << handOver.name;
+}
+
+class SkyvaultHandOver : public testing::TestWithParam<HandOver> {};
+
+// An armed "LevelAutoStart": marker 0, game mode, level index (big-endian).
+void armAutoStart(testsupport::TempDir const& dir) {
+    std::filesystem::create_directories(dir.file("Documents"));
+    std::ofstream(dir.file("Documents/LevelAutoStart"), std::ios::binary)
+        .write("\x00\x00\x01\x00\x02", 5);
+}
+
+HandOver const HAND_OVERS[] = {
+    {"Title", {}, nullptr, "Scene 2 (menu) asked for: opening state 2 (TITLE)", {32, 58, 92}},
+    {"LevelAutoStart",
+     {},
+     armAutoStart,
+     "Scene 3 (game) asked for: level 2 in mode 1",
+     {30, 90, 46}},
+    {"Challenge",
+     {"--push", "challengeId=42", "aps.alert=Race me"},
+     nullptr,
+     "Scene 2 (menu) asked for: opening state 35 (LAUNCHING_CHALLENGE)",
+     {74, 42, 106}},
+    {"StorageFull",
+     {"--free-space", "5242879"},
+     nullptr,
+     "Scene 2 (menu) asked for: opening state 37 (NO_STORAGE)",
+     {106, 30, 30}},
+};
+
+}  // namespace
+
+TEST_P(SkyvaultHandOver, TheStartUpHandsOverToTheSceneAskedFor) {
+    HandOver const& handOver = GetParam();
+    testsupport::TempDir dir;
+    if (handOver.prepare)
+        handOver.prepare(dir);
+    // Past the three-second splash and the fade in of the scene handed to.
+    GameRun const run = runGame(dir, "OpenGLES2", 120, handOver.arguments);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find(handOver.said), std::string::npos) << run.output;
+    expectProbes(run.shot, {{1000, 750, handOver.backdrop, "the backdrop"}}, handOver.name);
+    if (handOver.prepare) {
+        // The auto-start happens once: the file is disarmed.
+        EXPECT_EQ(testsupport::readFile(dir.file("Documents/LevelAutoStart")),
+                  std::string("\xFF\xFF", 2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SkyvaultHandOver, testing::ValuesIn(HAND_OVERS),
+                         [](testing::TestParamInfo<HandOver> const& info) {
+                             return std::string(info.param.name);
+                         });
