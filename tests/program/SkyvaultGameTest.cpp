@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -147,7 +148,8 @@ struct HandOver {
     // Prepares the documents folder before the run.
     std::function<void(testsupport::TempDir const&)> prepare;
     char const* said;
-    Rgb backdrop;
+    // The placeholder's backdrop where the scene is one; the menu scene draws its own screens.
+    std::optional<Rgb> backdrop;
 };
 
 void PrintTo(HandOver const& handOver, std::ostream* out) {
@@ -164,22 +166,22 @@ void armAutoStart(testsupport::TempDir const& dir) {
 }
 
 HandOver const HAND_OVERS[] = {
-    {"Title", {}, nullptr, "Scene 2 (menu) asked for: opening state 2 (TITLE)", {32, 58, 92}},
+    {"Title", {}, nullptr, "Menu scene: opening state 2", std::nullopt},
     {"LevelAutoStart",
      {},
      armAutoStart,
      "Scene 3 (game) asked for: level 2 in mode 1",
-     {30, 90, 46}},
+     Rgb{30, 90, 46}},
     {"Challenge",
      {"--push", "challengeId=42", "aps.alert=Race me"},
      nullptr,
-     "Scene 2 (menu) asked for: opening state 35 (LAUNCHING_CHALLENGE)",
-     {74, 42, 106}},
+     "Menu scene: opening state 35",
+     std::nullopt},
     {"StorageFull",
      {"--free-space", "5242879"},
      nullptr,
-     "Scene 2 (menu) asked for: opening state 37 (NO_STORAGE)",
-     {106, 30, 30}},
+     "Menu scene: opening state 37",
+     std::nullopt},
 };
 
 }  // namespace
@@ -193,7 +195,8 @@ TEST_P(SkyvaultHandOver, TheStartUpHandsOverToTheSceneAskedFor) {
     GameRun const run = runGame(dir, "OpenGLES2", 120, handOver.arguments);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.output.find(handOver.said), std::string::npos) << run.output;
-    expectProbes(run.shot, {{1000, 750, handOver.backdrop, "the backdrop"}}, handOver.name);
+    if (handOver.backdrop)
+        expectProbes(run.shot, {{1000, 750, *handOver.backdrop, "the backdrop"}}, handOver.name);
     if (handOver.prepare) {
         // The auto-start happens once: the file is disarmed.
         EXPECT_EQ(testsupport::readFile(dir.file("Documents/LevelAutoStart")),

@@ -7,34 +7,33 @@
 namespace testsupport {
 
 namespace {
-constexpr int LEVEL_TABLE_RESOURCE = 200;
 constexpr int ACHIEVEMENT_TABLE_RESOURCE = 181;
 }  // namespace
 
-MenuScreens::MenuScreens(bool application) : m_widgets(false, application) {
-    engine().setSceneMenu(&m_menu);
-    // A new engine counts as fading until its first frame; the screens show with none running.
+MenuScreens::MenuScreens(bool application, std::vector<uint8_t> const& levelTable)
+    : m_menu(application, levelTable) {
+    m_menu.open(SceneMenu::MAIN_MENU);
+    // The screens show with no fade running.
     engine().stopFade();
 }
 
-MenuScreens::~MenuScreens() {
-    engine().setSceneMenu(nullptr);
+MenuScreens::~MenuScreens() = default;
+
+SceneMenu::MenuState MenuScreens::requestedState() const {
+    SceneMenu const* menu = m_menu.menu;
+    if (!menu || menu->getPhase() != SceneMenu::PHASE_LEAVING)
+        return SceneMenu::STATE_NONE;
+    return menu->getNextState();
 }
 
 void MenuScreens::loadLevels(content::LevelProgress const& progress) {
-    writeBundleResource(m_widgets.folders(), LEVEL_TABLE_RESOURCE, levelTableBytes());
-    writeDocument(m_widgets.folders(), LevelData::PROGRESS_FILENAME,
+    writeDocument(widgets().folders(), LevelData::PROGRESS_FILENAME,
                   content::writeLevelProgress(progress));
-    LevelData* levels = engine().getLevelData();
-    levels->loadData();
-    // The table is read once; the progress again each time.
-    levels->loadRmsData();
+    engine().getLevelData()->loadRmsData();
 }
 
 void MenuScreens::loadAchievements() {
-    writeBundleResource(m_widgets.folders(), LEVEL_TABLE_RESOURCE, levelTableBytes());
-    writeBundleResource(m_widgets.folders(), ACHIEVEMENT_TABLE_RESOURCE, achievementTableBytes());
-    engine().getLevelData()->loadData();
+    writeBundleResource(widgets().folders(), ACHIEVEMENT_TABLE_RESOURCE, achievementTableBytes());
     engine().getAchievementData()->loadData();
 }
 

@@ -1,37 +1,42 @@
 // What the menu screens' tests share: the widget engine with the fixture's level table and a
-// chosen progress read into its level table, a menu scene that records the state changes the
-// screens ask for, and touches given at an element's centre.
+// chosen progress read into its level table, the menu scene resting in its main menu (the
+// screens ask it for their state changes), and touches given at an element's centre.
 #pragma once
 
 #include "UIWindows/WindowElement.h"
 #include "content/LevelTableWriter.h"
 #include "game/SceneMenu.h"
-#include "support/WidgetEngine.h"
+#include "support/GameDataFixtures.h"
+#include "support/MenuEngine.h"
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace testsupport {
 
 class MenuScreens {
 public:
-    // With `application` the engine is the application's (it has the device's pickers).
-    explicit MenuScreens(bool application = false);
+    // With `application` the engine is the application's (it has the device's pickers); the
+    // level table is the fixture's unless one is given.
+    explicit MenuScreens(bool application = false,
+                         std::vector<uint8_t> const& levelTable = levelTableBytes());
     ~MenuScreens();
 
-    // Writes the fixture's level table and this progress, then reads both (the table only
-    // the first time).
+    // Writes this progress and reads it into the level table.
     void loadLevels(content::LevelProgress const& progress);
 
     // Writes the fixture's achievement table and reads it (nothing complete).
     void loadAchievements();
 
-    WidgetEngine& widgets() { return m_widgets; }
-    AppEngine& engine() { return m_widgets.engine(); }
-    SceneMenu& menu() { return m_menu; }
+    WidgetEngine& widgets() { return m_menu.widgets; }
+    AppEngine& engine() { return m_menu.engine(); }
+    SceneMenu& menu() { return *m_menu.menu; }
+    // The state the screens asked the menu to leave for; none while it rests in the main menu.
+    SceneMenu::MenuState requestedState() const;
 
 private:
-    WidgetEngine m_widgets;
-    SceneMenu m_menu;
+    MenuEngine m_menu;
 };
 
 std::pair<int, int> centreOf(UI::WindowElement const& element);

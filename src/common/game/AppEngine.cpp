@@ -4,6 +4,7 @@
 
 #include "UIWindows/AchievementNotification.h"
 #include "UIWindows/LoadingScreen.h"
+#include "game/SceneMenu.h"
 #include "game/ScenePlaceholder.h"
 #include "game/SceneStartup.h"
 #include "generic/GameCenter.h"
@@ -13,6 +14,7 @@
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/EAGLView.h"
 #include "microedition/m3g/Graphics3D.h"
+#include "platform/gl/Screen.h"
 #include "qk_sdk/QKTallyManager.h"
 #include "support/BGMusic.h"
 #include "support/m3g_effects/MaterialShaders.h"
@@ -33,6 +35,8 @@ public:
 Scene* makeScene(AppEngine* engine, int id) {
     if (id == Scene::SCENE_STARTUP)
         return new SceneStartup(engine);
+    if (id == Scene::SCENE_MENU)
+        return new SceneMenu(engine);
     return new ScenePlaceholder(engine, id);
 }
 
@@ -187,7 +191,8 @@ void AppEngine::start() {
     m_musicThread = new midp::Thread(m_ownMusic.get());
     m_musicThread->start();
     m_m3gAssets.loadData();
-    m_quadManager.loadQuadData(ResourceManager::loadBinaryFile(QUADS_RESOURCE), 1024, 768);
+    m_quadManager.loadQuadData(ResourceManager::loadBinaryFile(QUADS_RESOURCE),
+                               platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
     m_quadManager.loadQuads(SPLASH_QUAD_GROUP);
     m_paused.store(false);
     qk::QKTallyManager::getInstance()->appStarted(m_freshSettings);
@@ -495,6 +500,10 @@ M3GAssets* AppEngine::getM3GAssets() {
 AchievementData* AppEngine::getAchievementData() {
     AppEngine* engine = getCanvas();
     return engine ? &engine->m_achievementData : nullptr;
+}
+
+bool AppEngine::IsPylonSessionValid() const {
+    return !m_pylonUserId.empty() && m_pylonSessionToken && m_pylonSessionToken->IsValid();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "UIWindows/WindowStore.h"
 #include "game/AchievementData.h"
 #include "game/LevelData.h"
+#include "game/OnlineSession.h"
 #include "game/PendingChallenge.h"
 #include "game/Scene.h"
 #include "game/world/AnimationBlender.h"
@@ -53,6 +54,7 @@
 
 class AppEngine;
 class BGMusic;
+class FBConnection;
 class LanternApp;
 class MediaPicker;
 class PhotoPicker;
@@ -64,9 +66,16 @@ namespace m3g {
 class Graphics3D;
 }
 
+namespace Pylon {
+class Token;
+}  // namespace Pylon
+
 namespace UI {
 class AchievementNotification;
+class GameSceneLink;
 class LoadingScreen;
+class MenuSceneLink;
+class TextInput;
 }  // namespace UI
 
 // The frame loop's time: the wall clock in milliseconds and real sleeps, or a clock a test
@@ -187,6 +196,9 @@ public:
     // The menu scene while the menus show, else null (not owned; the menu scene sets itself).
     SceneMenu* getSceneMenu() const { return m_sceneMenu.load(); }
     void setSceneMenu(SceneMenu* scene) { m_sceneMenu.store(scene); }
+    // The social-network connection (not owned); null while the system holds none.
+    FBConnection* getFBConnection() const { return m_fbConnection; }
+    void setFBConnection(FBConnection* connection) { m_fbConnection = connection; }
 
     // The full-screen fade (frame thread).
     void startFadeIn(bool fromStart);
@@ -327,9 +339,27 @@ public:
     // taken from notifications and files.
     static bool isValidChallengeId(std::string const& id);
 
-    // The leaderboard session: false, since no session can be made before the online
-    // services exist (the player counts as signed out with no network).
-    bool IsPylonSessionValid() const { return false; }
+    // The leaderboard session: the player's service user id and the session token request
+    // (frame thread). Valid with a user id and a token that is valid.
+    bool IsPylonSessionValid() const;
+    std::string const& getPylonUserID() const { return m_pylonUserId; }
+    void setPylonUserID(std::string id) { m_pylonUserId = std::move(id); }
+    std::shared_ptr<Pylon::TokenRequest> const& getPylonSessionToken() const {
+        return m_pylonSessionToken;
+    }
+    void setPylonSessionToken(std::shared_ptr<Pylon::TokenRequest> token) {
+        m_pylonSessionToken = std::move(token);
+    }
+
+    // What the leaderboard, challenge and name windows reach (none owned; null while none
+    // exists): the game and menu scenes as far as those windows use them, the application's
+    // text box.
+    UI::GameSceneLink* getGameSceneLink() const { return m_gameSceneLink; }
+    void setGameSceneLink(UI::GameSceneLink* link) { m_gameSceneLink = link; }
+    UI::MenuSceneLink* getMenuSceneLink() const { return m_menuSceneLink; }
+    void setMenuSceneLink(UI::MenuSceneLink* link) { m_menuSceneLink = link; }
+    UI::TextInput* getTextInput() const { return m_textInput; }
+    void setTextInput(UI::TextInput* input) { m_textInput = input; }
 
     // Loading screens: a page of "loading_screen_data.bin" drawn into a texture on a small 3D
     // scene, scrolling while a level loads, dragged by the player.
@@ -435,6 +465,9 @@ private:
     AchievementData m_achievementData;
     SceneGame* m_sceneGame = nullptr;
     std::atomic<SceneMenu*> m_sceneMenu{nullptr};
+    FBConnection* m_fbConnection = nullptr;
+    std::string m_pylonUserId;
+    std::shared_ptr<Pylon::TokenRequest> m_pylonSessionToken;
 
     std::atomic<bool> m_fadeStopped{false};
     std::atomic<int> m_currentSceneId{0};
@@ -480,4 +513,8 @@ private:
     std::function<void(Achievement*)> m_achievementListener;
     int m_runCollectablesCollected = 0;
     int m_runCollectablesTotal = 0;
+
+    UI::GameSceneLink* m_gameSceneLink = nullptr;
+    UI::MenuSceneLink* m_menuSceneLink = nullptr;
+    UI::TextInput* m_textInput = nullptr;
 };

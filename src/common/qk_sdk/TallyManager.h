@@ -1,6 +1,7 @@
 // The game's usage-tracking front: each tracker logs one numbered event through the SDK
 // bridge. Placeholder until the online services land: it holds only the trackers the game
-// core calls so far, and the events go nowhere.
+// core calls so far; the menu's trackers log their events to the bridge, the badge tracker
+// and the level's trackers log nothing yet.
 #pragma once
 
 #include "qk_sdk/QKTallyManager.h"
@@ -21,4 +22,18 @@ public:
     void trackGuardKilled(int /*id*/) {}
     // A checkpoint was reached; its unique id rides along.
     void trackCheckpointTriggered(int /*id*/) {}
+
+    // The menu's trackers, each one numbered event.
+    void trackContinueGame() { log(346); }
+    void trackNewGame() { log(347); }
+    void trackViewAbout() { log(348); }
+    void trackViewBadges() { log(349); }
+    void trackSelectMediaPicker() { log(351); }
+    void trackOptionsSound() { log(366); }
+    void trackViewMoreGames() { log(30001); }
+    // Switches the SDK's usage tracking.
+    void setEnabled(bool enabled);
+
+private:
+    static void log(int event);
 };

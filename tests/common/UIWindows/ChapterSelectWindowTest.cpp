@@ -39,6 +39,9 @@ std::vector<std::string> levelNames(UI::NotchedSlider const& slider) {
 
 class ChapterSelect : public ::testing::Test {
 protected:
+    explicit ChapterSelect(std::vector<uint8_t> const& levelTable = testsupport::levelTableBytes())
+        : screens(false, levelTable) {}
+
     testsupport::MenuScreens screens;
     LevelData& levels = *AppEngine::getLevelData();
 
@@ -90,8 +93,8 @@ TEST_F(ChapterSelect, StorySelectStartsTheChosenChapter) {
     EXPECT_EQ(window.getWindowResult(), 0);
     EXPECT_EQ(currentLevel(), "chapter_02");
     EXPECT_EQ(levels.getGameMode(), LevelData::MODE_STORY);
-    EXPECT_EQ(screens.menu().getRequestedState(), SceneMenu::STATE_START_LEVEL);
-    EXPECT_TRUE(screens.menu().isFadeRequested());
+    EXPECT_EQ(screens.requestedState(), SceneMenu::STATE_START_LEVEL);
+    EXPECT_TRUE(screens.menu().getFadeFlag());
 }
 
 TEST_F(ChapterSelect, SelectSlidOffAndLiftedElsewhereDoesNotSelect) {
@@ -104,13 +107,13 @@ TEST_F(ChapterSelect, SelectSlidOffAndLiftedElsewhereDoesNotSelect) {
     EXPECT_FALSE(window.getSelectButton().isPressed());
     window.pointerReleased(x, 20, 0);
     EXPECT_FALSE(window.isClosed());
-    EXPECT_EQ(screens.menu().getRequestedState(), SceneMenu::STATE_NONE);
+    EXPECT_EQ(screens.requestedState(), SceneMenu::STATE_NONE);
     // Back closes with result 1 and selects nothing.
     tap(window, window.getBackButton());
     window.update(34);
     EXPECT_TRUE(window.isClosed());
     EXPECT_EQ(window.getWindowResult(), 1);
-    EXPECT_EQ(screens.menu().getRequestedState(), SceneMenu::STATE_NONE);
+    EXPECT_EQ(screens.requestedState(), SceneMenu::STATE_NONE);
 }
 
 TEST_F(ChapterSelect, SpeedRunShowsTheStarsOfTheLevelItLists) {
@@ -200,7 +203,7 @@ TEST_F(ChapterSelect, TwoPlayerRaceStartsTheRaceLevel) {
     EXPECT_EQ(levels.getGameMode(), LevelData::MODE_MULTIPLAYER_RACE);
     EXPECT_FALSE(levels.isMultiplayerCombatAllowed());
     EXPECT_TRUE(ADManager::GetInstance()->isMultiPlayerOpen());
-    EXPECT_EQ(screens.menu().getRequestedState(), SceneMenu::STATE_START_LEVEL);
+    EXPECT_EQ(screens.requestedState(), SceneMenu::STATE_START_LEVEL);
 }
 
 TEST_F(ChapterSelect, TwoPlayerTimeBoxesAreARadioGroup) {
@@ -230,13 +233,19 @@ TEST_F(ChapterSelect, TwoPlayerTimeBoxesAreARadioGroup) {
     EXPECT_TRUE(levels.isMultiplayerCombatAllowed());
 }
 
-TEST_F(ChapterSelect, TwoPlayerWithoutRaceLevelsOffersOnlyTheBagHunt) {
-    // A table of two-player levels only.
+// A table of two-player levels only.
+std::vector<uint8_t> twoPlayerLevelsOnly() {
     content::LevelTable table = testsupport::levelTableFixture();
     table.levels.erase(table.levels.begin(), table.levels.begin() + 4);
-    testsupport::writeBundleResource(screens.widgets().folders(), 200,
-                                     content::writeLevelTable(table).bytes);
-    levels.loadData();
+    return content::writeLevelTable(table).bytes;
+}
+
+class ChapterSelectWithoutRaceLevels : public ChapterSelect {
+protected:
+    ChapterSelectWithoutRaceLevels() : ChapterSelect(twoPlayerLevelsOnly()) {}
+};
+
+TEST_F(ChapterSelectWithoutRaceLevels, TwoPlayerOffersOnlyTheBagHunt) {
     UI::ChapterSelectMultiplayerWindow window;
     EXPECT_FALSE(window.hasRaceLevels());
     EXPECT_EQ(window.getModeScroller().getItemCount(), 1);

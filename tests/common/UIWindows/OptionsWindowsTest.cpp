@@ -220,8 +220,8 @@ TEST_F(OptionsWindows, AboutPanelTapOpensTheEntryUnderTheCentre) {
         int const y = panel.getY() + 40;
         menu.pointerPressed(x, y, 0);
         menu.pointerReleased(x, y, 0);
-        EXPECT_EQ(screens.menu().getRequestedState(), c.state);
-        EXPECT_FALSE(screens.menu().isFadeRequested());
+        EXPECT_EQ(screens.requestedState(), c.state);
+        EXPECT_FALSE(screens.menu().getFadeFlag());
         EXPECT_TRUE(menu.isHidden());
         // Hidden, it takes no touches.
         EXPECT_FALSE(menu.pointerPressed(x, y, 0));
@@ -236,7 +236,7 @@ TEST_F(OptionsWindows, AboutPanelDragDoesNotOpen) {
     menu.pointerPressed(panel.getX() + 300, y, 0);
     menu.pointerDragged(panel.getX() + 250, y, 0);
     menu.pointerReleased(panel.getX() + 250, y, 0);
-    EXPECT_EQ(screens.menu().getRequestedState(), SceneMenu::STATE_NONE);
+    EXPECT_EQ(screens.requestedState(), SceneMenu::STATE_NONE);
     EXPECT_FALSE(menu.isHidden());
 }
 
@@ -250,9 +250,8 @@ TEST_F(OptionsWindows, ShareDataBoxAsksAndStaysAsItWas) {
         EXPECT_EQ(menu.getShareDataBox().getChecked(), enabled);
         tap(menu, menu.getShareDataBox());
         EXPECT_EQ(menu.getShareDataBox().getChecked(), enabled);
-        EXPECT_EQ(screens.menu().getRequestedState(),
-                  enabled ? SceneMenu::STATE_CONFIRM_DISABLE_SHARING
-                          : SceneMenu::STATE_CONFIRM_ENABLE_SHARING);
+        EXPECT_EQ(screens.requestedState(), enabled ? SceneMenu::STATE_CONFIRM_DISABLE_SHARING
+                                                    : SceneMenu::STATE_CONFIRM_ENABLE_SHARING);
         EXPECT_TRUE(menu.isHidden());
         // Hidden, it neither updates nor draws.
         tally->setEnabled(!enabled);

@@ -9,11 +9,12 @@
 
 #include "game/ui/GameScreenPointer.h"
 #include "game/ui/GameUI.h"
-#include "game/ui/MenuPause.h"
+#include "game/ui/PauseColumns.h"
 #include "game/world/MathFrustum.h"
 #include "microedition/JString.h"
 #include "microedition/ReferenceCounted.h"
 #include "microedition/Runtime.h"
+#include "platform/gl/Screen.h"
 
 class GameCamera;
 class GameObject;
@@ -50,8 +51,8 @@ public:
     };
 
     // The display in landscape pixels and the strip between the split-screen halves.
-    static constexpr int DISPLAY_WIDTH = 1024;
-    static constexpr int DISPLAY_HEIGHT = 768;
+    static constexpr int DISPLAY_WIDTH = platform::LANDSCAPE_WIDTH;
+    static constexpr int DISPLAY_HEIGHT = platform::LANDSCAPE_HEIGHT;
     static constexpr int DIVIDER = 10;
     static constexpr int HALF_WIDTH = (DISPLAY_WIDTH - DIVIDER) >> 1;
     // Touch ids are the runtime's pointer slots; others are refused.
@@ -125,7 +126,7 @@ public:
     int getCounterAnim() const { return m_counterAnim; }
 
     // The overlays while their state is current (null otherwise; the results stay).
-    MenuPause& getPauseMenu() { return m_pauseMenu; }
+    PauseColumns& getPauseMenu() { return m_pauseMenu; }
     GameUI::SoundSettings* getSoundSettings() const { return m_soundSettings; }
     GameUI::ScrollingText* getHelpText() const { return m_helpText; }
     GameUI::EndOfLevelResults* getResults() const { return m_results; }
@@ -246,7 +247,7 @@ private:
     GameObjectCheckpoint* m_dish = nullptr;
     int m_checkpointFacing = 1;
     GameUI::SolidRect m_backdrop{0x99FFFFFFu};
-    MenuPause m_pauseMenu;
+    PauseColumns m_pauseMenu;
     midp::ReferenceCountedPointer<GameUI::SoundSettings> m_soundSettings;
     midp::ReferenceCountedPointer<GameUI::EndOfLevelResults> m_results;
     midp::ReferenceCountedPointer<GameUI::ScrollingText> m_helpText;
