@@ -14,6 +14,7 @@
 #include "qk_sdk/QKTallyManager.h"
 #include "support/GlesScreen.h"
 #include "support/MenuScreens.h"
+#include "support/RecordingApp.h"
 
 #include <gtest/gtest.h>
 
@@ -94,16 +95,6 @@ TEST_F(OptionsWindows, TutorialOptionIsSavedAndReadBack) {
     EXPECT_TRUE(reopened.getTutorialBox().getChecked());
 }
 
-class OtherAudio : public midp::Runtime {
-public:
-    long freeMemory() override { return 0; }
-    long totalMemory() override { return 0; }
-    void scheduleTimer(util::Timer*, long) override {}
-    void scheduleTimer(util::Timer*, long, long) override {}
-    void scheduleTimerAtFixedRate(util::Timer*, long, long) override {}
-    bool isOtherAudioPlaying() override { return true; }
-};
-
 TEST_F(OptionsWindows, SoundSlidersStandByWhetherOtherAudioPlays) {
     engine.getSoundManager()->setVolumeMusic(0.25f);
     engine.getSoundManager()->setVolumeSFX(0.75f);
@@ -116,7 +107,9 @@ TEST_F(OptionsWindows, SoundSlidersStandByWhetherOtherAudioPlays) {
         EXPECT_FLOAT_EQ(sound.getEffectsLevel(), 0.75f);
         draw(sound);
     }
-    midp::ReferenceCountedPointer<OtherAudio> runtime(new OtherAudio());
+    midp::ReferenceCountedPointer<testsupport::OtherAudioRuntime> runtime(
+        new testsupport::OtherAudioRuntime());
+    runtime->otherAudio = true;
     midp::Runtime::setRuntime(runtime);
     UI::SoundOptions sound;
     midp::Runtime::setRuntime(nullptr);
