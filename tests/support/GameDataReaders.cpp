@@ -1,6 +1,7 @@
 #include "support/GameDataReaders.h"
 
 #include "UIWindows/LoadingScreen.h"
+#include "UIWindows/UnlockableWindow.h"
 #include "content/AchievementWriter.h"
 #include "content/FontTableWriter.h"
 #include "content/GameObjectDataWriter.h"
@@ -11,6 +12,7 @@
 #include "content/RunnerDataWriter.h"
 #include "content/SettingsWriter.h"
 #include "content/StringFileWriter.h"
+#include "content/UnlockablesWriter.h"
 #include "game/AppEngine.h"
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
@@ -380,6 +382,25 @@ void readLoadingScreens(std::vector<uint8_t> const& bytes) {
     }
 }
 
+// Three pictures: free, one achievement, and many.
+std::vector<uint8_t> unlockablesSeed() {
+    content::Unlockable const items[] = {{18, 18, 18, 0}, {1, 1, 1, 1}, {19, 19, 19, 12}};
+    return content::writeUnlockables(items).bytes;
+}
+
+// Reads the records and builds the carousel's items from them, as the unlockables screen does.
+void readUnlockables(std::vector<uint8_t> const& bytes) {
+    AppEngine engine;
+    midp::ReferenceCountedPointer<midp::InputStream> const in(byteStream(bytes));
+    for (UI::UnlockableEntry const& entry : UI::readUnlockables(in.get())) {
+        UI::UnlockableItem item(entry.quadId, entry.saveImageId, entry.textId,
+                                entry.badgesRequired);
+        item.isUnlocked();
+        item.getDescription();
+        item.getQuadId();
+    }
+}
+
 std::vector<uint8_t> levelMapSeed() {
     return content::writeLevelMap(everyRecordLevel()).bytes;
 }
@@ -490,6 +511,7 @@ constexpr GameDataReader READERS[] = {
     {"TrueType font", trueTypeSeed, readTrueType},
     {"quads.bin", quadFileSeed, readQuadFile},
     {"loading_screen_data.bin", loadingScreensSeed, readLoadingScreens},
+    {"unlockables.bin", unlockablesSeed, readUnlockables},
     {"m3g_assets.bin", assetTableSeed, readAssetTable},
     {"anim3d.bin", animationTableSeed, readAnimationTable},
     {"animdata.bin", animData2DSeed, readAnimData2D},

@@ -8,7 +8,9 @@
 #include "support/GameDataFixtures.h"
 #include "support/WidgetEngine.h"
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace testsupport {
 
@@ -25,11 +27,15 @@ inline bool runFramesUntil(std::function<bool()> const& condition, int frames,
 
 class MenuEngine {
 public:
-    MenuEngine() {
+    // With `application` the engine is the application's (it has the device's pickers). The
+    // level table is read once, so a test's own table is given here.
+    explicit MenuEngine(bool application = false,
+                        std::vector<uint8_t> const& levelTable = levelTableBytes())
+        : widgets(false, application) {
         // The device's surface, shown in landscape: 1024 x 768 for the game.
         engine().sizeChanged(768, 1024);
         engine().orientationChanged(3);
-        writeBundleResource(widgets.folders(), 200, levelTableBytes());
+        writeBundleResource(widgets.folders(), 200, levelTable);
         AppEngine::getLevelData()->loadData();
         engine().setFrameClock(&clock);
         engine().setSceneFactory([this](AppEngine* owner, int id) -> Scene* {

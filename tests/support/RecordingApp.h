@@ -113,6 +113,14 @@ public:
     void scheduleTimerAtFixedRate(util::Timer*, long, long) override {}
 };
 
+// A plain runtime whose "another application plays audio" answer the test sets.
+class OtherAudioRuntime : public PlainRuntime {
+public:
+    bool isOtherAudioPlaying() override { return otherAudio.load(); }
+
+    std::atomic<bool> otherAudio{false};
+};
+
 class RecordingAudioSession : public platform::AudioSession {
 public:
     explicit RecordingAudioSession(Trace& trace) : m_trace(trace) {}

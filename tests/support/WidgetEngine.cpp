@@ -82,12 +82,12 @@ void startTextAndQuads(AppEngine& engine, std::vector<int> const& groups) {
         quads.loadQuads(group);
 }
 
-WidgetEngine::WidgetEngine(bool pages) {
+WidgetEngine::WidgetEngine(bool pages, bool application) {
     writeWidgetBundle(m_folders, pages);
     platform::reloadBundleInfo();
     platform::setPreferredLanguage("en");
     LocaleManager::reload();
-    m_engine = std::make_unique<AppEngine>();
+    m_engine = application ? std::make_unique<AppEngine>(nullptr) : std::make_unique<AppEngine>();
     loadFlatQuadModes(*AppEngine::getM3GAssets());
     startTextAndQuads(*m_engine, {WIDGET_GROUPS});
 }

@@ -29,7 +29,9 @@ void startTextAndQuads(AppEngine& engine, std::vector<int> const& groups);
 
 class WidgetEngine {
 public:
-    explicit WidgetEngine(bool pages = false);
+    // With `application` the engine is made as the application's, with the device's pickers
+    // and the saved settings.
+    explicit WidgetEngine(bool pages = false, bool application = false);
     ~WidgetEngine();
     WidgetEngine(WidgetEngine const&) = delete;
     WidgetEngine& operator=(WidgetEngine const&) = delete;

@@ -31,6 +31,7 @@ public:
     void pointerReleased(int x, int y, int pointerId);
 
     NotchedSlider& getSlider() { return m_slider; }
+    NotchedSlider const& getSlider() const { return m_slider; }
     LeftArrowButton& getLeftArrow() { return m_left; }
     RightArrowButton& getRightArrow() { return m_right; }
 

@@ -247,6 +247,14 @@ bool NotchedSlider::pointerDragged(int x, int, int) {
     return true;
 }
 
+bool NotchedSlider::dragWithin(int x, int y, int pointerId) {
+    if (contains(x, y))
+        return pointerDragged(toRelativeX(x), toRelativeY(y), pointerId);
+    if (m_dragging)
+        pointerReleased(toRelativeX(x), toRelativeY(y), pointerId);
+    return false;
+}
+
 bool NotchedSlider::pointerReleased(int, int, int) {
     m_dragging = false;
     return true;

@@ -28,12 +28,18 @@ public:
     // Dragging left moves to higher notches; a drag cancels the target.
     bool pointerDragged(int x, int y, int pointerId) override;
 
+    // A drag in the owner's coordinates: dragged while the finger is on the slider (true), let
+    // go once the finger leaves it while dragging (false).
+    bool dragWithin(int x, int y, int pointerId);
+
     // Takes ownership and puts the item in the next notch, vertically centred; add items once
     // the slider's height is set.
     void addItem(WindowElement* item);
     // Puts the strip at the centre of notch 0.
     void setNotchWidth(int width);
     void setRenderExtra(int extra) { m_renderExtra = extra; }
+    // Puts the strip at a position in pixels; notch n's centre lies at n x width + width / 2.
+    void setSliderPosition(float position) { m_position = position; }
     // -1 clears the target.
     void setTargetNotch(int notch) { m_targetNotch = notch; }
     void setLooped(bool looped) { m_looped = looped; }

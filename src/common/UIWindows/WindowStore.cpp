@@ -1,10 +1,16 @@
 #include "UIWindows/WindowStore.h"
 
+#include "UIWindows/AboutMenu.h"
+#include "UIWindows/AchievementWindow.h"
 #include "UIWindows/ChallengeWindows.h"
+#include "UIWindows/ChapterSelectWindow.h"
 #include "UIWindows/ConfirmationWindow.h"
 #include "UIWindows/EndOfLevelPrompt.h"
+#include "UIWindows/GameOptions.h"
+#include "UIWindows/LanguageWindow.h"
 #include "UIWindows/LeaderboardWindow.h"
 #include "UIWindows/PleaseWaitWindow.h"
+#include "UIWindows/UnlockableWindow.h"
 #include "qk_sdk/ads/ADManager.h"
 
 #include <algorithm>
@@ -56,6 +62,17 @@ constexpr WindowKind WINDOW_KINDS[] = {
     {WindowStore::CHALLENGE_USER, make<ChallengeUserWindow>},
     {WindowStore::CHALLENGE_COMMENT_ENTRY, make<ChallengeCommentEntry>},
     {WindowStore::NO_STORAGE, make<NoStorage>},
+    {WindowStore::GAME_OPTIONS, make<GameOptions>},
+    {WindowStore::SOUND_OPTIONS, make<SoundOptions>},
+    {WindowStore::LANGUAGE, make<LanguageWindow>},
+    {WindowStore::ABOUT_MENU, make<AboutMenu>},
+    {WindowStore::ABOUT, make<AboutWindow>},
+    {WindowStore::HELP, make<HelpWindow>},
+    {WindowStore::ACHIEVEMENTS, make<AchievementWindow>},
+    {WindowStore::UNLOCKABLES, make<UnlockableWindow>},
+    {WindowStore::CHAPTER_SELECT_STORY, make<ChapterSelectStoryWindow>},
+    {WindowStore::CHAPTER_SELECT_SPEEDRUN, make<ChapterSelectSpeedrunWindow>},
+    {WindowStore::CHAPTER_SELECT_MULTIPLAYER, make<ChapterSelectMultiplayerWindow>},
 };
 
 // The settings windows move the ad banner when they open.

@@ -1,5 +1,8 @@
 #include "game/SceneMenu.h"
 
+#include "UIWindows/AboutMenu.h"
+#include "UIWindows/AchievementWindow.h"
+#include "UIWindows/GameOptions.h"
 #include "UIWindows/Window.h"
 #include "UIWindows/WindowStore.h"
 #include "game/AchievementData.h"
@@ -36,7 +39,32 @@ namespace {
 using S = StringConstants;
 using UI::WindowStore;
 
-SceneMenu::ScreenHooks g_hooks;
+// The scene's own screens; a received challenge has no window of its own yet.
+UI::Window* makeAchievementWindow() {
+    return new UI::AchievementWindow();
+}
+
+void setAboutMenuHidden(UI::Window* window, bool hidden) {
+    if (auto* menu = dynamic_cast<UI::AboutMenu*>(window))
+        menu->setHidden(hidden);
+}
+
+bool getSoundLevels(UI::Window* window, float& effects, float& music) {
+    auto* sound = dynamic_cast<UI::SoundOptions*>(window);
+    if (!sound)
+        return false;
+    effects = sound->getEffectsLevel();
+    music = sound->getMusicLevel();
+    return true;
+}
+
+constexpr SceneMenu::ScreenHooks DEFAULT_HOOKS{
+    .makeAchievementWindow = makeAchievementWindow,
+    .setAboutMenuHidden = setAboutMenuHidden,
+    .getSoundLevels = getSoundLevels,
+};
+
+SceneMenu::ScreenHooks g_hooks = DEFAULT_HOOKS;
 
 constexpr int TICKER_FONT = 6;
 constexpr int TITLE_FONT = 9;
@@ -643,9 +671,11 @@ void SceneMenu::updateState(int dt) {
                 stateTransition(MAIN_MENU);
             break;
         case SOUND_OPTIONS:
+            // The store deletes a closed window in the frame that reports its result: the
+            // result is taken (dropping the scene's pointer) before the levels are read.
             if (commonPhases()) {
-                updateSoundOptions();
                 pollWindow(state);
+                updateSoundOptions();
             }
             break;
         default:

@@ -185,8 +185,9 @@ public:
 
     // The screens of the menu that are not built here, made through these hooks so that they
     // slot in: the kept achievements screen and the window of a received challenge (with the
-    // id it names). Unset, the scene has none: the achievements state returns at once and a
-    // received challenge is accepted as it stands.
+    // id it names). They start as the toolkit's achievements, about and sound screens; a
+    // received challenge has no window, so it is accepted as it stands. An unset hook leaves
+    // the scene without that screen: the achievements state returns at once.
     struct ScreenHooks {
         UI::Window* (*makeAchievementWindow)() = nullptr;
         UI::Window* (*makePendingChallengeWindow)(std::string const& challengeId,

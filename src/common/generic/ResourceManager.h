@@ -31,6 +31,9 @@ public:
     static constexpr auto& LOADING_STRING_LOOKUP = resources::LOADING_STRING_LOOKUP;
     static constexpr auto& LOADING_FONT_LOOKUP = resources::LOADING_FONT_LOOKUP;
     static constexpr auto& LOADING_IMAGE_LOOKUP = resources::LOADING_IMAGE_LOOKUP;
+    static constexpr auto& UNLOCKABLE_QUAD_DATA = resources::UNLOCKABLE_QUAD_DATA;
+    static constexpr auto& UNLOCKABLE_SAVEABLE_DATA = resources::UNLOCKABLE_SAVEABLE_DATA;
+    static constexpr auto& UNLOCKABLE_STRING_DATA = resources::UNLOCKABLE_STRING_DATA;
     // Blend-set file entry -> animation controller user id (AnimationBlenderData).
     static constexpr auto& ANIMATION_CONTROLLER_LOOKUP = resources::ANIMATION_CONTROLLER_LOOKUP;
 

@@ -91,6 +91,16 @@ struct AnimationControllerLookup {
 };
 constexpr AnimationControllerLookup ANIMATION_CONTROLLER_LOOKUP{};
 
+// The unlockables file's indices -> the picture's quad mesh, the resource id of the full
+// picture saved to the player's pictures, and the picture's text (20 entries each).
+constexpr int UNLOCKABLE_QUAD_DATA[] = {47, 46, 61, 48, 49, 58, 50, 62, 63, 60,
+                                        51, 52, 53, 54, 55, 56, 57, 64, 45, 59};
+constexpr int UNLOCKABLE_SAVEABLE_DATA[] = {240, 239, 254, 241, 242, 251, 243, 255, 256, 253,
+                                            244, 245, 246, 247, 248, 249, 250, 257, 238, 252};
+constexpr int UNLOCKABLE_STRING_DATA[] = {2304, 2304, 2304, 2304, 2304, 2304, 2304,
+                                          2304, 2304, 2304, 2304, 2304, 2304, 2304,
+                                          2304, 2304, 2304, 2304, 2304, 2304};
+
 template <typename T, int N>
 constexpr int countOf(T const (&)[N]) {
     return N;

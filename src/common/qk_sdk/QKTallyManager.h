@@ -41,6 +41,12 @@ public:
     // Keeps the first two characters as the language code.
     void setLanguage(std::string_view language);
     void setLanguage(midp::String* locale) { setLanguage(locale ? locale->toUTF8() : ""); }
+    // Logs a change of the game's language to usage tracking; only the count of changes is
+    // kept here.
+    void logLanguageChange(midp::String* /*locale*/) { m_languageChanges.fetch_add(1); }
+    int getLanguageChangeCount() const { return m_languageChanges.load(); }
+    // Asks the SDK's news tickers again in the new language; none are asked here.
+    void retryTickers() {}
     // The language code, new string.
     midp::String* getLangCode() const;
     // The application has started; fresh when its settings were just made with defaults.
@@ -87,6 +93,7 @@ private:
     midp::ReferenceCountedPointer<midp::Image> m_bannerImage;
     int m_launchCount = 0;
     std::atomic<bool> m_enabled{true};
+    std::atomic<int> m_languageChanges{0};
     // The game's thread sets the language and logs; the main thread's screens read them.
     mutable std::mutex m_lock;
     std::string m_langCode = "en";

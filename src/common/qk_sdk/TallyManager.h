@@ -4,11 +4,15 @@
 // and the level's trackers log nothing yet.
 #pragma once
 
+#include "qk_sdk/QKTallyManager.h"
+
 class TallyManager {
 public:
     virtual ~TallyManager() = default;
 
     static TallyManager* getInstance();
+    // Whether usage tracking is on (the player's data-sharing choice), as the SDK reports it.
+    bool isEnabled() const { return qk::QKTallyManager::getInstance()->isEnabled(); }
 
     // Event 352: an achievement (badge) was completed; its index rides along.
     void trackAchievedBadge(int /*index*/) {}

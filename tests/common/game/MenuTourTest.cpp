@@ -1,9 +1,10 @@
 // A new player's tour of the menu on Mesa, over the demo bundle: the title, the main menu, each
-// ribbon opened, a new game through the intro into the game, and back to the menu. Every stop
-// is drawn as the display draws it, checked with probes, and kept as a picture (menu_tour in the
-// build folder) for whoever changes the menu to look at.
+// ribbon opened, the help screen and back, a new game through the intro into the game, and back to
+// the menu. Every stop is drawn as the display draws it, checked with probes, and kept as a picture
+// (menu_tour in the build folder) for whoever changes the menu to look at.
 #include "game/SceneMenu.h"
 
+#include "UIWindows/AboutMenu.h"
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
 #include "platform/foundation/BundleInfo.h"
@@ -150,18 +151,29 @@ TEST_F(MenuTour, ANewPlayerToursTheMenu) {
             << ribbon;
     }
 
-    // Help, on the open info ribbon: the screen itself is not part of the program, so the main
-    // menu comes back with the ribbon still open.
+    // Help, on the open info ribbon; its back button brings the main menu back with the
+    // ribbon still open.
     MenuMainSubMenu& info = *menu->getMainMenu().getSubMenu(3);
     int const helpY = info.getBaseY() - 180;
     int const infoX = quads.getMeshX(info.getButtonMesh());
     tap(infoX, helpY);
     ASSERT_TRUE(runUntil([&] { return !info.isBarMoving(); }));
     tap(infoX, helpY);
-    ASSERT_TRUE(runUntil([&] { return menu->getPreviousState() == SceneMenu::HELP; }));
+    ASSERT_TRUE(settleIn(SceneMenu::HELP));
+    UI::WindowStore& store = *engine->getWindowStore();
+    ASSERT_EQ(store.getWindowCount(), 1);
+    auto* help = dynamic_cast<UI::HelpWindow*>(store.getWindow(0));
+    ASSERT_NE(help, nullptr);
+    for (int i = 0; i < 15; ++i)  // the window slides in
+        frame();
+    keep("07-help");
+    UI::WindowElement const& helpBack = help->getBackButton();
+    tap(help->getX() + helpBack.getX() + helpBack.getWidth() / 2,
+        help->getY() + helpBack.getY() + helpBack.getHeight() / 2);
     ASSERT_TRUE(settleIn(SceneMenu::MAIN_MENU));
+    EXPECT_EQ(menu->getPreviousState(), SceneMenu::HELP);
     EXPECT_EQ(menu->getMainMenu().getSelectionIndex(), 3);
-    keep("07-after-help");
+    keep("08-after-help");
 
     // A new game: no level is unlocked, so the intro plays, then the game is asked for.
     MenuMainSubMenu& play = *menu->getMainMenu().getSubMenu(0);
@@ -174,7 +186,7 @@ TEST_F(MenuTour, ANewPlayerToursTheMenu) {
     ASSERT_TRUE(runUntil([&] { return !play.isBarMoving(); }));
     tap(playX, newGameY);
     ASSERT_TRUE(settleIn(SceneMenu::GAME_INTRO));
-    keep("08-intro");
+    keep("09-intro");
     ASSERT_TRUE(runUntil([&] { return !quads.isAnimating(0); }));
     tap(512, 384);
     ASSERT_TRUE(runUntil([&] { return engine->getCurrentSceneId() == Scene::SCENE_GAME; }, 1000));
@@ -186,7 +198,7 @@ TEST_F(MenuTour, ANewPlayerToursTheMenu) {
     for (int step = 0; step < 4; ++step)
         menu->updateLoadingState();
     ASSERT_TRUE(settleIn(SceneMenu::MAIN_MENU_RETURN));
-    std::vector<uint8_t> const back = keep("09-back-from-the-game");
+    std::vector<uint8_t> const back = keep("10-back-from-the-game");
     EXPECT_TRUE(isRed(testsupport::landscapePixel(back, squeezed(quads.getMeshX(90)), 620)));
 }
 

@@ -1,10 +1,18 @@
 // The menu scene: its state machine, the loading hand-over, the main menu's choices, the
-// confirmations, received challenges, the challenge launch and the service session, against
-// the demo's texts and quads and a hand-answered leaderboard service.
+// confirmations, its own screens opened and closed, received challenges, the challenge launch
+// and the service session, against the demo's texts and quads and a hand-answered leaderboard
+// service.
 #include "game/SceneMenu.h"
 
+#include "UIWindows/AboutMenu.h"
+#include "UIWindows/AchievementWindow.h"
+#include "UIWindows/ChapterSelectWindow.h"
 #include "UIWindows/ConfirmationWindow.h"
+#include "UIWindows/GameOptions.h"
+#include "UIWindows/LanguageWindow.h"
+#include "UIWindows/UnlockableWindow.h"
 #include "game/LevelData.h"
+#include "generic/SoundManager.h"
 #include "platform/services/Browser.h"
 #include "qk_sdk/QKTallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
@@ -200,8 +208,7 @@ TEST_F(SceneMenuTest, LeavingForAWebPageOpensOnlyOnAcceptAndReturnsToTheAboutMen
         ASSERT_TRUE(m.settleIn(SceneMenu::EXIT_TO_BROWSER_1));
         answer(result);
         EXPECT_EQ(menu().getNextState(), SceneMenu::ABOUT_MENU);
-        // The about screen is built elsewhere: without it the main menu returns.
-        ASSERT_TRUE(m.settleIn(SceneMenu::MAIN_MENU));
+        ASSERT_TRUE(m.settleIn(SceneMenu::ABOUT_MENU));
     }
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("http", 0), 0u);
@@ -225,10 +232,102 @@ TEST_F(SceneMenuTest, SharingConfirmationsSwitchTheTrackingAndReturnToTheAboutMe
 
 TEST_F(SceneMenuTest, AScreenThatIsNotPartOfTheProgramGoesBackAtOnce) {
     m.open(SceneMenu::MAIN_MENU);
-    // The help screen is built elsewhere: without it the state returns to the main menu.
-    menu().stateTransition(SceneMenu::HELP);
-    ASSERT_TRUE(m.runUntil([&] { return menu().getPreviousState() == SceneMenu::HELP; }));
+    // No achievements screen is made: the state returns to the main menu.
+    SceneMenu::ScreenHooks const kept = SceneMenu::getScreenHooks();
+    SceneMenu::ScreenHooks none = kept;
+    none.makeAchievementWindow = nullptr;
+    SceneMenu::setScreenHooks(none);
+    menu().precacheAchievementsWindow();
+    menu().stateTransition(SceneMenu::ACHIEVEMENTS);
+    bool const returned =
+        m.runUntil([&] { return menu().getPreviousState() == SceneMenu::ACHIEVEMENTS; });
+    SceneMenu::setScreenHooks(kept);
+    ASSERT_TRUE(returned);
     EXPECT_EQ(menu().getCurrentState(), SceneMenu::MAIN_MENU);
+}
+
+template <typename T>
+bool isA(UI::Window* window) {
+    return dynamic_cast<T*>(window) != nullptr;
+}
+
+TEST_F(SceneMenuTest, EachScreenOpensInItsStateAndItsBackReturnsToTheMainMenu) {
+    struct Case {
+        State state;
+        bool (*is)(UI::Window*);
+    };
+    Case const cases[] = {
+        {SceneMenu::LEVEL_SELECT_STORY, isA<UI::ChapterSelectStoryWindow>},
+        {SceneMenu::LEVEL_SELECT_MULTIPLAYER, isA<UI::ChapterSelectMultiplayerWindow>},
+        {SceneMenu::SOUND_OPTIONS, isA<UI::SoundOptions>},
+        {SceneMenu::GAME_OPTIONS, isA<UI::GameOptions>},
+        {SceneMenu::LANGUAGE, isA<UI::LanguageWindow>},
+        {SceneMenu::ACHIEVEMENTS, isA<UI::AchievementWindow>},
+        {SceneMenu::UNLOCKABLES, isA<UI::UnlockableWindow>},
+        {SceneMenu::HELP, isA<UI::HelpWindow>},
+        {SceneMenu::ABOUT_MENU, isA<UI::AboutMenu>},
+    };
+    m.open(SceneMenu::MAIN_MENU);
+    UI::WindowStore& store = *engine().getWindowStore();
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.state);
+        menu().stateTransition(c.state);
+        ASSERT_TRUE(m.settleIn(c.state));
+        ASSERT_EQ(store.getWindowCount(), 1);
+        EXPECT_TRUE(c.is(store.getWindow(0)));
+        answer(2);
+        ASSERT_TRUE(m.settleIn(SceneMenu::MAIN_MENU));
+        EXPECT_EQ(menu().getPreviousState(), c.state);
+    }
+}
+
+TEST_F(SceneMenuTest, TheAboutMenuHidesBehindTheAboutTextAndShowsAgainAfterIt) {
+    m.open(SceneMenu::MAIN_MENU);
+    menu().stateTransition(SceneMenu::ABOUT_MENU);
+    ASSERT_TRUE(m.settleIn(SceneMenu::ABOUT_MENU));
+    UI::WindowStore& store = *engine().getWindowStore();
+    auto* about = dynamic_cast<UI::AboutMenu*>(store.getWindow(0));
+    ASSERT_NE(about, nullptr);
+    // A tap on the entry at the centre: the about text.
+    UI::AboutMenuPanel& panel = about->getAboutPanel();
+    int const x = panel.getX() + panel.getWidth() / 2;
+    int const y = panel.getY() + 40;
+    about->pointerPressed(x, y, 0);
+    about->pointerReleased(x, y, 0);
+    ASSERT_TRUE(m.settleIn(SceneMenu::ABOUT));
+    EXPECT_TRUE(about->isHidden());
+    ASSERT_EQ(store.getWindowCount(), 2);
+    EXPECT_TRUE(isA<UI::AboutWindow>(store.getWindow(1)));
+    answer(2);
+    ASSERT_TRUE(m.settleIn(SceneMenu::ABOUT_MENU));
+    ASSERT_EQ(store.getWindowCount(), 1);
+    EXPECT_EQ(store.getWindow(0), about);
+    EXPECT_FALSE(about->isHidden());
+}
+
+TEST_F(SceneMenuTest, TheSoundScreenSetsAndSavesTheVolumesWithinRange) {
+    SoundManager& sound = *engine().getSoundManager();
+    sound.setVolumeSFX(0.5f);
+    m.open(SceneMenu::MAIN_MENU);
+    menu().stateTransition(SceneMenu::SOUND_OPTIONS);
+    ASSERT_TRUE(m.settleIn(SceneMenu::SOUND_OPTIONS));
+    auto* window = dynamic_cast<UI::SoundOptions*>(engine().getWindowStore()->getWindow(0));
+    ASSERT_NE(window, nullptr);
+    // The finger pushes the effects slider past its right end.
+    UI::HorizontalSliderElement& effects = window->getEffectsSlider();
+    int const y = effects.getY() + 20;
+    window->pointerPressed(effects.getX() + 300, y, 0);
+    window->pointerDragged(effects.getX() + 354, y, 0);
+    effects.pointerDragged(400, 20, 0);
+    ASSERT_GT(effects.getValue(), 1.0f);
+    m.frame();
+    EXPECT_FLOAT_EQ(sound.getVolumeSFX(), 1.0f);
+    answer(2);
+    ASSERT_TRUE(m.settleIn(SceneMenu::MAIN_MENU));
+    // As at the next start: the settings file is read again.
+    sound.setVolumeSFX(0.5f);
+    engine().loadRMSAppSettings();
+    EXPECT_FLOAT_EQ(sound.getVolumeSFX(), 1.0f);
 }
 
 // Pending challenges: each window answered, with hooks that make plain windows.
@@ -236,7 +335,7 @@ class PendingChallenges : public SceneMenuTest {
 protected:
     void SetUp() override {
         SceneMenuTest::SetUp();
-        SceneMenu::ScreenHooks hooks;
+        SceneMenu::ScreenHooks hooks = kept;
         hooks.makePendingChallengeWindow = [](std::string const& id, std::string const&) {
             shownIds().push_back(id);
             return static_cast<UI::Window*>(new UI::Window());
@@ -250,13 +349,15 @@ protected:
         m.frame();
     }
     void TearDown() override {
-        SceneMenu::setScreenHooks({});
+        SceneMenu::setScreenHooks(kept);
         SceneMenuTest::TearDown();
     }
     static std::vector<std::string>& shownIds() {
         static std::vector<std::string> ids;
         return ids;
     }
+
+    SceneMenu::ScreenHooks const kept = SceneMenu::getScreenHooks();
 };
 
 TEST_F(PendingChallenges, ANotificationInTheMenuLeadsToThePendingChallengeScreen) {

@@ -26,13 +26,7 @@ constexpr int SHORT = 260;
 enum Track { TRACK_A, TRACK_B, TRACK_SHORT };
 constexpr int MUSIC_GROUP = 0;
 
-// A runtime whose "another application plays audio" answer the test sets.
-class OtherAudioRuntime : public testsupport::PlainRuntime {
-public:
-    bool isOtherAudioPlaying() override { return otherAudio.load(); }
-
-    std::atomic<bool> otherAudio{false};
-};
+using testsupport::OtherAudioRuntime;
 
 class BGMusicTest : public testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "content/demo/LoadingPages.h"
 #include "content/demo/SoftGatePictures.h"
 #include "content/demo/Texts.h"
+#include "content/demo/Unlockables.h"
 
 namespace content::demo {
 namespace {
@@ -36,6 +37,7 @@ constexpr BundlePart PARTS[] = {
     {"quads.bin", writeDemoQuads},
     {"quad textures", writeDemoQuadTextures},
     {"loading_screen_data.bin", writeLoadingPages},
+    {"unlockables.bin", writeUnlockables},
     {"SoftGate pictures", writeSoftGatePictures},
     {"level palettes", writeLevelPalettes},
     {"level maps", writeLevelMaps},
