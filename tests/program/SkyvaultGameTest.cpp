@@ -1,6 +1,7 @@
 // The program run headless on the demo bundle: the splash the right way up under either GL
 // version, then the start-up's hand-over (the menu's title, a level auto-start, a challenge
-// launch, full storage), checked in the landscape screenshot and in what the run prints.
+// launch, full storage), checked in the landscape screenshot and in what the run prints (the
+// game scene says which level it loads).
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
 #include "support/RunProgram.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -147,7 +149,8 @@ struct HandOver {
     // Prepares the documents folder before the run.
     std::function<void(testsupport::TempDir const&)> prepare;
     char const* said;
-    Rgb backdrop;
+    // The colour of the placeholder's backdrop; none for the game scene's loading screen.
+    std::optional<Rgb> backdrop;
 };
 
 void PrintTo(HandOver const& handOver, std::ostream* out) {
@@ -165,11 +168,7 @@ void armAutoStart(testsupport::TempDir const& dir) {
 
 HandOver const HAND_OVERS[] = {
     {"Title", {}, nullptr, "Scene 2 (menu) asked for: opening state 2 (TITLE)", {32, 58, 92}},
-    {"LevelAutoStart",
-     {},
-     armAutoStart,
-     "Scene 3 (game) asked for: level 2 in mode 1",
-     {30, 90, 46}},
+    {"LevelAutoStart", {}, armAutoStart, "SceneGame: level 2 in mode 1", std::nullopt},
     {"Challenge",
      {"--push", "challengeId=42", "aps.alert=Race me"},
      nullptr,
@@ -192,8 +191,10 @@ TEST_P(SkyvaultHandOver, TheStartUpHandsOverToTheSceneAskedFor) {
     // Past the three-second splash and the fade in of the scene handed to.
     GameRun const run = runGame(dir, "OpenGLES2", 120, handOver.arguments);
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.output.find(handOver.said), std::string::npos) << run.output;
-    expectProbes(run.shot, {{1000, 750, handOver.backdrop, "the backdrop"}}, handOver.name);
+    std::string const said = run.output + run.errors;
+    EXPECT_NE(said.find(handOver.said), std::string::npos) << said;
+    if (handOver.backdrop)
+        expectProbes(run.shot, {{1000, 750, *handOver.backdrop, "the backdrop"}}, handOver.name);
     if (handOver.prepare) {
         // The auto-start happens once: the file is disarmed.
         EXPECT_EQ(testsupport::readFile(dir.file("Documents/LevelAutoStart")),

@@ -4,6 +4,7 @@
 
 #include "UIWindows/AchievementNotification.h"
 #include "UIWindows/LoadingScreen.h"
+#include "game/SceneGame.h"
 #include "game/ScenePlaceholder.h"
 #include "game/SceneStartup.h"
 #include "generic/GameCenter.h"
@@ -33,6 +34,8 @@ public:
 Scene* makeScene(AppEngine* engine, int id) {
     if (id == Scene::SCENE_STARTUP)
         return new SceneStartup(engine);
+    if (id == Scene::SCENE_GAME)
+        return new SceneGame(engine);
     return new ScenePlaceholder(engine, id);
 }
 

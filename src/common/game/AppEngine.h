@@ -19,6 +19,7 @@
 #include "game/AchievementData.h"
 #include "game/LevelData.h"
 #include "game/PendingChallenge.h"
+#include "game/PylonService.h"
 #include "game/Scene.h"
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
@@ -175,12 +176,12 @@ public:
     // The current scene, counted for the caller; null before the first change.
     midp::ReferenceCountedPointer<Scene> getCurrentScene() const;
     // Makes the scene of an id (1 to 3) for a change, count 0. The default makes the start-up
-    // scene and, until the menu and game scenes exist, the placeholder for them; tests give
+    // and game scenes and, until the menu scene exists, the placeholder for it; tests give
     // their own. Null restores the default.
     using SceneFactory = std::function<Scene*(AppEngine* engine, int id)>;
     void setSceneFactory(SceneFactory factory);
-    // The game scene while a level is played (not owned; set by whoever builds the level until
-    // the game scene is one of the engine's scenes).
+    // The game scene while a level is played (not owned): the engine's game scene sets itself
+    // when it starts; tests that build a level without it set their own.
     SceneGame* getSceneGame() const { return m_sceneGame; }
     void setSceneGame(SceneGame* scene) { m_sceneGame = scene; }
 
@@ -323,9 +324,22 @@ public:
     // taken from notifications and files.
     static bool isValidChallengeId(std::string const& id);
 
-    // The leaderboard session: false, since no session can be made before the online
-    // services exist (the player counts as signed out with no network).
-    bool IsPylonSessionValid() const { return false; }
+    // The leaderboard session (frame thread): the player's service user id and the session
+    // token; valid when the id is known and the token is valid.
+    bool IsPylonSessionValid() const {
+        return !m_pylonUserId.empty() && m_pylonToken && m_pylonToken->IsValid();
+    }
+    std::string const& getPylonUserId() const { return m_pylonUserId; }
+    void setPylonUserId(std::string id) { m_pylonUserId = std::move(id); }
+    Pylon::Token* getPylonToken() const { return m_pylonToken.get(); }
+    void setPylonToken(Pylon::Token* token) { m_pylonToken = token; }
+    // What starts leaderboard requests: the offline stand-in (a signed-out player without a
+    // network) until the client exists; tests set a fake (not owned). Null restores the
+    // stand-in.
+    Pylon::Service* getPylonService() const { return m_pylonService; }
+    void setPylonService(Pylon::Service* service) {
+        m_pylonService = service ? service : Pylon::Service::offline();
+    }
 
     // Loading screens: a page of "loading_screen_data.bin" drawn into a texture on a small 3D
     // scene, scrolling while a level loads, dragged by the player.
@@ -473,6 +487,9 @@ private:
     std::queue<PendingChallenge> m_pendingChallenges;
 
     std::function<void(Achievement*)> m_achievementListener;
+    Pylon::Service* m_pylonService = Pylon::Service::offline();
+    std::string m_pylonUserId;
+    midp::ReferenceCountedPointer<Pylon::Token> m_pylonToken;
     int m_runCollectablesCollected = 0;
     int m_runCollectablesTotal = 0;
 };

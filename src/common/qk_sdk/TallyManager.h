@@ -17,4 +17,14 @@ public:
     void trackGuardKilled(int /*id*/) {}
     // A checkpoint was reached; its unique id rides along.
     void trackCheckpointTriggered(int /*id*/) {}
+    // The game scene's runs: events 354, 355, 357, 358, 360, 952 and 953, and a level left
+    // from the pause menu.
+    void trackResumeLevel(int /*levelIndex*/) {}
+    void trackRestartLevel(int /*levelIndex*/) {}
+    void trackStoryLevelStarted(int /*levelIndex*/) {}
+    void trackRaceLevelStarted(int /*levelIndex*/) {}
+    void trackLevelFinished(int /*levelIndex*/) {}
+    void trackMultiplayerStarted() {}
+    void trackMultiplayerFinished() {}
+    void trackQuitLevel(int /*levelIndex*/) {}
 };
