@@ -4,22 +4,30 @@ TEST_DIR  := build/test
 TSAN_DIR  := build/tsan
 REL_DIR   := build/release
 CMAKE_GEN := -G Ninja
+TEST_CONFIGURE := cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_SANITIZE=ON
+REL_CONFIGURE  := cmake -S . -B $(REL_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVAULT_BENCH=ON
 
 .PHONY: deps build test tsan bench run clean
 
 deps:
 	@bash scripts/deps.sh
 
-# Optimised tree: the game, the tools and the benchmarks.
+# Optimised tree: the game, the tools, the benchmarks and the tests.
 build: deps
-	@cmake -S . -B $(REL_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVAULT_BENCH=ON >/dev/null
+	@$(REL_CONFIGURE) >/dev/null
 	@cmake --build $(REL_DIR) -j $(JOBS)
 
-# Sanitised tree (AddressSanitizer + UndefinedBehaviorSanitizer): every test runs here.
+# Every test runs in two trees: the sanitised one (AddressSanitizer + UndefinedBehaviorSanitizer)
+# and the optimised one the game ships from. The second catches what the first hides: a read
+# of something never set, or a test that leans on the sanitiser's allocator never reusing an
+# address at once.
 test: deps
-	@cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_SANITIZE=ON >/dev/null
+	@$(TEST_CONFIGURE) >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@$(REL_CONFIGURE) >/dev/null
+	@cmake --build $(REL_DIR) -j $(JOBS)
+	@cd $(REL_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # Starts the game: in a window where a display exists, otherwise headless for about five
 # seconds (past the splash), ending with a screenshot whose place the program prints.
@@ -31,12 +39,13 @@ run: build
 	    $(REL_DIR)/src/skyvault --headless --frames 150 --screenshot $(CURDIR)/$(REL_DIR)/skyvault.png; \
 	fi
 
-# ThreadSanitizer tree: only the media tests (players, audio queue, movie layer), which run
-# their own threads; kept out of `make test`.
+# ThreadSanitizer tree: the media tests (players, audio queue, movie layer), which run their
+# own threads, and a headless start-up of the game (main, frame and loading threads, the media
+# tick); kept out of `make test`.
 tsan: deps
 	@cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_TSAN=ON >/dev/null
-	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media
-	@cd $(TSAN_DIR) && ctest -L media --output-on-failure -j $(JOBS) --timeout 300
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media skyvault
+	@cd $(TSAN_DIR) && ctest -L 'media|program' --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
 	@for b in $(REL_DIR)/bench/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_counters_tabular=true || exit 1; done

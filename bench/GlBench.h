@@ -3,6 +3,8 @@
 // state those loops change behind the engine's state cache, and wall-clock timing.
 #pragma once
 
+#include "microedition/MIDlet.h"
+#include "microedition/Runtime.h"
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/EAGLView.h"
 #include "microedition/iphone/GraphicsIPhoneGLES20.h"
@@ -11,6 +13,8 @@
 #include "platform/gl/GlFunctions.h"
 
 #include <chrono>
+#include <map>
+#include <string>
 
 namespace glbench {
 
@@ -34,6 +38,33 @@ inline midp::GraphicsIPhoneGLES20* showDisplay(midp::EAGLView& view) {
         return nullptr;
     display->showNotify();
     return static_cast<midp::GraphicsIPhoneGLES20*>(display->getGraphics());
+}
+
+// The runtime the game runs under, as far as drawing asks it: the current screen turns the
+// 3D viewports from landscape.
+class BenchRuntime : public midp::Runtime {
+public:
+    long freeMemory() override { return 0; }
+    long totalMemory() override { return 0; }
+    void scheduleTimer(util::Timer*, long) override {}
+    void scheduleTimer(util::Timer*, long, long) override {}
+    void scheduleTimerAtFixedRate(util::Timer*, long, long) override {}
+};
+
+class BenchMIDlet : public midp::MIDlet {
+public:
+    void destroyApp(bool) override {}
+    void pauseApp() override {}
+    void startApp() override {}
+    void receivedNotification(std::map<std::string, std::string>) override {}
+};
+
+// Makes such a runtime the process's, its MIDlet shown on the view's display; kept for the run.
+inline void installRuntime(midp::EAGLView& view) {
+    static midp::ReferenceCountedPointer<BenchRuntime> runtime(new BenchRuntime());
+    static midp::ReferenceCountedPointer<BenchMIDlet> midlet(new BenchMIDlet());
+    midp::Runtime::setRuntime(runtime);
+    runtime->setMIDlet(midlet, view.getDisplay());
 }
 
 // A program of the two sources with attributes bound to slots 0 and 1.

@@ -15,6 +15,7 @@
 #include "microedition/Runtime.h"
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Graphics3D.h"
+#include "platform/gl/Screen.h"
 #include "support/QuadManager.h"
 #include "text/LocaleManager.h"
 #include "text/TextManager.h"
@@ -30,25 +31,6 @@ namespace {
 constexpr int FRAME_MS = 34;
 constexpr int RUN_FRAMES = 240;
 constexpr int RACE_HUD_GROUP = 46;
-
-// The runtime the game runs under, as far as drawing asks it: the current screen turns the
-// 3D viewports from landscape.
-class BenchRuntime : public midp::Runtime {
-public:
-    long freeMemory() override { return 0; }
-    long totalMemory() override { return 0; }
-    void scheduleTimer(util::Timer*, long) override {}
-    void scheduleTimer(util::Timer*, long, long) override {}
-    void scheduleTimerAtFixedRate(util::Timer*, long, long) override {}
-};
-
-class BenchMIDlet : public midp::MIDlet {
-public:
-    void destroyApp(bool) override {}
-    void pauseApp() override {}
-    void startApp() override {}
-    void receivedNotification(std::map<std::string, std::string>) override {}
-};
 
 struct Game {
     midp::EAGLView view;
@@ -68,17 +50,15 @@ struct Game {
         graphics = glbench::showDisplay(view);
         if (!graphics)
             return false;
-        static midp::ReferenceCountedPointer<BenchRuntime> runtime(new BenchRuntime());
-        static midp::ReferenceCountedPointer<BenchMIDlet> midlet(new BenchMIDlet());
-        midp::Runtime::setRuntime(runtime);
-        runtime->setMIDlet(midlet, view.getDisplay());
+        glbench::installRuntime(view);
 
         demo = std::make_unique<levelbench::DemoLevelWorld>(BENCH_BUNDLE);
         AppEngine* engine = AppEngine::getCanvas();
         LocaleManager::reload();
         engine->getTextManager()->init();
         QuadManager& quads = *engine->getQuadManager();
-        quads.loadQuadData(ResourceManager::loadBinaryFile(220), 1024, 768);
+        quads.loadQuadData(ResourceManager::loadBinaryFile(220), platform::LANDSCAPE_WIDTH,
+                           platform::LANDSCAPE_HEIGHT);
         for (int group : {3, 4, 5})
             quads.loadQuads(group);
         quads.setGroupVisible(RACE_HUD_GROUP, true);
@@ -149,9 +129,9 @@ struct Game {
         m3g::World* world = demo->world();
         world->setActiveCamera(screen->getM3GCamera());
         m3g::Graphics3D* g3d = m3g::Graphics3D::getInstance();
-        graphics->setClip(0, 0, 1024, 768);
+        graphics->setClip(0, 0, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
         g3d->bindTarget(graphics);
-        g3d->setViewport(0, 0, 1024, 768);
+        g3d->setViewport(0, 0, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
         g3d->render(world);
         g3d->releaseTarget();
     }

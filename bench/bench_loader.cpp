@@ -1,12 +1,15 @@
 // Scene-file loading throughput: a 20 MB scene of many meshes and keyframe sequences, made by
 // the content writer, loaded from memory plain and gzip-wrapped, against zlib's own inflate
-// of the same gzip file. Throughput counts the plain file's bytes in every case.
+// of the same gzip file (throughput counts the plain file's bytes in every case); and a
+// textured character-sized scene with its 512x512 image, against the same file without the
+// image, with the page faults of each load.
 #include "content/SceneShapes.h"
 #include "content/SceneWriter.h"
 #include "microedition/ByteArrayInputStream.h"
 #include "microedition/m3g/Loader.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -73,6 +76,68 @@ std::vector<uint8_t> const& bigSceneGzip() {
     return packed;
 }
 
+// A character-sized mesh (6,000 vertices, 14 submeshes of indexed strips) whose submeshes all
+// wear one 512x512 RGB texture; without the image, the same records with untextured
+// appearances.
+std::vector<uint8_t> texturedScene(bool withImage) {
+    constexpr int VERTICES = 6000;
+    constexpr int SUBMESHES = 14;
+    constexpr uint32_t SIDE = 512;
+    content::SceneWriter writer;
+    std::vector<double> positions, normals, texCoords;
+    for (int v = 0; v < VERTICES; ++v) {
+        float const angle = static_cast<float>(v) * 0.01f;
+        positions.insert(positions.end(), {std::cos(angle), std::sin(angle), v * 0.001});
+        normals.insert(normals.end(), {0, 0, 127});
+        texCoords.insert(texCoords.end(), {(v % 64) / 64.0, (v / 64 % 64) / 64.0});
+    }
+    scene::VertexBuffer buffer;
+    buffer.positions = writer.add(scene::VertexArray::of(scene::VertexArray::FLOAT, 3, positions));
+    buffer.normals = writer.add(scene::VertexArray::of(scene::VertexArray::BYTE, 3, normals));
+    buffer.texCoords = {
+        {writer.add(scene::VertexArray::of(scene::VertexArray::FLOAT, 2, texCoords))}};
+    scene::Ref const vertices = writer.add(buffer);
+    scene::Ref texture;
+    if (withImage) {
+        std::vector<uint8_t> pixels(SIDE * SIDE * 3);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint8_t>(i * 7 + i / 1536);
+        texture = writer.add(
+            scene::Texture2D::of(writer.add(scene::Image2D::rgb(SIDE, SIDE, std::move(pixels)))));
+    }
+    scene::Mesh mesh;
+    mesh.vertexBuffer = vertices;
+    for (int s = 0; s < SUBMESHES; ++s) {
+        std::vector<uint32_t> indices;
+        for (int i = 0; i < 1200; ++i)
+            indices.push_back(static_cast<uint32_t>((s * 400 + i) % VERTICES));
+        scene::Ref const strips =
+            writer.add(scene::TriangleStripArray::indexed(indices, std::vector<uint32_t>(60, 20)));
+        scene::Appearance appearance;
+        if (withImage)
+            appearance.textures = {texture};
+        mesh.submeshes.push_back({strips, writer.add(appearance)});
+    }
+    writer.add(scene::World::of({writer.add(mesh)}, {}));
+    return writer.write().bytes;
+}
+
+std::vector<uint8_t> const& textured() {
+    static std::vector<uint8_t> const file = texturedScene(true);
+    return file;
+}
+
+std::vector<uint8_t> const& untextured() {
+    static std::vector<uint8_t> const file = texturedScene(false);
+    return file;
+}
+
+long pageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 void load(benchmark::State& state, std::vector<uint8_t> const& bytes) {
     midp::array<signed char> data(static_cast<int>(bytes.size()));
     std::memcpy(data.data(), bytes.data(), bytes.size());
@@ -87,6 +152,32 @@ void load(benchmark::State& state, std::vector<uint8_t> const& bytes) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bigScene().size()));
     state.counters["file_MB"] = static_cast<double>(bytes.size()) / (1 << 20);
+}
+
+// Loads and frees the file, counting page faults per load (freeing included: memory given
+// back to the system is faulted in again by the next load).
+void loadSmall(benchmark::State& state, std::vector<uint8_t> const& bytes) {
+    midp::array<signed char> data(static_cast<int>(bytes.size()));
+    std::memcpy(data.data(), bytes.data(), bytes.size());
+    long const faultsBefore = pageFaults();
+    for (auto _ : state) {
+        midp::array<m3g::Object3D*> roots = m3g::Loader::load(new midp::ByteArrayInputStream(data));
+        if (roots.length != 1)
+            state.SkipWithError("the scene did not load");
+        for (m3g::Object3D* root : roots)
+            midp::DECREF(root);
+    }
+    state.counters["faults_per_load"] = benchmark::Counter(
+        static_cast<double>(pageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024;
+}
+
+void BM_LoadTextured512(benchmark::State& state) {
+    loadSmall(state, textured());
+}
+
+void BM_LoadTextured512WithoutImage(benchmark::State& state) {
+    loadSmall(state, untextured());
 }
 
 void BM_LoadPlain(benchmark::State& state) {
@@ -127,5 +218,7 @@ void BM_ZlibInflate(benchmark::State& state) {
 BENCHMARK(BM_LoadPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGzip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTextured512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadTextured512WithoutImage)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

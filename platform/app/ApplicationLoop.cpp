@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include "platform/app/WindowEvents.h"
+#include "platform/gl/Screen.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
@@ -46,8 +47,8 @@ bool ApplicationLoop::handleEvent(SDL_Event const& event) {
         return true;
     if (ui::handleTextInputEvent(event))
         return true;
-    int width = TouchInput::kLandscapeWidth;
-    int height = TouchInput::kLandscapeHeight;
+    int width = LANDSCAPE_WIDTH;
+    int height = LANDSCAPE_HEIGHT;
     Uint32 windowId = 0;
     if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
         windowId = event.button.windowID;

@@ -410,6 +410,15 @@ uint64_t AudioQueue::framesPlayed() const {
     return m_framesPlayedTotal;
 }
 
+uint64_t AudioQueue::pumpPasses() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_pumpPasses;
+}
+
+int AudioQueue::runningPumps() {
+    return s_runningPumps.load();
+}
+
 int32_t AudioQueue::addIsRunningListener(AudioQueueIsRunningListener listener, void* data) {
     if (!listener)
         return kAudioQueueErrInvalidBuffer;
@@ -491,6 +500,7 @@ void AudioQueue::pumpLoop() {
         deliverRunningChanges(lock);
         if (m_disposing)
             break;
+        ++m_pumpPasses;
         m_wake.wait_for(lock, kPumpPeriod);
     }
     bool const deleteHere = m_deleteWhenIdle;

@@ -89,6 +89,12 @@ public:
     bool isPaused() const;
     // Frames of every buffer played to its end since the queue was made (diagnostics).
     uint64_t framesPlayed() const;
+    // Passes the pump thread has made, each ending at its wait (diagnostics: two more passes
+    // than before a change prove the pump has run a whole pass since).
+    uint64_t pumpPasses() const;
+    // Pump threads of every queue still running; a queue disposed from its own callback
+    // ends its thread after the callback returns.
+    static int runningPumps();
 
     int32_t addIsRunningListener(AudioQueueIsRunningListener listener, void* data);
     int32_t removeIsRunningListener(AudioQueueIsRunningListener listener, void* data);
@@ -130,6 +136,7 @@ private:
     Slot* m_callbackSlot = nullptr;
     uint64_t m_framesSinceStart = 0;
     uint64_t m_framesPlayedTotal = 0;
+    uint64_t m_pumpPasses = 0;
     float m_volume = 1.0f;
     std::thread m_pump;
 };

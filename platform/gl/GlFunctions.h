@@ -1,15 +1,12 @@
 // Stands in for the device's OpenGL ES 1.1 and 2.0 libraries: one table of entry points
 // through which every GL call of the engine goes, so tests can swap in a recording table.
+// The engine reaches the table only through its GL interface (the state caches) and
+// midp::UncachedGL, never through gl() itself.
 // Limits: the real entry points come from eglGetProcAddress once a context exists (loadGl);
 // until then, and for any name the driver does not know, an entry does nothing and answers 0.
 #pragma once
 
-// The ES 2.0 and ES 1.1 headers agree on every type and shared enum; both are needed for
-// the fixed-function and OES enums next to the ES 2.0 ones.
-#include <GLES/gl.h>
-#include <GLES/glext.h>
-#include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
+#include "platform/gl/GlTypes.h"
 
 namespace platform {
 
@@ -19,9 +16,6 @@ struct GlFunctions {
 #include "platform/gl/GlFunctionList.inl"
 #undef GL_FUNCTION
 };
-
-// The OpenGL ES API a context speaks.
-enum class GlesApi { ES1_1, ES2_0 };
 
 // The framebuffer-object entry points of an API: the OES extension under ES 1.1, the core
 // functions under ES 2.0. Call as (gl().*entries.bindFramebuffer)(target, name).

@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 
-constexpr size_t FRAME_BYTES = size_t{ViewDrawable::WIDTH} * ViewDrawable::HEIGHT * 4;
+constexpr size_t FRAME_BYTES = size_t{SURFACE_WIDTH} * SURFACE_HEIGHT * 4;
 
 }  // namespace
 
@@ -19,12 +19,12 @@ bool HeadlessDrawable::allocateColorStorage() {
         return false;
     }
     GLenum const internalFormat = m_format == ColorFormat::RGB565 ? GL_RGB565 : GL_RGBA8_OES;
-    (gl.*fbo.renderbufferStorage)(GL_RENDERBUFFER, internalFormat, WIDTH, HEIGHT);
+    (gl.*fbo.renderbufferStorage)(GL_RENDERBUFFER, internalFormat, SURFACE_WIDTH, SURFACE_HEIGHT);
     GLint width = 0;
     GLint height = 0;
     (gl.*fbo.getRenderbufferParameteriv)(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
     (gl.*fbo.getRenderbufferParameteriv)(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
-    if (width != WIDTH || height != HEIGHT) {
+    if (width != SURFACE_WIDTH || height != SURFACE_HEIGHT) {
         return false;
     }
     m_renderbuffer = static_cast<GLuint>(bound);
@@ -50,7 +50,8 @@ bool HeadlessDrawable::present() {
         (gl.*fbo.bindFramebuffer)(GL_FRAMEBUFFER, m_readFramebuffer);
     }
     m_portrait.assign(FRAME_BYTES, 0);
-    gl.glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, m_portrait.data());
+    gl.glReadPixels(0, 0, SURFACE_WIDTH, SURFACE_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE,
+                    m_portrait.data());
     (gl.*fbo.bindFramebuffer)(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 
     std::vector<uint8_t> landscape(FRAME_BYTES);
@@ -66,12 +67,12 @@ std::vector<uint8_t> HeadlessDrawable::landscapeFrame() const {
 }
 
 void HeadlessDrawable::turnToLandscape(uint8_t const* portrait, uint8_t* landscape) {
-    for (int gy = 0; gy < HEIGHT; ++gy) {
+    for (int gy = 0; gy < SURFACE_HEIGHT; ++gy) {
         int const x = LANDSCAPE_WIDTH - 1 - gy;
-        for (int gx = 0; gx < WIDTH; ++gx) {
+        for (int gx = 0; gx < SURFACE_WIDTH; ++gx) {
             int const y = LANDSCAPE_HEIGHT - 1 - gx;
             std::memcpy(landscape + (size_t{static_cast<size_t>(y)} * LANDSCAPE_WIDTH + x) * 4,
-                        portrait + (size_t{static_cast<size_t>(gy)} * WIDTH + gx) * 4, 4);
+                        portrait + (size_t{static_cast<size_t>(gy)} * SURFACE_WIDTH + gx) * 4, 4);
         }
     }
 }

@@ -1,6 +1,8 @@
-// Writes the landscape screenshot: 8-bit RGBA pixels, rows top to bottom, as a PNG file
-// through libpng.
-// Limits: RGBA only; the file is written under a temporary name and renamed into place.
+// Writes the landscape screenshot: 8-bit RGBA pixels, rows top to bottom, as an opaque RGB
+// PNG file through libpng. The screen shows the framebuffer's colour whatever its alpha, so the
+// picture keeps the colour and drops the alpha (a half-transparent panel would otherwise look
+// washed out in an image viewer).
+// Limits: RGBA input only; the file is written under a temporary name and renamed into place.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 // screenshots and tests). Backends: HeadlessDrawable and SdlWindowDrawable.
 #pragma once
 
+#include "platform/gl/Screen.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -11,16 +13,10 @@ namespace platform {
 // The view's colour formats: 16-bit RGB565 or 32-bit RGBA8.
 enum class ColorFormat { RGB565, RGBA8 };
 
+// Sizes are those of Screen.h: SURFACE_WIDTH x SURFACE_HEIGHT portrait, turned to
+// LANDSCAPE_WIDTH x LANDSCAPE_HEIGHT.
 class ViewDrawable {
 public:
-    // The portrait surface the game renders into.
-    static constexpr int WIDTH = 768;
-    static constexpr int HEIGHT = 1024;
-    // The landscape picture the player sees: GL pixel (x, y), y up, appears at
-    // (LANDSCAPE_WIDTH - 1 - y, LANDSCAPE_HEIGHT - 1 - x), y down.
-    static constexpr int LANDSCAPE_WIDTH = HEIGHT;
-    static constexpr int LANDSCAPE_HEIGHT = WIDTH;
-
     virtual ~ViewDrawable() = default;
 
     // With the context current and the view's colour renderbuffer bound to GL_RENDERBUFFER:

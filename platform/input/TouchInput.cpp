@@ -81,8 +81,8 @@ void TouchInput::cancelAll() {
 bool TouchInput::handleEvent(SDL_Event const& event, int windowWidth, int windowHeight) {
     if (windowWidth <= 0 || windowHeight <= 0)
         return false;
-    float const scaleX = static_cast<float>(kLandscapeWidth) / static_cast<float>(windowWidth);
-    float const scaleY = static_cast<float>(kLandscapeHeight) / static_cast<float>(windowHeight);
+    float const scaleX = static_cast<float>(LANDSCAPE_WIDTH) / static_cast<float>(windowWidth);
+    float const scaleY = static_cast<float>(LANDSCAPE_HEIGHT) / static_cast<float>(windowHeight);
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -111,8 +111,8 @@ bool TouchInput::handleEvent(SDL_Event const& event, int windowWidth, int window
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             // Finger positions are fractions of the window.
-            float const x = event.tfinger.x * kLandscapeWidth;
-            float const y = event.tfinger.y * kLandscapeHeight;
+            float const x = event.tfinger.x * LANDSCAPE_WIDTH;
+            float const y = event.tfinger.y * LANDSCAPE_HEIGHT;
             int64_t const finger = event.tfinger.fingerId;
             if (event.type == SDL_FINGERDOWN) {
                 pointerDown(finger, x, y);

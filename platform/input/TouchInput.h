@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/app/Clock.h"
+#include "platform/gl/Screen.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,7 @@ namespace platform {
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
-// One touch in view coordinates: portrait 768x1024, y down; finger tells touches apart.
+// One touch in view coordinates: the portrait surface, y down; finger tells touches apart.
 struct Touch {
     float x = 0;
     float y = 0;
@@ -31,8 +32,6 @@ class TouchInput {
 public:
     using Handler = std::function<void(TouchPhase, std::vector<Touch> const&)>;
 
-    static constexpr int kLandscapeWidth = 1024;
-    static constexpr int kLandscapeHeight = 768;
     static constexpr int64_t kMouseFinger = -1;
 
     explicit TouchInput(Handler handler, Clock& clock = Clock::system())
@@ -41,11 +40,12 @@ public:
     // The view point under a landscape window point: the view is turned a quarter turn
     // into the window, so the window's x runs down the view and its y runs right to left.
     static void landscapeToView(float lx, float ly, float& vx, float& vy) {
-        vx = static_cast<float>(kLandscapeHeight) - ly;
+        vx = static_cast<float>(LANDSCAPE_HEIGHT) - ly;
         vy = lx;
     }
 
-    // Landscape window points (1024x768, y down). A tap count of 0 is counted here.
+    // Landscape window points (LANDSCAPE_WIDTH x LANDSCAPE_HEIGHT, y down). A tap count of 0 is
+    // counted here.
     void pointerDown(int64_t finger, float x, float y, int tapCount = 0);
     void pointerMove(int64_t finger, float x, float y);
     void pointerUp(int64_t finger, float x, float y);

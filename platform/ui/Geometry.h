@@ -2,14 +2,16 @@
 // of the 1024x768 screen, y down, one point per pixel.
 #pragma once
 
+#include "platform/gl/Screen.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace platform::ui {
 
 // The screen the kit draws: the landscape picture the player sees.
-inline constexpr int SCREEN_WIDTH = 1024;
-inline constexpr int SCREEN_HEIGHT = 768;
+inline constexpr int SCREEN_WIDTH = LANDSCAPE_WIDTH;
+inline constexpr int SCREEN_HEIGHT = LANDSCAPE_HEIGHT;
 
 struct Point {
     float x = 0;

@@ -1,6 +1,6 @@
 #include "platform/ui/OverlayRenderer.h"
 
-#include "platform/gl/ViewDrawable.h"
+#include "platform/gl/Screen.h"
 
 #include <algorithm>
 #include <array>
@@ -18,8 +18,8 @@ constexpr int TEXTURE_SIDE = 1024;
 using Corners = std::array<float, 16>;
 
 // The overlay holds the landscape screen, top row first; landscape point (lx, ly) lies at
-// portrait GL point (768 - ly, 1024 - lx), so the screen's top-left corner is the
-// framebuffer's top-right.
+// portrait GL point (SURFACE_WIDTH - ly, SURFACE_HEIGHT - lx), so the screen's top-left corner is
+// the framebuffer's top-right.
 Corners overlayCorners(PixelRect const& r) {
     Corners corners{};
     float const xs[2] = {static_cast<float>(r.x), static_cast<float>(r.x + r.width)};
@@ -27,8 +27,8 @@ Corners overlayCorners(PixelRect const& r) {
     int i = 0;
     for (float ly : ys) {
         for (float lx : xs) {
-            corners[i++] = (ViewDrawable::WIDTH - ly) / (ViewDrawable::WIDTH / 2.0f) - 1;
-            corners[i++] = (ViewDrawable::HEIGHT - lx) / (ViewDrawable::HEIGHT / 2.0f) - 1;
+            corners[i++] = (SURFACE_WIDTH - ly) / (SURFACE_WIDTH / 2.0f) - 1;
+            corners[i++] = (SURFACE_HEIGHT - lx) / (SURFACE_HEIGHT / 2.0f) - 1;
             corners[i++] = lx / TEXTURE_SIDE;
             corners[i++] = ly / TEXTURE_SIDE;
         }
@@ -42,8 +42,8 @@ Corners backdropCorners(OverlayRenderer::GlBox const& b) {
     int i = 0;
     for (int gy : {b.y0, b.y1}) {
         for (int gx : {b.x0, b.x1}) {
-            corners[i++] = static_cast<float>(gx) / (ViewDrawable::WIDTH / 2.0f) - 1;
-            corners[i++] = static_cast<float>(gy) / (ViewDrawable::HEIGHT / 2.0f) - 1;
+            corners[i++] = static_cast<float>(gx) / (SURFACE_WIDTH / 2.0f) - 1;
+            corners[i++] = static_cast<float>(gy) / (SURFACE_HEIGHT / 2.0f) - 1;
             corners[i++] = static_cast<float>(gx) / TEXTURE_SIDE;
             corners[i++] = static_cast<float>(gy) / TEXTURE_SIDE;
         }
@@ -130,7 +130,7 @@ public:
             g.glGetIntegerv(GL_BLEND_DST, &m_blendDst);
         }
         (g.*framebufferEntryPoints(api).bindFramebuffer)(GL_FRAMEBUFFER, framebuffer);
-        g.glViewport(0, 0, ViewDrawable::WIDTH, ViewDrawable::HEIGHT);
+        g.glViewport(0, 0, SURFACE_WIDTH, SURFACE_HEIGHT);
         g.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         g.glBindBuffer(GL_ARRAY_BUFFER, 0);
         if (api == GlesApi::ES2_0)
@@ -467,8 +467,8 @@ void OverlayRenderer::upload(uint8_t const* rgba, std::vector<PixelRect> const& 
 }
 
 OverlayRenderer::GlBox OverlayRenderer::toGl(PixelRect const& r) {
-    return {ViewDrawable::WIDTH - (r.y + r.height), ViewDrawable::HEIGHT - (r.x + r.width),
-            ViewDrawable::WIDTH - r.y, ViewDrawable::HEIGHT - r.x};
+    return {SURFACE_WIDTH - (r.y + r.height), SURFACE_HEIGHT - (r.x + r.width), SURFACE_WIDTH - r.y,
+            SURFACE_HEIGHT - r.x};
 }
 
 OverlayRenderer::GlBox OverlayRenderer::unite(GlBox const& a, GlBox const& b) {

@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gl/HeadlessDrawable.h"
 #include "platform/gl/PngWriter.h"
+#include "platform/gl/Screen.h"
 #include "platform/gl/SdlWindowDrawable.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/services/FreeSpace.h"
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace midp {
 
@@ -38,9 +40,40 @@ bool displayAvailable() {
     return false;
 }
 
+// A bundle is a folder holding Info.plist; without one every read of the game's data would
+// fail quietly, so the run stops with the reason.
+bool checkBundle(std::string const& bundle) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(bundle, error)) {
+        std::fprintf(stderr, "skyvault: the bundle folder %s does not exist\n", bundle.c_str());
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(std::filesystem::path(bundle) / "Info.plist", error)) {
+        std::fprintf(stderr, "skyvault: %s is not a bundle: it holds no Info.plist\n",
+                     bundle.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Said before the run rather than after it: the screenshot is written once the frames are over.
+bool checkScreenshotFolder(std::string const& screenshot) {
+    std::filesystem::path const folder = std::filesystem::path(screenshot).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+        std::fprintf(stderr,
+                     "skyvault: cannot write the screenshot %s: the folder %s does not exist\n",
+                     screenshot.c_str(), folder.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool setUpFolders(platform::CommandLine const& line) {
     platform::Folders folders = platform::defaultFolders();
     folders.bundle = line.bundle.empty() ? SKYVAULT_DEFAULT_BUNDLE : line.bundle;
+    if (!checkBundle(folders.bundle))
+        return false;
     if (!line.documents.empty())
         folders.documents = line.documents;
     if (!line.caches.empty())
@@ -75,6 +108,8 @@ int _main(int argc, char** argv) {
         std::fputs(platform::usage("skyvault").c_str(), stdout);
         return 0;
     }
+    if (!line->screenshot.empty() && !checkScreenshotFolder(line->screenshot))
+        return 1;
     if (!setUpFolders(*line))
         return 1;
 
@@ -166,13 +201,17 @@ int _main(int argc, char** argv) {
     if (!line->screenshot.empty()) {
         std::vector<uint8_t> const frame =
             capture ? capture->landscapeFrame() : std::vector<uint8_t>();
-        if (!frame.empty() &&
-            platform::writePng(line->screenshot, platform::ViewDrawable::LANDSCAPE_WIDTH,
-                               platform::ViewDrawable::LANDSCAPE_HEIGHT, frame)) {
-            std::printf("skyvault: screenshot written to %s\n", line->screenshot.c_str());
-        } else {
-            std::fprintf(stderr, "skyvault: no frame to write to %s\n", line->screenshot.c_str());
+        if (frame.empty()) {
+            std::fprintf(stderr, "skyvault: no frame was drawn, so no screenshot for %s\n",
+                         line->screenshot.c_str());
             status = 1;
+        } else if (!platform::writePng(line->screenshot, platform::LANDSCAPE_WIDTH,
+                                       platform::LANDSCAPE_HEIGHT, frame)) {
+            std::fprintf(stderr, "skyvault: cannot write the screenshot %s\n",
+                         line->screenshot.c_str());
+            status = 1;
+        } else {
+            std::printf("skyvault: screenshot written to %s\n", line->screenshot.c_str());
         }
     }
     EAGLView::setDrawableFactory(nullptr);

@@ -1,5 +1,6 @@
 # Runs the program headless for a number of frames and checks that it wrote a landscape
-# 1024x768 PNG. Called by CTest with SKYVAULT, OUT_DIR and FRAMES set.
+# 1024x768 PNG. Called by CTest with SKYVAULT, OUT_DIR and FRAMES set; EXPECT, when not empty,
+# is a text the run must print.
 file(REMOVE_RECURSE ${OUT_DIR})
 file(MAKE_DIRECTORY ${OUT_DIR})
 execute_process(
@@ -12,6 +13,12 @@ execute_process(
     ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "skyvault ended with ${status}\n${output}\n${errors}")
+endif()
+if(EXPECT)
+    string(FIND "${output}" "${EXPECT}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "skyvault did not print \"${EXPECT}\":\n${output}\n${errors}")
+    endif()
 endif()
 if(NOT output MATCHES "screenshot written to ${OUT_DIR}/out.png")
     message(FATAL_ERROR "skyvault did not say where the screenshot went:\n${output}")

@@ -44,8 +44,7 @@ GlesScreen::GlesScreen(platform::GlesApi api, Backing backing) : m_api(api) {
         if (makeViewFramebuffer(*m_gles, *m_drawable) == 0)
             return;
     }
-    m_display = new midp::DisplayIPhone(platform::ViewDrawable::WIDTH,
-                                        platform::ViewDrawable::HEIGHT, nullptr);
+    m_display = new midp::DisplayIPhone(platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT, nullptr);
     m_canvas = new PlainCanvas();
     m_display->setCurrent(m_canvas);
     m_display->showNotify();
@@ -86,9 +85,8 @@ std::vector<uint8_t> GlesScreen::frame() {
         std::string name = std::string(test->test_suite_name()) + "." + test->name() + "-" +
                            std::to_string(++s_frames);
         std::replace(name.begin(), name.end(), '/', '_');
-        platform::writePng(std::string(folder) + "/" + name + ".png",
-                           platform::ViewDrawable::LANDSCAPE_WIDTH,
-                           platform::ViewDrawable::LANDSCAPE_HEIGHT, landscape);
+        platform::writePng(std::string(folder) + "/" + name + ".png", platform::LANDSCAPE_WIDTH,
+                           platform::LANDSCAPE_HEIGHT, landscape);
     }
     return landscape;
 }

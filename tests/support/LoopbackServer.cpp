@@ -57,6 +57,8 @@ struct LoopbackServer::Impl {
     std::mutex lock;
     std::condition_variable released;
     bool stopping = false;
+    std::condition_variable stalledChanged;
+    int stalled = 0;
 };
 
 LoopbackServer::LoopbackServer(Transport transport) : m_impl(std::make_unique<Impl>()) {
@@ -112,9 +114,17 @@ void LoopbackServer::stall(std::string const& path) {
     Impl* const impl = m_impl.get();
     m_impl->server->Get(path, [impl](httplib::Request const&, httplib::Response& response) {
         std::unique_lock<std::mutex> hold(impl->lock);
+        ++impl->stalled;
+        impl->stalledChanged.notify_all();
         impl->released.wait(hold, [impl] { return impl->stopping; });
         response.set_content("late", "text/plain");
     });
+}
+
+bool LoopbackServer::waitForStalledRequests(int count) {
+    std::unique_lock<std::mutex> hold(m_impl->lock);
+    return m_impl->stalledChanged.wait_for(hold, std::chrono::seconds(20),
+                                           [&] { return m_impl->stalled >= count; });
 }
 
 bool LoopbackServer::start() {

@@ -25,6 +25,9 @@ public:
     void redirect(std::string const& path, std::string location);
     // Answers only when the server is being destroyed (for time-outs).
     void stall(std::string const& path);
+    // Waits until that many requests in all have reached stalled routes: their clients have
+    // sent them and wait for the reply. False when they do not come within a generous bound.
+    bool waitForStalledRequests(int count);
 
     // Binds and starts serving; false when it cannot.
     bool start();

@@ -81,7 +81,7 @@ void drawRectShaded(GLfloat const* corners, float r, float g, float b) {
 void drawRectFixed(GLfloat const* corners, float r, float g, float b) {
     gl().glMatrixMode(GL_PROJECTION);
     gl().glLoadIdentity();
-    gl().glOrthof(0, platform::ViewDrawable::WIDTH, 0, platform::ViewDrawable::HEIGHT, -1, 1);
+    gl().glOrthof(0, platform::SURFACE_WIDTH, 0, platform::SURFACE_HEIGHT, -1, 1);
     gl().glMatrixMode(GL_MODELVIEW);
     gl().glLoadIdentity();
     gl().glColor4f(r, g, b, 1.0f);
@@ -106,7 +106,7 @@ void drawRect(platform::GlesApi api, int x0, int y0, int x1, int y1, float r, fl
 }
 
 std::array<uint8_t, 4> landscapePixel(std::vector<uint8_t> const& frame, int x, int y) {
-    size_t const at = (size_t(y) * platform::ViewDrawable::LANDSCAPE_WIDTH + size_t(x)) * 4;
+    size_t const at = (size_t(y) * platform::LANDSCAPE_WIDTH + size_t(x)) * 4;
     if (at + 4 > frame.size()) {
         return {0, 0, 0, 0};
     }

@@ -71,13 +71,4 @@ midp::array<m3g::Object3D*> loadFile(std::string const& path) {
     return m3g::Loader::load(new midp::FileInputStreamIPhone(name));
 }
 
-std::string fixturePath(std::string const& name) {
-    return std::string(SKYVAULT_FIXTURES_DIR) + "/m3g/" + name;
-}
-
-std::vector<uint8_t> fixtureBytes(std::string const& name) {
-    std::string const text = readFile(fixturePath(name));
-    return {text.begin(), text.end()};
-}
-
 }  // namespace testsupport

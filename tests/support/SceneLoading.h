@@ -53,8 +53,4 @@ midp::array<m3g::Object3D*> loadBytes(std::vector<uint8_t> const& bytes);
 // Loads a file through the engine's file stream.
 midp::array<m3g::Object3D*> loadFile(std::string const& path);
 
-// The bytes of a real scene file among the shared fixtures.
-std::vector<uint8_t> fixtureBytes(std::string const& name);
-std::string fixturePath(std::string const& name);
-
 }  // namespace testsupport

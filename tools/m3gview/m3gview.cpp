@@ -15,12 +15,16 @@
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Paths.h"
 #include "platform/gl/PngWriter.h"
+#include "platform/gl/Screen.h"
 #include "platform/gl/SdlWindowDrawable.h"
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,12 +40,13 @@ struct Options {
     int frames = 0;  // window: stop after this many frames; 0 runs until closed
     bool fit = false;
     bool white = false;
+    bool help = false;
     std::string bundle = M3GVIEW_DEFAULT_BUNDLE;
     int background = DEFAULT_BACKGROUND;
 };
 
-void usage() {
-    std::fprintf(stderr,
+void usage(std::FILE* out) {
+    std::fprintf(out,
                  "usage: m3gview SCENE.m3g [--png FILE.png] [--time MS]... [--fit]\n"
                  "               [--background RRGGBB] [--white] [--window [--frames N]]\n"
                  "               [--bundle DIR]\n"
@@ -50,7 +55,8 @@ void usage() {
                  "  landscape. Headless, each --time (default 0) writes a PNG; with several\n"
                  "  times FILE-<time>.png. --window shows it animated until closed.\n"
                  "  --white draws every mesh with a white default colour: files made for\n"
-                 "  lighting (which the engine does not do) often carry black ones.\n");
+                 "  lighting (which the engine does not do) often carry black ones.\n"
+                 "  --help prints this.\n");
 }
 
 bool parseNumber(char const* text, int base, int& out) {
@@ -89,6 +95,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.fit = true;
         } else if (arg == "--white") {
             options.white = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
         } else if (!arg.empty() && arg[0] != '-' && options.scene.empty()) {
             options.scene = arg;
         } else {
@@ -97,7 +105,24 @@ bool parse(int argc, char** argv, Options& options) {
     }
     if (options.times.empty())
         options.times.push_back(0);
-    return !options.scene.empty();
+    return options.help || !options.scene.empty();
+}
+
+// Said before any GL work: the loader alone cannot tell a file it cannot open from one it
+// refuses.
+bool checkReadable(std::string const& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        std::fprintf(stderr, "m3gview: %s is a folder, not a scene file\n", path.c_str());
+        return false;
+    }
+    std::FILE* const file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "m3gview: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::fclose(file);
+    return true;
 }
 
 // The loaded roots, each released when the viewer ends.
@@ -175,7 +200,8 @@ int run(Options const& options) {
             });
     }
     midp::EAGLView view;
-    if (!view.initWithFrame({0, 0, 768, 1024}) || (options.window && !window)) {
+    if (!view.initWithFrame({0, 0, platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT}) ||
+        (options.window && !window)) {
         std::fprintf(stderr, "m3gview: no GL view\n");
         return 1;
     }
@@ -231,8 +257,7 @@ int run(Options const& options) {
     for (int time : options.times) {
         drawFrame(view, world, target, time);
         std::string const name = pngName(options, time);
-        if (!platform::writePng(name, platform::ViewDrawable::LANDSCAPE_WIDTH,
-                                platform::ViewDrawable::LANDSCAPE_HEIGHT,
+        if (!platform::writePng(name, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT,
                                 view.getDrawable()->landscapeFrame())) {
             std::fprintf(stderr, "m3gview: cannot write %s\n", name.c_str());
             return 1;
@@ -247,9 +272,15 @@ int run(Options const& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        usage();
+        usage(stderr);
         return 2;
     }
+    if (options.help) {
+        usage(stdout);
+        return 0;
+    }
+    if (!checkReadable(options.scene))
+        return 1;
     int const status = run(options);
     midp::EAGLView::setDrawableFactory(nullptr);
     return status;

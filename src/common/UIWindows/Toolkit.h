@@ -3,6 +3,7 @@
 // the engine's managers reached at the moment of use (null while no engine exists).
 #pragma once
 
+#include "platform/gl/Screen.h"
 #include "text/StringConstants.h"
 
 class QuadManager;
@@ -13,8 +14,8 @@ namespace UI {
 class WindowStore;
 
 // Widgets are laid out in fixed pixels of the landscape screen.
-constexpr int SCREEN_WIDTH = 1024;
-constexpr int SCREEN_HEIGHT = 768;
+constexpr int SCREEN_WIDTH = platform::LANDSCAPE_WIDTH;
+constexpr int SCREEN_HEIGHT = platform::LANDSCAPE_HEIGHT;
 
 // Anchor bits of the string renderers, word wrapper and quad positions.
 constexpr int ANCHOR_LEFT = 1;

@@ -1,6 +1,9 @@
 #include "UIWindows/WindowStore.h"
 
+#include "UIWindows/ChallengeWindows.h"
 #include "UIWindows/ConfirmationWindow.h"
+#include "UIWindows/EndOfLevelPrompt.h"
+#include "UIWindows/LeaderboardWindow.h"
 #include "UIWindows/PleaseWaitWindow.h"
 #include "qk_sdk/ads/ADManager.h"
 
@@ -34,6 +37,10 @@ constexpr WindowKind WINDOW_KINDS[] = {
      [](int x, int y, int w, int h) -> Window* { return new Window(x, y, w, h); }},
     {WindowStore::WINDOW_WITH_BACKGROUND,
      [](int x, int y, int w, int h) -> Window* { return new WindowWithBackground(x, y, w, h); }},
+    {WindowStore::STORY_END_OF_LEVEL_PROMPT, make<StoryEndOfLevelPrompt>},
+    {WindowStore::SPEED_RUN_END_OF_LEVEL_PROMPT, make<SpeedRunEndOfLevelPrompt>},
+    {WindowStore::CHALLENGE_END_OF_LEVEL_PROMPT, make<ChallengeEndOfLevelPrompt>},
+    {WindowStore::END_OF_GAME_RESULTS, make<EndOfGameResultsWindow>},
     {WindowStore::EXIT_TO_BROWSER_CONFIRM, make<ExitToBrowserConfirm>},
     {WindowStore::NEW_GAME_CONFIRM, make<NewGameConfirm>},
     {WindowStore::TUTORIAL_CONFIRM, make<TutorialConfirm>},
@@ -42,7 +49,12 @@ constexpr WindowKind WINDOW_KINDS[] = {
     {WindowStore::DISABLE_SHARE_DATA_CONFIRM, make<DisableShareDataConfirm>},
     {WindowStore::SHARE_DATA_ENABLED_CONFIRM, make<ShareDataEnabledConfirm>},
     {WindowStore::SHARE_DATA_DISABLED_CONFIRM, make<ShareDataDisabledConfirm>},
+    {WindowStore::LEADERBOARD, make<LeaderboardWindow>},
+    {WindowStore::UPLOAD_CONFIRMATION, make<UploadConfirmationWindow>},
+    {WindowStore::DISPLAY_NAME_ENTRY, make<DisplayNameEntry>},
     {WindowStore::PLEASE_WAIT, make<PleaseWaitWindow>},
+    {WindowStore::CHALLENGE_USER, make<ChallengeUserWindow>},
+    {WindowStore::CHALLENGE_COMMENT_ENTRY, make<ChallengeCommentEntry>},
     {WindowStore::NO_STORAGE, make<NoStorage>},
 };
 
@@ -93,25 +105,41 @@ void WindowStore::pushWindow(Window* window) {
 }
 
 void WindowStore::update(int ms) {
-    std::lock_guard<std::mutex> lock(m_windowLock);
     {
-        std::lock_guard<std::mutex> touches(m_touchLock);
-        m_routing.swap(m_touches);
-    }
-    for (Touch const& touch : m_routing)
-        routeTouch(touch);
-    m_routing.clear();
+        std::lock_guard<std::mutex> lock(m_windowLock);
+        {
+            std::lock_guard<std::mutex> touches(m_touchLock);
+            m_routing.swap(m_touches);
+        }
+        for (Touch const& touch : m_routing)
+            routeTouch(touch);
+        m_routing.clear();
 
-    for (Window* window : m_windows)
-        window->update(ms);
-    std::erase_if(m_windows, [this](Window* window) { return onDeleteWindow(window); });
-    {
-        std::lock_guard<std::mutex> pending(m_pendingLock);
-        m_windows.insert(m_windows.end(), m_pending.begin(), m_pending.end());
-        m_pending.clear();
+        for (Window* window : m_windows)
+            window->update(ms);
+        std::erase_if(m_windows, [this](Window* window) { return onDeleteWindow(window); });
+        {
+            std::lock_guard<std::mutex> pending(m_pendingLock);
+            m_windows.insert(m_windows.end(), m_pending.begin(), m_pending.end());
+            m_pending.clear();
+        }
+        m_buttonEffect.update(ms);
+        m_networkWaitEffect.update(ms);
     }
-    m_buttonEffect.update(ms);
-    m_networkWaitEffect.update(ms);
+    // Windows are only deleted inside update, on this thread: the windows that asked are
+    // still there.
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(m_afterUpdate);
+    for (auto& task : tasks) {
+        setWaitingForMainThread();
+        task();
+        unsetWaitingForMainThread();
+    }
+}
+
+void WindowStore::runAfterUpdate(std::function<void()> task) {
+    if (task)
+        m_afterUpdate.push_back(std::move(task));
 }
 
 void WindowStore::render(midp::Graphics* g) {

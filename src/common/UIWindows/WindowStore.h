@@ -16,6 +16,7 @@
 #include "UIWindows/WindowEffects.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -107,6 +108,11 @@ public:
     void setWaitingForMainThread();
     void unsetWaitingForMainThread();
     bool isWaitingForMainThread() const { return m_waitingForMainThread.load() != 0; }
+    // Frame thread, from a window's update: runs the task at the end of this update, once the
+    // store has let go of its locks, with the waiting counter raised around it. A window that
+    // waits for the main thread (a text-entry dialog) waits there, so the main thread can
+    // never be stuck on a lock the waiting frame thread holds.
+    void runAfterUpdate(std::function<void()> task);
 
     // Frame thread: closes every open and pushed window without a result, for an owner (a
     // scene) that ends while its windows are up; they go at the next update. Windows whose
@@ -145,7 +151,8 @@ private:
     std::mutex m_pendingLock;
     std::mutex m_touchLock;
     std::vector<Touch> m_touches;
-    std::vector<Touch> m_routing;  // the frame thread's copy, reused
+    std::vector<Touch> m_routing;                      // the frame thread's copy, reused
+    std::vector<std::function<void()>> m_afterUpdate;  // frame thread only
     std::atomic<int32_t> m_waitingForMainThread{0};
 };
 

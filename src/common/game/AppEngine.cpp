@@ -14,6 +14,7 @@
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/EAGLView.h"
 #include "microedition/m3g/Graphics3D.h"
+#include "platform/gl/Screen.h"
 #include "qk_sdk/QKTallyManager.h"
 #include "support/BGMusic.h"
 #include "support/m3g_effects/MaterialShaders.h"
@@ -190,7 +191,8 @@ void AppEngine::start() {
     m_musicThread = new midp::Thread(m_ownMusic.get());
     m_musicThread->start();
     m_m3gAssets.loadData();
-    m_quadManager.loadQuadData(ResourceManager::loadBinaryFile(QUADS_RESOURCE), 1024, 768);
+    m_quadManager.loadQuadData(ResourceManager::loadBinaryFile(QUADS_RESOURCE),
+                               platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
     m_quadManager.loadQuads(SPLASH_QUAD_GROUP);
     m_paused.store(false);
     qk::QKTallyManager::getInstance()->appStarted(m_freshSettings);

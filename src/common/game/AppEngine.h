@@ -54,6 +54,7 @@
 
 class AppEngine;
 class BGMusic;
+class FBConnection;
 class LanternApp;
 class MediaPicker;
 class PhotoPicker;
@@ -64,9 +65,16 @@ namespace m3g {
 class Graphics3D;
 }
 
+namespace Pylon {
+class Token;
+}  // namespace Pylon
+
 namespace UI {
 class AchievementNotification;
+class GameSceneLink;
 class LoadingScreen;
+class MenuSceneLink;
+class TextInput;
 }  // namespace UI
 
 // The frame loop's time: the wall clock in milliseconds and real sleeps, or a clock a test
@@ -341,6 +349,21 @@ public:
         m_pylonService = service ? service : Pylon::Service::offline();
     }
 
+    // What the leaderboard, challenge and name windows reach (none owned; null while none
+    // exists): the game and menu scenes as far as those windows use them, the application's
+    // text box, the player's session token with the leaderboard service, and the
+    // social-network connection.
+    UI::GameSceneLink* getGameSceneLink() const { return m_gameSceneLink; }
+    void setGameSceneLink(UI::GameSceneLink* link) { m_gameSceneLink = link; }
+    UI::MenuSceneLink* getMenuSceneLink() const { return m_menuSceneLink; }
+    void setMenuSceneLink(UI::MenuSceneLink* link) { m_menuSceneLink = link; }
+    UI::TextInput* getTextInput() const { return m_textInput; }
+    void setTextInput(UI::TextInput* input) { m_textInput = input; }
+    Pylon::Token* getPylonToken() const { return m_pylonToken; }
+    void setPylonToken(Pylon::Token* token) { m_pylonToken = token; }
+    FBConnection* getFBConnection() const { return m_fbConnection; }
+    void setFBConnection(FBConnection* connection) { m_fbConnection = connection; }
+
     // Loading screens: a page of "loading_screen_data.bin" drawn into a texture on a small 3D
     // scene, scrolling while a level loads, dragged by the player.
     void loadLoadingAssets();
@@ -492,4 +515,10 @@ private:
     midp::ReferenceCountedPointer<Pylon::Token> m_pylonToken;
     int m_runCollectablesCollected = 0;
     int m_runCollectablesTotal = 0;
+
+    UI::GameSceneLink* m_gameSceneLink = nullptr;
+    UI::MenuSceneLink* m_menuSceneLink = nullptr;
+    UI::TextInput* m_textInput = nullptr;
+    Pylon::Token* m_pylonToken = nullptr;
+    FBConnection* m_fbConnection = nullptr;
 };

@@ -26,12 +26,13 @@ constexpr int TALL_PAGE_MODEL = 1;
 constexpr int SHORT_PAGE_MODEL = 4;
 constexpr float START_SCROLL = 1.6f;
 constexpr float SCROLL_PER_MS = -0.00001f;
-constexpr int TEXT_ABOUT = 2050;
-constexpr int ABOUT_SLOT = -11;
-constexpr int TEXT_NONE = 2048;
-constexpr int TEXT_PAIR_SEPARATOR = 2058;
-constexpr int TEXT_LABEL_SEPARATOR = 2061;
-constexpr int TEXT_TIME_NONE = 2065;
+// Texts by their names, so that the all-ids check sees every text this file asks for.
+constexpr int TEXT_ABOUT = TextManager::ABOUT_TEXT_TEMPLATE;
+constexpr int ABOUT_SLOT = TextManager::RUNTIME_STRING_ABOUT;
+constexpr int TEXT_NONE = TextManager::TEXT_NONE;
+constexpr int TEXT_PAIR_SEPARATOR = TextManager::SEPARATOR_PAIR;
+constexpr int TEXT_LABEL_SEPARATOR = TextManager::SEPARATOR_LABEL;
+constexpr int TEXT_TIME_NONE = TextManager::TIME_NONE;
 
 }  // namespace
 

@@ -6,13 +6,18 @@
 #include "platform/app/RunLoop.h"
 #include "qk_sdk/QKTallyManager.h"
 
-LanternApp::LanternApp() : m_engine(AppEngine::createAppEngine(this)) {}
+LanternApp::LanternApp() : m_engine(AppEngine::createAppEngine(this)) {
+    m_engine->setTextInput(this);
+}
 
 LanternApp::~LanternApp() {
     // A MIDlet dropped without destroyApp would leave the frame thread running on an engine
     // nobody can stop: end it here.
     if (m_engine && m_engine->isRunning())
         m_engine->end();
+    // The engine may outlive this object while others hold it.
+    if (m_engine && m_engine->getTextInput() == this)
+        m_engine->setTextInput(nullptr);
     m_engine = nullptr;
 }
 

@@ -8,6 +8,7 @@
 // to go while still running the main thread's queued work, so neither waits on the other.
 #pragma once
 
+#include "UIWindows/SceneLinks.h"
 #include "microedition/Display.h"
 #include "microedition/MIDlet.h"
 
@@ -18,7 +19,7 @@
 
 class AppEngine;
 
-class LanternApp : public midp::MIDlet {
+class LanternApp : public midp::MIDlet, public UI::TextInput {
 public:
     LanternApp();
     ~LanternApp() override;
@@ -35,7 +36,7 @@ public:
 
     // Shows a text box with the title and waits for the player's text (frame thread). A new
     // text (count 0) for the caller to hold; null when the application is being destroyed.
-    midp::String* getInputString(midp::String* title, int maxSize);
+    midp::String* getInputString(midp::String* title, int maxSize) override;
     bool isWaitingForInput() const { return m_waitingForInput.load(); }
 
     AppEngine* getEngine() const;

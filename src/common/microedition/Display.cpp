@@ -81,7 +81,12 @@ void Display::setCurrent(Displayable* d) {
         return;
     // Waits (without spinning) for a frame painted on another thread; re-entered at once
     // when called from inside the paint.
-    std::lock_guard<std::recursive_mutex> const lock(m_paintLock);
+    std::unique_lock<std::recursive_mutex> lock(m_paintLock, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        m_waitingForPaint.fetch_add(1, std::memory_order_acq_rel);
+        lock.lock();
+        m_waitingForPaint.fetch_sub(1, std::memory_order_acq_rel);
+    }
     Displayable* const old = getCurrent();
     if (d == old)
         return;

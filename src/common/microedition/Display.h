@@ -32,6 +32,9 @@ public:
     int getOrientation() const { return m_orientation.load(std::memory_order_acquire); }
     bool isShown() const { return m_shown.load(std::memory_order_acquire); }
     bool isPainting() const { return m_painting.load(std::memory_order_acquire); }
+    // Calls of setCurrent from other threads that found a frame being painted and wait for
+    // it to end (tests wait for one before they let the frame end).
+    int waitingForThePaint() const { return m_waitingForPaint.load(std::memory_order_acquire); }
     // Whether the last refresh painted a canvas (a new game picture) into the frame.
     bool refreshPainted() const { return m_refreshPainted.load(std::memory_order_acquire); }
 
@@ -63,6 +66,7 @@ private:
     std::atomic<int> m_orientation{0};
     std::atomic<bool> m_shown{false};
     std::atomic<bool> m_painting{false};
+    std::atomic<int> m_waitingForPaint{0};
     std::atomic<bool> m_refreshPainted{false};
 };
 

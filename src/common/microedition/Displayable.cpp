@@ -1,6 +1,7 @@
 #include "microedition/Displayable.h"
 
 #include "microedition/Display.h"
+#include "platform/gl/Screen.h"
 
 namespace midp {
 
@@ -27,8 +28,7 @@ void Displayable::orientationChanged(int orientation) {
 }
 
 bool Displayable::isLandscape() const {
-    int const orientation = getOrientation();
-    return orientation == 2 || orientation == 3;
+    return platform::isLandscapeOrientation(getOrientation());
 }
 
 int Displayable::getWidth() const {

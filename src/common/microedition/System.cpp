@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,10 +16,9 @@ int64_t System::currentTimeMillis() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_usec / 1000;
 }
 
-void System::printf(char const* format, ...) {
-    if (!format) return;
-    va_list args;
-    va_start(args, format);
+namespace {
+
+void writeLine(char const* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int const size = std::vsnprintf(nullptr, 0, format, copy);
@@ -29,6 +29,26 @@ void System::printf(char const* format, ...) {
         line += '\n';
         std::fputs(line.c_str(), stderr);
     }
+}
+
+}  // namespace
+
+void System::printf(char const* format, ...) {
+    if (!format)
+        return;
+    va_list args;
+    va_start(args, format);
+    writeLine(format, args);
+    va_end(args);
+}
+
+void System::debug(char const* format, ...) {
+    char const* const on = std::getenv("SKYVAULT_DEBUG");
+    if (!format || !on || !*on)
+        return;
+    va_list args;
+    va_start(args, format);
+    writeLine(format, args);
     va_end(args);
 }
 
@@ -40,15 +60,18 @@ void System::println(char const* text) {
 
 void System::arraycopy(void const* src, int srcPos, void const* dst, int dstPos, int length,
                        int elementSize) {
-    if (!src || !dst || length <= 0 || elementSize <= 0) return;
+    if (!src || !dst || length <= 0 || elementSize <= 0)
+        return;
     // memmove: an overlapping copy in either direction keeps every element intact.
-    std::memmove(static_cast<char*>(const_cast<void*>(dst)) + static_cast<size_t>(dstPos) * elementSize,
-                 static_cast<char const*>(src) + static_cast<size_t>(srcPos) * elementSize,
-                 static_cast<size_t>(length) * elementSize);
+    std::memmove(
+        static_cast<char*>(const_cast<void*>(dst)) + static_cast<size_t>(dstPos) * elementSize,
+        static_cast<char const*>(src) + static_cast<size_t>(srcPos) * elementSize,
+        static_cast<size_t>(length) * elementSize);
 }
 
 void System::arraycopy(float const* src, int srcPos, float* dst, int dstPos, int length) {
-    if (!src || !dst || length <= 0) return;
+    if (!src || !dst || length <= 0)
+        return;
     std::memmove(dst + dstPos, src + srcPos, sizeof(float) * static_cast<size_t>(length));
 }
 

@@ -17,6 +17,9 @@ public:
     // Formats and writes one line to the platform log (standard error). Outside data goes
     // in the arguments, never in the format: printf("%s", text).
     static void printf(char const* format, ...) __attribute__((format(printf, 1, 2)));
+    // The same for the debug log: lines for developers (lifecycle steps and such), written
+    // only when the environment sets SKYVAULT_DEBUG to a non-empty value.
+    static void debug(char const* format, ...) __attribute__((format(printf, 1, 2)));
     // Writes the text and a line end to standard output.
     static void println(char const* text);
     // Copies length elements of elementSize bytes; overlapping ranges are copied correctly.

@@ -24,9 +24,12 @@ public:
 
     static QKTallyManager* getInstance();
 
-    // Launches so far, this one included.
+    // Launches so far, this one included, once the bridge counts them. Placeholder: counts
+    // none and answers 0.
     int getLaunchCount() const { return m_launchCount; }
+    // Whether the player ever signed in to the SDK. Placeholder: false.
     bool HaveLoginAtLeastOnceIntoCorvid() const { return false; }
+    // Hands an opened URL to the SDK. Placeholder: ignored.
     void handleOpenURL(std::string const& /*url*/) {}
     // Whether the SDK's usage tracking is on (kept here until the bridge passes it on).
     bool isEnabled() const { return m_enabled.load(std::memory_order_acquire); }

@@ -62,6 +62,8 @@ protected:
 TEST_F(LanternAppTest, TheEngineIsMadeWithTheApplicationAndStartedOnce) {
     EXPECT_EQ(AppEngine::getCanvas(), engine());
     EXPECT_EQ(engine()->getMIDlet(), app.get());
+    // The name and comment windows reach the application's text box through the engine.
+    EXPECT_EQ(engine()->getTextInput(), static_cast<UI::TextInput*>(app.get()));
     EXPECT_TRUE(engine()->isPaused());
     // The options were read at construction: absent, their defaults were written.
     EXPECT_TRUE(
@@ -94,7 +96,8 @@ TEST_F(LanternAppTest, TheEngineIsMadeWithTheApplicationAndStartedOnce) {
 
 TEST_F(LanternAppTest, PauseAndStartAgainResumeTheEngineAndItsThread) {
     app->startApp();
-    pumpUntil([&] { return scenes.count() == 1; });
+    // Made is not yet current: wait for its first update, or the pause may find no scene.
+    pumpUntil([&] { return scenes.count() == 1 && scenes.last()->updates() > 0; });
     app->pauseApp();
     EXPECT_TRUE(engine()->isPaused());
     // The frame thread stopped meanwhile (as when ended by the system): starting again makes
@@ -155,7 +158,7 @@ TEST_F(LanternAppTest, TheTypedTextReachesTheFrameThreadAndTheGameComesBack) {
     std::atomic<bool> done{false};
     ReferenceCountedPointer<midp::String> entered;
     std::thread frame([&] {
-        entered = app->getInputString(str("Your name"), 16);
+        entered = engine()->getTextInput()->getInputString(str("Your name"), 16);
         done.store(true);
     });
     pumpUntil([&] { return screen.window->firstResponder() != nullptr; });
@@ -179,7 +182,7 @@ TEST_F(LanternAppTest, DestroyingWhileATextBoxIsOpenEndsTheWaitWithNoText) {
     std::atomic<bool> done{false};
     ReferenceCountedPointer<midp::String> entered(str("not yet"));
     std::thread frame([&] {
-        entered = app->getInputString(str("Your name"), 16);
+        entered = engine()->getTextInput()->getInputString(str("Your name"), 16);
         done.store(true);
     });
     pumpUntil([&] { return app->isWaitingForInput(); });

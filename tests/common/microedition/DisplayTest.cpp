@@ -126,7 +126,8 @@ TEST_F(DisplayTest, SetCurrentFromAnotherThreadWaitsForTheFrameBeingPainted) {
         display->setCurrent(canvas);
         switched = true;
     });
-    midp::Thread::sleep(20);
+    while (display->waitingForThePaint() == 0)
+        std::this_thread::yield();
     EXPECT_FALSE(switched.load());  // still waiting for the paint
     EXPECT_EQ(display->getCurrent(), slow.get());
     slow->release = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 TEST(System, ArraycopyHandlesOverlapBothWays) {
     int32_t up[5] = {1, 2, 3, 4, 5};
@@ -21,6 +22,18 @@ TEST(System, ArraycopyHandlesOverlapBothWays) {
 TEST(System, CurrentTimeMillisIsEpochTime) {
     int64_t const now = midp::System::currentTimeMillis();
     EXPECT_GT(now, int64_t{1600000000000});
+}
+
+TEST(System, DebugLinesAreWrittenOnlyWithTheDebugLogOn) {
+    ::unsetenv("SKYVAULT_DEBUG");
+    testing::internal::CaptureStderr();
+    midp::System::debug("quiet %d", 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ::setenv("SKYVAULT_DEBUG", "1", 1);
+    testing::internal::CaptureStderr();
+    midp::System::debug("said %d", 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "said 2\n");
+    ::unsetenv("SKYVAULT_DEBUG");
 }
 
 TEST(System, PrintfTakesFormatAndArgumentsApart) {

@@ -55,6 +55,18 @@ struct Recorder {
     }
 };
 
+// Polls until the condition holds; false when it never does within a generous bound.
+template <typename Pred>
+bool waitFor(Pred pred) {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 AudioQueueClient clientFor(Recorder& recorder) {
     AudioQueueClient client;
     client.output = Recorder::output;
@@ -130,7 +142,9 @@ TEST(AudioQueue, PauseHoldsTheTimeAndStartResumes) {
     EXPECT_TRUE(queue->isPaused());
     EXPECT_TRUE(queue->isRunning());
     queue->getCurrentTime(&before);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    // Two more pump passes: one whole pass has run while paused.
+    uint64_t const passes = queue->pumpPasses();
+    ASSERT_TRUE(waitFor([&] { return queue->pumpPasses() >= passes + 2; }));
     double after = 0;
     queue->getCurrentTime(&after);
     EXPECT_EQ(before, after);
@@ -180,14 +194,16 @@ TEST(AudioQueue, OnlyMonoOrStereo16BitPcmMakesAQueue) {
 TEST(AudioQueue, DisposingFromItsOwnCallbackIsSafe) {
     Recorder recorder;
     recorder.disposeInCallback = true;
+    int const pumpsBefore = AudioQueue::runningPumps();
     AudioQueue* queue = nullptr;
     ASSERT_EQ(AudioQueue::newOutput(pcm16(1), clientFor(recorder), &queue), kAudioQueueNoErr);
     ASSERT_EQ(queue->enqueueBuffer(filledBuffer(queue, 441, 1)), kAudioQueueNoErr);
     ASSERT_EQ(queue->enqueueBuffer(filledBuffer(queue, 441, 1)), kAudioQueueNoErr);
     queue->start();
     ASSERT_TRUE(recorder.waitUntil([&] { return recorder.returned.size() == 1; }));
-    // The queue goes away after that callback; the second buffer is never handed back.
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // The queue goes away after that callback, its pump thread with it: the second buffer
+    // is never handed back.
+    ASSERT_TRUE(waitFor([&] { return AudioQueue::runningPumps() == pumpsBefore; }));
     std::lock_guard<std::mutex> guard(recorder.lock);
     EXPECT_EQ(recorder.returned.size(), 1u);
 }

@@ -31,8 +31,9 @@ TEST_P(HeadlessStorageTest, GivesTheBoundRenderbufferPortraitStorage) {
     EXPECT_TRUE(drawable.allocateColorStorage());
     auto const calls = gl.callsTo(c.entry);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].ints, (std::vector<long long>{GL_RENDERBUFFER, c.internalFormat,
-                                                     ViewDrawable::WIDTH, ViewDrawable::HEIGHT}));
+    EXPECT_EQ(calls[0].ints,
+              (std::vector<long long>{GL_RENDERBUFFER, c.internalFormat, platform::SURFACE_WIDTH,
+                                      platform::SURFACE_HEIGHT}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, HeadlessStorageTest,
@@ -58,7 +59,7 @@ TEST(HeadlessDrawable, StorageOfAnotherSizeIsRefused) {
     RecordingGl gl;
     // A driver that clamps the width of the storage.
     gl.onCall([](testsupport::GlCall const& call) {
-        if (call.name == "glRenderbufferStorage" && call.ints[2] == ViewDrawable::WIDTH) {
+        if (call.name == "glRenderbufferStorage" && call.ints[2] == platform::SURFACE_WIDTH) {
             platform::gl().glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, 512, 1024);
         }
     });
@@ -86,11 +87,11 @@ TEST(HeadlessDrawable, PresentReadsThroughItsOwnFramebufferAndRestoresTheBinding
     EXPECT_EQ(calls[3].ints,
               (std::vector<long long>{GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 3}));
     EXPECT_EQ(calls[4].ints,
-              (std::vector<long long>{0, 0, ViewDrawable::WIDTH, ViewDrawable::HEIGHT, GL_RGBA,
-                                      GL_UNSIGNED_BYTE}));
+              (std::vector<long long>{0, 0, platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT,
+                                      GL_RGBA, GL_UNSIGNED_BYTE}));
     EXPECT_EQ(calls[5].ints, (std::vector<long long>{GL_FRAMEBUFFER, 5}));
     EXPECT_EQ(drawable.landscapeFrame().size(),
-              size_t{ViewDrawable::LANDSCAPE_WIDTH} * ViewDrawable::LANDSCAPE_HEIGHT * 4);
+              size_t{platform::LANDSCAPE_WIDTH} * platform::LANDSCAPE_HEIGHT * 4);
 
     gl.clear();
     ASSERT_TRUE(drawable.present());
@@ -98,8 +99,8 @@ TEST(HeadlessDrawable, PresentReadsThroughItsOwnFramebufferAndRestoresTheBinding
 }
 
 TEST(HeadlessDrawable, TurnsEveryPortraitPixelAQuarterTurnIntoLandscape) {
-    int const w = ViewDrawable::WIDTH;
-    int const h = ViewDrawable::HEIGHT;
+    int const w = platform::SURFACE_WIDTH;
+    int const h = platform::SURFACE_HEIGHT;
     // Each portrait pixel holds its own GL position.
     std::vector<uint8_t> portrait(size_t{w} * h * 4);
     for (int gy = 0; gy < h; ++gy) {
@@ -114,9 +115,9 @@ TEST(HeadlessDrawable, TurnsEveryPortraitPixelAQuarterTurnIntoLandscape) {
     std::vector<uint8_t> landscape(portrait.size());
     HeadlessDrawable::turnToLandscape(portrait.data(), landscape.data());
     int wrong = 0;
-    for (int y = 0; y < ViewDrawable::LANDSCAPE_HEIGHT; ++y) {
-        for (int x = 0; x < ViewDrawable::LANDSCAPE_WIDTH; ++x) {
-            uint8_t const* p = &landscape[(size_t(y) * ViewDrawable::LANDSCAPE_WIDTH + x) * 4];
+    for (int y = 0; y < platform::LANDSCAPE_HEIGHT; ++y) {
+        for (int x = 0; x < platform::LANDSCAPE_WIDTH; ++x) {
+            uint8_t const* p = &landscape[(size_t(y) * platform::LANDSCAPE_WIDTH + x) * 4];
             int const gx = p[0] | p[1] << 8;
             int const gy = p[2] | p[3] << 8;
             wrong += gx != w - 1 - y || gy != h - 1 - x;

@@ -1,4 +1,5 @@
-// The screenshot writer: what it writes reads back unchanged; bad input writes nothing.
+// The screenshot writer: the colour it writes reads back unchanged and opaque; bad input writes
+// nothing.
 #include "platform/gl/PngWriter.h"
 #include "support/TempDir.h"
 
@@ -31,15 +32,18 @@ std::vector<uint8_t> readPng(std::string const& path, int& width, int& height) {
 
 }  // namespace
 
-TEST(PngWriter, WritesRgbaRowsTopToBottom) {
+TEST(PngWriter, WritesOpaqueRowsTopToBottomWithTheirColour) {
     testsupport::TempDir dir;
     std::vector<uint8_t> const pixels = {255, 0, 0, 255, 0,  255, 0,  128, 0, 0, 255, 0,
                                          1,   2, 3, 4,   50, 60,  70, 255, 9, 8, 7,   6};
+    std::vector<uint8_t> opaque = pixels;
+    for (size_t i = 3; i < opaque.size(); i += 4)
+        opaque[i] = 255;
     std::string const path = dir.file("shot.png");
     ASSERT_TRUE(platform::writePng(path, 3, 2, pixels));
     int width = 0;
     int height = 0;
-    EXPECT_EQ(readPng(path, width, height), pixels);
+    EXPECT_EQ(readPng(path, width, height), opaque);
     EXPECT_EQ(width, 3);
     EXPECT_EQ(height, 2);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));

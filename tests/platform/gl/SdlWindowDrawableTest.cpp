@@ -45,8 +45,8 @@ TEST(SdlWindowDrawable, OpensALandscapeWindow) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(drawable->window(), &width, &height);
-    EXPECT_EQ(width, ViewDrawable::LANDSCAPE_WIDTH);
-    EXPECT_EQ(height, ViewDrawable::LANDSCAPE_HEIGHT);
+    EXPECT_EQ(width, platform::LANDSCAPE_WIDTH);
+    EXPECT_EQ(height, platform::LANDSCAPE_HEIGHT);
     EXPECT_FALSE(drawable->showLatestFrame()) << "nothing presented yet";
 }
 

@@ -65,8 +65,7 @@ TEST_P(ViewSurfaceTest, MarkersAppearWhereTheQuarterTurnPutsThem) {
     EXPECT_EQ(bound, static_cast<GLint>(framebuffer)) << "present keeps the view's binding";
 
     auto const frame = drawable.landscapeFrame();
-    ASSERT_EQ(frame.size(),
-              size_t{ViewDrawable::LANDSCAPE_WIDTH} * ViewDrawable::LANDSCAPE_HEIGHT * 4);
+    ASSERT_EQ(frame.size(), size_t{platform::LANDSCAPE_WIDTH} * platform::LANDSCAPE_HEIGHT * 4);
     // GL pixel (gx, gy) appears at landscape (1023 - gy, 767 - gx).
     EXPECT_EQ(landscapePixel(frame, 1023, 767), RED);
     EXPECT_EQ(landscapePixel(frame, 1016, 752), RED);

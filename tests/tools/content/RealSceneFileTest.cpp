@@ -1,6 +1,7 @@
 // The writer's framing against a scene file written by a real exporter: sections, records and
 // checksums are split by length alone and written back through the writer.
 #include "content/SceneWriter.h"
+#include "support/Fixtures.h"
 #include "support/HexBytes.h"
 #include "support/SceneFileFraming.h"
 #include "support/TempDir.h"
@@ -16,13 +17,13 @@ using testsupport::FramedFile;
 namespace {
 
 std::vector<uint8_t> simpleFile() {
-    std::string const text = testsupport::readFile(SKYVAULT_FIXTURES_DIR "/m3g/simple.m3g");
-    return {text.begin(), text.end()};
+    return testsupport::fixtureBytes("simple.m3g");
 }
 
 }  // namespace
 
 TEST(RealSceneFile, SectionsAndRecordsAreFramedAsTheWriterFramesThem) {
+    SKIP_WITHOUT_FIXTURES();
     std::vector<uint8_t> const bytes = simpleFile();
     ASSERT_FALSE(bytes.empty());
     ASSERT_TRUE(std::equal(SceneWriter::FILE_IDENTIFIER.begin(), SceneWriter::FILE_IDENTIFIER.end(),
@@ -50,6 +51,7 @@ TEST(RealSceneFile, SectionsAndRecordsAreFramedAsTheWriterFramesThem) {
 }
 
 TEST(RealSceneFile, RewritingItsRecordsGivesTheSameBytes) {
+    SKIP_WITHOUT_FIXTURES();
     std::vector<uint8_t> const bytes = simpleFile();
     FramedFile file;
     ASSERT_TRUE(testsupport::splitSceneFile(bytes, file));

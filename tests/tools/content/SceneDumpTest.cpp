@@ -2,6 +2,7 @@
 // with references by number and the roots.
 #include "content/SceneShapes.h"
 #include "content/SceneWriter.h"
+#include "support/Fixtures.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -73,8 +74,9 @@ TEST(SceneDump, ListsObjectsReferencesSkippedRecordsAndRoots) {
 }
 
 TEST(SceneDump, ListsARealExportersFile) {
+    SKIP_WITHOUT_FIXTURES();
     testsupport::TempDir dir;
-    Dump const result = dump(dir, SKYVAULT_FIXTURES_DIR "/m3g/simple.m3g");
+    Dump const result = dump(dir, testsupport::fixturePath("simple.m3g"));
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_NE(result.output.find("#11 Mesh vertexBuffer=#6 submeshes=[(#7 #10)]\n"),
               std::string::npos);

@@ -14,6 +14,7 @@
 #include "microedition/JString.h"
 #include "microedition/ReferenceCounted.h"
 #include "microedition/Runtime.h"
+#include "platform/gl/Screen.h"
 
 class GameCamera;
 class GameObject;
@@ -50,8 +51,8 @@ public:
     };
 
     // The display in landscape pixels and the strip between the split-screen halves.
-    static constexpr int DISPLAY_WIDTH = 1024;
-    static constexpr int DISPLAY_HEIGHT = 768;
+    static constexpr int DISPLAY_WIDTH = platform::LANDSCAPE_WIDTH;
+    static constexpr int DISPLAY_HEIGHT = platform::LANDSCAPE_HEIGHT;
     static constexpr int DIVIDER = 10;
     static constexpr int HALF_WIDTH = (DISPLAY_WIDTH - DIVIDER) >> 1;
     // Touch ids are the runtime's pointer slots; others are refused.

@@ -9,7 +9,7 @@
 #include "microedition/m3g/Camera.h"
 #include "microedition/m3g/Graphics3D.h"
 #include "microedition/m3g/Node.h"
-#include "platform/gl/ViewDrawable.h"
+#include "platform/gl/Screen.h"
 #include "support/m3g_effects/MaterialShaders.h"
 
 #include <algorithm>
@@ -18,8 +18,8 @@
 namespace {
 
 // The canvas the cameras draw for: the landscape screen, or half of it beside a 10-pixel strip.
-constexpr float CANVAS_WIDTH = platform::ViewDrawable::LANDSCAPE_WIDTH;
-constexpr float CANVAS_HEIGHT = platform::ViewDrawable::LANDSCAPE_HEIGHT;
+constexpr float CANVAS_WIDTH = platform::LANDSCAPE_WIDTH;
+constexpr float CANVAS_HEIGHT = platform::LANDSCAPE_HEIGHT;
 constexpr float SPLIT_STRIP = 10.0f;
 // The eye's spring: stiffness and damping per unit mass.
 constexpr float SPRING_STIFFNESS = 25.0f;

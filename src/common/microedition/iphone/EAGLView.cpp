@@ -16,6 +16,7 @@
 #include "platform/foundation/BundleInfo.h"
 #include "platform/gl/EglContext.h"
 #include "platform/gl/HeadlessDrawable.h"
+#include "platform/gl/Screen.h"
 #include "platform/ui/OverlayRenderer.h"
 
 #include <mutex>
@@ -242,14 +243,14 @@ void EAGLView::routeTouches(platform::TouchPhase phase, std::vector<platform::To
                             int orientation, Runtime* runtime) {
     if (!runtime)
         return;
-    bool const landscape = orientation == 2 || orientation == 3;
+    bool const landscape = platform::isLandscapeOrientation(orientation);
     for (platform::Touch const& touch : touches) {
         float x = touch.x, y = touch.y, px = touch.previousX, py = touch.previousY;
         if (landscape) {
             x = touch.y;
-            y = 768.0f - touch.x;
+            y = static_cast<float>(platform::SURFACE_WIDTH) - touch.x;
             px = touch.previousY;
-            py = 768.0f - touch.previousX;
+            py = static_cast<float>(platform::SURFACE_WIDTH) - touch.previousX;
         }
         int const ix = static_cast<int>(x), iy = static_cast<int>(y);
         int const ipx = static_cast<int>(px), ipy = static_cast<int>(py);

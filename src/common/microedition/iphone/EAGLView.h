@@ -3,7 +3,7 @@
 // into the runtime's pointer events in landscape coordinates.
 #pragma once
 
-#include "platform/gl/GlFunctions.h"
+#include "platform/gl/GlTypes.h"
 #include "platform/gl/ViewDrawable.h"
 #include "platform/input/TouchInput.h"
 

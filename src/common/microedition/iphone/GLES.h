@@ -1,6 +1,14 @@
-// The engine's one door to OpenGL ES: every GL call of the 2D back ends, the renderers and
-// the texture code goes through this interface. Its only implementations are the state
-// caches, one per GL context, made by the factories below.
+// The engine's GL interface, and the rule every GL call of the engine keeps:
+// - The entry points declared here and in GLES11.h / GLES20.h are called through this
+//   interface only. Its implementations are the state caches, one per GL context, made by the
+//   factories below; they drop calls that would set what GL already holds, so one call made
+//   around them (a stray glEnable) would leave their copy out of step with GL.
+// - Every other entry point (draws, client pointers, matrices, fog, texture environment and
+//   parameters, shaders, queries) is called through midp::uncachedGL() (UncachedGL.h), which
+//   offers only those: a call around the cache does not compile.
+// - Engine code does not include platform/gl/GlFunctions.h; only the caches and UncachedGL.cpp
+//   reach the GL function table (GlAccessRuleTest checks it).
+// The interface pointer is named m_gl as a field and gl as a parameter or local.
 #pragma once
 
 namespace midp {

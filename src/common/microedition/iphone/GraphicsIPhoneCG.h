@@ -5,6 +5,11 @@
 // Coordinates are the context's own (origin bottom-left, y up, one unit per pixel); the
 // Graphics translation is not applied. Clips only shrink. Everything set through this object
 // (colours, clip, shadow) is undone when it dies.
+//
+// Not drawn here (the operations return at once): drawChar and drawChars (text comes as
+// strings), copyArea, drawRGB, drawRoundRect and fillRoundRect, which nothing renders into
+// images; drawRegion with any transform but none. bind2D has nothing to bind on a bitmap.
+// Lines are always solid: setStrokeStyle is ignored, getStrokeStyle and getGrayScale answer 0.
 #pragma once
 
 #include "microedition/Graphics.h"

@@ -4,7 +4,8 @@
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/GLES.h"
 #include "microedition/iphone/ImageIPhone.h"
-#include "platform/gl/GlFunctions.h"
+#include "microedition/iphone/UncachedGL.h"
+#include "platform/gl/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,7 @@ int16_t toShort(long long value) {
 }  // namespace
 
 GraphicsIPhoneGLES::GraphicsIPhoneGLES(DisplayIPhone* display, GLES* gl)
-    : m_display(display), m_glCommon(gl) {}
+    : m_display(display), m_gl(gl) {}
 
 GraphicsIPhoneGLES::~GraphicsIPhoneGLES() = default;
 
@@ -71,8 +72,7 @@ bool GraphicsIPhoneGLES::isLandscape() const {
     // Without a display there is nothing to ask; the system only ever shows landscape.
     if (!m_display)
         return true;
-    int const orientation = m_display->getOrientation();
-    return orientation == 2 || orientation == 3;
+    return platform::isLandscapeOrientation(m_display->getOrientation());
 }
 
 void GraphicsIPhoneGLES::texelMatrix(ImageIPhone const* image, float* matrix) {
@@ -97,8 +97,8 @@ void GraphicsIPhoneGLES::getTargetSize(int* width, int* height) const {
             return;
         }
     }
-    int const portraitWidth = m_display ? m_display->getWidth() : SURFACE_WIDTH;
-    int const portraitHeight = m_display ? m_display->getHeight() : SURFACE_HEIGHT;
+    int const portraitWidth = m_display ? m_display->getWidth() : platform::SURFACE_WIDTH;
+    int const portraitHeight = m_display ? m_display->getHeight() : platform::SURFACE_HEIGHT;
     bool const landscape = isLandscape();
     *width = landscape ? portraitHeight : portraitWidth;
     *height = landscape ? portraitWidth : portraitHeight;
@@ -116,7 +116,7 @@ void GraphicsIPhoneGLES::actualBind2D() {
     // translate below takes it back out and both the matrix and the stored translation
     // start the 2D pass at 0.
     setUp2DState();
-    m_glCommon->glEnable(GL_SCISSOR_TEST);
+    m_gl->glEnable(GL_SCISSOR_TEST);
     int width = 0;
     int height = 0;
     getTargetSize(&width, &height);
@@ -158,10 +158,10 @@ void GraphicsIPhoneGLES::setClip(int x, int y, int w, int h) {
         // before the edge but ends short of the far one still clips.
         if (sx <= 0 && sy <= 0 && static_cast<long long>(sx) + sw >= width &&
             static_cast<long long>(sy) + sh >= height) {
-            m_glCommon->glDisable(GL_SCISSOR_TEST);
+            m_gl->glDisable(GL_SCISSOR_TEST);
             return;
         }
-        m_glCommon->glEnable(GL_SCISSOR_TEST);
+        m_gl->glEnable(GL_SCISSOR_TEST);
     }
     if (isLandscape()) {
         m_scissor[0] = height - sy - sh;
@@ -175,7 +175,7 @@ void GraphicsIPhoneGLES::setClip(int x, int y, int w, int h) {
         m_scissor[2] = sw;
         m_scissor[3] = sh;
     }
-    platform::gl().glScissor(m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]);
+    uncachedGL().glScissor(m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]);
 }
 
 void GraphicsIPhoneGLES::drawLine(int x1, int y1, int x2, int y2) {

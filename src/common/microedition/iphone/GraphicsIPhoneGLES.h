@@ -1,6 +1,13 @@
 // What the two OpenGL ES 2D back ends share: drawing in landscape onto the 768x1024 portrait
 // surface, the lazy 2D setup after bind2D (each paint, each 3D pass), the clip as a scissor
 // box, the vertices of every primitive, and the 2D viewport of the split-screen play screens.
+//
+// Not drawn by these back ends (the operations return at once): text (drawChar, drawChars,
+// drawString, drawSubstring), since the text system renders strings into images through the
+// bitmap back end and draws those; copyArea, drawRGB, drawRoundRect and fillRoundRect, which
+// the game's screens are not built from; arcs shorter than a full turn in drawArc. drawRegion
+// applies the mirror (transform 2) only: other transforms draw the region as it is. Lines are
+// always solid: setStrokeStyle is ignored, getStrokeStyle and getGrayScale answer 0.
 #pragma once
 
 #include "microedition/Graphics.h"
@@ -16,10 +23,6 @@ class ImageIPhone;
 
 class GraphicsIPhoneGLES : public Graphics {
 public:
-    // The GL surface, whatever the display's logical size.
-    static constexpr int SURFACE_WIDTH = 768;
-    static constexpr int SURFACE_HEIGHT = 1024;
-
     ~GraphicsIPhoneGLES() override;
 
     // Offset and quarter turns (orientation & 3) of the 2D viewport: a point (x, y) draws at
@@ -108,7 +111,9 @@ private:
     void drawRectangle(int mode, float* corners);
 
     DisplayIPhone* m_display;
-    GLES* m_glCommon;
+    // The state cache of the context; the version's back end holds it under the same name,
+    // as its own refinement.
+    GLES* m_gl;
     int32_t m_clipX = 0;
     int32_t m_clipY = 0;
     int32_t m_clipWidth = 0;

@@ -1,12 +1,14 @@
 #include "microedition/iphone/GraphicsIPhoneGLES11.h"
 
 #include "microedition/iphone/GLES11.h"
+#include "microedition/iphone/UncachedGL.h"
 #include "microedition/m3g/renderer/opengles/OpenGLES11Renderer.h"
-#include "platform/gl/GlFunctions.h"
+#include "platform/gl/Screen.h"
 
 namespace midp {
 
-using platform::gl;
+using platform::SURFACE_HEIGHT;
+using platform::SURFACE_WIDTH;
 
 GraphicsIPhoneGLES11::GraphicsIPhoneGLES11(DisplayIPhone* display, GLES11* gl)
     : GraphicsIPhoneGLES(display, gl), m_gl(gl) {}
@@ -15,16 +17,18 @@ GraphicsIPhoneGLES11::~GraphicsIPhoneGLES11() = default;
 
 void GraphicsIPhoneGLES11::setColor(int red, int green, int blue, int alpha) {
     Graphics::setColor(red, green, blue, alpha);
-    gl().glColor4ub(static_cast<GLubyte>(m_red), static_cast<GLubyte>(m_green),
-                    static_cast<GLubyte>(m_blue), static_cast<GLubyte>(m_alpha));
+    uncachedGL().glColor4ub(static_cast<GLubyte>(m_red), static_cast<GLubyte>(m_green),
+                            static_cast<GLubyte>(m_blue), static_cast<GLubyte>(m_alpha));
 }
 
 void GraphicsIPhoneGLES11::translate(int dx, int dy) {
     // A 3D pass may have left another matrix current.
     m_gl->glMatrixMode(GL_MODELVIEW);
-    gl().glTranslatef(static_cast<float>(-m_translateX), static_cast<float>(-m_translateY), 0);
+    uncachedGL().glTranslatef(static_cast<float>(-m_translateX), static_cast<float>(-m_translateY),
+                              0);
     Graphics::translate(dx, dy);
-    gl().glTranslatef(static_cast<float>(m_translateX), static_cast<float>(m_translateY), 0);
+    uncachedGL().glTranslatef(static_cast<float>(m_translateX), static_cast<float>(m_translateY),
+                              0);
 }
 
 m3g::Renderer* GraphicsIPhoneGLES11::createRenderer() {
@@ -50,25 +54,26 @@ void GraphicsIPhoneGLES11::setUp2DState() {
     m_gl->glDisable(GL_POLYGON_OFFSET_FILL);
 
     m_gl->glMatrixMode(GL_PROJECTION);
-    gl().glLoadIdentity();
+    uncachedGL().glLoadIdentity();
     if (isLandscape()) {
-        // Landscape (x, y), y down, lands at surface (768 - y, 1024 - x), y up.
-        gl().glOrthof(0, SURFACE_WIDTH, 0, SURFACE_HEIGHT, -1, 1);
-        gl().glTranslatef(SURFACE_WIDTH / 2, SURFACE_HEIGHT / 2, 0);
-        gl().glRotatef(-90, 0, 0, 1);
-        gl().glScalef(1, -1, 1);
-        gl().glTranslatef(-SURFACE_HEIGHT / 2, -SURFACE_WIDTH / 2, 0);
+        // Landscape (x, y), y down, lands at surface (width - y, height - x), y up.
+        uncachedGL().glOrthof(0, SURFACE_WIDTH, 0, SURFACE_HEIGHT, -1, 1);
+        uncachedGL().glTranslatef(SURFACE_WIDTH / 2, SURFACE_HEIGHT / 2, 0);
+        uncachedGL().glRotatef(-90, 0, 0, 1);
+        uncachedGL().glScalef(1, -1, 1);
+        uncachedGL().glTranslatef(-SURFACE_HEIGHT / 2, -SURFACE_WIDTH / 2, 0);
     } else {
-        gl().glOrthof(0, SURFACE_WIDTH, SURFACE_HEIGHT, 0, -1, 1);
+        uncachedGL().glOrthof(0, SURFACE_WIDTH, SURFACE_HEIGHT, 0, -1, 1);
     }
     m_gl->glMatrixMode(GL_TEXTURE);
-    gl().glLoadIdentity();
+    uncachedGL().glLoadIdentity();
     m_gl->glMatrixMode(GL_MODELVIEW);
-    gl().glLoadIdentity();
-    gl().glTranslatef(static_cast<float>(m_translateX), static_cast<float>(m_translateY), 0);
+    uncachedGL().glLoadIdentity();
+    uncachedGL().glTranslatef(static_cast<float>(m_translateX), static_cast<float>(m_translateY),
+                              0);
     // A 3D pass leaves its last mesh's colour current; 2D drawing goes on in its own.
-    gl().glColor4ub(static_cast<GLubyte>(m_red), static_cast<GLubyte>(m_green),
-                    static_cast<GLubyte>(m_blue), static_cast<GLubyte>(m_alpha));
+    uncachedGL().glColor4ub(static_cast<GLubyte>(m_red), static_cast<GLubyte>(m_green),
+                            static_cast<GLubyte>(m_blue), static_cast<GLubyte>(m_alpha));
 }
 
 void GraphicsIPhoneGLES11::disableTextures() {
@@ -92,30 +97,30 @@ void GraphicsIPhoneGLES11::enableTexture(ImageIPhone const* image) {
     if (image != m_lastImage || image->isInvalid()) {
         m_lastImage = image;
         image->bindTexture();
-        gl().glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        uncachedGL().glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        uncachedGL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        uncachedGL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        uncachedGL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        uncachedGL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         float matrix[16];
         texelMatrix(image, matrix);
         m_gl->glMatrixMode(GL_TEXTURE);
-        gl().glLoadMatrixf(matrix);
+        uncachedGL().glLoadMatrixf(matrix);
         m_gl->glMatrixMode(GL_MODELVIEW);
     }
     m_textured = true;
 }
 
 void GraphicsIPhoneGLES11::drawShape(int mode, float const* vertices, int count) {
-    gl().glVertexPointer(2, GL_FLOAT, 0, vertices);
-    gl().glDrawArrays(static_cast<GLenum>(mode), 0, count);
+    uncachedGL().glVertexPointer(2, GL_FLOAT, 0, vertices);
+    uncachedGL().glDrawArrays(static_cast<GLenum>(mode), 0, count);
 }
 
 void GraphicsIPhoneGLES11::drawTexturedQuad(int16_t const* corners) {
-    gl().glVertexPointer(2, GL_SHORT, 4 * sizeof(int16_t), corners);
-    gl().glTexCoordPointer(2, GL_SHORT, 4 * sizeof(int16_t), corners + 2);
+    uncachedGL().glVertexPointer(2, GL_SHORT, 4 * sizeof(int16_t), corners);
+    uncachedGL().glTexCoordPointer(2, GL_SHORT, 4 * sizeof(int16_t), corners + 2);
     m_gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl().glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    uncachedGL().glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 }  // namespace midp

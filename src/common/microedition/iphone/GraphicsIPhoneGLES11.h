@@ -35,6 +35,7 @@ protected:
     bool dropsFullScissor() const override { return true; }
 
 private:
+    // The base class's GL interface, as the ES 1.1 refinement.
     GLES11* m_gl;
     // Held so that a new image made where a freed one was is never taken for it.
     ReferenceCountedPointer<ImageIPhone const> m_lastImage;

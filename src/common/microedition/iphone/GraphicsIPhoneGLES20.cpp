@@ -2,16 +2,19 @@
 
 #include "microedition/iphone/GLES20.h"
 #include "microedition/iphone/GraphicsIPhoneShaderState.h"
+#include "microedition/iphone/UncachedGL.h"
 #include "microedition/m3g/renderer/opengles/OpenGLES20Renderer.h"
 #include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
 #include "microedition/m3g/renderer/opengles/TransformStack.h"
-#include "platform/gl/GlFunctions.h"
+#include "platform/gl/Screen.h"
 
 namespace midp {
 
+using platform::SURFACE_HEIGHT;
+using platform::SURFACE_WIDTH;
+
 using m3g::AttributeSlot::POSITION;
 using m3g::AttributeSlot::TEXCOORD_0;
-using platform::gl;
 
 GraphicsIPhoneGLES20::GraphicsIPhoneGLES20(DisplayIPhone* display, GLES20* gl)
     : GraphicsIPhoneGLES(display, gl), m_gl(gl) {}
@@ -76,14 +79,14 @@ void GraphicsIPhoneGLES20::setUp2DState() {
     m_gl->glEnable(GL_BLEND);
     m_gl->glDisable(GL_POLYGON_OFFSET_FILL);
 
-    // x 0..768 and y 0..1024 onto the surface, y up.
+    // x 0..width and y 0..height onto the surface, y up.
     static float const ORTHO[16] = {
         2.0f / SURFACE_WIDTH, 0, 0, -1, 0, 2.0f / SURFACE_HEIGHT, 0, -1, 0, 0, -1, 0, 0, 0, 0, 1,
     };
     m3g::Transform& projection = m_worldViewProjectionTransform;
     projection.set(ORTHO);
     if (isLandscape()) {
-        // Landscape (x, y), y down, lands at surface (768 - y, 1024 - x).
+        // Landscape (x, y), y down, lands at surface (width - y, height - x).
         projection.postTranslate(SURFACE_WIDTH / 2, SURFACE_HEIGHT / 2, 0);
         projection.postRotate(-90, 0, 0, 1);
         projection.postScale(1, -1, 1);
@@ -122,10 +125,10 @@ void GraphicsIPhoneGLES20::enableTexture(ImageIPhone const* image) {
         return;
     m_lastImage = image;
     image->bindTexture();
-    gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    uncachedGL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    uncachedGL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    uncachedGL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    uncachedGL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     m_gl->glUniform1i(m_binding->samplerLocation(0), 0);
     float matrix[16];
     texelMatrix(image, matrix);
@@ -134,17 +137,17 @@ void GraphicsIPhoneGLES20::enableTexture(ImageIPhone const* image) {
 
 void GraphicsIPhoneGLES20::drawShape(int mode, float const* vertices, int count) {
     m_gl->glEnableVertexAttribArray(POSITION);
-    gl().glVertexAttribPointer(POSITION, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-    gl().glDrawArrays(static_cast<GLenum>(mode), 0, count);
+    uncachedGL().glVertexAttribPointer(POSITION, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+    uncachedGL().glDrawArrays(static_cast<GLenum>(mode), 0, count);
 }
 
 void GraphicsIPhoneGLES20::drawTexturedQuad(int16_t const* corners) {
     GLsizei const stride = 4 * sizeof(int16_t);
     m_gl->glEnableVertexAttribArray(POSITION);
     m_gl->glEnableVertexAttribArray(TEXCOORD_0);
-    gl().glVertexAttribPointer(POSITION, 2, GL_SHORT, GL_FALSE, stride, corners);
-    gl().glVertexAttribPointer(TEXCOORD_0, 2, GL_SHORT, GL_FALSE, stride, corners + 2);
-    gl().glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    uncachedGL().glVertexAttribPointer(POSITION, 2, GL_SHORT, GL_FALSE, stride, corners);
+    uncachedGL().glVertexAttribPointer(TEXCOORD_0, 2, GL_SHORT, GL_FALSE, stride, corners + 2);
+    uncachedGL().glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     m_gl->glDisableVertexAttribArray(TEXCOORD_0);
 }
 

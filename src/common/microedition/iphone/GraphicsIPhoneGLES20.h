@@ -53,6 +53,7 @@ private:
     // has taken the program since.
     bool ownsProgram() const;
 
+    // The base class's GL interface, as the ES 2.0 refinement.
     GLES20* m_gl;
     // Held so that a new image made where a freed one was is never taken for it.
     ReferenceCountedPointer<ImageIPhone const> m_lastImage;

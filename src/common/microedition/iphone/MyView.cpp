@@ -2,6 +2,7 @@
 
 #include "game/GenericToGameAccess.h"
 #include "microedition/System.h"
+#include "platform/gl/Screen.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "sdk/core/CoreMain.h"
 
@@ -19,7 +20,7 @@ bool MyView::rotationAllowed(int orientation, bool multiplayerRunning) {
 bool MyView::shouldAutorotateToInterfaceOrientation(int orientation) {
     ADManager::GetInstance()->SetDeviceOrientation(orientation);
     for (auto const& view : m_subviews)
-        view->setFrame({0, 0, 1024, 768});
+        view->setFrame({0, 0, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT});
     bool const multiplayer = isMultiplayerGameRunning();
     if (multiplayer)
         midp::System::printf("I'm inside Multiplayer Mode");

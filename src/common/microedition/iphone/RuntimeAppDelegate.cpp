@@ -3,6 +3,7 @@
 #include "microedition/System.h"
 #include "microedition/iphone/RuntimeIPhone.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/gl/Screen.h"
 #include "qk_sdk/QKTallyManager.h"
 #include "sdk/core/CoreMain.h"
 
@@ -48,16 +49,19 @@ void RuntimeAppDelegate::didFinishLaunching() {
     runtime()->resumeAudio();
 
     // The device's main screen: portrait bounds, shown turned into landscape.
-    m_window = std::make_unique<platform::AppWindow>(768, 1024);
+    m_window =
+        std::make_unique<platform::AppWindow>(platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT);
     auto glView = std::make_unique<EAGLView>();
-    if (!glView->initWithFrame({0, 0, 768, 1024})) {
+    if (!glView->initWithFrame({0, 0, platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT})) {
         System::printf("RuntimeAppDelegate: no GL view, running without a display");
         glView.reset();
     }
     m_viewController = std::make_unique<MyView>();
     m_viewController->addSubview(std::move(glView));
     for (auto const& view : m_viewController->subviews()) {
-        view->setFrame({128, -128, 768, 1024});
+        // Centred on the landscape screen before the quarter turn.
+        int const shift = (platform::LANDSCAPE_WIDTH - platform::SURFACE_WIDTH) / 2;
+        view->setFrame({shift, -shift, platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT});
         view->setRotation(kQuarterTurnBack);
     }
 

@@ -181,7 +181,7 @@ void RuntimeIPhone::suspendAudio() {
     }
     m_audioSuspended.store(true, std::memory_order_release);
     m_otherAudioState.store(0);
-    System::println("RuntimeIPhone::suspendAudio done");
+    System::debug("RuntimeIPhone::suspendAudio done");
 }
 
 void RuntimeIPhone::applicationDidFinishLaunching(void* /*application*/) {

@@ -2,6 +2,7 @@
 
 #include "platform/app/AppWindow.h"
 #include "platform/foundation/Paths.h"
+#include "platform/gl/Screen.h"
 #include "platform/graphics/ImageDecoder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -21,8 +22,8 @@ using platform::ui::Rect;
 namespace {
 
 // The main screen's portrait bounds.
-constexpr float SCREEN_W = 768;
-constexpr float SCREEN_H = 1024;
+constexpr float SCREEN_W = platform::SURFACE_WIDTH;
+constexpr float SCREEN_H = platform::SURFACE_HEIGHT;
 
 // A bundle picture; empty when it is missing or unreadable (that layer stays empty).
 std::shared_ptr<platform::Bitmap const> bundlePicture(std::string const& name) {

@@ -20,48 +20,183 @@ int halvings(int size, int level) {
     return count;
 }
 
-// Sums of 2x2 (or 2x1, 1x2, 1x1 where a side stopped shrinking) blocks of the previous
-// level, per channel. Sums of sums are the sums of the top-level blocks behind each pixel.
-template <typename Src, typename Sum>
+// Scratch for the running sums of a mipmap chain, kept by each thread that commits images so
+// that loading one image after another reuses the same memory instead of asking the system
+// for it every time. A buffer grown past SCRATCH_KEPT_BYTES is let go after its image.
+constexpr size_t SCRATCH_KEPT_BYTES = size_t{4} << 20;
+
+// Two buffers of level sums, used in turn (one level is read while the next is written), and
+// one row of column sums.
+template <typename Sum>
+struct SumBuffers {
+    static constexpr int COLUMN = 2;
+    std::vector<Sum> buffers[3];
+
+    // Buffer `which` with room for `count` sums. It only grows, so a reused one is not cleared
+    // again: every sum is written before it is read.
+    Sum* get(int which, size_t count) {
+        std::vector<Sum>& buffer = buffers[which];
+        if (buffer.size() < count)
+            buffer.resize(count);
+        return buffer.data();
+    }
+    void trim() {
+        for (std::vector<Sum>& buffer : buffers) {
+            if (buffer.size() * sizeof(Sum) > SCRATCH_KEPT_BYTES)
+                std::vector<Sum>().swap(buffer);
+        }
+    }
+};
+
+struct ChainScratch {
+    SumBuffers<uint16_t> narrow;
+    SumBuffers<uint32_t> wide;
+    SumBuffers<uint64_t> widest;
+};
+
+ChainScratch& chainScratch() {
+    thread_local ChainScratch scratch;
+    return scratch;
+}
+
+// Packs an averaged RGB pixel into 565, in the machine's byte order.
+inline void pack565(unsigned r, unsigned g, unsigned b, unsigned char* out) {
+    auto const packed = static_cast<uint16_t>((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3);
+    std::memcpy(out, &packed, 2);
+}
+
+// One level of the chain: sums of 2x2 (or 2x1, 1x2, 1x1 where a side stopped shrinking)
+// blocks of the previous level's sums (or of the top level's bytes), per channel, kept in
+// `dst` for the next level; and the level's pixels, the sums shifted down to averages, in
+// `out` (bytes, or packed 565). Sums of sums are the sums of the top-level blocks behind each
+// pixel, so every level is the exact average of its block, rounded down. Row by row, so each
+// row of sums is written out while it is still in the cache.
+template <int CH, typename Src, typename Sum>
 void reduceLevel(Src const* src, int srcWidth, int srcHeight, Sum* dst, int dstWidth, int dstHeight,
-                 int channels) {
-    int const stepX = dstWidth < srcWidth ? 2 : 1;
-    int const stepY = dstHeight < srcHeight ? 2 : 1;
+                 int shift, bool packed565, unsigned char* out, Sum* column) {
+    bool const halveX = dstWidth < srcWidth;
+    bool const halveY = dstHeight < srcHeight;
+    size_t const srcRow = static_cast<size_t>(srcWidth) * CH;
+    size_t const dstRow = static_cast<size_t>(dstWidth) * CH;
     for (int y = 0; y < dstHeight; ++y) {
-        for (int x = 0; x < dstWidth; ++x) {
-            Sum* out = dst + (static_cast<size_t>(y) * dstWidth + x) * channels;
-            for (int c = 0; c < channels; ++c)
-                out[c] = 0;
-            for (int dy = 0; dy < stepY; ++dy) {
-                for (int dx = 0; dx < stepX; ++dx) {
-                    size_t const sx = static_cast<size_t>(x) * stepX + dx;
-                    size_t const sy = static_cast<size_t>(y) * stepY + dy;
-                    Src const* in = src + (sy * srcWidth + sx) * channels;
-                    for (int c = 0; c < channels; ++c)
-                        out[c] += in[c];
-                }
+        Src const* r0 = src + static_cast<size_t>(y) * (halveY ? 2 : 1) * srcRow;
+        Src const* r1 = halveY ? r0 + srcRow : nullptr;
+        Sum* d = dst + static_cast<size_t>(y) * dstRow;
+        if (halveX && halveY) {
+            // Columns first, over whole rows (contiguous, so the compiler vectorizes it), then
+            // the pairs of pixels side by side.
+            for (size_t i = 0; i < 2 * dstRow; ++i)
+                column[i] = static_cast<Sum>(Sum(r0[i]) + Sum(r1[i]));
+            for (int x = 0; x < dstWidth; ++x) {
+                Sum const* a = column + static_cast<size_t>(x) * 2 * CH;
+                for (int c = 0; c < CH; ++c)
+                    d[x * CH + c] = static_cast<Sum>(a[c] + a[CH + c]);
             }
+        } else if (halveX) {
+            for (int x = 0; x < dstWidth; ++x) {
+                Src const* a = r0 + static_cast<size_t>(x) * 2 * CH;
+                for (int c = 0; c < CH; ++c)
+                    d[x * CH + c] = static_cast<Sum>(Sum(a[c]) + Sum(a[CH + c]));
+            }
+        } else if (halveY) {
+            for (size_t i = 0; i < dstRow; ++i)
+                d[i] = static_cast<Sum>(Sum(r0[i]) + Sum(r1[i]));
+        } else {
+            for (size_t i = 0; i < dstRow; ++i)
+                d[i] = static_cast<Sum>(r0[i]);
+        }
+        if (packed565) {
+            unsigned char* o = out + static_cast<size_t>(y) * dstWidth * 2;
+            for (int x = 0; x < dstWidth; ++x) {
+                Sum const* p = d + x * CH;
+                pack565(static_cast<unsigned>(p[0] >> shift), static_cast<unsigned>(p[1] >> shift),
+                        static_cast<unsigned>(p[2] >> shift), o + x * 2);
+            }
+        } else {
+            unsigned char* o = out + static_cast<size_t>(y) * dstRow;
+            for (size_t i = 0; i < dstRow; ++i)
+                o[i] = static_cast<unsigned char>(d[i] >> shift);
         }
     }
 }
 
-// Writes one level from per-pixel channel sums shifted down to averages: plain bytes, or
-// for 565 the packed 16-bit value in the machine's byte order.
-template <typename Src>
-void writeLevel(Src const* sums, size_t pixels, int channels, int shift, bool pack565,
-                unsigned char* out) {
+// The sums of one level, in the narrowest type that holds the largest of them (255 times the
+// block's pixel count, 2^shift).
+struct LevelSums {
+    void const* data = nullptr;
+    int width = 0;
+    int height = 0;
+    int bytes = 0;  // 1 for the top level's own bytes, else the sum type's size
+};
+
+template <int CH, typename Sum, typename Src>
+LevelSums reduceInto(SumBuffers<Sum>& buffers, int which, LevelSums const& previous, int width,
+                     int height, int shift, bool packed565, unsigned char* out) {
+    Sum* const dst = buffers.get(which, static_cast<size_t>(width) * height * CH);
+    // Room for the column sums of a source row pair: two rows of the level being made.
+    Sum* const column = buffers.get(SumBuffers<Sum>::COLUMN, static_cast<size_t>(width) * 2 * CH);
+    reduceLevel<CH>(static_cast<Src const*>(previous.data), previous.width, previous.height, dst,
+                    width, height, shift, packed565, out, column);
+    return {dst, width, height, static_cast<int>(sizeof(Sum))};
+}
+
+template <int CH, typename Sum>
+LevelSums reduceFrom(SumBuffers<Sum>& buffers, int which, LevelSums const& previous, int width,
+                     int height, int shift, bool packed565, unsigned char* out) {
+    switch (previous.bytes) {
+        case 1:
+            return reduceInto<CH, Sum, uint8_t>(buffers, which, previous, width, height, shift,
+                                                packed565, out);
+        case 2:
+            return reduceInto<CH, Sum, uint16_t>(buffers, which, previous, width, height, shift,
+                                                 packed565, out);
+        case 4:
+            return reduceInto<CH, Sum, uint32_t>(buffers, which, previous, width, height, shift,
+                                                 packed565, out);
+        default:
+            return reduceInto<CH, Sum, uint64_t>(buffers, which, previous, width, height, shift,
+                                                 packed565, out);
+    }
+}
+
+// Levels 1 and down of the chain from the top level's bytes.
+template <int CH>
+void averageChain(unsigned char const* top, int width, int height, int levelCount, bool packed565,
+                  std::vector<std::unique_ptr<unsigned char[]>> const& levels) {
+    ChainScratch& scratch = chainScratch();
+    LevelSums sums{top, width, height, 1};
+    for (int level = 1; level < levelCount; ++level) {
+        int const levelWidth = std::max(1, width >> level);
+        int const levelHeight = std::max(1, height >> level);
+        int const shift = halvings(width, level) + halvings(height, level);
+        int const which = level & 1;
+        unsigned char* const out = levels[static_cast<size_t>(level)].get();
+        if (shift <= 8)
+            sums = reduceFrom<CH>(scratch.narrow, which, sums, levelWidth, levelHeight, shift,
+                                  packed565, out);
+        else if (shift <= 24)
+            sums = reduceFrom<CH>(scratch.wide, which, sums, levelWidth, levelHeight, shift,
+                                  packed565, out);
+        else
+            sums = reduceFrom<CH>(scratch.widest, which, sums, levelWidth, levelHeight, shift,
+                                  packed565, out);
+    }
+    scratch.narrow.trim();
+    scratch.wide.trim();
+    scratch.widest.trim();
+}
+
+// Writes the top level from the image's bytes: a copy, or for 565 the packed pixels.
+void writeTopLevel(unsigned char const* top, size_t pixels, int channels, bool packed565,
+                   unsigned char* out) {
+    if (!packed565) {
+        if (out != top)
+            std::memcpy(out, top, pixels * static_cast<size_t>(channels));
+        return;
+    }
     for (size_t p = 0; p < pixels; ++p) {
-        Src const* in = sums + p * channels;
-        if (pack565) {
-            auto const r = static_cast<unsigned>(in[0] >> shift);
-            auto const g = static_cast<unsigned>(in[1] >> shift);
-            auto const b = static_cast<unsigned>(in[2] >> shift);
-            auto const packed = static_cast<uint16_t>((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3);
-            std::memcpy(out + p * 2, &packed, 2);
-        } else {
-            for (int c = 0; c < channels; ++c)
-                out[p * channels + c] = static_cast<unsigned char>(in[c] >> shift);
-        }
+        unsigned char const* in = top + p * static_cast<size_t>(channels);
+        pack565(in[0], in[1], in[2], out + p * 2);
     }
 }
 
@@ -314,37 +449,13 @@ bool Image2D::commit(midp::array<signed char> const& palette, signed char const*
 bool Image2D::commitAveraged(unsigned char const* top, int channels) {
     if (m_levelCount == 0)
         return true;
-    bool const pack565 = pixelFormat() == RGB565;
+    bool const packed565 = pixelFormat() == RGB565;
     size_t const topPixels = static_cast<size_t>(m_width) * m_height;
-    writeLevel(top, topPixels, channels, 0, pack565, m_levels[0].get());
-    if (m_levelCount == 1)
-        return true;
-    // 32-bit sums hold any block of up to 2^24 pixels of 8-bit channels.
-    auto build = [&](auto sumType) {
-        using Sum = decltype(sumType);
-        size_t const firstPixels =
-            static_cast<size_t>(getMipMapWidth(1)) * static_cast<size_t>(getMipMapHeight(1));
-        std::vector<Sum> previous(firstPixels * channels);
-        std::vector<Sum> current(firstPixels * channels);
-        reduceLevel(top, m_width, m_height, previous.data(), getMipMapWidth(1), getMipMapHeight(1),
-                    channels);
-        for (int level = 1; level < m_levelCount; ++level) {
-            int const width = getMipMapWidth(level);
-            int const height = getMipMapHeight(level);
-            if (level > 1) {
-                reduceLevel(previous.data(), getMipMapWidth(level - 1), getMipMapHeight(level - 1),
-                            current.data(), width, height, channels);
-                previous.swap(current);
-            }
-            int const shift = halvings(m_width, level) + halvings(m_height, level);
-            writeLevel(previous.data(), static_cast<size_t>(width) * height, channels, shift,
-                       pack565, m_levels[level].get());
-        }
-    };
-    if (topPixels <= (static_cast<size_t>(1) << 24))
-        build(uint32_t{});
+    writeTopLevel(top, topPixels, channels, packed565, m_levels[0].get());
+    if (channels == 4)
+        averageChain<4>(top, m_width, m_height, m_levelCount, packed565, m_levels);
     else
-        build(uint64_t{});
+        averageChain<3>(top, m_width, m_height, m_levelCount, packed565, m_levels);
     return true;
 }
 

@@ -80,7 +80,8 @@ public:
     // block-averaged down the chain, 565 is averaged from RGB bytes and packed, ATC and
     // 4-bit PVRTC are copied level by level; other formats copy nothing. False, with the
     // image unchanged, when it is immutable or its levels were discarded, or when `length`
-    // is below what the format reads.
+    // is below what the format reads. For RGB and RGBA the data may be the image's own top
+    // level, filled in place (the loader reads pixels straight into it).
     bool commit(unsigned char const* data, int length);
     // Fills every level from one palette index per top-level pixel (RGBA palettes of 4 bytes
     // per entry, RGB of 3) and makes the image immutable. False, with the image unchanged,

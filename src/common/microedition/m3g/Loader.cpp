@@ -20,6 +20,41 @@ namespace m3g {
 
 namespace {
 
+// Record types a reference may name, as a mask of bit (1 << type).
+using TypeMask = uint64_t;
+// Record types past the mask's width name no class a reference may point to.
+constexpr TypeMask typeBit(int type) {
+    return type >= 0 && type < 64 ? TypeMask{1} << type : 0;
+}
+
+// Little-endian reads over the big-endian data stream.
+int32_t reverseBytes(int32_t value) {
+    uint32_t const v = static_cast<uint32_t>(value);
+    return static_cast<int32_t>((v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) |
+                                (v << 24));
+}
+
+int16_t reverseBytes(int16_t value) {
+    uint16_t const v = static_cast<uint16_t>(value);
+    return static_cast<int16_t>(static_cast<uint16_t>((v >> 8) | (v << 8)));
+}
+
+int readIntLE(midp::DataInputStream* in) {
+    return reverseBytes(static_cast<int32_t>(in->readInt()));
+}
+
+float readFloatLE(midp::DataInputStream* in) {
+    return std::bit_cast<float>(static_cast<uint32_t>(readIntLE(in)));
+}
+
+short readShortLE(midp::DataInputStream* in) {
+    return reverseBytes(in->readShort());
+}
+
+int readUShortLE(midp::DataInputStream* in) {
+    return static_cast<uint16_t>(readShortLE(in));
+}
+
 constexpr int HEADER = 0;
 constexpr int LAST_FILE_TYPE = ClassID::WORLD;  // the highest type that names a class
 constexpr int SECTION_FRAMING_BYTES = 13;       // compression byte, two lengths, checksum
@@ -83,6 +118,22 @@ int tableEntry(LoaderState const& state, uint32_t index, TypeMask accepted) {
     if (index == 0 || type > LAST_FILE_TYPE)
         return 0;
     return accepted & typeBit(type) ? static_cast<int>(index) : -1;
+}
+
+// Reads an object index: the object of that table entry (null for 0 or a record not read, an
+// external reference included), no longer a root. An index past the table, or one naming a
+// record type outside `accepted`, refuses the file and gives null.
+Object3D* getReference(midp::DataInputStream* in, LoaderState& state, TypeMask accepted) {
+    uint32_t const index = static_cast<uint32_t>(readIntLE(in));
+    int const entry = in->eofExceptionThrown() ? -1 : tableEntry(state, index, accepted);
+    if (entry < 0) {
+        fail(state);
+        return nullptr;
+    }
+    if (entry == 0)
+        return nullptr;
+    state.roots[static_cast<size_t>(entry)] = false;
+    return static_cast<Object3D*>(state.objects.elementAt(entry));
 }
 
 template <typename T>
@@ -390,15 +441,30 @@ Object3D* loadImage2D(midp::DataInputStream* in, LoaderState& state) {
         fail(state);
         return nullptr;
     }
-    std::vector<signed char> pixels(static_cast<size_t>(pixelLength));
-    in->readFully(pixels.data(), pixelLength);
-    if (in->eofExceptionThrown() ||
-        !image->set(format, static_cast<int>(width), static_cast<int>(height))) {
+    if (!image->set(format, static_cast<int>(width), static_cast<int>(height))) {
+        fail(state);
+        return nullptr;
+    }
+    // Pixels laid out as the top level is (RGB, RGBA) are read straight into it: a large
+    // texture is then copied once, not three times.
+    unsigned char* const topLevel = image->getMipMapData(0);
+    bool const inPlace = paletteLength == 0 && topLevel &&
+                         (format == Image2D::RGB || format == Image2D::RGBA) &&
+                         image->getMipMapDataSize(0) == pixelLength;
+    std::vector<signed char> pixels;
+    if (inPlace) {
+        in->readFully(reinterpret_cast<signed char*>(topLevel), pixelLength);
+    } else {
+        pixels.resize(static_cast<size_t>(pixelLength));
+        in->readFully(pixels.data(), pixelLength);
+    }
+    if (in->eofExceptionThrown()) {
         fail(state);
         return nullptr;
     }
     bool const committed =
-        paletteLength > 0
+        inPlace ? image->commit(topLevel, pixelLength)
+        : paletteLength > 0
             ? image->commit(palette, pixels.data(), pixelLength)
             : image->commit(reinterpret_cast<unsigned char const*>(pixels.data()), pixelLength);
     if (!committed) {
@@ -723,60 +789,7 @@ bool readIdentifier(midp::DataInputStream* in) {
            std::memcmp(bytes, Loader::M3G_FILE_IDENTIFIER, sizeof bytes) == 0;
 }
 
-// Reads every section; false when the file was refused.
-bool loadSections(midp::DataInputStream* in, LoaderState& state) {
-    while (loadSection(in, state)) {
-    }
-    return !state.failed;
-}
-
-}  // namespace
-
-LoaderState::LoaderState() : objects(30, 30) {
-    addEntry(*this, HEADER, nullptr);
-    roots[0] = false;
-}
-
-int32_t reverseBytes(int32_t value) {
-    uint32_t const v = static_cast<uint32_t>(value);
-    return static_cast<int32_t>((v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) |
-                                (v << 24));
-}
-
-int16_t reverseBytes(int16_t value) {
-    uint16_t const v = static_cast<uint16_t>(value);
-    return static_cast<int16_t>(static_cast<uint16_t>((v >> 8) | (v << 8)));
-}
-
-int readIntLE(midp::DataInputStream* in) {
-    return reverseBytes(static_cast<int32_t>(in->readInt()));
-}
-
-float readFloatLE(midp::DataInputStream* in) {
-    return std::bit_cast<float>(static_cast<uint32_t>(readIntLE(in)));
-}
-
-short readShortLE(midp::DataInputStream* in) {
-    return reverseBytes(in->readShort());
-}
-
-int readUShortLE(midp::DataInputStream* in) {
-    return static_cast<uint16_t>(readShortLE(in));
-}
-
-Object3D* getReference(midp::DataInputStream* in, LoaderState& state, TypeMask accepted) {
-    uint32_t const index = static_cast<uint32_t>(readIntLE(in));
-    int const entry = in->eofExceptionThrown() ? -1 : tableEntry(state, index, accepted);
-    if (entry < 0) {
-        fail(state);
-        return nullptr;
-    }
-    if (entry == 0)
-        return nullptr;
-    state.roots[static_cast<size_t>(entry)] = false;
-    return static_cast<Object3D*>(state.objects.elementAt(entry));
-}
-
+// Reads one object record of a section; false at the end of the section or on a refusal.
 bool loadObject(midp::DataInputStream* in, LoaderState& state) {
     int const type = in->read();
     if (type < 0)
@@ -802,6 +815,7 @@ bool loadObject(midp::DataInputStream* in, LoaderState& state) {
     return true;
 }
 
+// Reads one section; false at the end of the data or when the file was refused.
 bool loadSection(midp::DataInputStream* in, LoaderState& state) {
     int const compression = in->read();
     if (compression < 0)
@@ -825,6 +839,20 @@ bool loadSection(midp::DataInputStream* in, LoaderState& state) {
     if (in->skip(4) != 4)
         return fail(state);
     return true;
+}
+
+// Reads every section; false when the file was refused.
+bool loadSections(midp::DataInputStream* in, LoaderState& state) {
+    while (loadSection(in, state)) {
+    }
+    return !state.failed;
+}
+
+}  // namespace
+
+LoaderState::LoaderState() : objects(30, 30) {
+    addEntry(*this, HEADER, nullptr);
+    roots[0] = false;
 }
 
 bool Loader::read(midp::InputStream* stream, LoaderState& state) {

@@ -49,30 +49,4 @@ struct LoaderState {
     bool failed = false;
 };
 
-// The steps of a load, over the data stream of the plain file content.
-// Reads one section; false at the end of the data or when the file was refused.
-bool loadSection(midp::DataInputStream* in, LoaderState& state);
-// Reads one object record of a section; false at the end of the section or on a refusal.
-bool loadObject(midp::DataInputStream* in, LoaderState& state);
-
-// Record types a reference may name, as a mask of bit (1 << type).
-using TypeMask = uint64_t;
-// Record types past the mask's width name no class a reference may point to.
-constexpr TypeMask typeBit(int type) {
-    return type >= 0 && type < 64 ? TypeMask{1} << type : 0;
-}
-
-// Reads an object index: the object of that table entry (null for 0 or a record not read, an
-// external reference included), no longer a root. An index past the table, or one naming a
-// record type outside `accepted`, refuses the file and gives null.
-Object3D* getReference(midp::DataInputStream* in, LoaderState& state, TypeMask accepted);
-
-// Little-endian reads over the big-endian data stream.
-int32_t reverseBytes(int32_t value);
-int16_t reverseBytes(int16_t value);
-int readIntLE(midp::DataInputStream* in);
-float readFloatLE(midp::DataInputStream* in);
-short readShortLE(midp::DataInputStream* in);
-int readUShortLE(midp::DataInputStream* in);
-
 }  // namespace m3g

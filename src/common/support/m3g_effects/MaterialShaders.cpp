@@ -1,14 +1,14 @@
 #include "support/m3g_effects/MaterialShaders.h"
 
 #include "microedition/iphone/GLES20.h"
+#include "microedition/iphone/UncachedGL.h"
 #include "microedition/m3g/Texture2D.h"
 #include "microedition/m3g/Transform.h"
 #include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
 #include "microedition/m3g/renderer/opengles/TextureUpload.h"
-#include "platform/gl/GlFunctions.h"
 #include "support/m3g_effects/3GSEnhancements.h"
 
-using platform::gl;
+using midp::uncachedGL;
 
 namespace {
 
@@ -52,26 +52,28 @@ ReflectionMapShader::ReflectionMapShader(m3g::Image2D* reflectionMap)
     m_binding.program = program;
     support()->bindCustomShaderAttributes(&m_binding);
     auto const name = static_cast<GLuint>(program);
-    gl().glLinkProgram(name);
+    uncachedGL().glLinkProgram(name);
     GLint linked = GL_FALSE;
-    gl().glGetProgramiv(name, GL_LINK_STATUS, &linked);
+    uncachedGL().glGetProgramiv(name, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
         // Silent, as the other materials' failures are; the binding is left without a program,
         // so appearances draw without the material rather than with a deleted program.
-        gl().glDeleteProgram(name);
+        uncachedGL().glDeleteProgram(name);
         program = 0;
         m_binding.program = 0;
     } else {
-        gl().glValidateProgram(name);
+        uncachedGL().glValidateProgram(name);
     }
-    gl().glDeleteShader(static_cast<GLuint>(vertexShader));
-    gl().glDeleteShader(static_cast<GLuint>(pixelShader));
+    uncachedGL().glDeleteShader(static_cast<GLuint>(vertexShader));
+    uncachedGL().glDeleteShader(static_cast<GLuint>(pixelShader));
     if (program != 0) {
-        m_reflectionSamplerLocation = gl().glGetUniformLocation(name, "g_ReflectionSampler");
-        m_scaledWorldLocation = gl().glGetUniformLocation(name, "g_WorldScaled");
-        m_viewLocation = gl().glGetUniformLocation(name, "g_View");
-        m_cameraPosLocation = gl().glGetUniformLocation(name, "g_CameraPos");
-        m_parametersLocation = gl().glGetUniformLocation(name, "g_ReflectionShaderParameters");
+        m_reflectionSamplerLocation =
+            uncachedGL().glGetUniformLocation(name, "g_ReflectionSampler");
+        m_scaledWorldLocation = uncachedGL().glGetUniformLocation(name, "g_WorldScaled");
+        m_viewLocation = uncachedGL().glGetUniformLocation(name, "g_View");
+        m_cameraPosLocation = uncachedGL().glGetUniformLocation(name, "g_CameraPos");
+        m_parametersLocation =
+            uncachedGL().glGetUniformLocation(name, "g_ReflectionShaderParameters");
         support()->extractCustomShaderParameters(&m_binding);
     }
     setReflectionParameters(0.4f, 1.0f);
@@ -80,7 +82,7 @@ ReflectionMapShader::ReflectionMapShader(m3g::Image2D* reflectionMap)
 ReflectionMapShader::~ReflectionMapShader() {
     m_reflectionMap = nullptr;
     if (m_binding.program != 0)
-        gl().glDeleteProgram(static_cast<GLuint>(m_binding.program));
+        uncachedGL().glDeleteProgram(static_cast<GLuint>(m_binding.program));
 }
 
 int ReflectionMapShader::generateVShader(int key) {

@@ -8,6 +8,8 @@
 #include <AL/alc.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using midp::ReferenceCountedPointer;
 using midp::RuntimeIPhone;
 using platform::Value;
@@ -169,10 +171,15 @@ TEST_F(RuntimeIPhoneTest, PushStartupKeepsThePayload) {
 TEST_F(RuntimeIPhoneTest, AudioResumesOnceAndSuspendsOnce) {
     runtime->resumeAudio();
     runtime->resumeAudio();
+    // The suspension is a line of the debug log, not of the player's terminal.
+    ::setenv("SKYVAULT_DEBUG", "1", 1);
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     runtime->suspendAudio();
     runtime->suspendAudio();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "RuntimeIPhone::suspendAudio done\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "RuntimeIPhone::suspendAudio done\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ::unsetenv("SKYVAULT_DEBUG");
     EXPECT_EQ(trace.take(), (Calls{"session.category soloAmbient", "session.rate 22050",
                                    "session.active", "session.inactive"}));
 }

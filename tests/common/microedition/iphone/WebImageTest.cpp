@@ -94,7 +94,8 @@ TEST(WebImage, ResultStaysLoadingUntilTheDownloadEnds) {
     server->stall("/slow.png");
     ASSERT_TRUE(server->start());
     ReferenceCountedPointer<WebImage> image(new WebImage(str(server->url("/slow.png"))));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The request has reached the server, which holds it: the download waits for the reply.
+    ASSERT_TRUE(server->waitForStalledRequests(1));
     EXPECT_EQ(image->GetResult(), WebImage::LOADING);
     server.reset();  // the stalled reply arrives, and it is no picture
     ASSERT_TRUE(waitUntilFinished(*image));

@@ -138,6 +138,81 @@ TEST(Image2D, BlocksStopGrowingOnASideThatReachedOnePixel) {
     EXPECT_EQ(levelBytes(image, 8), (std::vector<unsigned char>{100, 0, 0}));
 }
 
+TEST(Image2D, EveryLevelIsTheRoundedDownAverageOfItsTopLevelBlock) {
+    // Sizes whose chains take every path: square, odd and lopsided sides, sums that outgrow
+    // 16 bits, a side that stops at one pixel early.
+    struct Case {
+        int format;
+        int width;
+        int height;
+    };
+    Case const cases[] = {
+        {Image2D::RGB, 512, 512},
+        {Image2D::RGBA, 300, 37},
+        {Image2D::RGB, 1, 700},
+        {Image2D::RGBA, 129, 2},
+    };
+    for (Case const& c : cases) {
+        int const channels = c.format == Image2D::RGBA ? 4 : 3;
+        std::vector<unsigned char> data(static_cast<size_t>(c.width) * c.height * channels);
+        uint32_t seed = 12345;
+        for (unsigned char& byte : data) {
+            seed = seed * 1103515245u + 12345u;
+            byte = static_cast<unsigned char>(seed >> 16);
+        }
+        Image2D image;
+        ASSERT_TRUE(image.set(c.format, c.width, c.height));
+        ASSERT_TRUE(image.commit(data.data(), static_cast<int>(data.size())));
+        for (int level = 1; level < image.getNumMipMapLevels(); ++level) {
+            // The block behind a pixel: 2^halvings on each side, halvings stopping where the
+            // side reached one pixel.
+            auto const halvings = [&](int size) {
+                int count = 0;
+                while (count < level && (size >> (count + 1)) >= 1)
+                    ++count;
+                return count;
+            };
+            int const blockX = 1 << halvings(c.width);
+            int const blockY = 1 << halvings(c.height);
+            int const width = image.getMipMapWidth(level);
+            int const height = image.getMipMapHeight(level);
+            std::vector<unsigned char> expected;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    for (int ch = 0; ch < channels; ++ch) {
+                        uint64_t sum = 0;
+                        for (int by = 0; by < blockY; ++by) {
+                            for (int bx = 0; bx < blockX; ++bx) {
+                                size_t const top = (static_cast<size_t>(y * blockY + by) * c.width +
+                                                    x * blockX + bx) *
+                                                   channels;
+                                sum += data[top + ch];
+                            }
+                        }
+                        expected.push_back(static_cast<unsigned char>(sum / (blockX * blockY)));
+                    }
+                }
+            }
+            ASSERT_EQ(levelBytes(image, level), expected)
+                << c.width << "x" << c.height << " level " << level;
+        }
+    }
+}
+
+TEST(Image2D, PixelsWrittenIntoTheTopLevelCommitInPlace) {
+    std::vector<unsigned char> data(8 * 4 * 4);
+    std::iota(data.begin(), data.end(), 0);
+    Image2D copied;
+    copied.set(Image2D::RGBA, 8, 4);
+    ASSERT_TRUE(copied.commit(data.data(), static_cast<int>(data.size())));
+    Image2D inPlace;
+    inPlace.set(Image2D::RGBA, 8, 4);
+    std::memcpy(inPlace.getMipMapData(0), data.data(), data.size());
+    ASSERT_TRUE(inPlace.commit(inPlace.getMipMapData(0), static_cast<int>(data.size())));
+    for (int level = 0; level < copied.getNumMipMapLevels(); ++level)
+        EXPECT_EQ(levelBytes(inPlace, level), levelBytes(copied, level)) << level;
+}
+
 TEST(Image2D, RgbaPaletteGivesTheSameChainAsThePixels) {
     std::vector<signed char> paletteBytes = {10, 20, 30, 40, 50, 60, 70, 80, -1, 0, 0, -1};
     midp::array<signed char> palette(static_cast<int>(paletteBytes.size()));

@@ -6,6 +6,7 @@
 #include "microedition/m3g/Loader.h"
 #include "microedition/m3g/World.h"
 #include "microedition/m3g/iphone/Graphics3DIPhone.h"
+#include "support/Fixtures.h"
 #include "support/RecordingRenderer.h"
 #include "support/SceneLoading.h"
 #include "support/SceneMutations.h"
@@ -22,6 +23,7 @@ struct Seed {
     char const* name;
     std::vector<uint8_t> (*bytes)();
     bool gzip;  // wrap each mutated file in gzip before loading
+    bool fromFixtures = false;
 };
 
 void PrintTo(Seed const& seed, std::ostream* out) {
@@ -58,6 +60,8 @@ class LoaderFuzz : public testing::TestWithParam<Seed> {};
 }  // namespace
 
 TEST_P(LoaderFuzz, MutatedFilesLoadOrAreRefusedCleanly) {
+    if (GetParam().fromFixtures)
+        SKIP_WITHOUT_FIXTURES();
     std::vector<uint8_t> const seed = GetParam().bytes();
     ASSERT_FALSE(seed.empty());
     std::vector<size_t> const records = testsupport::recordOffsets(seed);
@@ -92,10 +96,11 @@ TEST_P(LoaderFuzz, MutatedFilesLoadOrAreRefusedCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seeds, LoaderFuzz,
-    testing::Values(Seed{"EveryType", testsupport::everyTypeScene, false},
-                    Seed{"EveryTypeGzip", testsupport::everyTypeScene, true},
-                    Seed{"Simple", [] { return testsupport::fixtureBytes("simple.m3g"); }, false},
-                    Seed{"Animated", [] { return testsupport::fixtureBytes("test.m3g"); }, false},
-                    Seed{"Character", [] { return testsupport::fixtureBytes("kitune-miko.m3g"); },
-                         false}),
+    testing::Values(
+        Seed{"EveryType", testsupport::everyTypeScene, false},
+        Seed{"EveryTypeGzip", testsupport::everyTypeScene, true},
+        Seed{"Simple", [] { return testsupport::fixtureBytes("simple.m3g"); }, false, true},
+        Seed{"Animated", [] { return testsupport::fixtureBytes("test.m3g"); }, false, true},
+        Seed{"Character", [] { return testsupport::fixtureBytes("kitune-miko.m3g"); }, false,
+             true}),
     [](testing::TestParamInfo<Seed> const& info) { return std::string(info.param.name); });

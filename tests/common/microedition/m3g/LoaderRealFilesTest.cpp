@@ -6,6 +6,7 @@
 #include "microedition/m3g/Loader.h"
 #include "microedition/m3g/SkinnedMesh.h"
 #include "microedition/m3g/World.h"
+#include "support/Fixtures.h"
 #include "support/SceneLoading.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ m3g::World* onlyWorld(LoadedScene const& scene) {
 }  // namespace
 
 TEST(LoaderRealFiles, SimpleFileReadsItsSupportedRecordsAndPassesOverTheRest) {
+    SKIP_WITHOUT_FIXTURES();
     // Background, light and material records are passed over.
     EXPECT_EQ(createdByClass("simple.m3g"), (std::map<int, int>{{APPEARANCE, 1},
                                                                 {CAMERA, 1},
@@ -89,6 +91,7 @@ TEST(LoaderRealFiles, SimpleFileReadsItsSupportedRecordsAndPassesOverTheRest) {
 }
 
 TEST(LoaderRealFiles, AnimatedFileLinksSequencesTracksAndControllers) {
+    SKIP_WITHOUT_FIXTURES();
     EXPECT_EQ(createdByClass("test.m3g"), (std::map<int, int>{{ANIMATION_CONTROLLER, 23},
                                                               {ANIMATION_TRACK, 23},
                                                               {APPEARANCE, 3},
@@ -124,6 +127,7 @@ TEST(LoaderRealFiles, AnimatedFileLinksSequencesTracksAndControllers) {
 }
 
 TEST(LoaderRealFiles, SkinnedMeshIsBoundToItsSkeletonsBones) {
+    SKIP_WITHOUT_FIXTURES();
     LoadedScene scene(testsupport::loadFile(fixturePath("test.m3g")));
     m3g::World* world = onlyWorld(scene);
     ASSERT_NE(world, nullptr);
@@ -147,6 +151,7 @@ TEST(LoaderRealFiles, SkinnedMeshIsBoundToItsSkeletonsBones) {
 }
 
 TEST(LoaderRealFiles, TexturesCarryTheirImages) {
+    SKIP_WITHOUT_FIXTURES();
     LoadedScene scene(testsupport::loadFile(fixturePath("test.m3g")));
     int textures = 0;
     for (m3g::Object3D* object : testsupport::reachableObjects(scene)) {
@@ -165,6 +170,7 @@ TEST(LoaderRealFiles, TexturesCarryTheirImages) {
 }
 
 TEST(LoaderRealFiles, CharacterMeshHasFourteenTexturedSubmeshes) {
+    SKIP_WITHOUT_FIXTURES();
     EXPECT_EQ(createdByClass("kitune-miko.m3g"), (std::map<int, int>{{APPEARANCE, 14},
                                                                      {CAMERA, 1},
                                                                      {IMAGE_2D, 1},
@@ -199,6 +205,7 @@ TEST(LoaderRealFiles, CharacterMeshHasFourteenTexturedSubmeshes) {
 }
 
 TEST(LoaderRealFiles, GzipWrappedRealFileLoadsTheSameObjects) {
+    SKIP_WITHOUT_FIXTURES();
     std::vector<uint8_t> const plain = testsupport::fixtureBytes("test.m3g");
     ASSERT_FALSE(plain.empty());
     std::vector<uint8_t> const packed =

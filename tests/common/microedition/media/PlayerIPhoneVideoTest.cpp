@@ -123,7 +123,9 @@ TEST_F(VideoPlayer, WaitsForTheManagerTickToTakeOpenALAway) {
     startOnWorker(movie);
     // prefetch runs on this thread's loop before "started".
     ASSERT_TRUE(pumpUntil([&] { return !events->names().empty(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto* video = dynamic_cast<midp::PlayerIPhoneVideo*>(movie.get());
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return video->isWaitingForTheManagerTick(); }));
     EXPECT_FALSE(m_workerDone.load());  // still waiting for the tick
 
     Manager::update();

@@ -1,6 +1,7 @@
 #include "microedition/m3g/iphone/Graphics3DIPhone.h"
 
 #include "microedition/Graphics.h"
+#include "platform/gl/Screen.h"
 
 namespace m3g {
 
@@ -9,7 +10,7 @@ void Graphics3DIPhone::bindTarget(midp::Graphics* target, int hints) {
     if (!target)
         return;
     if (Renderer* renderer = getRenderer())
-        renderer->bind(SURFACE_WIDTH, SURFACE_HEIGHT);
+        renderer->bind(platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT);
 }
 
 void Graphics3DIPhone::releaseTarget() {

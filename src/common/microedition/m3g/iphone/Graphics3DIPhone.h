@@ -1,4 +1,4 @@
-// The device's 3D context: the renderer always draws on the 768 x 1024 portrait GL surface,
+// The device's 3D context: the renderer always draws on the portrait GL surface (Screen.h),
 // whatever the target, and the target gets its 2D drawing state back after each 3D pass.
 #pragma once
 
@@ -8,9 +8,6 @@ namespace m3g {
 
 class Graphics3DIPhone : public Graphics3D {
 public:
-    static constexpr int SURFACE_WIDTH = 768;
-    static constexpr int SURFACE_HEIGHT = 1024;
-
     Graphics3DIPhone() = default;
     ~Graphics3DIPhone() override = default;
 

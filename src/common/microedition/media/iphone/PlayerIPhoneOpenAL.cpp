@@ -24,13 +24,10 @@ std::vector<ALuint>& sourcePool() {
     static auto* pool = new std::vector<ALuint>();
     return *pool;
 }
-bool s_sourcePoolInitialised = false;
 
 }  // namespace
 
-void sourcePoolInit() {
-    s_sourcePoolInitialised = true;
-}
+void sourcePoolInit() {}
 
 unsigned int sourcePoolGet() {
     AudioLock lock;

@@ -99,6 +99,8 @@ private:
 
 MIDP_CLASS_COMPANION(PlayerIPhoneOpenALClass, "javax.microedition.media.iphone.PlayerIPhoneOpenAL");
 
+// Nothing to prepare: the pool exists from the first use on (kept as the shared context's
+// start-up step).
 void sourcePoolInit();
 // A pooled source, or a new one when the pool is empty; 0 when none can be made.
 unsigned int sourcePoolGet();

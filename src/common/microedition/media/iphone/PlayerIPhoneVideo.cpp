@@ -148,6 +148,7 @@ void PlayerIPhoneVideo::start() {
     bool const mainThread = onMainThread();
     while (PlayerIPhoneOpenAL::doesSharedContextExist() && getState() == STARTED) {
         if (!mainThread) {
+            m_waitingForTick.store(true);
             Thread::yield();
             continue;
         }
@@ -155,6 +156,7 @@ void PlayerIPhoneVideo::start() {
         // A player the manager does not list has no tick to wait for.
         PlayerIPhoneOpenAL::destroyShared();
     }
+    m_waitingForTick.store(false);
 
     std::shared_ptr<PlayerIPhone2> const movie = companion();
     if (!movie)

@@ -72,6 +72,9 @@ public:
     // The companion's report that the movie is over: a finished movie no longer counts as
     // started, so the OpenAL sounds are not cut off at every tick after it.
     void movieEnded();
+    // Whether a start off the main thread is waiting for the manager's tick to take the OpenAL
+    // context away (tests wait for it before the tick).
+    bool isWaitingForTheManagerTick() const { return m_waitingForTick.load(); }
 
 private:
     std::shared_ptr<PlayerIPhone2> companion() const;
@@ -80,6 +83,7 @@ private:
     std::shared_ptr<PlayerIPhone2> m_companion;
     // Set when the companion has closed its movie: nothing is left to play or to end.
     std::atomic<bool> m_movieClosed{false};
+    std::atomic<bool> m_waitingForTick{false};
 };
 
 }  // namespace midp

@@ -2,13 +2,13 @@
 
 #include "microedition/iphone/GLES11.h"
 #include "microedition/iphone/OpenGLESManager.h"
+#include "microedition/iphone/UncachedGL.h"
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/IndexBuffer.h"
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/m3g/renderer/opengles/RendererSupport.h"
 #include "microedition/m3g/renderer/opengles/TextureUpload.h"
-#include "platform/gl/GlFunctions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,15 +17,9 @@
 
 namespace m3g {
 
-using platform::gl;
+using midp::uncachedGL;
 
 namespace {
-
-// The "nothing applied yet" mark of the remembered state: no object lives at this address.
-template <typename T>
-T const* notApplied() {
-    return reinterpret_cast<T const*>(~uintptr_t(0));
-}
 
 // The texture level-of-detail bias of the texture-filter-control environment; the ES 2.0
 // shaders sample with the same bias.
@@ -34,7 +28,7 @@ constexpr GLenum TEXTURE_LOD_BIAS = 0x8501;
 constexpr float LOD_BIAS = -2.0f;
 
 bool contextHasMatrixPalette() {
-    auto const* extensions = reinterpret_cast<char const*>(gl().glGetString(GL_EXTENSIONS));
+    auto const* extensions = reinterpret_cast<char const*>(uncachedGL().glGetString(GL_EXTENSIONS));
     return extensions &&
            std::string_view(extensions).find("GL_OES_matrix_palette") != std::string_view::npos;
 }
@@ -105,14 +99,14 @@ void convertColours(VertexArray const* array, std::vector<float>& out) {
 }  // namespace
 
 void uploadTransformPalette(midp::array<Transform*> const* bones, float const* scaleBias,
-                            int boneCount, midp::GLES11* gles) {
-    if (!bones || !gles)
+                            int boneCount, midp::GLES11* gl) {
+    if (!bones || !gl)
         return;
     float modelView[16];
-    gles->glMatrixMode(GL_MODELVIEW);
-    gl().glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    gles->glEnable(GL_MATRIX_PALETTE_OES);
-    gles->glMatrixMode(GL_MATRIX_PALETTE_OES);
+    gl->glMatrixMode(GL_MODELVIEW);
+    uncachedGL().glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    gl->glEnable(GL_MATRIX_PALETTE_OES);
+    gl->glMatrixMode(GL_MATRIX_PALETTE_OES);
     int const count = std::min(boneCount, bones->length);
     for (int i = 0; i < count; ++i) {
         float bone[16];
@@ -120,39 +114,26 @@ void uploadTransformPalette(midp::array<Transform*> const* bones, float const* s
         if (Transform const* transform = (*bones)[i])
             transform->get(bone);
         transpose(bone);
-        gl().glCurrentPaletteMatrixOES(static_cast<GLuint>(i));
-        gl().glLoadMatrixf(modelView);
-        gl().glMultMatrixf(bone);
-        gl().glTranslatef(scaleBias[1], scaleBias[2], scaleBias[3]);
-        gl().glScalef(scaleBias[0], scaleBias[0], scaleBias[0]);
+        uncachedGL().glCurrentPaletteMatrixOES(static_cast<GLuint>(i));
+        uncachedGL().glLoadMatrixf(modelView);
+        uncachedGL().glMultMatrixf(bone);
+        uncachedGL().glTranslatef(scaleBias[1], scaleBias[2], scaleBias[3]);
+        uncachedGL().glScalef(scaleBias[0], scaleBias[0], scaleBias[0]);
     }
 }
 
 OpenGLES11Renderer::OpenGLES11Renderer(int textureUnitCount, midp::GLES11* gl)
     : m_gl(gl),
       m_textureUnitCount(std::clamp(textureUnitCount, 1, DRAWN_TEXTURE_UNITS)),
-      m_currentFog(notApplied<Fog>()),
-      m_currentCompositingMode(notApplied<CompositingMode>()),
-      m_currentPolygonMode(notApplied<PolygonMode>()),
       m_skinnedPositions(newDirectFloatBuffer(INITIAL_SKINNED_FLOATS)),
-      m_hasMatrixPalette(contextHasMatrixPalette()) {
-    std::fill(std::begin(m_lastTexture), std::end(m_lastTexture), notApplied<Texture2D>());
-}
+      m_hasMatrixPalette(contextHasMatrixPalette()) {}
 
 OpenGLES11Renderer::~OpenGLES11Renderer() = default;
 
 void OpenGLES11Renderer::bind(int width, int height) {
     m_surfaceWidth = width;
     m_surfaceHeight = height;
-    m_currentAppearance = nullptr;
-    m_currentVertexBuffer = nullptr;
-    m_currentFog = notApplied<Fog>();
-    m_currentCompositingMode = notApplied<CompositingMode>();
-    m_currentPolygonMode = notApplied<PolygonMode>();
-    std::fill(std::begin(m_lastTexture), std::end(m_lastTexture), notApplied<Texture2D>());
-    m_skinIndices = nullptr;
-    m_skinWeights = nullptr;
-    m_boneTransforms = nullptr;
+    m_applied.forget();
     m_gl->glEnable(GL_DEPTH_TEST);
     m_gl->glDepthMask(1);
     m_gl->glDisable(GL_LIGHTING);
@@ -161,7 +142,7 @@ void OpenGLES11Renderer::bind(int width, int height) {
     m_gl->glDisableClientState(GL_COLOR_ARRAY);
     m_gl->glEnableClientState(GL_VERTEX_ARRAY);
     m_gl->glMatrixMode(GL_PROJECTION);
-    gl().glLoadIdentity();
+    uncachedGL().glLoadIdentity();
     disableMatrixPalette();
     midp::OpenGLESManager::flushDeletedTextures();
 }
@@ -174,15 +155,18 @@ void OpenGLES11Renderer::setProjectionAndViewTransform(Transform const* projecti
         projection->get(matrix);
     transpose(matrix);
     m_gl->glMatrixMode(GL_PROJECTION);
-    gl().glLoadMatrixf(matrix);
+    uncachedGL().glLoadMatrixf(matrix);
     Transform identity;
     m_modelStack.loadAndClear(view ? view : &identity);
 }
 
+void OpenGLES11Renderer::release() {
+    disableMatrixPalette();
+    m_applied.releaseHolds();
+}
+
 void OpenGLES11Renderer::pushModelTransform(Transform const* transform) {
-    m_modelStack.push();
-    if (transform)
-        m_modelStack.top()->postMultiply(transform);
+    m_modelStack.push(transform);
 }
 
 void OpenGLES11Renderer::popModelTransform() {
@@ -190,7 +174,7 @@ void OpenGLES11Renderer::popModelTransform() {
 }
 
 void OpenGLES11Renderer::setViewport(int x, int y, int width, int height) {
-    m_gl->glViewport(x, m_surfaceHeight - y - height, width, height);
+    setSurfaceViewport(m_gl, m_surfaceHeight, x, y, width, height);
 }
 
 void OpenGLES11Renderer::clear(Background const* background) {
@@ -198,12 +182,13 @@ void OpenGLES11Renderer::clear(Background const* background) {
     auto const fixed = [](int argb, int shift) { return ((argb >> shift) & 0xFF) * 65536 / 255; };
     int bits = 0;
     if (!background) {
-        gl().glClearColorx(0, 0, 0, 0x10000);
+        uncachedGL().glClearColorx(0, 0, 0, 0x10000);
         bits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     } else {
         if (background->isColorClearEnabled()) {
             int const argb = background->getColor();
-            gl().glClearColorx(fixed(argb, 16), fixed(argb, 8), fixed(argb, 0), fixed(argb, 24));
+            uncachedGL().glClearColorx(fixed(argb, 16), fixed(argb, 8), fixed(argb, 0),
+                                       fixed(argb, 24));
             bits |= GL_COLOR_BUFFER_BIT;
         }
         if (background->isDepthClearEnabled())
@@ -211,8 +196,7 @@ void OpenGLES11Renderer::clear(Background const* background) {
     }
     if (bits == 0)
         return;
-    m_currentCompositingMode = notApplied<CompositingMode>();
-    m_currentAppearance = nullptr;
+    m_applied.forgetCompositing();
     clearWithWritesOn(m_gl, bits);
 }
 
@@ -222,15 +206,15 @@ void OpenGLES11Renderer::render(VertexBuffer const* vertexBuffer, IndexBuffer co
         return;
     if (!drawFits(vertexBuffer, indexBuffer))
         return;
-    if (appearance != m_currentAppearance) {
+    if (appearance != m_applied.appearance) {
         applyAppearance(appearance);
-        m_currentAppearance = appearance;
+        m_applied.remember(m_applied.appearance, appearance);
     }
     m_skinning = false;
     disableMatrixPalette();
-    if (vertexBuffer != m_currentVertexBuffer) {
+    if (vertexBuffer != m_applied.vertexBuffer) {
         setClientArrays(vertexBuffer);
-        m_currentVertexBuffer = vertexBuffer;
+        m_applied.remember(m_applied.vertexBuffer, vertexBuffer);
     }
     pushTextureMatrices(vertexBuffer);
     applyPositionScaleAndBias(vertexBuffer);
@@ -249,21 +233,21 @@ void OpenGLES11Renderer::render(VertexBuffer const* vertexBuffer, VertexArray co
         return;
     if (!skinnedDrawFits(vertexBuffer, skinIndices, skinWeights, indexBuffer))
         return;
-    if (appearance != m_currentAppearance) {
+    if (appearance != m_applied.appearance) {
         applyAppearance(appearance);
-        m_currentAppearance = appearance;
+        m_applied.remember(m_applied.appearance, appearance);
     }
     m_skinning = true;
     disableMatrixPalette();
-    if (skinIndices != m_skinIndices || skinWeights != m_skinWeights ||
-        &boneTransforms != m_boneTransforms) {
-        m_boneTransforms = &boneTransforms;
+    if (skinIndices != m_applied.skinIndices || skinWeights != m_applied.skinWeights ||
+        &boneTransforms != m_applied.boneTransforms) {
+        m_applied.boneTransforms = &boneTransforms;
         processSkin(skinIndices, skinWeights);
         setClientArrays(vertexBuffer);
-    } else if (vertexBuffer != m_currentVertexBuffer) {
+    } else if (vertexBuffer != m_applied.vertexBuffer) {
         setClientArrays(vertexBuffer);
     }
-    m_currentVertexBuffer = vertexBuffer;
+    m_applied.remember(m_applied.vertexBuffer, vertexBuffer);
     pushTextureMatrices(vertexBuffer);
     applyDefaultColour(vertexBuffer, alphaFactor);
     applyPositionScaleAndBias(vertexBuffer);
@@ -275,20 +259,20 @@ void OpenGLES11Renderer::render(VertexBuffer const* vertexBuffer, VertexArray co
 void OpenGLES11Renderer::processSkin(VertexArray const* skinIndices,
                                      VertexArray const* skinWeights) {
     // With no palette in use, no matrix-index or weight array is given to GL.
-    m_skinIndices = skinIndices;
-    m_skinWeights = skinWeights;
+    m_applied.remember(m_applied.skinIndices, skinIndices);
+    m_applied.remember(m_applied.skinWeights, skinWeights);
 }
 
 void OpenGLES11Renderer::applyAppearance(AppearanceBase const* appearance) {
     CompositingMode const* compositing = appearance->getCompositingMode();
-    if (compositing != m_currentCompositingMode) {
+    if (compositing != m_applied.compositingMode) {
         applyCompositingMode(compositing);
-        m_currentCompositingMode = compositing;
+        m_applied.remember(m_applied.compositingMode, compositing);
     }
     PolygonMode const* polygon = appearance->getPolygonMode();
-    if (polygon != m_currentPolygonMode) {
+    if (polygon != m_applied.polygonMode) {
         applyPolygonMode(polygon);
-        m_currentPolygonMode = polygon;
+        m_applied.remember(m_applied.polygonMode, polygon);
     }
     Appearance const* full = fullAppearance(appearance);
     applyFog(full ? full->getFog() : nullptr);
@@ -317,15 +301,15 @@ void OpenGLES11Renderer::applyFog(Fog const* fog) {
         m_gl->glDisable(GL_FOG);
         return;
     }
-    if (fog != m_currentFog) {
-        gl().glFogx(GL_FOG_MODE, fog->getMode() == Fog::LINEAR ? GL_LINEAR : GL_EXP);
+    if (fog != m_applied.fog) {
+        uncachedGL().glFogx(GL_FOG_MODE, fog->getMode() == Fog::LINEAR ? GL_LINEAR : GL_EXP);
         float colour[4];
         argbToFloats(fog->getColor(), colour);
-        gl().glFogfv(GL_FOG_COLOR, colour);
-        gl().glFogf(GL_FOG_START, fog->getNearDistance());
-        gl().glFogf(GL_FOG_END, fog->getFarDistance());
-        gl().glFogf(GL_FOG_DENSITY, fog->getDensity());
-        m_currentFog = fog;
+        uncachedGL().glFogfv(GL_FOG_COLOR, colour);
+        uncachedGL().glFogf(GL_FOG_START, fog->getNearDistance());
+        uncachedGL().glFogf(GL_FOG_END, fog->getFarDistance());
+        uncachedGL().glFogf(GL_FOG_DENSITY, fog->getDensity());
+        m_applied.remember(m_applied.fog, fog);
     }
     m_gl->glEnable(GL_FOG);
 }
@@ -338,9 +322,9 @@ void OpenGLES11Renderer::applyTextures(Appearance const* appearance) {
             m_gl->glDisable(GL_TEXTURE_2D);
             continue;
         }
-        if (texture != m_lastTexture[unit]) {
+        if (texture != m_applied.textures[unit]) {
             processTexture(unit, texture);
-            m_lastTexture[unit] = texture;
+            m_applied.remember(m_applied.textures[unit], texture);
         }
         m_gl->glEnable(GL_TEXTURE_2D);
     }
@@ -353,10 +337,10 @@ void OpenGLES11Renderer::processTexture(int unit, Texture2D* texture) {
     transform.get(matrix);
     m_gl->glMatrixMode(GL_TEXTURE);
     if (std::equal(matrix, matrix + 16, Transform::s_identity)) {
-        gl().glLoadIdentity();
+        uncachedGL().glLoadIdentity();
     } else {
         transpose(matrix);
-        gl().glLoadMatrixf(matrix);
+        uncachedGL().glLoadMatrixf(matrix);
     }
     Image2D* image = texture->getImage();
     if (!image)
@@ -378,14 +362,14 @@ void OpenGLES11Renderer::processTexture(int unit, Texture2D* texture) {
         default:
             break;
     }
-    gl().glTexEnvf(TEXTURE_FILTER_CONTROL, TEXTURE_LOD_BIAS, LOD_BIAS);
+    uncachedGL().glTexEnvf(TEXTURE_FILTER_CONTROL, TEXTURE_LOD_BIAS, LOD_BIAS);
     int magFilter = 0;
     int minFilter = 0;
     textureFilters(texture->getImageFilter(), texture->getLevelFilter(), image, &magFilter,
                    &minFilter);
     Image2DBindGLES(m_gl, image, GL_TEXTURE_2D, magFilter, minFilter,
                     textureWrap(texture->getWrappingS()), textureWrap(texture->getWrappingT()));
-    gl().glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+    uncachedGL().glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
 }
 
 bool OpenGLES11Renderer::clientArray(VertexArray const* array, Role role, ClientArray* out) {
@@ -432,16 +416,17 @@ bool OpenGLES11Renderer::clientArray(VertexArray const* array, Role role, Client
 void OpenGLES11Renderer::setClientArrays(VertexBuffer const* vertexBuffer) {
     ClientArray client;
     VertexArray const* positions = vertexBuffer->getPositions(static_cast<float*>(nullptr));
-    if (m_skinning && m_boneTransforms && m_boneTransforms->length > m_paletteSize) {
+    if (m_skinning && m_applied.boneTransforms &&
+        m_applied.boneTransforms->length > m_paletteSize) {
         float* data =
-            skinPositionsOnProcessor(vertexBuffer, m_skinIndices, m_skinWeights, *m_boneTransforms,
-                                     m_skinnedPositions, m_boneMatrices);
+            skinPositionsOnProcessor(vertexBuffer, m_applied.skinIndices, m_applied.skinWeights,
+                                     *m_applied.boneTransforms, m_skinnedPositions, m_boneMatrices);
         m_gl->glEnableClientState(GL_VERTEX_ARRAY);
-        gl().glVertexPointer(3, GL_FLOAT, 0, data);
+        uncachedGL().glVertexPointer(3, GL_FLOAT, 0, data);
     } else if (clientArray(positions, POSITIONS, &client)) {
         m_gl->glEnableClientState(GL_VERTEX_ARRAY);
-        gl().glVertexPointer(client.components, static_cast<GLenum>(client.type), client.stride,
-                             client.data);
+        uncachedGL().glVertexPointer(client.components, static_cast<GLenum>(client.type),
+                                     client.stride, client.data);
     } else {
         // Without positions GL must not read a pointer left from an earlier mesh.
         m_gl->glDisableClientState(GL_VERTEX_ARRAY);
@@ -449,8 +434,8 @@ void OpenGLES11Renderer::setClientArrays(VertexBuffer const* vertexBuffer) {
 
     if (clientArray(vertexBuffer->getColors(), COLOURS, &client)) {
         m_gl->glEnableClientState(GL_COLOR_ARRAY);
-        gl().glColorPointer(client.components, static_cast<GLenum>(client.type), client.stride,
-                            client.data);
+        uncachedGL().glColorPointer(client.components, static_cast<GLenum>(client.type),
+                                    client.stride, client.data);
     } else {
         m_gl->glDisableClientState(GL_COLOR_ARRAY);
     }
@@ -458,7 +443,7 @@ void OpenGLES11Renderer::setClientArrays(VertexBuffer const* vertexBuffer) {
     if (clientArray(vertexBuffer->getNormals(), NORMALS, &client)) {
         m_gl->glEnable(GL_NORMALIZE);
         m_gl->glEnableClientState(GL_NORMAL_ARRAY);
-        gl().glNormalPointer(static_cast<GLenum>(client.type), client.stride, client.data);
+        uncachedGL().glNormalPointer(static_cast<GLenum>(client.type), client.stride, client.data);
     } else {
         m_gl->glDisable(GL_NORMALIZE);
         m_gl->glDisableClientState(GL_NORMAL_ARRAY);
@@ -469,8 +454,8 @@ void OpenGLES11Renderer::setClientArrays(VertexBuffer const* vertexBuffer) {
         VertexArray const* coords = vertexBuffer->getTexCoords(unit, nullptr);
         if (clientArray(coords, unit == 0 ? TEXCOORDS_0 : TEXCOORDS_1, &client)) {
             m_gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            gl().glTexCoordPointer(client.components, static_cast<GLenum>(client.type),
-                                   client.stride, client.data);
+            uncachedGL().glTexCoordPointer(client.components, static_cast<GLenum>(client.type),
+                                           client.stride, client.data);
         } else {
             m_gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         }
@@ -484,9 +469,9 @@ void OpenGLES11Renderer::pushTextureMatrices(VertexBuffer const* vertexBuffer) {
             continue;
         m_gl->glActiveTexture(GL_TEXTURE0 + unit);
         m_gl->glMatrixMode(GL_TEXTURE);
-        gl().glPushMatrix();
-        gl().glTranslatef(scaleBias[1], scaleBias[2], scaleBias[3]);
-        gl().glScalef(scaleBias[0], scaleBias[0], scaleBias[0]);
+        uncachedGL().glPushMatrix();
+        uncachedGL().glTranslatef(scaleBias[1], scaleBias[2], scaleBias[3]);
+        uncachedGL().glScalef(scaleBias[0], scaleBias[0], scaleBias[0]);
     }
 }
 
@@ -496,7 +481,7 @@ void OpenGLES11Renderer::popTextureMatrices(VertexBuffer const* vertexBuffer) {
             continue;
         m_gl->glActiveTexture(GL_TEXTURE0 + unit);
         m_gl->glMatrixMode(GL_TEXTURE);
-        gl().glPopMatrix();
+        uncachedGL().glPopMatrix();
     }
 }
 
@@ -511,17 +496,17 @@ void OpenGLES11Renderer::applyPositionScaleAndBias(VertexBuffer const* vertexBuf
     }
     // Skinned draws with bones were skinned on the processor; one without bones would take
     // the matrix palette, where the context has one.
-    int const bones = m_boneTransforms ? m_boneTransforms->length : 0;
+    int const bones = m_applied.boneTransforms ? m_applied.boneTransforms->length : 0;
     if (bones > m_paletteSize || !m_hasMatrixPalette)
         return;
-    uploadTransformPalette(m_boneTransforms, scaleBias, bones, m_gl);
+    uploadTransformPalette(m_applied.boneTransforms, scaleBias, bones, m_gl);
     m_matrixPaletteOn = true;
 }
 
 void OpenGLES11Renderer::applyDefaultColour(VertexBuffer const* vertexBuffer, float alphaFactor) {
     float rgba[4];
     argbToFloats(vertexBuffer->getDefaultColor(), rgba);
-    gl().glColor4f(rgba[0], rgba[1], rgba[2], alphaFactor * rgba[3]);
+    uncachedGL().glColor4f(rgba[0], rgba[1], rgba[2], alphaFactor * rgba[3]);
 }
 
 void OpenGLES11Renderer::loadModelView() {
@@ -529,7 +514,7 @@ void OpenGLES11Renderer::loadModelView() {
     m_modelStack.top()->get(matrix);
     transpose(matrix);
     m_gl->glMatrixMode(GL_MODELVIEW);
-    gl().glLoadMatrixf(matrix);
+    uncachedGL().glLoadMatrixf(matrix);
 }
 
 void OpenGLES11Renderer::disableMatrixPalette() {

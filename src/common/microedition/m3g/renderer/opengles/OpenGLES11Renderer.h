@@ -6,6 +6,7 @@
 
 #include "microedition/m3g/Transform.h"
 #include "microedition/m3g/renderer/Renderer.h"
+#include "microedition/m3g/renderer/opengles/RendererSupport.h"
 #include "microedition/m3g/renderer/opengles/TransformStack.h"
 #include "nio/FloatBuffer.h"
 
@@ -27,8 +28,6 @@ class Texture2D;
 class OpenGLES11Renderer : public Renderer {
 public:
     static constexpr int MODEL_STACK_DEPTH = 4;
-    // Units that can carry textures: the appearance's and the vertex buffer's two.
-    static constexpr int DRAWN_TEXTURE_UNITS = 2;
     // Floats of the first processor-skinning buffer.
     static constexpr int INITIAL_SKINNED_FLOATS = 4000;
 
@@ -43,8 +42,9 @@ public:
     void clear(Background const* background) override;
     // Starts a 3D pass: everything remembered is forgotten, so the first draw sets it all.
     void bind(int width, int height) override;
-    // Ends the 3D pass; a matrix palette left on would move the 2D drawing that follows.
-    void release() override { disableMatrixPalette(); }
+    // Ends the 3D pass and lets go of what it remembered; a matrix palette left on would move
+    // the 2D drawing that follows.
+    void release() override;
     // Draws are left out when the index buffer reads past the vertex data.
     void render(VertexBuffer const* vertexBuffer, IndexBuffer const* indexBuffer,
                 AppearanceBase const* appearance, float alphaFactor) override;
@@ -78,7 +78,8 @@ private:
     void processSkin(VertexArray const* skinIndices, VertexArray const* skinWeights);
     void pushTextureMatrices(VertexBuffer const* vertexBuffer);
     void popTextureMatrices(VertexBuffer const* vertexBuffer);
-    // Step 5 of a draw: position scale and bias, or the palette of a skinned draw.
+    // Moves the model-view by the positions' scale and bias; a skinned draw without bones
+    // takes the matrix palette instead, and one with bones (skinned on the processor) neither.
     void applyPositionScaleAndBias(VertexBuffer const* vertexBuffer);
     void applyDefaultColour(VertexBuffer const* vertexBuffer, float alphaFactor);
     void loadModelView();
@@ -93,17 +94,8 @@ private:
     int32_t m_surfaceWidth = 0;
     int32_t m_surfaceHeight = 0;
     int32_t m_textureUnitCount;
-    AppearanceBase const* m_currentAppearance = nullptr;
-    VertexBuffer const* m_currentVertexBuffer = nullptr;
-    // NOT_APPLIED until the first draw of a pass applies them.
-    Fog const* m_currentFog;
-    CompositingMode const* m_currentCompositingMode;
-    PolygonMode const* m_currentPolygonMode;
-    Texture2D const* m_lastTexture[DRAWN_TEXTURE_UNITS];
+    AppliedState m_applied;
     bool m_skinning = false;
-    VertexArray const* m_skinIndices = nullptr;
-    VertexArray const* m_skinWeights = nullptr;
-    midp::array<Transform*> const* m_boneTransforms = nullptr;
     // Every skinned draw with a bone is skinned on the processor.
     int32_t m_paletteSize = 0;
     midp::ReferenceCountedPointer<nio::FloatBuffer> m_skinnedPositions;

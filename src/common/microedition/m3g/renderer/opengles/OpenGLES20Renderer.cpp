@@ -3,6 +3,7 @@
 #include "microedition/iphone/GLES20.h"
 #include "microedition/iphone/GraphicsIPhoneShaderState.h"
 #include "microedition/iphone/OpenGLESManager.h"
+#include "microedition/iphone/UncachedGL.h"
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/IndexBuffer.h"
@@ -10,7 +11,6 @@
 #include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
 #include "microedition/m3g/renderer/opengles/RendererSupport.h"
 #include "microedition/m3g/renderer/opengles/TextureUpload.h"
-#include "platform/gl/GlFunctions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,15 +18,9 @@
 
 namespace m3g {
 
-using platform::gl;
+using midp::uncachedGL;
 
 namespace {
-
-// The "nothing applied yet" mark of the remembered modes: no object lives at this address.
-template <typename T>
-T const* notApplied() {
-    return reinterpret_cast<T const*>(~uintptr_t(0));
-}
 
 // Counts 3D passes of every renderer: a binding remembers the pass in which its uniforms
 // were set, so a new pass sets them again. Frame thread only.
@@ -47,11 +41,11 @@ void const* attributePointer(VertexArray const* array, bool fromBufferObject) {
 // The half-precision vertex type the context offers: the extension's under OpenGL ES 2.0,
 // the core one where the context is a later version.
 int halfFloatTypeOfContext() {
-    auto const* extensions = reinterpret_cast<char const*>(gl().glGetString(GL_EXTENSIONS));
+    auto const* extensions = reinterpret_cast<char const*>(uncachedGL().glGetString(GL_EXTENSIONS));
     if (extensions &&
         std::string_view(extensions).find("GL_OES_vertex_half_float") != std::string_view::npos)
         return GL_HALF_FLOAT_OES;
-    auto const* version = reinterpret_cast<char const*>(gl().glGetString(GL_VERSION));
+    auto const* version = reinterpret_cast<char const*>(uncachedGL().glGetString(GL_VERSION));
     if (version && std::string_view(version).starts_with("OpenGL ES ") &&
         std::string_view(version).substr(10, 1) >= "3")
         return 0x140B;  // GL_HALF_FLOAT
@@ -63,13 +57,10 @@ int halfFloatTypeOfContext() {
 OpenGLES20Renderer::OpenGLES20Renderer(int textureUnitCount, midp::GLES20* gl)
     : m_gl(gl),
       m_textureUnitCount(std::clamp(textureUnitCount, DRAWN_TEXTURE_UNITS, ShaderKey::MAX_UNITS)),
-      m_shaderSupport(OpenGLES20ShaderSupport::getInstance()),
-      m_currentCompositingMode(notApplied<CompositingMode>()),
-      m_currentPolygonMode(notApplied<PolygonMode>()) {
+      m_shaderSupport(OpenGLES20ShaderSupport::getInstance()) {
     for (int unit = 0; unit < m_textureUnitCount; ++unit)
         m_textureStacks.emplace_back(TEXTURE_STACK_DEPTH);
     m_textureTransforms.resize(static_cast<size_t>(m_textureUnitCount));
-    m_lastTexture.assign(static_cast<size_t>(m_textureUnitCount), notApplied<Texture2D>());
     m_skinnedPositions = newDirectFloatBuffer(INITIAL_SKINNED_FLOATS);
     m_halfFloatType = halfFloatTypeOfContext();
     for (unsigned int key : {0x41012u, 0x51012u, 0x43012u})
@@ -141,9 +132,7 @@ void OpenGLES20Renderer::setProjectionAndViewTransform(Transform const* projecti
 }
 
 void OpenGLES20Renderer::pushModelTransform(Transform const* transform) {
-    m_modelStack.push();
-    if (transform)
-        m_modelStack.top()->postMultiply(transform);
+    m_modelStack.push(transform);
 }
 
 void OpenGLES20Renderer::popModelTransform() {
@@ -151,19 +140,19 @@ void OpenGLES20Renderer::popModelTransform() {
 }
 
 void OpenGLES20Renderer::setViewport(int x, int y, int width, int height) {
-    m_gl->glViewport(x, m_surfaceHeight - y - height, width, height);
+    setSurfaceViewport(m_gl, m_surfaceHeight, x, y, width, height);
 }
 
 void OpenGLES20Renderer::clear(Background const* background) {
     int bits = 0;
     if (!background) {
-        gl().glClearColor(0, 0, 0, 1);
+        uncachedGL().glClearColor(0, 0, 0, 1);
         bits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     } else {
         if (background->isColorClearEnabled()) {
             float rgba[4];
             argbToFloats(background->getColor(), rgba);
-            gl().glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+            uncachedGL().glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
             bits |= GL_COLOR_BUFFER_BIT;
         }
         if (background->isDepthClearEnabled())
@@ -171,8 +160,7 @@ void OpenGLES20Renderer::clear(Background const* background) {
     }
     if (bits == 0)
         return;
-    m_currentCompositingMode = notApplied<CompositingMode>();
-    m_currentAppearance = nullptr;
+    m_applied.forgetCompositing();
     clearWithWritesOn(m_gl, bits);
 }
 
@@ -180,13 +168,7 @@ void OpenGLES20Renderer::bind(int width, int height) {
     midp::invalidateGraphicsIPhoneShaderState();
     m_surfaceWidth = width;
     m_surfaceHeight = height;
-    m_currentAppearance = nullptr;
-    m_currentVertexBuffer = nullptr;
-    m_currentCompositingMode = notApplied<CompositingMode>();
-    m_currentPolygonMode = notApplied<PolygonMode>();
-    std::fill(m_lastTexture.begin(), m_lastTexture.end(), notApplied<Texture2D>());
-    m_skinIndices = nullptr;
-    m_skinWeights = nullptr;
+    m_applied.forget();
     ++s_passCounter;
     m_gl->glEnable(GL_DEPTH_TEST);
     m_gl->glDepthMask(1);
@@ -213,10 +195,10 @@ bool OpenGLES20Renderer::prepareDraw(VertexBuffer const* vertexBuffer,
     if (binding->key & ShaderKey::NORMALS)
         uploadMatrix(binding->worldLocation, m_modelStack.top());
     Appearance const* full = fullAppearance(appearance);
-    if (appearance != m_currentAppearance) {
+    if (appearance != m_applied.appearance) {
         m_texturedUnits = 0;
         applyAppearance(appearance, full);
-        m_currentAppearance = appearance;
+        m_applied.remember(m_applied.appearance, appearance);
     } else if (full) {
         // The appearance stays, but this program may read a unit the earlier ones did not:
         // its texture was never bound, and the unit would show whatever it held before.
@@ -242,10 +224,10 @@ void OpenGLES20Renderer::render(VertexBuffer const* vertexBuffer, IndexBuffer co
         m_gl->glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
     // Building a program draws with the attribute arrays: then the ones set for the current
     // vertex buffer are gone.
-    if (vertexBuffer != m_currentVertexBuffer ||
+    if (vertexBuffer != m_applied.vertexBuffer ||
         m_attributeGeneration != m_shaderSupport->attributeStateGeneration()) {
         setAttributeArrays(vertexBuffer, m_bufferObjectData);
-        m_currentVertexBuffer = vertexBuffer;
+        m_applied.remember(m_applied.vertexBuffer, vertexBuffer);
     }
     finishDraw(vertexBuffer, indexBuffer, custom, alphaFactor, arrayBuffer);
 }
@@ -265,17 +247,17 @@ void OpenGLES20Renderer::render(VertexBuffer const* vertexBuffer, VertexArray co
     m_skinning = true;
     // The skinned positions live in client memory, so every array of this draw is given by
     // address, whatever buffer object the vertex buffer has.
-    if (skinIndices != m_skinIndices || skinWeights != m_skinWeights ||
-        &boneTransforms != m_boneTransforms) {
-        m_boneTransforms = &boneTransforms;
-        m_skinIndices = skinIndices;
-        m_skinWeights = skinWeights;
+    if (skinIndices != m_applied.skinIndices || skinWeights != m_applied.skinWeights ||
+        &boneTransforms != m_applied.boneTransforms) {
+        m_applied.boneTransforms = &boneTransforms;
+        m_applied.remember(m_applied.skinIndices, skinIndices);
+        m_applied.remember(m_applied.skinWeights, skinWeights);
         setAttributeArrays(vertexBuffer, false);
-    } else if (vertexBuffer != m_currentVertexBuffer ||
+    } else if (vertexBuffer != m_applied.vertexBuffer ||
                m_attributeGeneration != m_shaderSupport->attributeStateGeneration()) {
         setAttributeArrays(vertexBuffer, false);
     }
-    m_currentVertexBuffer = vertexBuffer;
+    m_applied.remember(m_applied.vertexBuffer, vertexBuffer);
     finishDraw(vertexBuffer, indexBuffer, custom, alphaFactor, 0);
 }
 
@@ -309,14 +291,14 @@ void OpenGLES20Renderer::finishDraw(VertexBuffer const* vertexBuffer,
 
 void OpenGLES20Renderer::applyAppearance(AppearanceBase const* appearance, Appearance const* full) {
     CompositingMode const* compositing = appearance->getCompositingMode();
-    if (compositing != m_currentCompositingMode) {
+    if (compositing != m_applied.compositingMode) {
         applyCompositingMode(compositing);
-        m_currentCompositingMode = compositing;
+        m_applied.remember(m_applied.compositingMode, compositing);
     }
     PolygonMode const* polygon = appearance->getPolygonMode();
-    if (polygon != m_currentPolygonMode) {
+    if (polygon != m_applied.polygonMode) {
         applyPolygonMode(polygon);
-        m_currentPolygonMode = polygon;
+        m_applied.remember(m_applied.polygonMode, polygon);
     }
     if (full)
         applyTextures(full);
@@ -369,9 +351,9 @@ void OpenGLES20Renderer::applyTextures(Appearance const* appearance) {
         m_texturedUnits |= bit;
         m_gl->glActiveTexture(GL_TEXTURE0 + unit);
         Texture2D* texture = appearance->getTexture(unit);
-        if (texture && texture != m_lastTexture[static_cast<size_t>(unit)]) {
+        if (texture && texture != m_applied.textures[unit]) {
             processTexture(unit, texture);
-            m_lastTexture[static_cast<size_t>(unit)] = texture;
+            m_applied.remember(m_applied.textures[unit], texture);
         }
     }
 }
@@ -424,12 +406,13 @@ void OpenGLES20Renderer::setAttributeArrays(VertexBuffer const* vertexBuffer,
         if (normalizeFixedOnly)
             normalized = type == GL_FIXED;
         m_gl->glEnableVertexAttribArray(slot);
-        gl().glVertexAttribPointer(slot, components, static_cast<GLenum>(type),
-                                   normalized ? GL_TRUE : GL_FALSE, array->getDataStride(),
-                                   attributePointer(array, fromBufferObject));
+        uncachedGL().glVertexAttribPointer(slot, components, static_cast<GLenum>(type),
+                                           normalized ? GL_TRUE : GL_FALSE, array->getDataStride(),
+                                           attributePointer(array, fromBufferObject));
     };
     VertexArray const* positions = vertexBuffer->getPositions(static_cast<float*>(nullptr));
-    if (m_skinning && m_boneTransforms && m_boneTransforms->length > m_shaderPaletteSize) {
+    if (m_skinning && m_applied.boneTransforms &&
+        m_applied.boneTransforms->length > m_shaderPaletteSize) {
         m_gl->glDisableVertexAttribArray(AttributeSlot::POSITION);
         skinPositions(vertexBuffer);
     } else {
@@ -448,10 +431,11 @@ void OpenGLES20Renderer::setAttributeArrays(VertexBuffer const* vertexBuffer,
 }
 
 void OpenGLES20Renderer::skinPositions(VertexBuffer const* vertexBuffer) {
-    float* data = skinPositionsOnProcessor(vertexBuffer, m_skinIndices, m_skinWeights,
-                                           *m_boneTransforms, m_skinnedPositions, m_boneMatrices);
+    float* data =
+        skinPositionsOnProcessor(vertexBuffer, m_applied.skinIndices, m_applied.skinWeights,
+                                 *m_applied.boneTransforms, m_skinnedPositions, m_boneMatrices);
     m_gl->glEnableVertexAttribArray(AttributeSlot::POSITION);
-    gl().glVertexAttribPointer(AttributeSlot::POSITION, 3, GL_FLOAT, GL_FALSE, 0, data);
+    uncachedGL().glVertexAttribPointer(AttributeSlot::POSITION, 3, GL_FLOAT, GL_FALSE, 0, data);
 }
 
 void OpenGLES20Renderer::pushTextureTransforms(VertexBuffer const* vertexBuffer) {

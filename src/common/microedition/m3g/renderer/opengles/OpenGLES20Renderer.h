@@ -5,6 +5,7 @@
 
 #include "microedition/m3g/Transform.h"
 #include "microedition/m3g/renderer/Renderer.h"
+#include "microedition/m3g/renderer/opengles/RendererSupport.h"
 #include "microedition/m3g/renderer/opengles/TransformStack.h"
 #include "nio/FloatBuffer.h"
 
@@ -29,8 +30,6 @@ class OpenGLES20Renderer : public Renderer {
 public:
     static constexpr int MODEL_STACK_DEPTH = 4;
     static constexpr int TEXTURE_STACK_DEPTH = 2;
-    // Units that can carry textures: the vertex buffer's two coordinate sets.
-    static constexpr int DRAWN_TEXTURE_UNITS = 2;
     // Floats of the first processor-skinning buffer.
     static constexpr int INITIAL_SKINNED_FLOATS = 4000;
 
@@ -45,7 +44,8 @@ public:
     void clear(Background const* background) override;
     // Starts a 3D pass: everything remembered is forgotten, so the first draw sets it all.
     void bind(int width, int height) override;
-    void release() override {}
+    // Ends the 3D pass and lets go of what it remembered.
+    void release() override { m_applied.releaseHolds(); }
     // Draws are left out when the index buffer reads past the vertex data or the program
     // failed to build.
     void render(VertexBuffer const* vertexBuffer, IndexBuffer const* indexBuffer,
@@ -62,14 +62,17 @@ public:
                                AppearanceBase const* appearance) const;
 
 private:
-    // Step 1 of a draw: the custom shader's program or the generated one; null or a binding
-    // with program 0 when there is nothing to draw with.
+    // The program of a draw: the custom shader's, else the generated one for the draw's shader
+    // key; null or a binding with program 0 when there is nothing to draw with.
     ShaderBinding* selectProgram(VertexBuffer const* vertexBuffer, AppearanceBase const* appearance,
                                  CustomShader* custom);
-    // Steps 1-3 shared by both draws; false when the draw is left out.
+    // What both draws do first: select and bind the program, apply the appearance when it
+    // changed, and set its alpha-threshold and fog uniforms; false when the draw is left out.
     bool prepareDraw(VertexBuffer const* vertexBuffer, AppearanceBase const* appearance,
                      CustomShader* custom);
-    // Steps 6 and 8-13 shared by both draws.
+    // What both draws do last: push the texture-coordinate transforms, apply the position scale
+    // and bias, set the colour and world-view-projection uniforms (and the custom shader's
+    // view), draw, pop the texture transforms and unbind the vertex buffer object.
     void finishDraw(VertexBuffer const* vertexBuffer, IndexBuffer const* indexBuffer,
                     CustomShader* custom, float alphaFactor, int arrayBuffer);
 
@@ -102,18 +105,10 @@ private:
     float m_worldViewProjection[16] = {};
     OpenGLES20ShaderSupport* m_shaderSupport;
     ShaderBinding* m_currentBinding = nullptr;
-    AppearanceBase const* m_currentAppearance = nullptr;
-    VertexBuffer const* m_currentVertexBuffer = nullptr;
-    // NOT_APPLIED until the first draw of a pass applies them.
-    CompositingMode const* m_currentCompositingMode;
-    PolygonMode const* m_currentPolygonMode;
-    std::vector<Texture2D const*> m_lastTexture;
+    AppliedState m_applied;
     // Units (bit per unit) whose texture the current appearance has applied.
     unsigned int m_texturedUnits = 0;
     bool m_skinning = false;
-    VertexArray const* m_skinIndices = nullptr;
-    VertexArray const* m_skinWeights = nullptr;
-    midp::array<Transform*> const* m_boneTransforms = nullptr;
     bool m_bufferObjectData = false;
     int32_t m_shaderPaletteSize = 0;
     midp::ReferenceCountedPointer<nio::FloatBuffer> m_skinnedPositions;

@@ -4,13 +4,13 @@
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/GLES20.h"
 #include "microedition/iphone/OpenGLESManager.h"
-#include "platform/gl/GlFunctions.h"
+#include "microedition/iphone/UncachedGL.h"
 
 #include <algorithm>
 
 namespace m3g {
 
-using platform::gl;
+using midp::uncachedGL;
 
 OpenGLES20ShaderSupport* g_OpenGLES20SSInstance = nullptr;
 
@@ -26,12 +26,12 @@ bool hasFog(unsigned int key) {
 
 // The display's GL interface when it speaks OpenGL ES 2.0.
 midp::GLES20* es20Interface() {
-    midp::GLES* gles = nullptr;
+    midp::GLES* gl = nullptr;
     if (midp::DisplayIPhone* display = midp::DisplayIPhone::getStaticDisplay())
-        gles = display->getGL();
-    if (!gles)
-        gles = midp::OpenGLESManager::getGLES();
-    return gles && gles->getGLESVersion() == 2 ? static_cast<midp::GLES20*>(gles) : nullptr;
+        gl = display->getGL();
+    if (!gl)
+        gl = midp::OpenGLESManager::getGLES();
+    return gl && gl->getGLESVersion() == 2 ? static_cast<midp::GLES20*>(gl) : nullptr;
 }
 
 char const* const STOCK_MINUS_COLOUR_PIXEL_SHADER =
@@ -255,14 +255,14 @@ std::vector<std::string> OpenGLES20ShaderSupport::pixelShaderPieces(unsigned int
 }
 
 int OpenGLES20ShaderSupport::makeShader(int type, std::vector<std::string> const& pieces) {
-    GLuint const shader = gl().glCreateShader(static_cast<GLenum>(type));
+    GLuint const shader = uncachedGL().glCreateShader(static_cast<GLenum>(type));
     if (shader == 0)
         return 0;
     std::vector<GLchar const*> texts;
     texts.reserve(pieces.size());
     for (std::string const& piece : pieces)
         texts.push_back(piece.c_str());
-    gl().glShaderSource(shader, static_cast<GLsizei>(texts.size()), texts.data(), nullptr);
+    uncachedGL().glShaderSource(shader, static_cast<GLsizei>(texts.size()), texts.data(), nullptr);
     return compileShader(0, static_cast<int>(shader)) ? static_cast<int>(shader) : 0;
 }
 
@@ -280,70 +280,72 @@ int OpenGLES20ShaderSupport::generatePixelShader(unsigned int key, char const* d
 
 int OpenGLES20ShaderSupport::compileShader(int, int shader) {
     GLuint const name = static_cast<GLuint>(shader);
-    gl().glCompileShader(name);
+    uncachedGL().glCompileShader(name);
     GLint status = GL_FALSE;
-    gl().glGetShaderiv(name, GL_COMPILE_STATUS, &status);
+    uncachedGL().glGetShaderiv(name, GL_COMPILE_STATUS, &status);
     if (status != GL_FALSE)
         return 1;
     // A failed compile is reported whatever the length of its log.
     GLint logLength = 0;
-    gl().glGetShaderiv(name, GL_INFO_LOG_LENGTH, &logLength);
+    uncachedGL().glGetShaderiv(name, GL_INFO_LOG_LENGTH, &logLength);
     std::vector<GLchar> log(static_cast<size_t>(std::max(logLength, 1)) + 1, 0);
-    gl().glGetShaderInfoLog(name, static_cast<GLsizei>(log.size() - 1), nullptr, log.data());
+    uncachedGL().glGetShaderInfoLog(name, static_cast<GLsizei>(log.size() - 1), nullptr,
+                                    log.data());
     midp::System::printf("Shader compilation error!\n%s", log.data());
     GLint sourceLength = 0;
-    gl().glGetShaderiv(name, GL_SHADER_SOURCE_LENGTH, &sourceLength);
+    uncachedGL().glGetShaderiv(name, GL_SHADER_SOURCE_LENGTH, &sourceLength);
     std::vector<GLchar> source(static_cast<size_t>(std::max(sourceLength, 1)) + 1, 0);
-    gl().glGetShaderSource(name, static_cast<GLsizei>(source.size() - 1), nullptr, source.data());
+    uncachedGL().glGetShaderSource(name, static_cast<GLsizei>(source.size() - 1), nullptr,
+                                   source.data());
     midp::System::printf("SOURCE ==>\n%s", source.data());
-    gl().glDeleteShader(name);
+    uncachedGL().glDeleteShader(name);
     return 0;
 }
 
 void OpenGLES20ShaderSupport::bindAttributes(int program, int key) {
     GLuint const name = static_cast<GLuint>(program);
-    gl().glBindAttribLocation(name, AttributeSlot::POSITION, "vs_Position");
+    uncachedGL().glBindAttribLocation(name, AttributeSlot::POSITION, "vs_Position");
     if (key & ShaderKey::NORMALS)
-        gl().glBindAttribLocation(name, AttributeSlot::NORMAL, "vs_Normals");
+        uncachedGL().glBindAttribLocation(name, AttributeSlot::NORMAL, "vs_Normals");
     if (key & ShaderKey::VERTEX_COLOURS)
-        gl().glBindAttribLocation(name, AttributeSlot::COLOUR, "vs_Colour");
+        uncachedGL().glBindAttribLocation(name, AttributeSlot::COLOUR, "vs_Colour");
     int const units = ShaderKey::vertexUnits(static_cast<unsigned int>(key));
     for (int u = 0; u < units; ++u) {
         std::string const attribute = unitText("vs_TexCoord", u, "");
-        gl().glBindAttribLocation(name, AttributeSlot::TEXCOORD_0 + static_cast<unsigned int>(u),
-                                  attribute.c_str());
+        uncachedGL().glBindAttribLocation(
+            name, AttributeSlot::TEXCOORD_0 + static_cast<unsigned int>(u), attribute.c_str());
     }
 }
 
 int OpenGLES20ShaderSupport::generateProgram(int vertexShader, int pixelShader, unsigned int key) {
-    GLuint const program = gl().glCreateProgram();
+    GLuint const program = uncachedGL().glCreateProgram();
     if (program == 0) {
-        gl().glDeleteShader(static_cast<GLuint>(vertexShader));
-        gl().glDeleteShader(static_cast<GLuint>(pixelShader));
+        uncachedGL().glDeleteShader(static_cast<GLuint>(vertexShader));
+        uncachedGL().glDeleteShader(static_cast<GLuint>(pixelShader));
         return 0;
     }
-    gl().glAttachShader(program, static_cast<GLuint>(vertexShader));
-    gl().glAttachShader(program, static_cast<GLuint>(pixelShader));
+    uncachedGL().glAttachShader(program, static_cast<GLuint>(vertexShader));
+    uncachedGL().glAttachShader(program, static_cast<GLuint>(pixelShader));
     bindAttributes(static_cast<int>(program), static_cast<int>(key));
-    gl().glLinkProgram(program);
+    uncachedGL().glLinkProgram(program);
     GLint status = GL_FALSE;
-    gl().glGetProgramiv(program, GL_LINK_STATUS, &status);
+    uncachedGL().glGetProgramiv(program, GL_LINK_STATUS, &status);
     if (status == GL_FALSE) {
         GLint logLength = 0;
-        gl().glGetProgramiv(program, GL_INFO_LOG_LENGTH, &logLength);
+        uncachedGL().glGetProgramiv(program, GL_INFO_LOG_LENGTH, &logLength);
         std::vector<GLchar> log(static_cast<size_t>(std::max(logLength, 1)) + 1, 0);
-        gl().glGetProgramInfoLog(program, static_cast<GLsizei>(log.size() - 1), nullptr,
-                                 log.data());
+        uncachedGL().glGetProgramInfoLog(program, static_cast<GLsizei>(log.size() - 1), nullptr,
+                                         log.data());
         midp::System::printf("Shader linkage error!\n%s", log.data());
-        gl().glDeleteProgram(program);
+        uncachedGL().glDeleteProgram(program);
         // Nothing else holds the shaders: a failed key is never linked again.
-        gl().glDeleteShader(static_cast<GLuint>(vertexShader));
-        gl().glDeleteShader(static_cast<GLuint>(pixelShader));
+        uncachedGL().glDeleteShader(static_cast<GLuint>(vertexShader));
+        uncachedGL().glDeleteShader(static_cast<GLuint>(pixelShader));
         return 0;
     }
-    gl().glValidateProgram(program);
-    gl().glDeleteShader(static_cast<GLuint>(vertexShader));
-    gl().glDeleteShader(static_cast<GLuint>(pixelShader));
+    uncachedGL().glValidateProgram(program);
+    uncachedGL().glDeleteShader(static_cast<GLuint>(vertexShader));
+    uncachedGL().glDeleteShader(static_cast<GLuint>(pixelShader));
     return static_cast<int>(program);
 }
 
@@ -353,7 +355,7 @@ bool OpenGLES20ShaderSupport::extractParameters(ShaderBinding* binding, unsigned
     GLuint const program = static_cast<GLuint>(binding->program);
     bool allFound = true;
     auto locate = [&](std::string const& name) {
-        GLint const location = gl().glGetUniformLocation(program, name.c_str());
+        GLint const location = uncachedGL().glGetUniformLocation(program, name.c_str());
         allFound = allFound && location >= 0;
         return static_cast<int32_t>(location);
     };
@@ -387,9 +389,9 @@ ShaderBinding* OpenGLES20ShaderSupport::linkBinding(unsigned int key, int vertex
     if (vertexShader == 0 || pixelShader == 0) {
         // The compile error is logged already; linking would only add a second report.
         if (vertexShader)
-            gl().glDeleteShader(static_cast<GLuint>(vertexShader));
+            uncachedGL().glDeleteShader(static_cast<GLuint>(vertexShader));
         if (pixelShader)
-            gl().glDeleteShader(static_cast<GLuint>(pixelShader));
+            uncachedGL().glDeleteShader(static_cast<GLuint>(pixelShader));
         return binding;
     }
     binding->program = generateProgram(vertexShader, pixelShader, key);
@@ -461,15 +463,16 @@ void OpenGLES20ShaderSupport::warmCache() {
     m_gl->glDisableVertexAttribArray(AttributeSlot::COLOUR);
     m_gl->glDisableVertexAttribArray(AttributeSlot::NORMAL);
     m_gl->glEnableVertexAttribArray(AttributeSlot::POSITION);
-    gl().glVertexAttribPointer(AttributeSlot::POSITION, 3, GL_SHORT, GL_FALSE, 0, ZERO_POSITION);
-    gl().glDrawArrays(GL_TRIANGLES, 0, 1);
+    uncachedGL().glVertexAttribPointer(AttributeSlot::POSITION, 3, GL_SHORT, GL_FALSE, 0,
+                                       ZERO_POSITION);
+    uncachedGL().glDrawArrays(GL_TRIANGLES, 0, 1);
     m_gl->glDisableVertexAttribArray(AttributeSlot::POSITION);
 }
 
 int OpenGLES20ShaderSupport::generateCustomProgram(int vertexShader, int pixelShader) {
-    GLuint const program = gl().glCreateProgram();
-    gl().glAttachShader(program, static_cast<GLuint>(vertexShader));
-    gl().glAttachShader(program, static_cast<GLuint>(pixelShader));
+    GLuint const program = uncachedGL().glCreateProgram();
+    uncachedGL().glAttachShader(program, static_cast<GLuint>(vertexShader));
+    uncachedGL().glAttachShader(program, static_cast<GLuint>(pixelShader));
     return static_cast<int>(program);
 }
 

@@ -1,12 +1,12 @@
 #include "microedition/m3g/renderer/opengles/RendererSupport.h"
 
 #include "microedition/iphone/GLES.h"
+#include "microedition/iphone/UncachedGL.h"
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/IndexBuffer.h"
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/m3g/iphone/OptimizedSkinningEngine.h"
 #include "nio/ByteBuffer.h"
-#include "platform/gl/GlFunctions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 namespace m3g {
 
-using platform::gl;
+using midp::uncachedGL;
 
 namespace {
 
@@ -54,6 +54,38 @@ int skinnedVertexCount(VertexBuffer const* vertexBuffer, VertexArray const* skin
 }
 
 }  // namespace
+
+AppliedState::AppliedState() {
+    forget();
+}
+
+void AppliedState::forget() {
+    appearance = nullptr;
+    vertexBuffer = nullptr;
+    compositingMode = notApplied<CompositingMode>();
+    polygonMode = notApplied<PolygonMode>();
+    fog = notApplied<Fog>();
+    std::fill(std::begin(textures), std::end(textures), notApplied<Texture2D>());
+    skinIndices = nullptr;
+    skinWeights = nullptr;
+    boneTransforms = nullptr;
+    releaseHolds();
+}
+
+void AppliedState::forgetCompositing() {
+    compositingMode = notApplied<CompositingMode>();
+    appearance = nullptr;
+}
+
+void AppliedState::releaseHolds() {
+    m_held.clear();
+}
+
+void AppliedState::hold(midp::ReferenceCounted const* object) {
+    // Runs of draws with the same object hold it once.
+    if (object && (m_held.empty() || m_held.back().get() != object))
+        m_held.emplace_back(object);
+}
 
 Appearance const* fullAppearance(AppearanceBase const* appearance) {
     return appearance && appearance->getM3GUniqueClassID() == ClassID::APPEARANCE
@@ -144,6 +176,10 @@ void applyCulling(midp::GLES* gl, PolygonMode const* mode) {
     gl->glFrontFace(mode->getWinding() == PolygonMode::WINDING_CW ? GL_CW : GL_CCW);
 }
 
+void setSurfaceViewport(midp::GLES* gl, int surfaceHeight, int x, int y, int width, int height) {
+    gl->glViewport(x, surfaceHeight - y - height, width, height);
+}
+
 bool drawFits(VertexBuffer const* vertexBuffer, IndexBuffer const* indexBuffer) {
     int const limit = indexBuffer->getVertexLimit();
     return limit >= 0 && limit <= vertexBuffer->getCommonVertexCount();
@@ -157,15 +193,15 @@ bool skinnedDrawFits(VertexBuffer const* vertexBuffer, VertexArray const* skinIn
     return limit >= 0 && limit <= available;
 }
 
-void clearWithWritesOn(midp::GLES* gles, int bits) {
+void clearWithWritesOn(midp::GLES* gl, int bits) {
     if (bits & GL_COLOR_BUFFER_BIT)
-        gles->glColorMask(1, 1, 1, 1);
+        gl->glColorMask(1, 1, 1, 1);
     if (bits & GL_DEPTH_BUFFER_BIT)
-        gles->glDepthMask(1);
-    gl().glClear(static_cast<GLbitfield>(bits));
+        gl->glDepthMask(1);
+    uncachedGL().glClear(static_cast<GLbitfield>(bits));
 }
 
-void drawIndexBuffer(midp::GLES* gles, IndexBuffer const* indexBuffer) {
+void drawIndexBuffer(midp::GLES* gl, IndexBuffer const* indexBuffer) {
     int const type = indexBuffer->getPrimitiveType();
     GLenum const mode = type == IndexBuffer::TRIANGLES ? GL_TRIANGLES
                         : type == IndexBuffer::LINES   ? GL_LINES
@@ -176,16 +212,17 @@ void drawIndexBuffer(midp::GLES* gles, IndexBuffer const* indexBuffer) {
     // A buffer with indices draws them even when it keeps a first index (strips set from
     // consecutive vertices), as its vertex limit counts them.
     if (indexBuffer->isImplicit() && indexBuffer->getIndexCount() == 0) {
-        gl().glDrawArrays(mode, indexBuffer->getFirstIndex(), count);
+        uncachedGL().glDrawArrays(mode, indexBuffer->getFirstIndex(), count);
         return;
     }
     if (int const elements = indexBuffer->getBufferObject()) {
-        gles->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
-        gl().glDrawElements(mode, count, GL_UNSIGNED_SHORT, nullptr);
-        gles->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
+        uncachedGL().glDrawElements(mode, count, GL_UNSIGNED_SHORT, nullptr);
+        gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         return;
     }
-    gl().glDrawElements(mode, count, GL_UNSIGNED_SHORT, indexBuffer->getExplicitIndices().data());
+    uncachedGL().glDrawElements(mode, count, GL_UNSIGNED_SHORT,
+                                indexBuffer->getExplicitIndices().data());
 }
 
 nio::FloatBuffer* newDirectFloatBuffer(int floats) {

@@ -4,18 +4,18 @@
 #include "microedition/iphone/GLES11.h"
 #include "microedition/iphone/GLES20.h"
 #include "microedition/iphone/OpenGLESManager.h"
+#include "microedition/iphone/UncachedGL.h"
 #include "microedition/m3g/Image2D.h"
 #include "microedition/m3g/Texture2D.h"
 #include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
 #include "microedition/m3g/renderer/opengles/TextureDestructors.h"
-#include "platform/gl/GlFunctions.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace m3g {
 
-using platform::gl;
+using midp::uncachedGL;
 
 namespace {
 
@@ -76,24 +76,24 @@ bool layoutOf(int pixelFormat, UploadLayout& layout) {
 
 // Whether the context lists the compressed format. Asked only when a compressed image is
 // uploaded, which happens once per image.
-bool offersCompressedFormat(midp::GLES* gles, int format) {
+bool offersCompressedFormat(midp::GLES* gl, int format) {
     int count = 0;
-    gles->glGetIntegerv(GL_NUM_COMPRESSED_TEXTURE_FORMATS, &count);
+    gl->glGetIntegerv(GL_NUM_COMPRESSED_TEXTURE_FORMATS, &count);
     if (count <= 0 || count > MAX_COMPRESSED_FORMATS)
         return false;
     std::vector<int> formats(static_cast<size_t>(count), 0);
-    gles->glGetIntegerv(GL_COMPRESSED_TEXTURE_FORMATS, formats.data());
+    gl->glGetIntegerv(GL_COMPRESSED_TEXTURE_FORMATS, formats.data());
     return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
 using ParameterSetter = void (*)(int target, int pname, int value);
 
 void setParameterES20(int target, int pname, int value) {
-    gl().glTexParameteri(static_cast<GLenum>(target), static_cast<GLenum>(pname), value);
+    uncachedGL().glTexParameteri(static_cast<GLenum>(target), static_cast<GLenum>(pname), value);
 }
 
 void setParameterES11(int target, int pname, int value) {
-    gl().glTexParameterx(static_cast<GLenum>(target), static_cast<GLenum>(pname), value);
+    uncachedGL().glTexParameterx(static_cast<GLenum>(target), static_cast<GLenum>(pname), value);
 }
 
 struct UploadApi {
@@ -106,7 +106,7 @@ constexpr UploadApi ES11_UPLOAD = {setParameterES11, glesTextureDestructor};
 
 // A compressed image holding its whole chain in its one level: GL levels from the top down,
 // each a quarter of the previous size but at least 32 bytes, until the width reaches 1.
-void uploadCompressedChain(midp::GLES* gles, Image2D* image, int target, int format) {
+void uploadCompressedChain(midp::GLES* gl, Image2D* image, int target, int format) {
     unsigned char const* data = image->getMipMapData(0);
     int const total = image->getCompressedChainSize();
     if (!data || total <= 0)
@@ -116,7 +116,7 @@ void uploadCompressedChain(midp::GLES* gles, Image2D* image, int target, int for
     int size = image->getMipMapDataSize(0);
     int offset = 0;
     for (int level = 0; offset + size <= total; ++level) {
-        gles->glCompressedTexImage2D(target, level, format, width, height, 0, size, data + offset);
+        gl->glCompressedTexImage2D(target, level, format, width, height, 0, size, data + offset);
         if (width <= 1)
             break;
         offset += size;
@@ -126,7 +126,7 @@ void uploadCompressedChain(midp::GLES* gles, Image2D* image, int target, int for
     }
 }
 
-void uploadLevels(midp::GLES* gles, Image2D* image, int target, UploadLayout const& layout,
+void uploadLevels(midp::GLES* gl, Image2D* image, int target, UploadLayout const& layout,
                   bool inPlace) {
     int glLevel = 0;
     for (int level = 0; level < image->getNumMipMapLevels(); ++level) {
@@ -139,22 +139,22 @@ void uploadLevels(midp::GLES* gles, Image2D* image, int target, UploadLayout con
             // A changed compressed image is given its levels anew: GL offers no in-place
             // update of compressed data in this layout.
             if (data)
-                gles->glCompressedTexImage2D(target, glLevel, layout.compressedFormat, width,
-                                             height, 0, image->getMipMapDataSize(level), data);
+                gl->glCompressedTexImage2D(target, glLevel, layout.compressedFormat, width, height,
+                                           0, image->getMipMapDataSize(level), data);
         } else if (inPlace) {
-            gles->glTexSubImage2D(target, glLevel, 0, 0, width, height, layout.format, layout.type,
-                                  data);
+            gl->glTexSubImage2D(target, glLevel, 0, 0, width, height, layout.format, layout.type,
+                                data);
         } else {
-            gles->glTexImage2D(target, glLevel, layout.format, width, height, 0, layout.format,
-                               layout.type, data);
+            gl->glTexImage2D(target, glLevel, layout.format, width, height, 0, layout.format,
+                             layout.type, data);
         }
         ++glLevel;
     }
 }
 
-void bindImage(midp::GLES* gles, UploadApi const& api, Image2D* image, int target, int magFilter,
+void bindImage(midp::GLES* gl, UploadApi const& api, Image2D* image, int target, int magFilter,
                int minFilter, int wrapS, int wrapT) {
-    if (!gles || !image)
+    if (!gl || !image)
         return;
     Image2DPlatformData* record = image->getPlatformData();
     if (record->textureName == 0 || record->dirty) {
@@ -162,12 +162,12 @@ void bindImage(midp::GLES* gles, UploadApi const& api, Image2D* image, int targe
         record->dirty = false;
         int name = record->textureName;
         if (inPlace) {
-            gles->glBindTexture(target, name);
+            gl->glBindTexture(target, name);
         } else {
             unsigned int made = 0;
-            gles->glGenTextures(1, &made);
+            gl->glGenTextures(1, &made);
             name = static_cast<int>(made);
-            gles->glBindTexture(target, name);
+            gl->glBindTexture(target, name);
             api.setParameter(target, GL_TEXTURE_MAG_FILTER, magFilter);
             api.setParameter(target, GL_TEXTURE_MIN_FILTER, minFilter);
             api.setParameter(target, GL_TEXTURE_WRAP_S, wrapS);
@@ -179,16 +179,16 @@ void bindImage(midp::GLES* gles, UploadApi const& api, Image2D* image, int targe
             midp::System::printf("Image2D: pixel format %d has no GL upload; texture left empty",
                                  pixelFormat);
         } else if (layout.compressedFormat != 0 &&
-                   !offersCompressedFormat(gles, layout.compressedFormat)) {
+                   !offersCompressedFormat(gl, layout.compressedFormat)) {
             midp::System::printf(
                 "Image2D: the GL does not offer compressed format 0x%X; texture left empty",
                 layout.compressedFormat);
         } else {
-            gles->glPixelStorei(GL_UNPACK_ALIGNMENT, layout.alignment);
+            gl->glPixelStorei(GL_UNPACK_ALIGNMENT, layout.alignment);
             if (layout.compressedFormat != 0 && (image->getFormat() & Image2D::NO_MIPMAPS))
-                uploadCompressedChain(gles, image, target, layout.compressedFormat);
+                uploadCompressedChain(gl, image, target, layout.compressedFormat);
             else
-                uploadLevels(gles, image, target, layout, inPlace);
+                uploadLevels(gl, image, target, layout, inPlace);
             if (!image->isMutable())
                 image->discard();
         }
@@ -203,7 +203,7 @@ void bindImage(midp::GLES* gles, UploadApi const& api, Image2D* image, int targe
             record->wrapT = wrapT;
         }
     }
-    gles->glBindTexture(target, record->textureName);
+    gl->glBindTexture(target, record->textureName);
     if (record->magFilter != magFilter) {
         api.setParameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
         record->magFilter = magFilter;
@@ -236,45 +236,47 @@ void Image2DBindGLES(midp::GLES11* gl, Image2D* image, int target, int magFilter
     bindImage(gl, ES11_UPLOAD, image, target, magFilter, minFilter, wrapS, wrapT);
 }
 
-void Image2DFlushGLES20(midp::GLES20* gles, Image2D* image) {
-    if (!gles || !image)
+void Image2DFlushGLES20(midp::GLES20* gl, Image2D* image) {
+    if (!gl || !image)
         return;
     static GLfloat const ZERO_TEXCOORD[2] = {0, 0};
-    gles->glActiveTexture(GL_TEXTURE0);
-    Image2DBindGLES20(gles, image, GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT);
+    gl->glActiveTexture(GL_TEXTURE0);
+    Image2DBindGLES20(gl, image, GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT);
     ShaderBinding* stock = OpenGLES20ShaderSupport::getInstance()->getStockShader(STOCK_2D_TEXTURE);
     if (!stock || stock->program == 0)
         return;
-    gles->glUseProgram(stock->program);
-    gles->glUniform1i(stock->samplerLocation(0), 0);
-    gles->glDisableVertexAttribArray(AttributeSlot::TEXCOORD_0 + 1);
-    gles->glDisableVertexAttribArray(AttributeSlot::COLOUR);
-    gles->glDisableVertexAttribArray(AttributeSlot::NORMAL);
-    gles->glEnableVertexAttribArray(AttributeSlot::POSITION);
-    gles->glEnableVertexAttribArray(AttributeSlot::TEXCOORD_0);
-    gl().glVertexAttribPointer(AttributeSlot::POSITION, 3, GL_SHORT, GL_FALSE, 0, ZERO_SHORTS);
-    gl().glVertexAttribPointer(AttributeSlot::TEXCOORD_0, 2, GL_FLOAT, GL_FALSE, 0, ZERO_TEXCOORD);
-    gl().glDrawArrays(GL_TRIANGLES, 0, 1);
-    gles->glDisableVertexAttribArray(AttributeSlot::POSITION);
-    gles->glDisableVertexAttribArray(AttributeSlot::TEXCOORD_0);
+    gl->glUseProgram(stock->program);
+    gl->glUniform1i(stock->samplerLocation(0), 0);
+    gl->glDisableVertexAttribArray(AttributeSlot::TEXCOORD_0 + 1);
+    gl->glDisableVertexAttribArray(AttributeSlot::COLOUR);
+    gl->glDisableVertexAttribArray(AttributeSlot::NORMAL);
+    gl->glEnableVertexAttribArray(AttributeSlot::POSITION);
+    gl->glEnableVertexAttribArray(AttributeSlot::TEXCOORD_0);
+    uncachedGL().glVertexAttribPointer(AttributeSlot::POSITION, 3, GL_SHORT, GL_FALSE, 0,
+                                       ZERO_SHORTS);
+    uncachedGL().glVertexAttribPointer(AttributeSlot::TEXCOORD_0, 2, GL_FLOAT, GL_FALSE, 0,
+                                       ZERO_TEXCOORD);
+    uncachedGL().glDrawArrays(GL_TRIANGLES, 0, 1);
+    gl->glDisableVertexAttribArray(AttributeSlot::POSITION);
+    gl->glDisableVertexAttribArray(AttributeSlot::TEXCOORD_0);
 }
 
-void Image2DFlushGLES(midp::GLES11* gles, Image2D* image) {
-    if (!gles || !image)
+void Image2DFlushGLES(midp::GLES11* gl, Image2D* image) {
+    if (!gl || !image)
         return;
     static GLfloat const TEXCOORDS[8] = {0, 0, 1, 0, 1, 1, 0, 0};
-    gles->glActiveTexture(GL_TEXTURE0);
-    gles->glClientActiveTexture(GL_TEXTURE0);
-    Image2DBindGLES(gles, image, GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT);
-    gles->glDisableClientState(GL_COLOR_ARRAY);
-    gles->glDisableClientState(GL_NORMAL_ARRAY);
-    gles->glEnableClientState(GL_VERTEX_ARRAY);
-    gl().glVertexPointer(2, GL_SHORT, 0, ZERO_SHORTS);
-    gl().glTexCoordPointer(2, GL_FLOAT, 0, TEXCOORDS);
-    gles->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl().glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    gles->glDisableClientState(GL_VERTEX_ARRAY);
-    gles->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glClientActiveTexture(GL_TEXTURE0);
+    Image2DBindGLES(gl, image, GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT);
+    gl->glDisableClientState(GL_COLOR_ARRAY);
+    gl->glDisableClientState(GL_NORMAL_ARRAY);
+    gl->glEnableClientState(GL_VERTEX_ARRAY);
+    uncachedGL().glVertexPointer(2, GL_SHORT, 0, ZERO_SHORTS);
+    uncachedGL().glTexCoordPointer(2, GL_FLOAT, 0, TEXCOORDS);
+    gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    uncachedGL().glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl->glDisableClientState(GL_VERTEX_ARRAY);
+    gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 void textureFilters(int imageFilter, int levelFilter, Image2D const* image, int* magFilter,
@@ -306,15 +308,15 @@ int textureWrap(int wrapping) {
 }
 
 void uploadImageWithCurrentGL(Image2D* image) {
-    midp::GLES* gles = midp::OpenGLESManager::getGLES();
-    if (!gles || !image)
+    midp::GLES* gl = midp::OpenGLESManager::getGLES();
+    if (!gl || !image)
         return;
-    if (gles->getGLESVersion() == 2) {
-        auto* es20 = static_cast<midp::GLES20*>(gles);
+    if (gl->getGLESVersion() == 2) {
+        auto* es20 = static_cast<midp::GLES20*>(gl);
         Image2DBindGLES20(es20, image, GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT);
         Image2DFlushGLES20(es20, image);
     } else {
-        auto* es11 = static_cast<midp::GLES11*>(gles);
+        auto* es11 = static_cast<midp::GLES11*>(gl);
         Image2DBindGLES(es11, image, GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT);
         Image2DFlushGLES(es11, image);
     }

@@ -18,6 +18,12 @@ void TransformStack::push() {
     ++m_topIndex;
 }
 
+void TransformStack::push(Transform const* transform) {
+    push();
+    if (transform)
+        top()->postMultiply(transform);
+}
+
 void TransformStack::pop() {
     if (m_topIndex > 0)
         --m_topIndex;

@@ -21,6 +21,8 @@ public:
     // Copies the top into the next entry and makes it the top. A full stack stays as it is
     // (callers size their stacks for their deepest nesting).
     void push();
+    // Pushes, then post-multiplies the new top by the transform when there is one.
+    void push(Transform const* transform);
     // Lowers the top; the bottom entry stays.
     void pop();
     // Empties the stack down to entry 0, which becomes a copy of the transform.

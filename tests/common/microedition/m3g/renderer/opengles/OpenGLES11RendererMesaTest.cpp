@@ -53,9 +53,8 @@ std::vector<std::vector<uint8_t>> probeFrames(GlesApi api, bool* palette = nullp
 
 // The landscape pixel that shows scene point (x, y).
 std::array<uint8_t, 4> scenePixel(std::vector<uint8_t> const& frame, int x, int y) {
-    return testsupport::landscapePixel(frame,
-                                       platform::ViewDrawable::LANDSCAPE_WIDTH - 1 - surfaceY(y),
-                                       platform::ViewDrawable::LANDSCAPE_HEIGHT - 1 - surfaceX(x));
+    return testsupport::landscapePixel(frame, platform::LANDSCAPE_WIDTH - 1 - surfaceY(y),
+                                       platform::LANDSCAPE_HEIGHT - 1 - surfaceX(x));
 }
 
 struct Probe {

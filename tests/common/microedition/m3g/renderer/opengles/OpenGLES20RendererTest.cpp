@@ -324,11 +324,6 @@ TEST_F(OpenGLES20RendererTest, CompositingModesBecomeBlendingDepthAndMasks) {
 }
 
 TEST_F(OpenGLES20RendererTest, PolygonModesBecomeCullingAndWinding) {
-    struct Case {
-        int culling;
-        int winding;
-        std::vector<std::string> calls;
-    };
     ReferenceCountedPointer<VertexBuffer> vertices(makeVertices(3, false));
     ReferenceCountedPointer<IndexBuffer> triangle(new IndexBuffer(IndexBuffer::TRIANGLES, 1, 0));
     ReferenceCountedPointer<Appearance> appearance(new Appearance());

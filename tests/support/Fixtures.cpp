@@ -1,0 +1,28 @@
+#include "support/Fixtures.h"
+
+#include "support/TempDir.h"
+
+#include <filesystem>
+
+namespace testsupport {
+
+bool fixturesAvailable() {
+    std::error_code error;
+    return std::filesystem::is_directory(std::string(SKYVAULT_FIXTURES_DIR) + "/m3g", error);
+}
+
+std::string missingFixturesMessage() {
+    return "the shared fixtures folder " + std::string(SKYVAULT_FIXTURES_DIR) +
+           " is missing (see README: Real fixtures)";
+}
+
+std::string fixturePath(std::string const& name) {
+    return std::string(SKYVAULT_FIXTURES_DIR) + "/m3g/" + name;
+}
+
+std::vector<uint8_t> fixtureBytes(std::string const& name) {
+    std::string const text = readFile(fixturePath(name));
+    return {text.begin(), text.end()};
+}
+
+}  // namespace testsupport
