@@ -167,18 +167,18 @@ void armAutoStart(testsupport::TempDir const& dir) {
 }
 
 HandOver const HAND_OVERS[] = {
-    {"Title", {}, nullptr, "Scene 2 (menu) asked for: opening state 2 (TITLE)", {32, 58, 92}},
+    {"Title", {}, nullptr, "Scene 2 (menu) asked for: opening state 2 (TITLE)", Rgb{32, 58, 92}},
     {"LevelAutoStart", {}, armAutoStart, "SceneGame: level 2 in mode 1", std::nullopt},
     {"Challenge",
      {"--push", "challengeId=42", "aps.alert=Race me"},
      nullptr,
      "Scene 2 (menu) asked for: opening state 35 (LAUNCHING_CHALLENGE)",
-     {74, 42, 106}},
+     Rgb{74, 42, 106}},
     {"StorageFull",
      {"--free-space", "5242879"},
      nullptr,
      "Scene 2 (menu) asked for: opening state 37 (NO_STORAGE)",
-     {106, 30, 30}},
+     Rgb{106, 30, 30}},
 };
 
 }  // namespace

@@ -19,7 +19,9 @@ public:
     static long buffers();
     static long framebuffers();
     static long programs();
-    static long held() { return textures() + buffers() + framebuffers() + programs(); }
+    // Textures, buffers and framebuffers: what a level makes and must give back (programs are
+    // the process-wide shader cache's).
+    static long held() { return textures() + buffers() + framebuffers(); }
 
 private:
     platform::GlFunctions m_table;

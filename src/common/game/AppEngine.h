@@ -332,21 +332,21 @@ public:
     // taken from notifications and files.
     static bool isValidChallengeId(std::string const& id);
 
-    // The leaderboard session (frame thread): the player's service user id and the session
-    // token; valid when the id is known and the token is valid.
+    // The game scene's leaderboard session (frame thread): the player's service user id and
+    // the session-token request; valid when the id is known and the token is valid.
     bool IsPylonSessionValid() const {
-        return !m_pylonUserId.empty() && m_pylonToken && m_pylonToken->IsValid();
+        return !m_pylonUserId.empty() && m_pylonTokenRequest && m_pylonTokenRequest->IsValid();
     }
     std::string const& getPylonUserId() const { return m_pylonUserId; }
     void setPylonUserId(std::string id) { m_pylonUserId = std::move(id); }
-    Pylon::Token* getPylonToken() const { return m_pylonToken.get(); }
-    void setPylonToken(Pylon::Token* token) { m_pylonToken = token; }
-    // What starts leaderboard requests: the offline stand-in (a signed-out player without a
-    // network) until the client exists; tests set a fake (not owned). Null restores the
-    // stand-in.
-    Pylon::Service* getPylonService() const { return m_pylonService; }
-    void setPylonService(Pylon::Service* service) {
-        m_pylonService = service ? service : Pylon::Service::offline();
+    Pylon::TokenRequest* getPylonTokenRequest() const { return m_pylonTokenRequest.get(); }
+    void setPylonTokenRequest(Pylon::TokenRequest* token) { m_pylonTokenRequest = token; }
+    // What starts the game scene's upload requests: the offline stand-in (a signed-out player
+    // without a network) until the client exists; tests set a fake (not owned). Null restores
+    // the stand-in.
+    Pylon::UploadService* getUploadService() const { return m_uploadService; }
+    void setUploadService(Pylon::UploadService* service) {
+        m_uploadService = service ? service : Pylon::UploadService::offline();
     }
 
     // What the leaderboard, challenge and name windows reach (none owned; null while none
@@ -510,9 +510,9 @@ private:
     std::queue<PendingChallenge> m_pendingChallenges;
 
     std::function<void(Achievement*)> m_achievementListener;
-    Pylon::Service* m_pylonService = Pylon::Service::offline();
+    Pylon::UploadService* m_uploadService = Pylon::UploadService::offline();
     std::string m_pylonUserId;
-    midp::ReferenceCountedPointer<Pylon::Token> m_pylonToken;
+    midp::ReferenceCountedPointer<Pylon::TokenRequest> m_pylonTokenRequest;
     int m_runCollectablesCollected = 0;
     int m_runCollectablesTotal = 0;
 

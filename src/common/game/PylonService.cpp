@@ -6,7 +6,7 @@ namespace Pylon {
 
 namespace {
 
-class OfflineToken : public Token {
+class OfflineToken : public TokenRequest {
 public:
     int GetResult() const override { return RESULT_FAILED; }
     bool IsValid() const override { return false; }
@@ -30,18 +30,20 @@ public:
     int GetResult() const override { return RESULT_FAILED; }
 };
 
-class OfflineService : public Service {
+class OfflineService : public UploadService {
 public:
-    Token* newToken(std::string const&, std::string const&) override { return new OfflineToken(); }
+    TokenRequest* newToken(std::string const&, std::string const&) override {
+        return new OfflineToken();
+    }
     UserRequest* newGetUserRequest(bool) override { return new OfflineUserRequest(); }
     UserRequest* newPostUserRequest(std::string const&) override {
         return new OfflineUserRequest();
     }
-    PostStatRequest* newPostStatRequest(Token*, std::string const&, std::string const&, int,
+    PostStatRequest* newPostStatRequest(TokenRequest*, std::string const&, std::string const&, int,
                                         std::vector<uint8_t> const&) override {
         return new OfflineStat();
     }
-    PostChallenge* newPostChallenge(Token*, std::string const&, std::string const&,
+    PostChallenge* newPostChallenge(TokenRequest*, std::string const&, std::string const&,
                                     std::string const&, int, std::string const&,
                                     std::vector<uint8_t> const&) override {
         return new OfflineChallenge();
@@ -96,7 +98,7 @@ constexpr char const CHALLENGE_PREFIX[] = "challenge_level";
 
 }  // namespace
 
-Service* Service::offline() {
+UploadService* UploadService::offline() {
     static OfflineService service;
     return &service;
 }

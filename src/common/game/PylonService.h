@@ -17,13 +17,13 @@
 
 namespace Pylon {
 
-class Request : public midp::ReferenceCounted {
+class ServiceRequest : public midp::ReferenceCounted {
 public:
     static constexpr int RESULT_RUNNING = 0;
     static constexpr int RESULT_DONE = 1;
     static constexpr int RESULT_FAILED = 2;
 
-    ~Request() override = default;
+    ~ServiceRequest() override = default;
     // 0 running, 1 done, 2 failed.
     virtual int GetResult() const = 0;
     // The error type the service named in a refusal ("POSTED_SCORE_IS_NOT_HIGHER"); empty
@@ -32,7 +32,7 @@ public:
 };
 
 // The session token: fetched at once when made.
-class Token : public Request {
+class TokenRequest : public ServiceRequest {
 public:
     // True when the session key is not empty and has not expired.
     virtual bool IsValid() const = 0;
@@ -41,7 +41,7 @@ public:
 };
 
 // A look-up of the player's service user (by device id) or a registration under a display name.
-class UserRequest : public Request {
+class UserRequest : public ServiceRequest {
 public:
     // Whether the answer names a service user; false while running or after a failure.
     virtual bool IsUserValid() const = 0;
@@ -49,28 +49,28 @@ public:
     virtual std::string GetPylonID() const = 0;
 };
 
-class PostStatRequest : public Request {};
-class PostChallenge : public Request {};
+class PostStatRequest : public ServiceRequest {};
+class PostChallenge : public ServiceRequest {};
 
 // Starts requests; each is returned with count 0 for the caller to hold.
-class Service {
+class UploadService {
 public:
-    virtual ~Service() = default;
-    virtual Token* newToken(std::string const& userId, std::string const& socialToken) = 0;
+    virtual ~UploadService() = default;
+    virtual TokenRequest* newToken(std::string const& userId, std::string const& socialToken) = 0;
     // idOnly: stop once the service id is known.
     virtual UserRequest* newGetUserRequest(bool idOnly) = 0;
     virtual UserRequest* newPostUserRequest(std::string const& displayName) = 0;
-    virtual PostStatRequest* newPostStatRequest(Token* token, std::string const& userId,
+    virtual PostStatRequest* newPostStatRequest(TokenRequest* token, std::string const& userId,
                                                 std::string const& statTypeCode, int value,
                                                 std::vector<uint8_t> const& data) = 0;
-    virtual PostChallenge* newPostChallenge(Token* token, std::string const& userId,
+    virtual PostChallenge* newPostChallenge(TokenRequest* token, std::string const& userId,
                                             std::string const& statTypeCode,
                                             std::string const& targetUserId, int value,
                                             std::string const& comment,
                                             std::vector<uint8_t> const& data) = 0;
 
     // The stand-in of a signed-out player without a network (one per process).
-    static Service* offline();
+    static UploadService* offline();
 };
 
 // Checks of texts that come from outside (the player's typing, the network, notifications)

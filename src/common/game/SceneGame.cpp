@@ -88,6 +88,8 @@ SceneGame::SceneGame(AppEngine* engine)
       m_tiltFilter(1, 300, 0.0f),
       m_effectVolumeFilter(0, 800, 0.0f),
       m_gameTimeFilter(0, 500, 1.0f) {
+    // Game time runs at real speed until a fight slows it.
+    clearGameTimeFactor();
     if (m_engine) {
         m_ownSequencer =
             std::make_unique<SoundSequencer>(this, *m_engine->getSoundManager(), m_soundPools);
@@ -106,6 +108,9 @@ SceneGame::~SceneGame() {
         m_world = nullptr;
         if (M3GAssets* assets = AppEngine::getM3GAssets())
             assets->freeCaches(GAME_CACHE);
+        // The level's reflection map goes with the level.
+        if (ReflectionMapShader* shader = m_engine->getReflectionShader())
+            shader->setReflectionMap(nullptr);
         if (m_achievements)
             m_achievements->registerLevelEnd();
     } else {
@@ -113,6 +118,8 @@ SceneGame::~SceneGame() {
     }
     if (m_engine && m_engine->getSceneGame() == this)
         m_engine->setSceneGame(nullptr);
+    if (m_engine && m_engine->getGameSceneLink() == this)
+        m_engine->setGameSceneLink(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -121,6 +128,7 @@ SceneGame::~SceneGame() {
 void SceneGame::start(int /*argument*/) {
     m_started = true;
     m_engine->setSceneGame(this);
+    m_engine->setGameSceneLink(this);
     m_state = STATE_LOADING;
     m_loadingStep.store(0);
     setLoadingMarker(0);
@@ -312,9 +320,11 @@ void SceneGame::loaderStep(int step) {
             ModelSet const* models = m_levelMap.getModelSet();
             if (models && m3g::g_usingGLES20.load() && models->getUserId(0) != -1) {
                 if (ReflectionMapShader* shader = engine.getReflectionShader()) {
-                    midp::ReferenceCountedPointer<m3g::Image2D> const map(
-                        engine.getResourceManager()->loadM3GImage2D(models->getUserId(0)));
+                    // The loader hands over one reference, which the shader's hold replaces.
+                    m3g::Image2D* const map =
+                        engine.getResourceManager()->loadM3GImage2D(models->getUserId(0));
                     shader->setReflectionMap(map);
+                    midp::DECREF(map);
                 }
             }
             midp::ReferenceCountedPointer<m3g::Background> const background(new m3g::Background());

@@ -15,6 +15,7 @@
 // that still runs before anything it uses goes away.
 #pragma once
 
+#include "UIWindows/SceneLinks.h"
 #include "game/PylonService.h"
 #include "game/Scene.h"
 #include "game/SignalFilter.h"
@@ -57,7 +58,7 @@ class PleaseWaitWindow;
 class Window;
 }  // namespace UI
 
-class SceneGame : public Scene {
+class SceneGame : public Scene, public UI::GameSceneLink {
 public:
     enum GameState : int {
         STATE_NONE = 0,
@@ -221,7 +222,7 @@ public:
     }
     void updateAccelerometer(int dt);
     // The race clock in ms (the time left in a time-limited race).
-    int getRaceTime() const { return m_raceTime; }
+    int getRaceTime() const override { return m_raceTime; }
     void setRaceTime(int ms) { m_raceTime = ms; }
     void updateRaceTime(int dt);
     // The level's sound sequencer and pools; the sequencer is null until the level's sounds
@@ -235,6 +236,8 @@ public:
     int getCombatTime() const { return m_combatTime; }
     void setGameTimeFactor(float factor);
     void clearGameTimeFactor();
+    // The factor at once, with no easing (tests that drive the world at a set speed).
+    void holdGameTimeFactor(float factor);
     float getGameTimeFactor() const;
 
     // The end of the level (the finish, a rival, the clock): results saved, then the fade to
@@ -271,10 +274,10 @@ public:
     int getPreviousState() const { return m_previousState; }
     int getStateBeforePausing() const { return m_stateBeforePausing; }
     int getTimeInState() const { return m_timeInState; }
-    void stateTransition(int state);
+    void stateTransition(int state) override;
     void stateTransitionFade(int state);
     int getExitState() const { return m_exitState; }
-    void setExitState(int state) { m_exitState = state; }
+    void setExitState(int state) override { m_exitState = state; }
     void resumeMenuPaused();
     // After the death fade of a single player: back to the checkpoint and play.
     void resetCheckpoint();
@@ -305,9 +308,13 @@ public:
     // --- End of level and uploads ---
     // The texts the end-of-level windows hand over; values from outside are checked before
     // they reach a request.
-    void setDisplayName(std::string name) { m_displayName = std::move(name); }
-    void setChallengeUserId(std::string pylonId) { m_challengeTarget = std::move(pylonId); }
-    void setChallengeComment(std::string comment) { m_challengeComment = std::move(comment); }
+    void setDisplayName(std::string name) override { m_displayName = std::move(name); }
+    void setChallengeUserId(std::string pylonId) override {
+        m_challengeTarget = std::move(pylonId);
+    }
+    void setChallengeComment(std::string comment) override {
+        m_challengeComment = std::move(comment);
+    }
     int getWaitStep() const { return m_waitStep; }
     void setWaitStep(int step) { m_waitStep = step; }
     int getPendingUpload() const { return m_pendingUpload; }

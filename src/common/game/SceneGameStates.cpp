@@ -101,6 +101,9 @@ void SceneGame::initState(int state) {
             }
             break;
         case STATE_RACE_START:
+            // Back from the pause menu the screens go on with the step they paused in.
+            if (m_previousState == STATE_PAUSED)
+                break;
             for (int i = 0; i < m_screenCount; ++i) {
                 if (m_screens[i])
                     m_screens[i]->stateTransition(GameScreen::STATE_COUNTDOWN_3);
@@ -524,6 +527,11 @@ void SceneGame::setGameTimeFactor(float factor) {
 void SceneGame::clearGameTimeFactor() {
     m_gameTimeFilter.setTargetValue(1.0f);
     m_gameTimeFilter.setSteadyState(1.0f);
+}
+
+void SceneGame::holdGameTimeFactor(float factor) {
+    m_gameTimeFilter.setTargetValue(factor);
+    m_gameTimeFilter.setSteadyState(factor);
 }
 
 float SceneGame::getGameTimeFactor() const {

@@ -153,7 +153,7 @@ void SceneGame::updateDisplayName() {
     } else if (result == 1) {
         // The player's typing goes to the service only when it is a plain name.
         if (Pylon::isValidDisplayName(m_displayName))
-            m_userRequest = m_engine->getPylonService()->newPostUserRequest(m_displayName);
+            m_userRequest = m_engine->getUploadService()->newPostUserRequest(m_displayName);
         else
             m_userRequest = nullptr;
         m_waitStep = WAIT_REGISTRATION;
@@ -216,7 +216,7 @@ void SceneGame::initPylonWait() {
     m_waitWindow = static_cast<UI::PleaseWaitWindow*>(createWindow(UI::WindowStore::PLEASE_WAIT));
     m_waitMessage = 0;
     m_waitMessageFailed = false;
-    Pylon::Service* service = m_engine->getPylonService();
+    Pylon::UploadService* service = m_engine->getUploadService();
     bool const session = m_engine->IsPylonSessionValid();
     if (m_waitStep == WAIT_CHALLENGE_POST) {
         m_pendingUpload = WAIT_CHALLENGE_POST;
@@ -248,12 +248,12 @@ void SceneGame::initPylonWait() {
 }
 
 void SceneGame::updatePylonWait() {
-    Pylon::Service* service = m_engine->getPylonService();
+    Pylon::UploadService* service = m_engine->getUploadService();
     UI::WindowStore* windows = m_engine->getWindowStore();
     switch (m_waitStep) {
         case WAIT_TOKEN: {
-            Pylon::Token* token = m_engine->getPylonToken();
-            if (token && token->GetResult() == Pylon::Request::RESULT_RUNNING)
+            Pylon::TokenRequest* token = m_engine->getPylonTokenRequest();
+            if (token && token->GetResult() == Pylon::ServiceRequest::RESULT_RUNNING)
                 return;
             if (token && token->IsValid()) {
                 m_waitStep = m_pendingUpload;
@@ -277,7 +277,8 @@ void SceneGame::updatePylonWait() {
                     }
                 }
                 if (started)
-                    m_engine->setPylonToken(service->newToken(m_engine->getPylonUserId(), ""));
+                    m_engine->setPylonTokenRequest(
+                        service->newToken(m_engine->getPylonUserId(), ""));
             } else {
                 waitFailed(TEXT_UPLOAD_FAILED);
                 stopWaitEffect();
@@ -286,7 +287,8 @@ void SceneGame::updatePylonWait() {
             break;
         }
         case WAIT_USER: {
-            if (!m_userRequest || m_userRequest->GetResult() == Pylon::Request::RESULT_RUNNING)
+            if (!m_userRequest ||
+                m_userRequest->GetResult() == Pylon::ServiceRequest::RESULT_RUNNING)
                 return;
             std::string const id = m_userRequest->GetPylonID();
             if (!m_userRequest->IsUserValid() || !Pylon::isValidUserId(id)) {
@@ -297,9 +299,9 @@ void SceneGame::updatePylonWait() {
                 return;
             }
             m_engine->setPylonUserId(id);
-            Pylon::Token* token = m_engine->getPylonToken();
+            Pylon::TokenRequest* token = m_engine->getPylonTokenRequest();
             if (!token) {
-                m_engine->setPylonToken(service->newToken(id, ""));
+                m_engine->setPylonTokenRequest(service->newToken(id, ""));
                 m_waitStep = WAIT_TOKEN;
             } else if (token->IsValid()) {
                 if (m_pendingUpload == WAIT_CHALLENGE_POST) {
@@ -325,13 +327,14 @@ void SceneGame::updatePylonWait() {
             break;
         }
         case WAIT_REGISTRATION: {
-            if (m_userRequest && m_userRequest->GetResult() == Pylon::Request::RESULT_RUNNING)
+            if (m_userRequest &&
+                m_userRequest->GetResult() == Pylon::ServiceRequest::RESULT_RUNNING)
                 return;
             std::string const id = m_userRequest ? m_userRequest->GetPylonID() : std::string();
-            if (m_userRequest && m_userRequest->GetResult() == Pylon::Request::RESULT_DONE &&
+            if (m_userRequest && m_userRequest->GetResult() == Pylon::ServiceRequest::RESULT_DONE &&
                 Pylon::isValidUserId(id)) {
                 m_engine->setPylonUserId(id);
-                m_engine->setPylonToken(service->newToken(id, ""));
+                m_engine->setPylonTokenRequest(service->newToken(id, ""));
                 m_waitStep = WAIT_TOKEN;
             } else {
                 waitFailed(TEXT_UPLOAD_FAILED);
@@ -344,11 +347,11 @@ void SceneGame::updatePylonWait() {
             if (!m_statPost) {
                 // Nothing was sent: fail rather than wait for ever.
                 waitFailed(TEXT_UPLOAD_FAILED);
-            } else if (m_statPost->GetResult() == Pylon::Request::RESULT_RUNNING) {
+            } else if (m_statPost->GetResult() == Pylon::ServiceRequest::RESULT_RUNNING) {
                 return;
             } else if (m_statPost->GetErrorType() == NOT_HIGHER) {
                 waitSucceeded(TEXT_SCORE_NOT_HIGHER);
-            } else if (m_statPost->GetResult() == Pylon::Request::RESULT_DONE) {
+            } else if (m_statPost->GetResult() == Pylon::ServiceRequest::RESULT_DONE) {
                 waitSucceeded(TEXT_TIME_POSTED);
             } else {
                 waitFailed(TEXT_UPLOAD_FAILED);
@@ -357,9 +360,11 @@ void SceneGame::updatePylonWait() {
             m_waitStep = WAIT_FINISHED;
             break;
         case WAIT_CHALLENGE_POST:
-            if (m_challengePost && m_challengePost->GetResult() == Pylon::Request::RESULT_RUNNING)
+            if (m_challengePost &&
+                m_challengePost->GetResult() == Pylon::ServiceRequest::RESULT_RUNNING)
                 return;
-            if (m_challengePost && m_challengePost->GetResult() == Pylon::Request::RESULT_DONE)
+            if (m_challengePost &&
+                m_challengePost->GetResult() == Pylon::ServiceRequest::RESULT_DONE)
                 waitSucceeded(TEXT_CHALLENGE_POSTED);
             else
                 waitFailed(TEXT_CHALLENGE_FAILED);
@@ -443,9 +448,9 @@ bool SceneGame::uploadSpeedrunStat() {
     std::vector<uint8_t> bytes;
     if (!readWholeFile(GhostAnimation::getCurrentLevelGhostFilename(), bytes))
         return false;
-    m_statPost = m_engine->getPylonService()->newPostStatRequest(
-        m_engine->getPylonToken(), m_engine->getPylonUserId(), Pylon::highscoreStatType(level),
-        score, bytes);
+    m_statPost = m_engine->getUploadService()->newPostStatRequest(
+        m_engine->getPylonTokenRequest(), m_engine->getPylonUserId(),
+        Pylon::highscoreStatType(level), score, bytes);
     return true;
 }
 
@@ -458,8 +463,8 @@ bool SceneGame::uploadChallenge() {
     if (!readWholeFile(LAST_GHOST_ANIMATION_FILENAME, bytes))
         return false;
     int const level = AppEngine::getLevelData()->getCurrentLevelIndex();
-    m_challengePost = m_engine->getPylonService()->newPostChallenge(
-        m_engine->getPylonToken(), m_engine->getPylonUserId(), Pylon::challengeStatType(level),
-        m_challengeTarget, m_raceTime, m_challengeComment, bytes);
+    m_challengePost = m_engine->getUploadService()->newPostChallenge(
+        m_engine->getPylonTokenRequest(), m_engine->getPylonUserId(),
+        Pylon::challengeStatType(level), m_challengeTarget, m_raceTime, m_challengeComment, bytes);
     return true;
 }

@@ -10,9 +10,9 @@ namespace midp {
 
 class ReferenceCounted {
 public:
-    ReferenceCounted();
+    ReferenceCounted() = default;
     // A copy is a new object: it starts unheld whatever the source's count.
-    ReferenceCounted(ReferenceCounted const&);
+    ReferenceCounted(ReferenceCounted const&) : m__refCount(0) {}
     ReferenceCounted& operator=(ReferenceCounted const&) { return *this; }
     virtual ~ReferenceCounted();
 
@@ -21,8 +21,6 @@ public:
     virtual void _incRef();
 
     int32_t getRefCount() const { return m__refCount.load(std::memory_order_acquire); }
-    // How many counted objects live in the process now (leak checks).
-    static int64_t getLiveCount();
 
 private:
     std::atomic<int32_t> m__refCount{0};
