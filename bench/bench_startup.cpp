@@ -132,7 +132,7 @@ public:
             m_firstFrameMs = m_report.sinceSpawnMs();
         midp::ReferenceCountedPointer<Scene> const scene = engine->getCurrentScene();
         auto* const startup = dynamic_cast<SceneStartup*>(scene.get());
-        // Step 4: the tables, assets and sounds are read and the auto-start file checked.
+        // Loading is done once the tables, assets and sounds are read and the auto-start file checked.
         bool const loaded = startup && startup->getLoadingStep() >= 4;
         if (m_loadedSeen) {
             m_report.add("first_frame_ms", m_firstFrameMs);

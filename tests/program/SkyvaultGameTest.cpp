@@ -149,7 +149,8 @@ struct HandOver {
     // Prepares the documents folder before the run.
     std::function<void(testsupport::TempDir const&)> prepare;
     char const* said;
-    // The colour of the placeholder's backdrop; none for the game scene's loading screen.
+    // The placeholder's backdrop where the scene is one; the menu scene draws its own screens
+    // and the game scene its loading screen.
     std::optional<Rgb> backdrop;
 };
 
@@ -167,18 +168,18 @@ void armAutoStart(testsupport::TempDir const& dir) {
 }
 
 HandOver const HAND_OVERS[] = {
-    {"Title", {}, nullptr, "Scene 2 (menu) asked for: opening state 2 (TITLE)", Rgb{32, 58, 92}},
+    {"Title", {}, nullptr, "Menu scene: opening state 2", std::nullopt},
     {"LevelAutoStart", {}, armAutoStart, "SceneGame: level 2 in mode 1", std::nullopt},
     {"Challenge",
      {"--push", "challengeId=42", "aps.alert=Race me"},
      nullptr,
-     "Scene 2 (menu) asked for: opening state 35 (LAUNCHING_CHALLENGE)",
-     Rgb{74, 42, 106}},
+     "Menu scene: opening state 35",
+     std::nullopt},
     {"StorageFull",
      {"--free-space", "5242879"},
      nullptr,
-     "Scene 2 (menu) asked for: opening state 37 (NO_STORAGE)",
-     Rgb{106, 30, 30}},
+     "Menu scene: opening state 37",
+     std::nullopt},
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace testsupport {
 
 std::shared_ptr<Pylon::GetLeaderboardRequest> FakePylonService::requestLeaderboard(
     Pylon::Token const* token, std::string const& board, int count) {
-    lastToken = token;
+    lastSession = token ? std::optional<std::string>(token->getSession()) : std::nullopt;
     auto request = std::make_shared<Pylon::GetLeaderboardRequest>();
     leaderboards.push_back({board, count, {}, request});
     return request;
@@ -20,7 +20,7 @@ std::shared_ptr<Pylon::GetLeaderboardRequest> FakePylonService::requestLeaderboa
 
 std::shared_ptr<Pylon::GetLeaderboardRequest> FakePylonService::requestFriendsLeaderboard(
     Pylon::Token const* token, std::string const& board, std::vector<long long> const& ids) {
-    lastToken = token;
+    lastSession = token ? std::optional<std::string>(token->getSession()) : std::nullopt;
     auto request = std::make_shared<Pylon::GetLeaderboardRequest>();
     leaderboards.push_back({board, 0, ids, request});
     return request;
@@ -81,7 +81,9 @@ OnlineWindowEngine::OnlineWindowEngine() {
     AppEngine& e = engine();
     e.getLevelData()->loadData();
     Pylon::Service::install(&service);
-    e.setPylonToken(&token);
+    session->complete(Pylon::Token("session"));
+    e.setPylonUserID("42");
+    e.setPylonSessionToken(session);
     e.setGameSceneLink(&game);
     e.setMenuSceneLink(&menu);
     e.setTextInput(&input);
@@ -90,7 +92,8 @@ OnlineWindowEngine::OnlineWindowEngine() {
 OnlineWindowEngine::~OnlineWindowEngine() {
     AppEngine& e = engine();
     Pylon::Service::install(nullptr);
-    e.setPylonToken(nullptr);
+    e.setPylonUserID("");
+    e.setPylonSessionToken(nullptr);
     e.setGameSceneLink(nullptr);
     e.setMenuSceneLink(nullptr);
     e.setTextInput(nullptr);

@@ -7,10 +7,12 @@
 
 #include "UIWindows/SceneLinks.h"
 #include "game/OnlineServices.h"
+#include "game/OnlineSession.h"
 #include "support/WidgetEngine.h"
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,8 @@ public:
     std::vector<LeaderboardCall> leaderboards;
     std::vector<StatCall> stats;
     std::vector<UserListCall> userLists;
-    Pylon::Token const* lastToken = nullptr;
+    // The session of the last request's token; null for none.
+    std::optional<std::string> lastSession;
 
 protected:
     std::shared_ptr<Pylon::GetLeaderboardRequest> requestFriendsLeaderboard(
@@ -112,7 +115,7 @@ public:
 
     WidgetEngine widgets;
     FakePylonService service;
-    Pylon::Token token{"session"};
+    std::shared_ptr<Pylon::TokenRequest> session = std::make_shared<Pylon::TokenRequest>("42");
     RecordingGameScene game;
     RecordingMenuScene menu;
     ScriptedTextInput input;

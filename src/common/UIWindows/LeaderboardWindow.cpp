@@ -6,6 +6,7 @@
 #include "UIWindows/WidgetTexts.h"
 #include "UIWindows/WindowStore.h"
 #include "game/AppEngine.h"
+#include "game/OnlineSession.h"
 #include "game/world/GhostAnimation.h"
 #include "generic/FBConnection.h"
 #include "microedition/Graphics.h"
@@ -249,7 +250,11 @@ void LeaderboardListWindow::SetListIdx(int index, bool friends) {
     } else if (b && !b->request) {
         AppEngine* const engine = AppEngine::getCanvas();
         Pylon::Service* const service = Pylon::Service::get();
-        Pylon::Token const* const token = engine ? engine->getPylonToken() : nullptr;
+        // Signed out, the boards are asked for without a session.
+        bool const signedIn = engine && engine->IsPylonSessionValid();
+        Pylon::Token const session =
+            signedIn ? engine->getPylonSessionToken()->GetToken() : Pylon::Token();
+        Pylon::Token const* const token = signedIn ? &session : nullptr;
         std::string const name = LeaderboardWindow::boardName(index);
         b->request = friends
                          ? service->requestLeaderboard(token, name, friendIds())

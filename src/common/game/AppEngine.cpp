@@ -5,6 +5,7 @@
 #include "UIWindows/AchievementNotification.h"
 #include "UIWindows/LoadingScreen.h"
 #include "game/SceneGame.h"
+#include "game/SceneMenu.h"
 #include "game/ScenePlaceholder.h"
 #include "game/SceneStartup.h"
 #include "generic/GameCenter.h"
@@ -35,6 +36,8 @@ public:
 Scene* makeScene(AppEngine* engine, int id) {
     if (id == Scene::SCENE_STARTUP)
         return new SceneStartup(engine);
+    if (id == Scene::SCENE_MENU)
+        return new SceneMenu(engine);
     if (id == Scene::SCENE_GAME)
         return new SceneGame(engine);
     return new ScenePlaceholder(engine, id);
@@ -500,6 +503,10 @@ M3GAssets* AppEngine::getM3GAssets() {
 AchievementData* AppEngine::getAchievementData() {
     AppEngine* engine = getCanvas();
     return engine ? &engine->m_achievementData : nullptr;
+}
+
+bool AppEngine::IsPylonSessionValid() const {
+    return !m_pylonUserId.empty() && m_pylonSessionToken && m_pylonSessionToken->IsValid();
 }
 
 // ---------------------------------------------------------------------------------------------

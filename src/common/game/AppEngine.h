@@ -18,8 +18,8 @@
 #include "UIWindows/WindowStore.h"
 #include "game/AchievementData.h"
 #include "game/LevelData.h"
+#include "game/OnlineSession.h"
 #include "game/PendingChallenge.h"
-#include "game/PylonService.h"
 #include "game/Scene.h"
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
@@ -60,6 +60,7 @@ class MediaPicker;
 class PhotoPicker;
 class ReflectionMapShader;
 class SceneGame;
+class SceneMenu;
 
 namespace m3g {
 class Graphics3D;
@@ -183,15 +184,21 @@ public:
     int getCurrentSceneId() const { return m_currentSceneId.load(); }
     // The current scene, counted for the caller; null before the first change.
     midp::ReferenceCountedPointer<Scene> getCurrentScene() const;
-    // Makes the scene of an id (1 to 3) for a change, count 0. The default makes the start-up
-    // and game scenes and, until the menu scene exists, the placeholder for it; tests give
-    // their own. Null restores the default.
+    // Makes the scene of an id (1 to 3) for a change, count 0: by default the start-up, menu
+    // or game scene (the placeholder for any other id); tests give their own. Null restores
+    // the default.
     using SceneFactory = std::function<Scene*(AppEngine* engine, int id)>;
     void setSceneFactory(SceneFactory factory);
     // The game scene while a level is played (not owned): the engine's game scene sets itself
     // when it starts; tests that build a level without it set their own.
     SceneGame* getSceneGame() const { return m_sceneGame; }
     void setSceneGame(SceneGame* scene) { m_sceneGame = scene; }
+    // The menu scene while the menus show, else null (not owned; the menu scene sets itself).
+    SceneMenu* getSceneMenu() const { return m_sceneMenu.load(); }
+    void setSceneMenu(SceneMenu* scene) { m_sceneMenu.store(scene); }
+    // The social-network connection (not owned); null while the system holds none.
+    FBConnection* getFBConnection() const { return m_fbConnection; }
+    void setFBConnection(FBConnection* connection) { m_fbConnection = connection; }
 
     // The full-screen fade (frame thread).
     void startFadeIn(bool fromStart);
@@ -332,37 +339,27 @@ public:
     // taken from notifications and files.
     static bool isValidChallengeId(std::string const& id);
 
-    // The game scene's leaderboard session (frame thread): the player's service user id and
-    // the session-token request; valid when the id is known and the token is valid.
-    bool IsPylonSessionValid() const {
-        return !m_pylonUserId.empty() && m_pylonTokenRequest && m_pylonTokenRequest->IsValid();
+    // The leaderboard session: the player's service user id and the session token request
+    // (frame thread). Valid with a user id and a token that is valid.
+    bool IsPylonSessionValid() const;
+    std::string const& getPylonUserID() const { return m_pylonUserId; }
+    void setPylonUserID(std::string id) { m_pylonUserId = std::move(id); }
+    std::shared_ptr<Pylon::TokenRequest> const& getPylonSessionToken() const {
+        return m_pylonSessionToken;
     }
-    std::string const& getPylonUserId() const { return m_pylonUserId; }
-    void setPylonUserId(std::string id) { m_pylonUserId = std::move(id); }
-    Pylon::TokenRequest* getPylonTokenRequest() const { return m_pylonTokenRequest.get(); }
-    void setPylonTokenRequest(Pylon::TokenRequest* token) { m_pylonTokenRequest = token; }
-    // What starts the game scene's upload requests: the offline stand-in (a signed-out player
-    // without a network) until the client exists; tests set a fake (not owned). Null restores
-    // the stand-in.
-    Pylon::UploadService* getUploadService() const { return m_uploadService; }
-    void setUploadService(Pylon::UploadService* service) {
-        m_uploadService = service ? service : Pylon::UploadService::offline();
+    void setPylonSessionToken(std::shared_ptr<Pylon::TokenRequest> token) {
+        m_pylonSessionToken = std::move(token);
     }
 
     // What the leaderboard, challenge and name windows reach (none owned; null while none
     // exists): the game and menu scenes as far as those windows use them, the application's
-    // text box, the player's session token with the leaderboard service, and the
-    // social-network connection.
+    // text box.
     UI::GameSceneLink* getGameSceneLink() const { return m_gameSceneLink; }
     void setGameSceneLink(UI::GameSceneLink* link) { m_gameSceneLink = link; }
     UI::MenuSceneLink* getMenuSceneLink() const { return m_menuSceneLink; }
     void setMenuSceneLink(UI::MenuSceneLink* link) { m_menuSceneLink = link; }
     UI::TextInput* getTextInput() const { return m_textInput; }
     void setTextInput(UI::TextInput* input) { m_textInput = input; }
-    Pylon::Token* getPylonToken() const { return m_pylonToken; }
-    void setPylonToken(Pylon::Token* token) { m_pylonToken = token; }
-    FBConnection* getFBConnection() const { return m_fbConnection; }
-    void setFBConnection(FBConnection* connection) { m_fbConnection = connection; }
 
     // Loading screens: a page of "loading_screen_data.bin" drawn into a texture on a small 3D
     // scene, scrolling while a level loads, dragged by the player.
@@ -467,6 +464,10 @@ private:
     LevelData m_levelData;
     AchievementData m_achievementData;
     SceneGame* m_sceneGame = nullptr;
+    std::atomic<SceneMenu*> m_sceneMenu{nullptr};
+    FBConnection* m_fbConnection = nullptr;
+    std::string m_pylonUserId;
+    std::shared_ptr<Pylon::TokenRequest> m_pylonSessionToken;
 
     std::atomic<bool> m_fadeStopped{false};
     std::atomic<int> m_currentSceneId{0};
@@ -510,15 +511,10 @@ private:
     std::queue<PendingChallenge> m_pendingChallenges;
 
     std::function<void(Achievement*)> m_achievementListener;
-    Pylon::UploadService* m_uploadService = Pylon::UploadService::offline();
-    std::string m_pylonUserId;
-    midp::ReferenceCountedPointer<Pylon::TokenRequest> m_pylonTokenRequest;
     int m_runCollectablesCollected = 0;
     int m_runCollectablesTotal = 0;
 
     UI::GameSceneLink* m_gameSceneLink = nullptr;
     UI::MenuSceneLink* m_menuSceneLink = nullptr;
     UI::TextInput* m_textInput = nullptr;
-    Pylon::Token* m_pylonToken = nullptr;
-    FBConnection* m_fbConnection = nullptr;
 };

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "UIWindows/SceneLinks.h"
-#include "game/PylonService.h"
+#include "game/OnlineSession.h"
 #include "game/Scene.h"
 #include "game/SignalFilter.h"
 #include "game/world/GameObjectGhost.h"
@@ -324,6 +324,8 @@ public:
     bool isWaitMessageFailure() const { return m_waitMessageFailed; }
     bool uploadSpeedrunStat();
     bool uploadChallenge();
+    // The session's token for a post; an empty one without a session.
+    Pylon::Token sessionToken() const;
 
 private:
     void loaderStep(int step);
@@ -425,9 +427,9 @@ private:
     int m_pendingUpload = 0;
     int m_waitMessage = 0;
     bool m_waitMessageFailed = false;
-    midp::ReferenceCountedPointer<Pylon::UserRequest> m_userRequest;
-    midp::ReferenceCountedPointer<Pylon::PostChallenge> m_challengePost;
-    midp::ReferenceCountedPointer<Pylon::PostStatRequest> m_statPost;
+    std::shared_ptr<Pylon::UserRequest> m_userRequest;
+    std::shared_ptr<Pylon::PostChallenge> m_challengePost;
+    std::shared_ptr<Pylon::PostStatRequest> m_statPost;
 
     // What the scene keeps for tests that build a level without the loader.
     midp::ReferenceCountedPointer<GameObject> m_players[MAX_GAME_SCREENS];

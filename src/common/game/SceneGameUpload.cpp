@@ -153,7 +153,7 @@ void SceneGame::updateDisplayName() {
     } else if (result == 1) {
         // The player's typing goes to the service only when it is a plain name.
         if (Pylon::isValidDisplayName(m_displayName))
-            m_userRequest = m_engine->getUploadService()->newPostUserRequest(m_displayName);
+            m_userRequest = Pylon::SessionService::get()->requestRegistration(m_displayName);
         else
             m_userRequest = nullptr;
         m_waitStep = WAIT_REGISTRATION;
@@ -216,7 +216,7 @@ void SceneGame::initPylonWait() {
     m_waitWindow = static_cast<UI::PleaseWaitWindow*>(createWindow(UI::WindowStore::PLEASE_WAIT));
     m_waitMessage = 0;
     m_waitMessageFailed = false;
-    Pylon::UploadService* service = m_engine->getUploadService();
+    Pylon::SessionService* service = Pylon::SessionService::get();
     bool const session = m_engine->IsPylonSessionValid();
     if (m_waitStep == WAIT_CHALLENGE_POST) {
         m_pendingUpload = WAIT_CHALLENGE_POST;
@@ -229,7 +229,7 @@ void SceneGame::initPylonWait() {
                 m_waitStep = WAIT_CHALLENGE_ANSWERED;
             }
         } else {
-            m_userRequest = service->newGetUserRequest(false);
+            m_userRequest = service->requestUser(false, 0, false);
             m_waitStep = WAIT_USER;
         }
     } else if (m_waitStep == WAIT_STAT_POST) {
@@ -241,19 +241,19 @@ void SceneGame::initPylonWait() {
             }
         } else {
             m_pendingUpload = WAIT_STAT_POST;
-            m_userRequest = service->newGetUserRequest(true);
+            m_userRequest = service->requestUser(false, 0, true);
             m_waitStep = WAIT_USER;
         }
     }
 }
 
 void SceneGame::updatePylonWait() {
-    Pylon::UploadService* service = m_engine->getUploadService();
+    Pylon::SessionService* service = Pylon::SessionService::get();
     UI::WindowStore* windows = m_engine->getWindowStore();
     switch (m_waitStep) {
         case WAIT_TOKEN: {
-            Pylon::TokenRequest* token = m_engine->getPylonTokenRequest();
-            if (token && token->GetResult() == Pylon::ServiceRequest::RESULT_RUNNING)
+            std::shared_ptr<Pylon::TokenRequest> const token = m_engine->getPylonSessionToken();
+            if (token && token->GetResult() == Pylon::Request::RUNNING)
                 return;
             if (token && token->IsValid()) {
                 m_waitStep = m_pendingUpload;
@@ -277,8 +277,8 @@ void SceneGame::updatePylonWait() {
                     }
                 }
                 if (started)
-                    m_engine->setPylonTokenRequest(
-                        service->newToken(m_engine->getPylonUserId(), ""));
+                    m_engine->setPylonSessionToken(
+                        service->requestToken(m_engine->getPylonUserID(), ""));
             } else {
                 waitFailed(TEXT_UPLOAD_FAILED);
                 stopWaitEffect();
@@ -287,21 +287,21 @@ void SceneGame::updatePylonWait() {
             break;
         }
         case WAIT_USER: {
-            if (!m_userRequest ||
-                m_userRequest->GetResult() == Pylon::ServiceRequest::RESULT_RUNNING)
+            if (!m_userRequest || m_userRequest->GetResult() == Pylon::Request::RUNNING)
                 return;
-            std::string const id = m_userRequest->GetPylonID();
-            if (!m_userRequest->IsUserValid() || !Pylon::isValidUserId(id)) {
+            Pylon::User const user = m_userRequest->GetUser();
+            std::string const& id = user.GetPylonID();
+            if (!user.IsValid() || !Pylon::isValidUserId(id)) {
                 // No service user yet: the player is asked for a display name.
                 stopWaitEffect();
                 closeWaitWindow();
                 stateTransition(STATE_DISPLAY_NAME);
                 return;
             }
-            m_engine->setPylonUserId(id);
-            Pylon::TokenRequest* token = m_engine->getPylonTokenRequest();
+            m_engine->setPylonUserID(id);
+            std::shared_ptr<Pylon::TokenRequest> const token = m_engine->getPylonSessionToken();
             if (!token) {
-                m_engine->setPylonTokenRequest(service->newToken(id, ""));
+                m_engine->setPylonSessionToken(service->requestToken(id, ""));
                 m_waitStep = WAIT_TOKEN;
             } else if (token->IsValid()) {
                 if (m_pendingUpload == WAIT_CHALLENGE_POST) {
@@ -321,20 +321,20 @@ void SceneGame::updatePylonWait() {
                     stopWaitEffect();
                 }
             } else {
-                token->Refresh();
+                service->refreshToken(token);
                 m_waitStep = WAIT_TOKEN;
             }
             break;
         }
         case WAIT_REGISTRATION: {
-            if (m_userRequest &&
-                m_userRequest->GetResult() == Pylon::ServiceRequest::RESULT_RUNNING)
+            if (m_userRequest && m_userRequest->GetResult() == Pylon::Request::RUNNING)
                 return;
-            std::string const id = m_userRequest ? m_userRequest->GetPylonID() : std::string();
-            if (m_userRequest && m_userRequest->GetResult() == Pylon::ServiceRequest::RESULT_DONE &&
+            std::string const id =
+                m_userRequest ? m_userRequest->GetUser().GetPylonID() : std::string();
+            if (m_userRequest && m_userRequest->GetResult() == Pylon::Request::DONE &&
                 Pylon::isValidUserId(id)) {
-                m_engine->setPylonUserId(id);
-                m_engine->setPylonTokenRequest(service->newToken(id, ""));
+                m_engine->setPylonUserID(id);
+                m_engine->setPylonSessionToken(service->requestToken(id, ""));
                 m_waitStep = WAIT_TOKEN;
             } else {
                 waitFailed(TEXT_UPLOAD_FAILED);
@@ -347,11 +347,11 @@ void SceneGame::updatePylonWait() {
             if (!m_statPost) {
                 // Nothing was sent: fail rather than wait for ever.
                 waitFailed(TEXT_UPLOAD_FAILED);
-            } else if (m_statPost->GetResult() == Pylon::ServiceRequest::RESULT_RUNNING) {
+            } else if (m_statPost->GetResult() == Pylon::Request::RUNNING) {
                 return;
             } else if (m_statPost->GetErrorType() == NOT_HIGHER) {
                 waitSucceeded(TEXT_SCORE_NOT_HIGHER);
-            } else if (m_statPost->GetResult() == Pylon::ServiceRequest::RESULT_DONE) {
+            } else if (m_statPost->GetResult() == Pylon::Request::DONE) {
                 waitSucceeded(TEXT_TIME_POSTED);
             } else {
                 waitFailed(TEXT_UPLOAD_FAILED);
@@ -360,11 +360,9 @@ void SceneGame::updatePylonWait() {
             m_waitStep = WAIT_FINISHED;
             break;
         case WAIT_CHALLENGE_POST:
-            if (m_challengePost &&
-                m_challengePost->GetResult() == Pylon::ServiceRequest::RESULT_RUNNING)
+            if (m_challengePost && m_challengePost->GetResult() == Pylon::Request::RUNNING)
                 return;
-            if (m_challengePost &&
-                m_challengePost->GetResult() == Pylon::ServiceRequest::RESULT_DONE)
+            if (m_challengePost && m_challengePost->GetResult() == Pylon::Request::DONE)
                 waitSucceeded(TEXT_CHALLENGE_POSTED);
             else
                 waitFailed(TEXT_CHALLENGE_FAILED);
@@ -437,6 +435,11 @@ bool SceneGame::readWholeFile(midp::String* name, std::vector<uint8_t>& bytes) {
     return !bytes.empty();
 }
 
+Pylon::Token SceneGame::sessionToken() const {
+    std::shared_ptr<Pylon::TokenRequest> const token = m_engine->getPylonSessionToken();
+    return token ? token->GetToken() : Pylon::Token();
+}
+
 bool SceneGame::uploadSpeedrunStat() {
     LevelData* levels = AppEngine::getLevelData();
     int const level = levels->getCurrentLevelIndex();
@@ -448,9 +451,8 @@ bool SceneGame::uploadSpeedrunStat() {
     std::vector<uint8_t> bytes;
     if (!readWholeFile(GhostAnimation::getCurrentLevelGhostFilename(), bytes))
         return false;
-    m_statPost = m_engine->getUploadService()->newPostStatRequest(
-        m_engine->getPylonTokenRequest(), m_engine->getPylonUserId(),
-        Pylon::highscoreStatType(level), score, bytes);
+    m_statPost = Pylon::SessionService::get()->postStat(
+        sessionToken(), m_engine->getPylonUserID(), Pylon::highscoreStatType(level), score, bytes);
     return true;
 }
 
@@ -463,8 +465,8 @@ bool SceneGame::uploadChallenge() {
     if (!readWholeFile(LAST_GHOST_ANIMATION_FILENAME, bytes))
         return false;
     int const level = AppEngine::getLevelData()->getCurrentLevelIndex();
-    m_challengePost = m_engine->getUploadService()->newPostChallenge(
-        m_engine->getPylonTokenRequest(), m_engine->getPylonUserId(),
-        Pylon::challengeStatType(level), m_challengeTarget, m_raceTime, m_challengeComment, bytes);
+    m_challengePost = Pylon::SessionService::get()->postChallenge(
+        sessionToken(), m_engine->getPylonUserID(), Pylon::challengeStatType(level),
+        m_challengeTarget, m_raceTime, m_challengeComment, bytes);
     return true;
 }

@@ -69,3 +69,8 @@ void ScenePlaceholder::render(midp::Graphics* g) {
     if (m_sceneId == SCENE_MENU && m_argument == SceneStartup::MENU_STATE_NO_STORAGE)
         texts->drawString(g, TEXT_NO_STORAGE, TEXT_FONT, width / 2, height / 2, 2 | 0x10);
 }
+
+void ScenePlaceholder::pointerReleased(int /*x*/, int /*y*/, int /*id*/) {
+    if (m_sceneId == SCENE_GAME)
+        m_engine->changeScene(SCENE_MENU, MENU_STATE_RETURN);
+}

@@ -1,7 +1,8 @@
 // Stands in for the menu scene (2) and the game scene (3) until they land: the start-up scene
 // hands over to it, and it says which scene and opening state were asked for, once on standard
 // output and on screen (a plain backdrop whose colour tells the request apart, and a line of
-// text), after a fade in from black. It loads nothing and ignores touches.
+// text), after a fade in from black. It loads nothing; a tap on the game's stand-in goes back
+// to the menu.
 #pragma once
 
 #include "game/Scene.h"
@@ -15,6 +16,8 @@ public:
     static constexpr int COLOUR_CHALLENGE = 0x4A2A6A;
     static constexpr int COLOUR_NO_STORAGE = 0x6A1E1E;
     static constexpr int COLOUR_GAME = 0x1E5A2E;
+    // The menu state a game returns to.
+    static constexpr int MENU_STATE_RETURN = 21;
 
     ScenePlaceholder(AppEngine* engine, int sceneId) : Scene(engine), m_sceneId(sceneId) {}
 
@@ -25,7 +28,9 @@ public:
     void render(midp::Graphics* g) override;
     void pointerDragged(int /*x*/, int /*y*/, int /*id*/) override {}
     void pointerPressed(int /*x*/, int /*y*/, int /*id*/, int /*tapCount*/) override {}
-    void pointerReleased(int /*x*/, int /*y*/, int /*id*/) override {}
+    // The game's stand-in quits to the menu (state 21, as the game scene's quit does) on a
+    // tap; the menu's stand-in ignores touches.
+    void pointerReleased(int x, int y, int id) override;
     void update(int /*dt*/) override {}
 
     int getSceneId() const { return m_sceneId; }

@@ -114,15 +114,7 @@ void SceneStartup::updateLoading(int dt) {
 }
 
 void SceneStartup::run() {
-    for (;;) {
-        int const control = m_loaderControl.load();
-        if (control == LOADER_STOP)
-            return;
-        if (control == LOADER_PAUSE)
-            midp::Thread::sleep(PAUSED_LOADER_SLEEP_MS);
-        else
-            updateLoadingState();
-    }
+    SceneLoader::run(m_loaderControl, [this] { updateLoadingState(); });
 }
 
 template <typename Condition>

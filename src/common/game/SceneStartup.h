@@ -9,6 +9,7 @@
 #pragma once
 
 #include "game/Scene.h"
+#include "game/SceneLoader.h"
 #include "microedition/Thread.h"
 
 #include <atomic>
@@ -22,8 +23,7 @@ public:
     static constexpr int MENU_STATE_LAUNCHING_CHALLENGE = 35;
     static constexpr int MENU_STATE_NO_STORAGE = 37;
     static constexpr int SPLASH_MS = 3000;
-    static constexpr int LOADER_FRAME_SLEEP_MS = 40;
-    static constexpr int PAUSED_LOADER_SLEEP_MS = 1000;
+    static constexpr int LOADER_FRAME_SLEEP_MS = SceneLoader::FRAME_SLEEP_MS;
     // Less free space than this (5 MiB) is storage full.
     static constexpr uint64_t MIN_FREE_BYTES = 0x500000;
     static constexpr int LOADING_RUN_IMAGE = 231;
@@ -31,9 +31,9 @@ public:
     static constexpr int RUN_QUAD_GROUP = 4;
 
     // Loader control.
-    static constexpr int LOADER_RUN = 0;
-    static constexpr int LOADER_PAUSE = 1;
-    static constexpr int LOADER_STOP = 2;
+    static constexpr int LOADER_RUN = SceneLoader::RUN;
+    static constexpr int LOADER_PAUSE = SceneLoader::PAUSE;
+    static constexpr int LOADER_STOP = SceneLoader::STOP;
 
     explicit SceneStartup(AppEngine* engine);
     ~SceneStartup() override;

@@ -50,6 +50,10 @@ public:
     void loginSucceeded();
     void loginCanceled();
     bool isLoggedIn() const;
+    // The signed-in user's social-network id; 0 while nobody is signed in (always here: the
+    // platform side never signs in).
+    long long getUserID() const { return isLoggedIn() ? m_userId.load() : 0; }
+    void setUserID(long long id) { m_userId.store(id); }
 
     // The friend at the index; an empty friend for an index the list does not have.
     FBFriend const& GetFriend(int index) const;
@@ -70,6 +74,7 @@ private:
     mutable std::mutex m_lock;
     std::vector<FBFriend> m_friends;
     std::atomic<int> m_loginResult{0};
+    std::atomic<long long> m_userId{0};
 };
 
 // The connection's platform side, inert here. Its state is process-wide, as on the device.

@@ -4,6 +4,7 @@
 // start's fresh-settings flag and the events) so that callers and tests can see it arrived.
 #pragma once
 
+#include "microedition/Image.h"
 #include "microedition/JString.h"
 
 #include <atomic>
@@ -19,6 +20,8 @@ class QKTallyManager {
 public:
     // Events the game core logs.
     static constexpr int EVENT_APP_EXIT = 20000;
+    static constexpr int EVENT_BANNER_TAPPED = 30011;
+    static constexpr int EVENT_TICKER_TAPPED = 30012;
 
     virtual ~QKTallyManager() = default;
 
@@ -48,7 +51,40 @@ public:
     // The events logged so far, in order.
     std::vector<int> getLoggedEvents() const;
 
+    // The player platform's logo button: shown with a screen id, hidden. Here it is only
+    // remembered (-1 while hidden) so that callers can be checked.
+    void showCorvid(int screenId) { m_corvidScreen.store(screenId); }
+    void hideCorvid() { m_corvidScreen.store(-1); }
+    int getCorvidScreen() const { return m_corvidScreen.load(); }
+    // The more-games catalogue and the SDK's pause: counted, nothing is shown.
+    void showMoreGames() { m_moreGamesShown.fetch_add(1); }
+    int getMoreGamesShown() const { return m_moreGamesShown.load(); }
+    void MTXpause() { m_paused.store(true); }
+    void MTXresume() { m_paused.store(false); }
+    bool isMTXPaused() const { return m_paused.load(); }
+
+    // The news tickers and the banner. No SDK answers here and no built-in ones are shipped:
+    // none unless set (the program and tests set them). Null out of range; new strings.
+    int getTickerCount() const;
+    midp::String* getTickerString(int index) const;
+    midp::String* getTickerURL(int index) const;
+    midp::String* getBannerURL() const;
+    // The banner picture, counted for the caller; null when there is none.
+    midp::Image* getBannerImage() const;
+    struct Ticker {
+        std::string text;
+        std::string url;
+    };
+    void setTickers(std::vector<Ticker> tickers);
+    void setBanner(std::string url, midp::Image* image);
+
 private:
+    std::atomic<int> m_corvidScreen{-1};
+    std::atomic<int> m_moreGamesShown{0};
+    std::atomic<bool> m_paused{false};
+    std::vector<Ticker> m_tickers;
+    std::string m_bannerUrl;
+    midp::ReferenceCountedPointer<midp::Image> m_bannerImage;
     int m_launchCount = 0;
     std::atomic<bool> m_enabled{true};
     // The game's thread sets the language and logs; the main thread's screens read them.

@@ -1,6 +1,7 @@
 // The game's usage-tracking front: each tracker logs one numbered event through the SDK
 // bridge. Placeholder until the online services land: it holds only the trackers the game
-// core calls so far, and the events go nowhere.
+// core calls so far; the menu's and the game scene's trackers log their events to the bridge,
+// the badge tracker and the level objects' trackers log nothing yet.
 #pragma once
 
 class TallyManager {
@@ -17,14 +18,27 @@ public:
     void trackGuardKilled(int /*id*/) {}
     // A checkpoint was reached; its unique id rides along.
     void trackCheckpointTriggered(int /*id*/) {}
-    // The game scene's runs: events 354, 355, 357, 358, 360, 952 and 953, and a level left
-    // from the pause menu.
-    void trackResumeLevel(int /*levelIndex*/) {}
-    void trackRestartLevel(int /*levelIndex*/) {}
-    void trackStoryLevelStarted(int /*levelIndex*/) {}
-    void trackRaceLevelStarted(int /*levelIndex*/) {}
-    void trackLevelFinished(int /*levelIndex*/) {}
-    void trackMultiplayerStarted() {}
-    void trackMultiplayerFinished() {}
-    void trackQuitLevel(int /*levelIndex*/) {}
+    // The game scene's trackers, each one numbered event (the level index is not sent).
+    void trackResumeLevel(int /*levelIndex*/) { log(354); }
+    void trackRestartLevel(int /*levelIndex*/) { log(355); }
+    void trackQuitLevel(int /*levelIndex*/) { log(356); }
+    void trackStoryLevelStarted(int /*levelIndex*/) { log(357); }
+    void trackRaceLevelStarted(int /*levelIndex*/) { log(358); }
+    void trackLevelFinished(int /*levelIndex*/) { log(360); }
+    void trackMultiplayerStarted() { log(952); }
+    void trackMultiplayerFinished() { log(953); }
+
+    // The menu's trackers, each one numbered event.
+    void trackContinueGame() { log(346); }
+    void trackNewGame() { log(347); }
+    void trackViewAbout() { log(348); }
+    void trackViewBadges() { log(349); }
+    void trackSelectMediaPicker() { log(351); }
+    void trackOptionsSound() { log(366); }
+    void trackViewMoreGames() { log(30001); }
+    // Switches the SDK's usage tracking.
+    void setEnabled(bool enabled);
+
+private:
+    static void log(int event);
 };

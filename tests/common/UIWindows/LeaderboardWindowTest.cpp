@@ -65,7 +65,7 @@ TEST_F(Leaderboard, ListsThePlayableLevelsAndAsksForTheFirstBoard) {
     ASSERT_EQ(setup.service.leaderboards.size(), 1u);
     EXPECT_EQ(setup.service.leaderboards[0].board, "highscore_level1");
     EXPECT_EQ(setup.service.leaderboards[0].count, 29);
-    EXPECT_EQ(setup.service.lastToken, &setup.token);
+    EXPECT_EQ(setup.service.lastSession, std::optional<std::string>("session"));
     EXPECT_TRUE(setup.store().getNetworkWaitEffect()->isAnimating());
     EXPECT_FALSE(window->getLeftArrow().isEnabled());
     EXPECT_TRUE(window->getRightArrow().isEnabled());

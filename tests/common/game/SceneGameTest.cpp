@@ -8,12 +8,14 @@
 #include "UIWindows/Window.h"
 #include "UIWindows/WindowStore.h"
 #include "game/AppEngine.h"
-#include "game/PylonService.h"
+#include "game/OnlineSession.h"
+#include "game/SceneMenu.h"
 #include "game/objects/GameObjectCheckpoint.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/GameScreen.h"
 #include "game/world/GhostAnimation.h"
 #include "support/CountingGl.h"
+#include "support/FakeSessionService.h"
 #include "support/GameDataFixtures.h"
 #include "support/GameSceneStage.h"
 #include "support/LevelObjects.h"
@@ -279,8 +281,15 @@ TEST(SceneGameDemo, RestartsAndQuittingHoldNoMoreObjectsOrGlObjects) {
         scene->stateTransition(SceneGame::STATE_PAUSED);
         scene->stateTransition(SceneGame::STATE_QUIT);
         stage.engine().startFadeOut(true, SceneGame::FADE_WHITE);
+        // Compared once the menu has loaded and shows its screen, as it is after every quit.
         ASSERT_TRUE(stage.runUntil(
-            [&] { return stage.engine().getCurrentSceneId() == Scene::SCENE_MENU; }, 300));
+            [&] {
+                SceneMenu const* menu = stage.engine().getSceneMenu();
+                return menu && !menu->hasLoadingThread() &&
+                       menu->getCurrentState() != SceneMenu::LOADING &&
+                       menu->getPhase() == SceneMenu::PHASE_ACTIVE;
+            },
+            600));
         stage.frame();
     };
     startAndQuit(10);
@@ -301,85 +310,13 @@ TEST(SceneGameDemo, RestartsAndQuittingHoldNoMoreObjectsOrGlObjects) {
 // ---------------------------------------------------------------------------------------------
 // Uploads against a fake service
 
-class FakeRequestState {
-public:
-    int result = Pylon::ServiceRequest::RESULT_DONE;
-    std::string errorType;
+// How the fake service answers the requests the scene makes.
+struct Answers {
     bool userValid = true;
     std::string userId = "4711";
     bool tokenValid = true;
-};
-
-class FakeToken : public Pylon::TokenRequest {
-public:
-    explicit FakeToken(FakeRequestState const& s) : m_s(s) {}
-    int GetResult() const override { return m_s.result; }
-    bool IsValid() const override { return m_s.tokenValid; }
-    void Refresh() override {}
-    FakeRequestState m_s;
-};
-
-class FakeUser : public Pylon::UserRequest {
-public:
-    explicit FakeUser(FakeRequestState const& s) : m_s(s) {}
-    int GetResult() const override { return m_s.result; }
-    bool IsUserValid() const override { return m_s.userValid; }
-    std::string GetPylonID() const override { return m_s.userId; }
-    FakeRequestState m_s;
-};
-
-class FakeStat : public Pylon::PostStatRequest {
-public:
-    explicit FakeStat(FakeRequestState const& s) : m_s(s) {}
-    int GetResult() const override { return m_s.result; }
-    std::string GetErrorType() const override { return m_s.errorType; }
-    FakeRequestState m_s;
-};
-
-class FakeChallenge : public Pylon::PostChallenge {
-public:
-    explicit FakeChallenge(FakeRequestState const& s) : m_s(s) {}
-    int GetResult() const override { return m_s.result; }
-    FakeRequestState m_s;
-};
-
-class FakeService : public Pylon::UploadService {
-public:
-    Pylon::TokenRequest* newToken(std::string const&, std::string const&) override {
-        ++tokens;
-        return new FakeToken(state);
-    }
-    Pylon::UserRequest* newGetUserRequest(bool) override { return new FakeUser(state); }
-    Pylon::UserRequest* newPostUserRequest(std::string const& name) override {
-        names.push_back(name);
-        return new FakeUser(state);
-    }
-    Pylon::PostStatRequest* newPostStatRequest(Pylon::TokenRequest*, std::string const& user,
-                                               std::string const& type, int value,
-                                               std::vector<uint8_t> const& data) override {
-        statTypes.push_back(type);
-        users.push_back(user);
-        values.push_back(value);
-        bytes = data.size();
-        return new FakeStat(state);
-    }
-    Pylon::PostChallenge* newPostChallenge(Pylon::TokenRequest*, std::string const&,
-                                           std::string const& type, std::string const& target, int,
-                                           std::string const&,
-                                           std::vector<uint8_t> const&) override {
-        statTypes.push_back(type);
-        targets.push_back(target);
-        return new FakeChallenge(state);
-    }
-
-    FakeRequestState state;
-    int tokens = 0;
-    std::vector<std::string> names;
-    std::vector<std::string> statTypes;
-    std::vector<std::string> users;
-    std::vector<std::string> targets;
-    std::vector<int> values;
-    size_t bytes = 0;
+    int result = Pylon::Request::DONE;
+    std::string errorType;
 };
 
 struct UploadCase {
@@ -392,13 +329,11 @@ struct UploadCase {
 };
 
 UploadCase const UPLOADS[] = {
-    {"Posted", Pylon::ServiceRequest::RESULT_DONE, "", false, SceneGame::TEXT_TIME_POSTED, false},
-    {"ScoreNotHigher", Pylon::ServiceRequest::RESULT_FAILED, "POSTED_SCORE_IS_NOT_HIGHER", false,
+    {"Posted", Pylon::Request::DONE, "", false, SceneGame::TEXT_TIME_POSTED, false},
+    {"ScoreNotHigher", Pylon::Request::FAILED, "POSTED_SCORE_IS_NOT_HIGHER", false,
      SceneGame::TEXT_SCORE_NOT_HIGHER, false},
-    {"NetworkFailure", Pylon::ServiceRequest::RESULT_FAILED, "", false,
-     SceneGame::TEXT_UPLOAD_FAILED, true},
-    {"NoGhost", Pylon::ServiceRequest::RESULT_DONE, "", true, SceneGame::TEXT_NOTHING_TO_POST,
-     false},
+    {"NetworkFailure", Pylon::Request::FAILED, "", false, SceneGame::TEXT_UPLOAD_FAILED, true},
+    {"NoGhost", Pylon::Request::DONE, "", true, SceneGame::TEXT_NOTHING_TO_POST, false},
 };
 
 class SceneGameUpload : public testing::Test {
@@ -412,29 +347,74 @@ protected:
             playToTheEnd(*s_stage);
     }
     static void TearDownTestSuite() {
-        if (s_stage)
-            s_stage->engine().setUploadService(nullptr);
         delete s_stage;
         s_stage = nullptr;
     }
     void SetUp() override {
         ASSERT_TRUE(s_stage && s_stage->scene());
         scene = s_stage->scene();
-        s_stage->engine().setUploadService(&service);
         // Back on the level-complete screen with no window open.
         scene->stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
         s_stage->frame();
         s_stage->engine().getWindowStore()->clearWindowResult();
     }
     void TearDown() override {
-        s_stage->engine().setPylonTokenRequest(nullptr);
-        s_stage->engine().setPylonUserId("");
-        s_stage->engine().setUploadService(nullptr);
+        s_stage->engine().setPylonSessionToken(nullptr);
+        s_stage->engine().setPylonUserID("");
     }
     void signIn() {
-        s_stage->engine().setPylonUserId("4711");
-        s_stage->engine().setPylonTokenRequest(service.newToken("4711", ""));
-        service.tokens = 0;
+        s_stage->engine().setPylonUserID("4711");
+        s_stage->engine().setPylonSessionToken(testsupport::FakeSessionService::validToken("4711"));
+    }
+    // Answers every request still running as `answers` says.
+    void answer() {
+        for (auto const& user : service.users) {
+            if (user->GetResult() == Pylon::Request::RUNNING)
+                user->complete(Pylon::User(answers.userId, "", answers.userValid));
+        }
+        for (auto const& registration : service.registrations) {
+            if (registration->GetResult() != Pylon::Request::RUNNING)
+                continue;
+            if (answers.result == Pylon::Request::DONE)
+                registration->complete(Pylon::User(answers.userId, registration->getDisplayName()));
+            else
+                registration->fail();
+        }
+        for (auto const& token : service.tokens) {
+            if (token->GetResult() != Pylon::Request::RUNNING)
+                continue;
+            if (answers.tokenValid)
+                token->complete(Pylon::Token("session-key"));
+            else
+                token->fail();
+        }
+        for (auto const& post : service.statPosts) {
+            if (post->GetResult() != Pylon::Request::RUNNING)
+                continue;
+            if (!answers.errorType.empty())
+                post->refuse(answers.errorType);
+            else if (answers.result == Pylon::Request::DONE)
+                post->complete();
+            else
+                post->fail();
+        }
+        for (auto const& post : service.challengePosts) {
+            if (post->GetResult() != Pylon::Request::RUNNING)
+                continue;
+            if (answers.result == Pylon::Request::DONE)
+                post->complete();
+            else
+                post->fail();
+        }
+    }
+    // Frames, with the service answering, until the condition holds.
+    void runAnswering(std::function<bool()> const& condition) {
+        s_stage->runUntil(
+            [&] {
+                answer();
+                return condition();
+            },
+            20);
     }
     // A window closed with the result, as the player's button leaves it; then one frame.
     void giveWindowResult(int result) {
@@ -450,18 +430,17 @@ protected:
     void waitFor(int step) {
         scene->setWaitStep(step);
         scene->stateTransition(SceneGame::STATE_UPLOAD_WAIT);
-        s_stage->runUntil(
-            [&] {
-                return scene->getState() != SceneGame::STATE_UPLOAD_WAIT ||
-                       scene->getWaitStep() == SceneGame::WAIT_FINISHED ||
-                       scene->getWaitStep() == SceneGame::WAIT_CHALLENGE_ANSWERED;
-            },
-            20);
+        runAnswering([&] {
+            return scene->getState() != SceneGame::STATE_UPLOAD_WAIT ||
+                   scene->getWaitStep() == SceneGame::WAIT_FINISHED ||
+                   scene->getWaitStep() == SceneGame::WAIT_CHALLENGE_ANSWERED;
+        });
     }
 
     static GameSceneStage* s_stage;
     SceneGame* scene = nullptr;
-    FakeService service;
+    testsupport::FakeSessionService service;
+    Answers answers;
 };
 
 GameSceneStage* SceneGameUpload::s_stage = nullptr;
@@ -472,47 +451,57 @@ TEST_F(SceneGameUpload, SpeedRunTimeOutcomes) {
         GhostAnimation::getCurrentLevelGhostFilename();
     for (UploadCase const& c : UPLOADS) {
         SCOPED_TRACE(c.name);
-        service.state.result = c.result;
-        service.state.errorType = c.errorType;
+        answers.result = c.result;
+        answers.errorType = c.errorType;
         std::filesystem::path const aside = ghost.string() + ".aside";
         if (c.removeGhost)
             std::filesystem::rename(ghost, aside);
         signIn();
-        service.statTypes.clear();
+        service.posts.clear();
         waitFor(SceneGame::WAIT_STAT_POST);
         EXPECT_EQ(scene->getWaitStep(), SceneGame::WAIT_FINISHED);
         EXPECT_EQ(scene->getWaitMessage(), c.message);
         EXPECT_EQ(scene->isWaitMessageFailure(), c.failure);
         if (c.removeGhost) {
-            EXPECT_TRUE(service.statTypes.empty()) << "nothing is sent without a ghost";
+            EXPECT_TRUE(service.posts.empty()) << "nothing is sent without a ghost";
             std::filesystem::rename(aside, ghost);
         } else {
-            ASSERT_EQ(service.statTypes.size(), 1u);
-            EXPECT_EQ(service.statTypes[0], "highscore_level3");
-            EXPECT_EQ(service.users.back(), "4711");
-            EXPECT_GT(service.values.back(), 0);
-            EXPECT_GT(service.bytes, 0u);
-            // A started post fetches a fresh token for the next.
-            EXPECT_EQ(service.tokens, 0);
+            ASSERT_EQ(service.posts.size(), 1u);
+            EXPECT_EQ(service.posts[0].statTypeCode, "highscore_level3");
+            EXPECT_EQ(service.posts[0].userId, "4711");
+            EXPECT_EQ(service.posts[0].session, "session-key");
+            EXPECT_GT(service.posts[0].value, 0);
+            EXPECT_GT(service.posts[0].dataBytes, 0u);
         }
+        // A valid session posts at once, without asking for a token.
+        EXPECT_TRUE(service.tokens.empty());
         // Back to the level-complete screen.
         scene->stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
     }
 }
 
 TEST_F(SceneGameUpload, ASignedOutPlayerIsAskedForANameThenRegistered) {
-    service.state.userValid = false;
+    answers.userValid = false;
     waitFor(SceneGame::WAIT_STAT_POST);
     EXPECT_EQ(scene->getState(), SceneGame::STATE_DISPLAY_NAME);
+    ASSERT_EQ(service.users.size(), 1u);
+    EXPECT_FALSE(service.users[0]->isBySocialId());
+    EXPECT_TRUE(service.users[0]->isIdOnly());
     // The name typed goes to the registration, then a token, then the post.
-    service.state.userValid = true;
+    answers.userValid = true;
     scene->setDisplayName("Runner");
     giveWindowResult(1);
     EXPECT_EQ(scene->getState(), SceneGame::STATE_UPLOAD_WAIT);
-    s_stage->runUntil([&] { return scene->getWaitStep() == SceneGame::WAIT_FINISHED; }, 20);
+    runAnswering([&] { return scene->getWaitStep() == SceneGame::WAIT_FINISHED; });
     EXPECT_EQ(scene->getWaitMessage(), SceneGame::TEXT_TIME_POSTED);
-    EXPECT_EQ(service.names, std::vector<std::string>{"Runner"});
-    EXPECT_EQ(s_stage->engine().getPylonUserId(), "4711");
+    ASSERT_EQ(service.registrations.size(), 1u);
+    EXPECT_EQ(service.registrations[0]->getDisplayName(), "Runner");
+    EXPECT_EQ(s_stage->engine().getPylonUserID(), "4711");
+    ASSERT_EQ(service.posts.size(), 1u);
+    EXPECT_EQ(service.posts[0].session, "session-key");
+    // The token used by the post is replaced by a fresh one fetched in the background.
+    ASSERT_EQ(service.tokens.size(), 2u);
+    EXPECT_EQ(s_stage->engine().getPylonSessionToken(), service.tokens[1]);
 }
 
 TEST_F(SceneGameUpload, ARegistrationWithABadNameOrABadIdFails) {
@@ -525,16 +514,16 @@ TEST_F(SceneGameUpload, ARegistrationWithABadNameOrABadIdFails) {
         {"", "4711", false}, {"Bad\nName", "4711", false}, {"Runner", "47 11&x=1", true}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        service.state.userId = c.id;
-        service.names.clear();
+        answers.userId = c.id;
+        service.registrations.clear();
         scene->stateTransition(SceneGame::STATE_DISPLAY_NAME);
         scene->setDisplayName(c.name);
         giveWindowResult(1);
-        s_stage->runUntil([&] { return scene->getWaitStep() == SceneGame::WAIT_FINISHED; }, 20);
+        runAnswering([&] { return scene->getWaitStep() == SceneGame::WAIT_FINISHED; });
         EXPECT_EQ(scene->getWaitMessage(), SceneGame::TEXT_UPLOAD_FAILED);
         EXPECT_TRUE(scene->isWaitMessageFailure());
-        EXPECT_EQ(service.names.size(), c.sent ? 1u : 0u);
-        EXPECT_TRUE(s_stage->engine().getPylonUserId().empty());
+        EXPECT_EQ(service.registrations.size(), c.sent ? 1u : 0u);
+        EXPECT_TRUE(s_stage->engine().getPylonUserID().empty());
         scene->stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
     }
 }
@@ -547,26 +536,26 @@ TEST_F(SceneGameUpload, ChallengesNeedAGhostAndCheckedTexts) {
         bool removeGhost;
         int result;
         int message;
+        bool sent;
     };
     Case const cases[] = {
-        {"Posted", "777", "Beat this", false, Pylon::ServiceRequest::RESULT_DONE,
-         SceneGame::TEXT_CHALLENGE_POSTED},
-        {"Refused", "777", "", false, Pylon::ServiceRequest::RESULT_FAILED,
-         SceneGame::TEXT_CHALLENGE_FAILED},
-        {"NoGhost", "777", "", true, Pylon::ServiceRequest::RESULT_DONE,
-         SceneGame::TEXT_CHALLENGE_FAILED},
-        {"BadTarget", "7/../7", "", false, Pylon::ServiceRequest::RESULT_DONE,
-         SceneGame::TEXT_CHALLENGE_FAILED},
-        {"ControlCharacterInComment", "777", "a\x01b", false, Pylon::ServiceRequest::RESULT_DONE,
-         SceneGame::TEXT_CHALLENGE_FAILED},
+        {"Posted", "777", "Beat this", false, Pylon::Request::DONE,
+         SceneGame::TEXT_CHALLENGE_POSTED, true},
+        {"Refused", "777", "", false, Pylon::Request::FAILED, SceneGame::TEXT_CHALLENGE_FAILED,
+         true},
+        {"NoGhost", "777", "", true, Pylon::Request::DONE, SceneGame::TEXT_CHALLENGE_FAILED, false},
+        {"BadTarget", "7/../7", "", false, Pylon::Request::DONE, SceneGame::TEXT_CHALLENGE_FAILED,
+         false},
+        {"ControlCharacterInComment", "777", "a\x01b", false, Pylon::Request::DONE,
+         SceneGame::TEXT_CHALLENGE_FAILED, false},
     };
     std::filesystem::path const last =
         std::filesystem::path(s_stage->folders().documents().path()) /
         SceneGame::LAST_GHOST_ANIMATION_FILENAME;
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        service.state.result = c.result;
-        service.targets.clear();
+        answers.result = c.result;
+        service.posts.clear();
         std::filesystem::path const aside = last.string() + ".aside";
         if (c.removeGhost)
             std::filesystem::rename(last, aside);
@@ -576,9 +565,13 @@ TEST_F(SceneGameUpload, ChallengesNeedAGhostAndCheckedTexts) {
         waitFor(SceneGame::WAIT_CHALLENGE_POST);
         EXPECT_EQ(scene->getWaitStep(), SceneGame::WAIT_CHALLENGE_ANSWERED);
         EXPECT_EQ(scene->getWaitMessage(), c.message);
-        bool const sent =
-            c.message == SceneGame::TEXT_CHALLENGE_POSTED || std::string(c.name) == "Refused";
-        EXPECT_EQ(service.targets.size(), sent ? 1u : 0u);
+        ASSERT_EQ(service.posts.size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_EQ(service.posts[0].statTypeCode, "challenge_level3");
+            EXPECT_EQ(service.posts[0].targetUserId, c.target);
+            EXPECT_EQ(service.posts[0].comment, c.comment);
+            EXPECT_GT(service.posts[0].dataBytes, 0u);
+        }
         if (c.removeGhost)
             std::filesystem::rename(aside, last);
         scene->stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
@@ -624,17 +617,31 @@ TEST(PylonTexts, NamesIdsAndCommentsFromOutside) {
     EXPECT_FALSE(Pylon::isValidComment("\x7F"));
 }
 
-TEST(PylonTexts, TheOfflineStandInIsASignedOutPlayerWithoutANetwork) {
-    Pylon::UploadService* offline = Pylon::UploadService::offline();
-    ReferenceCountedPointer<Pylon::TokenRequest> const token(offline->newToken("1", ""));
-    EXPECT_EQ(token->GetResult(), Pylon::ServiceRequest::RESULT_FAILED);
-    EXPECT_FALSE(token->IsValid());
-    ReferenceCountedPointer<Pylon::UserRequest> const user(offline->newGetUserRequest(true));
-    EXPECT_EQ(user->GetResult(), Pylon::ServiceRequest::RESULT_FAILED);
-    EXPECT_FALSE(user->IsUserValid());
+TEST(PylonTexts, WithoutAClientTheUploadRequestsFailAtOnce) {
+    Pylon::SessionService* offline = Pylon::SessionService::get();
+    EXPECT_EQ(offline->requestRegistration("Runner")->GetResult(), Pylon::Request::FAILED);
+    std::shared_ptr<Pylon::PostStatRequest> const stat =
+        offline->postStat(Pylon::Token(), "1", "highscore_level1", 10, {1, 2});
+    EXPECT_EQ(stat->GetResult(), Pylon::Request::FAILED);
+    EXPECT_TRUE(stat->GetErrorType().empty());
+    EXPECT_EQ(offline->postChallenge(Pylon::Token(), "1", "challenge_level1", "2", 10, "", {1})
+                  ->GetResult(),
+              Pylon::Request::FAILED);
     AppEngine engine;
     EXPECT_FALSE(engine.IsPylonSessionValid());
-    EXPECT_EQ(engine.getUploadService(), offline);
+}
+
+TEST(PylonTexts, ARefusalKeepsItsErrorTypeAndAnAnswerStays) {
+    Pylon::PostStatRequest refused;
+    refused.refuse("POSTED_SCORE_IS_NOT_HIGHER");
+    refused.complete();
+    EXPECT_EQ(refused.GetResult(), Pylon::Request::FAILED);
+    EXPECT_EQ(refused.GetErrorType(), "POSTED_SCORE_IS_NOT_HIGHER");
+    Pylon::PostStatRequest posted;
+    posted.complete();
+    posted.refuse("LATE");
+    EXPECT_EQ(posted.GetResult(), Pylon::Request::DONE);
+    EXPECT_TRUE(posted.GetErrorType().empty());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct OneAttribute {
     }
 };
 
-// The spec's three keys: 100, 100, 0 ms and values 0, 1.0, 2.0.
+// The animation's three keys: 100, 100, 0 ms and values 0, 1.0, 2.0.
 OneAttribute threeKeys() {
     return OneAttribute({100, 100, 0}, {0, 0x10000, 0x20000});
 }

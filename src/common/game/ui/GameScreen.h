@@ -9,7 +9,7 @@
 
 #include "game/ui/GameScreenPointer.h"
 #include "game/ui/GameUI.h"
-#include "game/ui/MenuPause.h"
+#include "game/ui/PauseColumns.h"
 #include "game/world/MathFrustum.h"
 #include "microedition/JString.h"
 #include "microedition/ReferenceCounted.h"
@@ -126,7 +126,7 @@ public:
     int getCounterAnim() const { return m_counterAnim; }
 
     // The overlays while their state is current (null otherwise; the results stay).
-    MenuPause& getPauseMenu() { return m_pauseMenu; }
+    PauseColumns& getPauseMenu() { return m_pauseMenu; }
     GameUI::SoundSettings* getSoundSettings() const { return m_soundSettings; }
     GameUI::ScrollingText* getHelpText() const { return m_helpText; }
     GameUI::EndOfLevelResults* getResults() const { return m_results; }
@@ -247,7 +247,7 @@ private:
     GameObjectCheckpoint* m_dish = nullptr;
     int m_checkpointFacing = 1;
     GameUI::SolidRect m_backdrop{0x99FFFFFFu};
-    MenuPause m_pauseMenu;
+    PauseColumns m_pauseMenu;
     midp::ReferenceCountedPointer<GameUI::SoundSettings> m_soundSettings;
     midp::ReferenceCountedPointer<GameUI::EndOfLevelResults> m_results;
     midp::ReferenceCountedPointer<GameUI::ScrollingText> m_helpText;

@@ -75,7 +75,7 @@ Rect readRect(midp::DataInputStream& in) {
     return {a, b, c, d};
 }
 
-// A spec's trigger rectangle from the stream.
+// An object description's trigger rectangle from the stream.
 void readCorners(midp::DataInputStream& in, LevelObjectSpec& spec) {
     Rect const r = readRect(in);
     spec.x0 = r.a;

@@ -1,4 +1,4 @@
-#include "game/ui/MenuPause.h"
+#include "game/ui/PauseColumns.h"
 
 #include "UIWindows/Toolkit.h"
 #include "game/ui/GameScreen.h"
@@ -14,17 +14,17 @@ constexpr int ROW_GAP = 16;
 
 }  // namespace
 
-void MenuPause::createSingle(int localWidth, int localHeight) {
+void PauseColumns::createSingle(int localWidth, int localHeight) {
     build({StringConstants::MENU_SOUND, StringConstants::MENU_GAME_OPTIONS,
            StringConstants::MENU_HELP},
           localWidth, localHeight);
 }
 
-void MenuPause::createSplit(bool /*leftHalf*/, int localWidth, int localHeight) {
+void PauseColumns::createSplit(bool /*leftHalf*/, int localWidth, int localHeight) {
     build({StringConstants::MENU_SOUND, StringConstants::MENU_HELP}, localWidth, localHeight);
 }
 
-void MenuPause::build(std::vector<int> const& options, int localWidth, int localHeight) {
+void PauseColumns::build(std::vector<int> const& options, int localWidth, int localHeight) {
     m_items.clear();
     using GameUI::Button;
     namespace q = GameUI::quads;
@@ -58,21 +58,21 @@ void MenuPause::build(std::vector<int> const& options, int localWidth, int local
     m_selection = -1;
 }
 
-void MenuPause::reset() {
+void PauseColumns::reset() {
     m_selection = -1;
     for (auto& item : m_items)
         item->pointerReleased(-1, -1, -1, -1, nullptr);
 }
 
-void MenuPause::update(int /*dt*/) {}
+void PauseColumns::update(int /*dt*/) {}
 
-int MenuPause::getSelectedItem() const {
+int PauseColumns::getSelectedItem() const {
     if (m_selection < 0 || m_selection >= static_cast<int>(m_items.size()))
         return -1;
     return m_items[static_cast<size_t>(m_selection)]->getLabelId();
 }
 
-GameUI::Button* MenuPause::findItem(int textId) {
+GameUI::Button* PauseColumns::findItem(int textId) {
     for (auto& item : m_items) {
         if (item->getLabelId() == textId)
             return item;
@@ -80,12 +80,12 @@ GameUI::Button* MenuPause::findItem(int textId) {
     return nullptr;
 }
 
-void MenuPause::pointerPressed(int, int, int x, int y, int, int, GameScreen*) {
+void PauseColumns::pointerPressed(int, int, int x, int y, int, int, GameScreen*) {
     for (auto& item : m_items)
         item->pointerPressed(x, y);
 }
 
-void MenuPause::pointerDragged(int, int, int x, int y, int, int, GameScreen*) {
+void PauseColumns::pointerDragged(int, int, int x, int y, int, int, GameScreen*) {
     // Drags are measured from where each item was pressed: a finger sliding off lets go.
     for (auto& item : m_items) {
         if (item->isPressed())
@@ -93,19 +93,19 @@ void MenuPause::pointerDragged(int, int, int x, int y, int, int, GameScreen*) {
     }
 }
 
-void MenuPause::pointerReleased(int x0, int y0, int x, int y, int, int, GameScreen* screen) {
+void PauseColumns::pointerReleased(int x0, int y0, int x, int y, int, int, GameScreen* screen) {
     for (size_t i = 0; i < m_items.size(); ++i) {
         if (m_items[i]->pointerReleased(x0, y0, x, y, screen))
             m_selection = static_cast<int>(i);
     }
 }
 
-void MenuPause::render3D(m3g::Graphics3D* g, int, int) {
+void PauseColumns::render3D(m3g::Graphics3D* g, int, int) {
     for (auto& item : m_items)
         item->render3D(g);
 }
 
-void MenuPause::render2D(midp::Graphics* g, int, int) {
+void PauseColumns::render2D(midp::Graphics* g, int, int) {
     if (m_items.empty())
         return;
     if (TextManager* text = UI::textManager())

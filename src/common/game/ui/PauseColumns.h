@@ -1,7 +1,7 @@
 // The pause menu over a play screen: resume, restart and quit, and the options (sound, game
-// options on a full screen, help). The menu scene's animated ribbons come with the menus;
-// until then the pause menu lays its items out as two columns of the overlay buttons in the
-// screen's local frame, and a tap on an item (pressed and released on it) selects it.
+// options on a full screen, help), laid out as two columns of the overlay buttons in the
+// screen's local frame; a tap on an item (pressed and released on it) selects it. The play
+// screens use it until they take up the ribbon pause menu (MenuPause, game/Menu.h).
 #pragma once
 
 #include "game/ui/GameUI.h"
@@ -19,11 +19,11 @@ namespace m3g {
 class Graphics3D;
 }
 
-class MenuPause {
+class PauseColumns {
 public:
-    MenuPause() = default;
-    MenuPause(MenuPause const&) = delete;
-    MenuPause& operator=(MenuPause const&) = delete;
+    PauseColumns() = default;
+    PauseColumns(PauseColumns const&) = delete;
+    PauseColumns& operator=(PauseColumns const&) = delete;
 
     void createSingle(int localWidth, int localHeight);
     void createSplit(bool leftHalf, int localWidth, int localHeight);

@@ -1,0 +1,124 @@
+// The game's ribbon menus: four ribbons side by side across the screen, each opened by its
+// title button to show its items, or acting as a plain button when it has none. MenuMain is
+// the main menu of the menu scene (with the more-games button and the banner under it);
+// MenuPause is the pause menu of a play screen, alone or in split screen. Frame thread only.
+#pragma once
+
+#include "game/MenuMainSubMenu.h"
+#include "microedition/Image.h"
+
+#include <array>
+
+class GameScreen;
+
+namespace m3g {
+class Graphics3D;
+}
+
+class Menu {
+public:
+    static constexpr int RIBBON_COUNT = 4;
+    static constexpr int ITEM_FONT = 7;
+    // Camera scopes of the ribbons and of the highlight drawn inside the selection bar.
+    static constexpr int RIBBON_SCOPE = 1;
+    static constexpr int HIGHLIGHT_SCOPE = 64;
+
+    Menu() = default;
+    virtual ~Menu() = default;
+    Menu(Menu const&) = delete;
+    Menu& operator=(Menu const&) = delete;
+
+    virtual void render3D(midp::Graphics* g, m3g::Graphics3D* g3d, int width, int height);
+    virtual void render2D(midp::Graphics* g, int width, int height);
+    virtual void pointerPressed(int x, int y, int x2, int y2, int width, int height,
+                                GameScreen* screen);
+    virtual void pointerDragged(int x, int y, int x2, int y2, int width, int height,
+                                GameScreen* screen);
+    // True when the release activated a ribbon.
+    virtual bool pointerReleased(int x, int y, int x2, int y2, int width, int height,
+                                 GameScreen* screen);
+
+    // No ribbon open, every ribbon idle.
+    void reset();
+    void setSubMenuOpen(int ribbon, int item);
+    MenuMainSubMenu* getSubMenu(int i);
+    MenuMainSubMenu* getSelectedSubMenu();
+    int getSelectionIndex() const { return m_activeRibbon; }
+    bool isItemSelected() const;
+    bool isAnySubMenuAnimating() const;
+    void update(int dt);
+    void wrapStrings(bool capitals);
+    void activateSubMenu(int ribbon, GameScreen* screen, int item);
+
+    int getItemWidth() const { return m_itemWidth; }
+    int getPressedRibbon() const { return m_pressedRibbon; }
+    bool isCorvidHidden() const { return m_corvidHidden; }
+
+    // A play screen's point to the whole screen's. The play screens are not part of the
+    // program yet: the point is left as it is (the main menu passes no screen at all).
+    static void toScreenCoordinates(GameScreen* screen, int& x, int& y);
+
+protected:
+    // Fresh ribbons, as the menus make them before laying them out.
+    void makeRibbons();
+    // The column's button hit by the point; the button is shown for the test and put back.
+    bool hitButton(int column, int x, int y) const;
+
+    int m_itemWidth = 160;
+    int m_pressedRibbon = -1;
+    bool m_corvidHidden = false;
+    std::array<MenuMainSubMenu, RIBBON_COUNT> m_ribbons;
+    int m_activeRibbon = -1;
+};
+
+class MenuMain : public Menu {
+public:
+    // The more-games button over the banner.
+    static constexpr int MORE_GAMES_MESH = 94;
+    static constexpr int TICKER_TAP_HEIGHT = 14;
+
+    // Four new ribbons laid out for the main menu; ribbon 0 is left empty for the menu scene.
+    void create();
+    void update(int dt);
+    void render(midp::Graphics* g);
+    using Menu::pointerReleased;
+    bool pointerReleased(int x, int y, int x2, int y2, int width, int height,
+                         GameScreen* screen) override;
+    void pointerPressed(int x, int y, int width) {
+        Menu::pointerPressed(x, y, x, y, width, 0, nullptr);
+    }
+    void pointerDragged(int x, int y, int width) {
+        Menu::pointerDragged(x, y, x, y, width, 0, nullptr);
+    }
+    bool pointerReleased(int x, int y, int width, int height) {
+        return pointerReleased(x, y, x, y, width, height, nullptr);
+    }
+    // Opens a ribbon as a touch would and moves the banner out of its way (nothing calls it).
+    void activateSubMenu(int ribbon, int item);
+
+    float getBannerOffset() const { return m_bannerOffset; }
+
+private:
+    float m_bannerOffset = 0;
+    float m_bannerTarget = 0;
+    int m_bannerDelay = 0;
+    midp::ReferenceCountedPointer<midp::Image> m_bannerImage;
+};
+
+class MenuPause : public Menu {
+public:
+    void createSingle();
+    void createSplit(bool firstPlayer, int height);
+    void render3D(midp::Graphics* g, m3g::Graphics3D* g3d, int width, int height) override;
+    void render2D(midp::Graphics* g, int width, int height) override;
+
+    int getQuadGroup() const { return m_quadGroup; }
+    midp::String* getTitle(int i) const { return i == 0 ? m_title0.get() : m_title1.get(); }
+
+private:
+    void makeTitles();
+
+    midp::ReferenceCountedPointer<midp::String> m_title0;
+    midp::ReferenceCountedPointer<midp::String> m_title1;
+    int m_quadGroup = 49;
+};

@@ -1,0 +1,448 @@
+// The menu scene: its state machine, the loading hand-over, the main menu's choices, the
+// confirmations, received challenges, the challenge launch and the service session, against
+// the demo's texts and quads and a hand-answered leaderboard service.
+#include "game/SceneMenu.h"
+
+#include "UIWindows/ConfirmationWindow.h"
+#include "game/LevelData.h"
+#include "platform/services/Browser.h"
+#include "qk_sdk/QKTallyManager.h"
+#include "qk_sdk/ads/ADManager.h"
+#include "support/FakeSessionService.h"
+#include "support/MenuEngine.h"
+#include "text/StringConstants.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using S = StringConstants;
+using State = SceneMenu::MenuState;
+
+class SceneMenuTest : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::setProgramLauncher([this](std::vector<std::string> const& argv) {
+            opened.push_back(argv.back());
+            return true;
+        });
+    }
+    void TearDown() override {
+        platform::setProgramLauncher({});
+        qk::QKTallyManager::getInstance()->setTickers({});
+    }
+
+    SceneMenu& menu() { return *m.menu; }
+    AppEngine& engine() { return m.engine(); }
+    // Closes the window the state opened with the result, as its buttons do.
+    void answer(int result) {
+        UI::WindowStore& store = *engine().getWindowStore();
+        m.frame();  // the pushed window opens
+        ASSERT_GT(store.getWindowCount(), 0);
+        store.getWindow(store.getWindowCount() - 1)->close(result);
+        m.frame();
+    }
+    // Chooses an item of a ribbon of the main menu, as touches would.
+    void choose(int ribbon, int itemId) {
+        MenuMain& main = menu().getMainMenu();
+        main.setSubMenuOpen(ribbon, 0);
+        MenuMainSubMenu* r = main.getSubMenu(ribbon);
+        r->setSelectedItem(itemId);
+        int const row = r->getSelectedIndex();
+        r->setOpen(row);
+        int const y = r->getBaseY() - 180 - 90 * row;
+        r->pointerOn(0, y);
+        ASSERT_TRUE(m.runUntil([&] { return !r->isBarMoving(); }));
+        r->pointerOn(0, y);
+        r->pointerReleased(0, y, nullptr);
+        ASSERT_TRUE(r->isChosen());
+    }
+
+    testsupport::MenuEngine m;
+    testsupport::FakeSessionService service;
+    std::vector<std::string> opened;
+};
+
+TEST_F(SceneMenuTest, LoadingEndsInTheTargetStateThroughAFade) {
+    engine().changeScene(Scene::SCENE_MENU, SceneMenu::TITLE);
+    engine().update(0);
+    ASSERT_NE(m.menu, nullptr);
+    EXPECT_EQ(menu().getCurrentState(), SceneMenu::LOADING);
+    EXPECT_EQ(engine().getSceneMenu(), m.menu);
+    int const markers[] = {0, 20, 50, 100};
+    for (int marker : markers) {
+        menu().updateLoadingState();
+        EXPECT_EQ(menu().getLoadingMarker(), marker);
+    }
+    EXPECT_EQ(menu().getLoaderControl(), SceneMenu::LOADER_STOP);
+    EXPECT_NE(menu().getWorld(), nullptr);
+    // The transition is the frame thread's: it leaves with a fade.
+    EXPECT_EQ(menu().getCurrentState(), SceneMenu::LOADING);
+    ASSERT_TRUE(m.settleIn(SceneMenu::TITLE));
+    EXPECT_EQ(menu().getPreviousState(), SceneMenu::LOADING);
+    EXPECT_TRUE(menu().getFadeFlag());
+    EXPECT_TRUE(menu().isTitleTapEnabled());
+}
+
+TEST_F(SceneMenuTest, ANewlyCompletedGameOpensTheResultsWhateverWasAskedFor) {
+    LevelData& levels = *AppEngine::getLevelData();
+    for (int i = 0; i < levels.getLevelNum(); ++i) {
+        levels.setCurrentLevelByIndex(LevelData::MODE_STORY, i);
+        levels.setLevelComplete(1000, midp::array<bool>());
+    }
+    if (!levels.isGameNewlyCompleted())
+        GTEST_SKIP() << "the fixture's table has no last story level";
+    engine().changeScene(Scene::SCENE_MENU, SceneMenu::TITLE);
+    engine().update(0);
+    EXPECT_EQ(menu().getTargetState(), SceneMenu::GAME_COMPLETE_RESULTS);
+    EXPECT_FALSE(levels.isGameNewlyCompleted());
+}
+
+TEST_F(SceneMenuTest, TransitionsToTheSameStateDoNothingAndWithoutFadeSwitchNextFrame) {
+    m.open(SceneMenu::MAIN_MENU);
+    menu().stateTransition(SceneMenu::MAIN_MENU);
+    EXPECT_EQ(menu().getPhase(), SceneMenu::PHASE_ACTIVE);
+    menu().stateTransition(SceneMenu::HELP);
+    EXPECT_EQ(menu().getPhase(), SceneMenu::PHASE_LEAVING);
+    EXPECT_EQ(menu().getNextState(), SceneMenu::HELP);
+    m.frame();
+    EXPECT_EQ(menu().getCurrentState(), SceneMenu::HELP);
+}
+
+TEST_F(SceneMenuTest, TheTitleTapFadesToTheMainMenu) {
+    m.open(SceneMenu::TITLE);
+    menu().pointerReleased(500, 400, 0);
+    EXPECT_EQ(menu().getNextState(), SceneMenu::MAIN_MENU);
+    EXPECT_TRUE(menu().getFadeFlag());
+    ASSERT_TRUE(m.settleIn(SceneMenu::MAIN_MENU));
+    EXPECT_EQ(qk::QKTallyManager::getInstance()->getCorvidScreen(), 1);
+    EXPECT_EQ(ADManager::GetInstance()->GetCurrentADBannerscreen(), 1);
+}
+
+TEST_F(SceneMenuTest, TheMainMenuOffersWhatTheProgressAllows) {
+    m.open(SceneMenu::MAIN_MENU);
+    MenuMainSubMenu* play = menu().getMainMenu().getSubMenu(0);
+    ASSERT_EQ(play->getLength(), 2);  // a new player: new game and multiplayer
+    EXPECT_EQ(play->getItem(0), S::MENU_NEW_GAME);
+    EXPECT_EQ(play->getItem(1), S::MENU_MULTIPLAYER);
+    EXPECT_EQ(play->getTitleId(), S::MENU_PLAY);
+    MenuMainSubMenu* options = menu().getMainMenu().getSubMenu(1);
+    // The demo has two languages.
+    EXPECT_EQ(options->getLength(), 3);
+    EXPECT_EQ(options->getItem(2), S::MENU_LANGUAGE);
+}
+
+struct SelectCase {
+    char const* name;
+    int ribbon;
+    int item;
+    State next;
+    bool fade;
+};
+
+void PrintTo(SelectCase const& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MenuSelect : public SceneMenuTest, public testing::WithParamInterface<SelectCase> {};
+
+SelectCase const SELECTS[] = {
+    {"NewGameWithNothingUnlockedPlaysTheIntro", 0, S::MENU_NEW_GAME, SceneMenu::GAME_INTRO, false},
+    {"Multiplayer", 0, S::MENU_MULTIPLAYER, SceneMenu::LEVEL_SELECT_MULTIPLAYER, true},
+    {"GameOptions", 1, S::MENU_GAME_OPTIONS, SceneMenu::GAME_OPTIONS, false},
+    {"Sound", 1, S::MENU_SOUND, SceneMenu::SOUND_OPTIONS, false},
+    {"Language", 1, S::MENU_LANGUAGE, SceneMenu::LANGUAGE, false},
+    {"Achievements", 2, S::MENU_ACHIEVEMENTS, SceneMenu::ACHIEVEMENTS, false},
+    {"Unlockables", 2, S::MENU_UNLOCKABLES, SceneMenu::UNLOCKABLES, false},
+    {"Leaderboards", 2, S::MENU_LEADERBOARDS, SceneMenu::LEADERBOARD, false},
+    {"Help", 3, S::MENU_HELP, SceneMenu::HELP, false},
+    {"About", 3, S::MENU_ABOUT, SceneMenu::ABOUT_MENU, false},
+};
+
+TEST_P(MenuSelect, AChosenItemLeadsToItsScreen) {
+    SelectCase const& c = GetParam();
+    m.open(SceneMenu::MAIN_MENU);
+    choose(c.ribbon, c.item);
+    m.frame();
+    EXPECT_EQ(menu().getNextState(), c.next);
+    EXPECT_EQ(menu().getFadeFlag(), c.fade);
+    EXPECT_EQ(menu().getReopenRibbon(), c.ribbon);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, MenuSelect, testing::ValuesIn(SELECTS),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(SceneMenuTest, NewGameWithALevelUnlockedAsksFirstAndTheTutorialAnswerPicksTheLevel) {
+    LevelData& levels = *AppEngine::getLevelData();
+    levels.setCurrentLevelByIndex(LevelData::MODE_STORY, 0);
+    levels.setLevelComplete(1000, midp::array<bool>());
+    ASSERT_GT(levels.getNumUnlockedLevels(), 0);
+    for (bool tutorial : {true, false}) {
+        m.open(SceneMenu::MAIN_MENU);
+        choose(0, S::MENU_NEW_GAME);
+        ASSERT_TRUE(m.settleIn(SceneMenu::NEW_GAME_CONF));
+        answer(1);
+        ASSERT_TRUE(m.settleIn(SceneMenu::TUTORIAL_CONF));
+        answer(tutorial ? 1 : 2);
+        EXPECT_EQ(menu().getNextState(), SceneMenu::TO_GAME);
+        EXPECT_EQ(levels.getCurrentLevelIndex(), tutorial ? 0 : 2);
+        // The game is asked for once the fade is out.
+        ASSERT_TRUE(m.runUntil([&] { return engine().getCurrentSceneId() == 3; }));
+        levels.setCurrentLevelByIndex(LevelData::MODE_STORY, 0);
+        levels.setLevelComplete(1000, midp::array<bool>());
+    }
+}
+
+TEST_F(SceneMenuTest, LeavingForAWebPageOpensOnlyOnAcceptAndReturnsToTheAboutMenu) {
+    m.open(SceneMenu::MAIN_MENU);
+    for (int result : {2, 1}) {
+        menu().stateTransition(SceneMenu::EXIT_TO_BROWSER_1);
+        ASSERT_TRUE(m.settleIn(SceneMenu::EXIT_TO_BROWSER_1));
+        answer(result);
+        EXPECT_EQ(menu().getNextState(), SceneMenu::ABOUT_MENU);
+        // The about screen is built elsewhere: without it the main menu returns.
+        ASSERT_TRUE(m.settleIn(SceneMenu::MAIN_MENU));
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("http", 0), 0u);
+}
+
+TEST_F(SceneMenuTest, SharingConfirmationsSwitchTheTrackingAndReturnToTheAboutMenu) {
+    m.open(SceneMenu::MAIN_MENU);
+    menu().stateTransition(SceneMenu::DISABLE_SHARE_DATA_CONF);
+    ASSERT_TRUE(m.settleIn(SceneMenu::DISABLE_SHARE_DATA_CONF));
+    answer(1);
+    ASSERT_TRUE(m.settleIn(SceneMenu::SHARE_DATA_DISABLED));
+    EXPECT_FALSE(qk::QKTallyManager::getInstance()->isEnabled());
+    answer(2);
+    EXPECT_EQ(menu().getNextState(), SceneMenu::ABOUT_MENU);
+    menu().stateTransition(SceneMenu::ENABLE_SHARE_DATA_CONF);
+    ASSERT_TRUE(m.settleIn(SceneMenu::ENABLE_SHARE_DATA_CONF));
+    answer(1);
+    ASSERT_TRUE(m.settleIn(SceneMenu::SHARE_DATA_ENABLED));
+    EXPECT_TRUE(qk::QKTallyManager::getInstance()->isEnabled());
+}
+
+TEST_F(SceneMenuTest, AScreenThatIsNotPartOfTheProgramGoesBackAtOnce) {
+    m.open(SceneMenu::MAIN_MENU);
+    // The help screen is built elsewhere: without it the state returns to the main menu.
+    menu().stateTransition(SceneMenu::HELP);
+    ASSERT_TRUE(m.runUntil([&] { return menu().getPreviousState() == SceneMenu::HELP; }));
+    EXPECT_EQ(menu().getCurrentState(), SceneMenu::MAIN_MENU);
+}
+
+// Pending challenges: each window answered, with hooks that make plain windows.
+class PendingChallenges : public SceneMenuTest {
+protected:
+    void SetUp() override {
+        SceneMenuTest::SetUp();
+        SceneMenu::ScreenHooks hooks;
+        hooks.makePendingChallengeWindow = [](std::string const& id, std::string const&) {
+            shownIds().push_back(id);
+            return static_cast<UI::Window*>(new UI::Window());
+        };
+        hooks.getChallengeID = [](UI::Window*) { return shownIds().back(); };
+        SceneMenu::setScreenHooks(hooks);
+        shownIds().clear();
+        m.open(SceneMenu::MAIN_MENU);
+        for (char const* id : {"11", "22", "33"})
+            engine().receivedNotification({{"challengeId", id}, {"alert", "Race me"}});
+        m.frame();
+    }
+    void TearDown() override {
+        SceneMenu::setScreenHooks({});
+        SceneMenuTest::TearDown();
+    }
+    static std::vector<std::string>& shownIds() {
+        static std::vector<std::string> ids;
+        return ids;
+    }
+};
+
+TEST_F(PendingChallenges, ANotificationInTheMenuLeadsToThePendingChallengeScreen) {
+    EXPECT_EQ(menu().getCurrentState(), SceneMenu::PENDING_CHALLENGES);
+    EXPECT_FALSE(menu().getFadeFlag());
+    EXPECT_EQ(shownIds(), (std::vector<std::string>{"11"}));
+}
+
+TEST_F(PendingChallenges, DismissingOneShowsTheNextAndDismissingAllEmptiesTheQueue) {
+    ASSERT_TRUE(m.settleIn(SceneMenu::PENDING_CHALLENGES));
+    answer(2);
+    EXPECT_EQ(menu().getCurrentState(), SceneMenu::PENDING_CHALLENGES);
+    EXPECT_EQ(shownIds(), (std::vector<std::string>{"11", "22"}));
+    EXPECT_EQ(engine().getPendingChallengeCount(), 2);
+    answer(3);
+    EXPECT_EQ(engine().getPendingChallengeCount(), 0);
+    EXPECT_EQ(menu().getNextState(), SceneMenu::MAIN_MENU);
+}
+
+TEST_F(PendingChallenges, AcceptingStoresItsIdAndLaunchesEvenWithMoreQueued) {
+    ASSERT_TRUE(m.settleIn(SceneMenu::PENDING_CHALLENGES));
+    answer(1);
+    EXPECT_EQ(engine().getChallengeID(), "11");
+    EXPECT_EQ(engine().getPendingChallengeCount(), 2);
+    EXPECT_EQ(menu().getNextState(), SceneMenu::LAUNCHING_CHALLENGE);
+}
+
+// The challenge launch, with the session already held or fetched on the way.
+TEST_F(SceneMenuTest, ALaunchWithAValidTokenFetchesTheChallengeWritesTheGhostAndRacesIt) {
+    engine().setPylonUserID("42");
+    engine().setPylonSessionToken(testsupport::FakeSessionService::validToken("42"));
+    engine().setChallengeID("77");
+    m.open(SceneMenu::LAUNCHING_CHALLENGE);
+    m.frame();
+    ASSERT_EQ(service.challenges.size(), 1u);
+    EXPECT_EQ(service.challenges[0]->getChallengeId(), "77");
+    EXPECT_EQ(service.challengeSessions[0], "session-key");
+    EXPECT_EQ(menu().getChallengeLaunchStep(), 4);
+    m.frame();
+    EXPECT_EQ(menu().getChallengeLaunchStep(), 4);  // still running
+    int const score = 5000;
+    service.challenges[0]->complete("challenge_level2", score, {1, 2, 3});
+    m.frame();
+    EXPECT_EQ(testsupport::readDocument(m.widgets.folders(), "ChallengeGhost"),
+              (std::vector<uint8_t>{1, 2, 3}));
+    LevelData& levels = *AppEngine::getLevelData();
+    EXPECT_EQ(levels.getGameMode(), LevelData::MODE_CHALLENGE);
+    EXPECT_EQ(levels.getCurrentLevelIndex(), 1);
+    // The score is converted to a time as everywhere else.
+    EXPECT_EQ(engine().getChallengeTime(), engine().pylonScoreToTime(score, 1));
+    EXPECT_EQ(menu().getNextState(), SceneMenu::TO_GAME);
+}
+
+struct FailureCase {
+    char const* name;
+    std::string statTypeCode;
+    bool failRequest;
+};
+
+void PrintTo(FailureCase const& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LaunchFailure : public SceneMenuTest, public testing::WithParamInterface<FailureCase> {};
+
+FailureCase const FAILURES[] = {
+    {"RequestFailed", "challenge_level1", true},
+    {"CodeNamesNoLevel", "challenge_levelX", false},
+    {"LevelOutsideTheTable", "challenge_level999", false},
+};
+
+TEST_P(LaunchFailure, EndsInTheFailedStateWhichReturnsToTheMainMenu) {
+    FailureCase const& c = GetParam();
+    engine().setPylonUserID("42");
+    engine().setPylonSessionToken(testsupport::FakeSessionService::validToken("42"));
+    m.open(SceneMenu::LAUNCHING_CHALLENGE);
+    m.frame();
+    ASSERT_EQ(service.challenges.size(), 1u);
+    if (c.failRequest)
+        service.challenges[0]->fail();
+    else
+        service.challenges[0]->complete(c.statTypeCode, 1, {});
+    ASSERT_TRUE(
+        m.runUntil([&] { return menu().getPreviousState() == SceneMenu::CHALLENGE_FAILED; }));
+    EXPECT_EQ(menu().getCurrentState(), SceneMenu::MAIN_MENU);
+    EXPECT_TRUE(testsupport::readDocument(m.widgets.folders(), "ChallengeGhost").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, LaunchFailure, testing::ValuesIn(FAILURES),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(SceneMenuTest, WithoutASessionOrSocialConnectionTheLaunchFails) {
+    m.open(SceneMenu::LAUNCHING_CHALLENGE);
+    ASSERT_TRUE(
+        m.runUntil([&] { return menu().getPreviousState() == SceneMenu::CHALLENGE_FAILED; }));
+    EXPECT_TRUE(service.challenges.empty());
+}
+
+TEST_F(SceneMenuTest, TheSessionStepFindsTheUserThenFetchesItsToken) {
+    m.start(SceneMenu::TITLE);
+    ASSERT_EQ(service.users.size(), 1u);
+    EXPECT_FALSE(service.users[0]->isBySocialId());
+    EXPECT_EQ(menu().getSessionStep(), 1);
+    service.users[0]->complete(Pylon::User("pylon-7", "Runner"));
+    m.frame();
+    ASSERT_EQ(service.tokens.size(), 1u);
+    EXPECT_EQ(service.tokens[0]->getUserId(), "pylon-7");
+    EXPECT_EQ(engine().getPylonUserID(), "pylon-7");
+    service.tokens[0]->complete(Pylon::Token("key"));
+    m.frame();
+    EXPECT_TRUE(menu().isSessionDone());
+    EXPECT_FALSE(menu().isSessionFailed());
+    EXPECT_TRUE(engine().IsPylonSessionValid());
+}
+
+TEST_F(SceneMenuTest, AFailedTokenKeepsTheSessionStepPolling) {
+    m.start(SceneMenu::TITLE);
+    service.users[0]->complete(Pylon::User("pylon-7", "Runner"));
+    m.frame();
+    service.tokens[0]->fail();
+    m.frame();
+    EXPECT_TRUE(menu().isSessionFailed());
+    EXPECT_FALSE(menu().isSessionDone());
+}
+
+TEST_F(SceneMenuTest, TickersScrollAndATapOnThemOpensTheirLink) {
+    qk::QKTallyManager::getInstance()->setTickers(
+        {{"First news", "https://example.com/one"}, {"Second", "https://example.com/two"}});
+    m.open(SceneMenu::MAIN_MENU);
+    ASSERT_EQ(menu().getTickerIndex(), 0);
+    float const x = menu().getTickerX();
+    m.frame(100);
+    EXPECT_FLOAT_EQ(menu().getTickerX(), x - 5);
+    menu().pointerReleased(300, 10, 0);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/one"}));
+}
+
+TEST_F(SceneMenuTest, WithoutTickersNothingScrollsAndATapAtTheTopOpensNothing) {
+    m.open(SceneMenu::MAIN_MENU);
+    EXPECT_EQ(menu().getTickerIndex(), -1);
+    menu().pointerReleased(300, 10, 0);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(SceneMenuTest, ACameraJumpDuringAnotherIsIgnoredAndGlidesInHalfASecond) {
+    m.open(SceneMenu::MAIN_MENU);
+    if (!menu().getEyePlayer() || menu().getEyePlayer()->getAnimDuration() <= 0)
+        GTEST_SKIP() << "no camera path in this bundle";
+    menu().jerkCityscape();
+    ASSERT_TRUE(menu().isJerking());
+    m.frame(100);
+    float const progress = menu().getJerkProgress();
+    menu().jerkCityscape();
+    EXPECT_FLOAT_EQ(menu().getJerkProgress(), progress);
+    m.frame(500);
+    EXPECT_FALSE(menu().isJerking());
+}
+
+TEST_F(SceneMenuTest, PausingDuringLoadingHoldsTheLoaderUntilResume) {
+    engine().changeScene(Scene::SCENE_MENU, SceneMenu::TITLE);
+    engine().update(0);
+    menu().pause();
+    EXPECT_EQ(menu().getLoaderControl(), SceneMenu::LOADER_PAUSE);
+    menu().resume();
+    EXPECT_EQ(menu().getLoaderControl(), SceneMenu::LOADER_RUN);
+}
+
+// The loading thread itself: started by the frames, stopped and joined by end.
+TEST_F(SceneMenuTest, TheLoadingThreadRunsTheStepsAndTheFramesHandOver) {
+    engine().changeScene(Scene::SCENE_MENU, SceneMenu::TITLE);
+    engine().update(0);
+    ASSERT_TRUE(m.runUntil([&] { return menu().getCurrentState() == SceneMenu::TITLE; }, 2000));
+    EXPECT_EQ(menu().getLoadingMarker(), 100);
+    EXPECT_FALSE(menu().hasLoadingThread());
+}
+
+TEST_F(SceneMenuTest, TheGameReturnsToTheMenu) {
+    m.open(SceneMenu::MAIN_MENU);
+    engine().changeScene(Scene::SCENE_GAME);
+    m.frame();
+    engine().changeScene(Scene::SCENE_MENU, SceneMenu::MAIN_MENU_RETURN);
+    m.frame();
+    for (int step = 0; step < 4; ++step)
+        m.menu->updateLoadingState();
+    ASSERT_TRUE(m.settleIn(SceneMenu::MAIN_MENU_RETURN));
+    EXPECT_EQ(m.menu->getMainMenu().getSubMenu(0)->getTitleId(), S::MENU_PLAY);
+}
+
+}  // namespace
