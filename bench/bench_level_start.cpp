@@ -1,12 +1,13 @@
-// From choosing a level to its first frame of play, headless on Mesa through the game's OpenGL
-// ES 2.0 view: the scene change, the loading thread's steps, the frame thread's texture
-// uploads, shader warm-up and first pass, the tap, the fade and the level's start. The level
-// is the demo's largest (by map file), in a speed run. Frames run back to back; the loading
-// thread works beside them as in the game. The target is under 1 s.
+// From choosing a level in the loaded menu to its first frame of play, headless on Mesa
+// through the game's OpenGL ES 2.0 view: the scene change, the loading thread's steps, the frame
+// thread's texture uploads, shader warm-up and first pass, the tap, the fade and the level's
+// start. The level is the demo's largest (by map file), in a speed run. Frames run back to
+// back; the loading thread works beside them as in the game. The target is under 1 s.
 #include "GlBench.h"
 
 #include "game/AppEngine.h"
 #include "game/SceneGame.h"
+#include "game/SceneMenu.h"
 #include "microedition/MIDlet.h"
 #include "microedition/Runtime.h"
 #include "platform/foundation/Paths.h"
@@ -44,6 +45,9 @@ struct Game {
     midp::ReferenceCountedPointer<AppEngine> engine;
     std::string temp;
     int level = -1;
+    // Frames of the last start, all of them and those that waited for the loading.
+    int frames = 0;
+    int loadingFrames = 0;
 
     ~Game() {
         if (engine)
@@ -54,6 +58,7 @@ struct Game {
     }
 
     void frame(int ms = FRAME_MS) {
+        ++frames;
         engine->update(ms);
         // Without its frame thread the engine leaves its scene to the caller to draw.
         if (midp::ReferenceCountedPointer<Scene> const scene = engine->getCurrentScene())
@@ -101,7 +106,7 @@ struct Game {
         engine = new AppEngine();
         engine->getAnimationManager3D()->loadAnimFile(*engine->getResourceManager());
         engine->start();
-        if (!until([this] { return engine->getCurrentSceneId() == Scene::SCENE_MENU; }, 600, 100))
+        if (!until([this] { return menuReady(); }, 1200, 100))
             return false;
         LevelData* levels = AppEngine::getLevelData();
         long biggest = -1;
@@ -116,8 +121,17 @@ struct Game {
         return level >= 0;
     }
 
+    // The menu has loaded and shows its screen: where a player chooses a level.
+    bool menuReady() const {
+        SceneMenu const* menu = engine->getSceneMenu();
+        return engine->getCurrentSceneId() == Scene::SCENE_MENU && menu &&
+               !menu->hasLoadingThread() && menu->getCurrentState() != SceneMenu::LOADING &&
+               menu->getPhase() == SceneMenu::PHASE_ACTIVE;
+    }
+
     // The measured road: choose, load, tap, first frame of play.
     bool start() {
+        frames = 0;
         AppEngine::getLevelData()->setCurrentLevelByIndex(LevelData::MODE_SPEED_RUN, level);
         engine->changeScene(Scene::SCENE_GAME);
         frame();
@@ -129,6 +143,7 @@ struct Game {
                 },
                 5000))
             return false;
+        loadingFrames = frames;
         engine->pointerPressed(512, 384, 0, 1);
         engine->pointerReleased(512, 384, 0);
         bool const started = until(
@@ -150,10 +165,17 @@ void BM_LevelStart(benchmark::State& state) {
             state.SkipWithError("the level did not start");
             return;
         }
+        // Each loading frame sleeps 40 ms for the loader and sends at most one image to the
+        // GPU: the frames of the start explain most of its time.
+        state.counters["frames"] = game.frames;
+        state.counters["loading_frames"] = game.loadingFrames;
         // Back to the menu between runs, not measured.
         state.PauseTiming();
         game.engine->changeScene(Scene::SCENE_MENU, 2);
-        game.frame();
+        if (!game.until([&game] { return game.menuReady(); }, 1200)) {
+            state.SkipWithError("the menu did not come back");
+            return;
+        }
         state.ResumeTiming();
     }
     state.counters["level"] = game.level;
