@@ -5,7 +5,8 @@
 // screen's view and the world drawn in its viewport) and the 2D drawing (the heads-up quads,
 // the race time and target texts and the effect quads, over a world whose nodes are switched
 // off). The runner runs from the start in a speed run, jumping now and then, and starts again
-// when she stops or fails. The game's frame is 34 ms.
+// when she stops or fails. The game's frame is 34 ms. The whole frame also reports the
+// process's peak resident memory so far (the level, its textures and Mesa's buffers).
 #include "DemoLevelBench.h"
 #include "GlBench.h"
 
@@ -21,6 +22,7 @@
 #include "text/TextManager.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <memory>
 
@@ -31,6 +33,12 @@ namespace {
 constexpr int FRAME_MS = 34;
 constexpr int RUN_FRAMES = 240;
 constexpr int RACE_HUD_GROUP = 46;
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 struct Game {
     midp::EAGLView view;
@@ -218,6 +226,7 @@ void BM_FrameWhole(benchmark::State& state) {
         g->drawAll();
         gl().glFinish();
     }
+    state.counters["peak_MB"] = peakMegabytes();
 }
 BENCHMARK(BM_FrameWhole)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 

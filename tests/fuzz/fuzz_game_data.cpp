@@ -2,6 +2,7 @@
 // support/GameDataReaders.h (modulo their number), the rest is that format's file. Built with
 // clang only (-DSKYVAULT_FUZZ=ON); seed it with the folder game_data_seed_corpus writes.
 #include "support/GameDataReaders.h"
+#include "support/LeakSuppressions.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 // Built with clang only (-DSKYVAULT_FUZZ=ON); seed it with the folder that
 // loader_seed_corpus writes and the real scene files.
 #include "microedition/m3g/Loader.h"
+#include "support/LeakSuppressions.h"
 #include "support/SceneLoading.h"
 
 #include <cstddef>

@@ -2,13 +2,10 @@
 // version, then the start-up's hand-over (the menu's title, a level auto-start, a challenge
 // launch, full storage), checked in the landscape screenshot and in what the run prints (the
 // game scene says which level it loads).
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Value.h"
-#include "support/RunProgram.h"
+#include "program/GameRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <filesystem>
@@ -22,76 +19,9 @@
 namespace {
 
 using Rgb = std::array<int, 3>;
-
-// A screenshot's colours without its alpha: what the framebuffer's alpha channel holds is no
-// part of the picture the player sees.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-Picture readPicture(std::string const& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return picture;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
-        return picture;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.rgba = std::move(rgba);
-    return picture;
-}
-
-struct GameRun {
-    int status = -1;
-    std::string output;
-    std::string errors;
-    Picture shot;
-};
-
-// A bundle of the demo's resources whose property list asks for the GL version.
-void makeBundle(testsupport::TempDir const& dir, char const* api) {
-    std::filesystem::create_directories(dir.file("bundle"));
-    platform::Value info = platform::Value::dictionary();
-    info.set("CFBundleVersion", std::string("1.0"));
-    info.set("EAGLRenderingAPI", std::string(api));
-    info.set("EAGLColorFormat", std::string("RGBA8"));
-    platform::writePropertyList(dir.file("bundle/Info.plist"), info,
-                                platform::PropertyListFormat::Xml);
-    std::filesystem::create_directory_symlink(std::string(SKYVAULT_DEMO_BUNDLE) + "/res",
-                                              dir.file("bundle/res"));
-}
-
-GameRun runGame(testsupport::TempDir const& dir, char const* api, int frames,
-                std::vector<std::string> const& extra = {}) {
-    makeBundle(dir, api);
-    std::vector<std::string> arguments = {"--headless",
-                                          "--frames",
-                                          std::to_string(frames),
-                                          "--screenshot",
-                                          dir.file("shot.png"),
-                                          "--bundle",
-                                          dir.file("bundle"),
-                                          "--documents",
-                                          dir.file("Documents"),
-                                          "--caches",
-                                          dir.file("Caches"),
-                                          "--defaults",
-                                          dir.file("UserDefaults.plist")};
-    arguments.insert(arguments.end(), extra.begin(), extra.end());
-    GameRun run;
-    run.status = testsupport::runProgram(SKYVAULT_PROGRAM, arguments, dir.file("out.txt"),
-                                         dir.file("errors.txt"));
-    run.output = testsupport::readFile(dir.file("out.txt"));
-    run.errors = testsupport::readFile(dir.file("errors.txt"));
-    run.shot = readPicture(dir.file("shot.png"));
-    return run;
-}
+using programtest::GameRun;
+using programtest::Picture;
+using programtest::runGame;
 
 Rgb pixel(Picture const& shot, int x, int y) {
     size_t const at = (static_cast<size_t>(y) * static_cast<size_t>(shot.width) + x) * 4;

@@ -1,16 +1,11 @@
 // Every test executable starts here: headless defaults first (a value already set in the
 // environment wins), then GoogleTest.
 #include "platform/app/SanitizerOptions.h"
+#include "support/LeakSuppressions.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-// fontconfig loses a block while it parses its configuration files, once per process; the
-// leak is the library's, not ours.
-extern "C" char const* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

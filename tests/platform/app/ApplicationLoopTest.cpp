@@ -1,8 +1,12 @@
 #include "platform/app/ApplicationLoop.h"
 
+#include "microedition/iphone/AccelerometerIPhone.h"
+#include "support/ManualClock.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -83,4 +87,65 @@ TEST(ApplicationLoop, SdlEventsReachTheDriverTouchesAndTilt) {
     EXPECT_EQ(touched, 1);
     EXPECT_DOUBLE_EQ(accelerometer.currentSample().y, -0.5);
     EXPECT_EQ(delegate.calls.back(), "resign");
+}
+
+namespace {
+
+// The device tilt the game scene reads from a raw sample: the angle about the landscape
+// screen's long axis, -1 for a full quarter turn one way.
+float gameTilt(midp::AccelerometerIPhone const& accelerometer) {
+    float x = 0, y = 0, z = 0;
+    accelerometer.getRawXYZ(&x, &y, &z);
+    return std::atan2(y, std::sqrt(x * x + z * z)) * (-2.0f / static_cast<float>(M_PI));
+}
+
+}  // namespace
+
+// On the desktop the arrow keys and a game pad's left stick stand in for tilting the tablet:
+// through the window's events they reach the sample the game scene reads 30 times a second.
+TEST(ApplicationLoop, ArrowKeysAndAGamePadTiltWhatTheGameReads) {
+    testsupport::ManualClock clock;
+    platform::RunLoop loop(clock);
+    CountingDelegate delegate;
+    platform::Accelerometer source(&loop);
+    platform::ApplicationLoop application(
+        loop, delegate, [](TouchPhase, std::vector<Touch> const&) {}, source);
+    midp::AccelerometerIPhone accelerometer(source);
+
+    auto key = [](Uint32 type, SDL_Keycode sym) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = sym;
+        return event;
+    };
+    auto stick = [](Uint8 axis, Sint16 value) {
+        SDL_Event event{};
+        event.type = SDL_CONTROLLERAXISMOTION;
+        event.caxis.axis = axis;
+        event.caxis.value = value;
+        return event;
+    };
+    struct Step {
+        char const* what;
+        SDL_Event event;
+        float tilt;
+    };
+    Step const steps[] = {
+        {"left arrow held", key(SDL_KEYDOWN, SDLK_LEFT), -1.0f / 3},
+        {"left arrow let go", key(SDL_KEYUP, SDLK_LEFT), 0.0f},
+        {"right arrow held", key(SDL_KEYDOWN, SDLK_RIGHT), 1.0f / 3},
+        {"up arrow too: no roll", key(SDL_KEYDOWN, SDLK_UP), 1.0f / 3},
+        {"right arrow let go", key(SDL_KEYUP, SDLK_RIGHT), 0.0f},
+        {"up arrow let go", key(SDL_KEYUP, SDLK_UP), 0.0f},
+        {"stick pushed left", stick(SDL_CONTROLLER_AXIS_LEFTX, -32767), -0.5f},
+        {"stick half right", stick(SDL_CONTROLLER_AXIS_LEFTX, 16384), 0.23f},
+        {"stick inside its dead zone", stick(SDL_CONTROLLER_AXIS_LEFTX, 3000), 0.0f},
+    };
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_TRUE(application.handleEvent(step.event));
+        clock.advanceMs(34);
+        loop.runPending();
+        EXPECT_NEAR(gameTilt(accelerometer), step.tilt, 0.01f);
+    }
 }

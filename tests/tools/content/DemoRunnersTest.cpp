@@ -5,6 +5,7 @@
 // for by user id; the writers lay their bytes out as the readers expect.
 #include "content/RunnerDataWriter.h"
 #include "content/demo/DemoFigures.h"
+#include "content/demo/DemoProps.h"
 #include "content/demo/DemoRunners.h"
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectRunner.h"
@@ -132,9 +133,12 @@ TEST_F(DemoRunnersTest, TheFiguresCarryThePartsTheGameLooksFor) {
         for (int id : c.userIds)
             EXPECT_NE(node->find(id), nullptr) << c.model << ": " << id;
     }
-    // The helicopter's body is its own issue's file; until it exists the model loads nothing.
-    EXPECT_EQ(model(content::demo::MODEL_CHOPPER), nullptr);
-    EXPECT_EQ(AppEngine::getM3GAssets()->getNumModels(), content::demo::MODEL_POLICE_RIOT + 1);
+    // The helicopter's body (a prop) carries the rotors it turns and the flashes it shows.
+    ReferenceCountedPointer<m3g::Node> chopper = model(content::demo::MODEL_CHOPPER);
+    ASSERT_NE(chopper, nullptr);
+    for (int id : {401, 402, 403, 404})
+        EXPECT_NE(chopper->find(id), nullptr) << id;
+    EXPECT_EQ(AppEngine::getM3GAssets()->getNumModels(), content::demo::MODEL_PLANE_LIGHT + 1);
 }
 
 TEST_F(DemoRunnersTest, TheOriginNodeCarriesEachClambersRise) {

@@ -3,6 +3,7 @@
 #include "content/AssetTableWriter.h"
 #include "content/SceneShapes.h"
 #include "content/SceneWriter.h"
+#include "content/demo/DemoProps.h"
 #include "content/demo/DemoRunners.h"
 
 #include <algorithm>
@@ -291,7 +292,7 @@ void writeAssets(BundleBuilder& bundle) {
     writeLoadingPage(bundle, UI_LOADING_SHORT, 0.4f, "ui_loading_short.m3g");
     AssetTable runners = assetTable();
     std::string runnerError;
-    if (!addRunnerAssets(runners, runnerError))
+    if (!addRunnerAssets(runners, runnerError) || !addPropAssets(runners, runnerError))
         bundle.error("m3g_assets.bin: " + runnerError);
     AssetTableOutput const table = writeAssetTable(runners);
     if (!table) {

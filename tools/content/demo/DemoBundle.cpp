@@ -4,6 +4,7 @@
 #include "content/demo/BundleInfo.h"
 #include "content/demo/DemoAnimations.h"
 #include "content/demo/DemoAssets.h"
+#include "content/demo/DemoProps.h"
 #include "content/demo/DemoQuads.h"
 #include "content/demo/DemoRunners.h"
 #include "content/demo/DemoSounds.h"
@@ -39,6 +40,7 @@ constexpr BundlePart PARTS[] = {
     {"level palettes", writeLevelPalettes},
     {"level maps", writeLevelMaps},
     {"vessa.m3g", writeRunnerFigures},
+    {"props", writeProps},
     {"runner_data.bin", writeRunnerData},
     {"animation_blenders.bin", writeBlendSets},
 };

@@ -5,6 +5,7 @@
 #include "content/demo/DemoAnimations.h"
 #include "content/demo/DemoAssets.h"
 #include "content/demo/DemoFigures.h"
+#include "content/demo/DemoProps.h"
 #include "content/demo/FigureWriter.h"
 #include "content/demo/GameObjectTable.h"
 #include "generic/ResourceTables.h"
@@ -195,6 +196,7 @@ void writeRunnerBundle(BundleBuilder& bundle) {
     writeRunnerFigures(bundle);
     writeRunnerData(bundle);
     writeBlendSets(bundle);
+    writeProps(bundle);
 }
 
 bool addRunnerAssets(AssetTable& table, std::string& error) {

@@ -38,8 +38,8 @@ void writeRunnerData(BundleBuilder& bundle);
 void writeBlendSets(BundleBuilder& bundle);
 
 // Everything a level's runners read, and nothing else of the demo: the game-object table, the
-// registry, the clip table, the figures, the runner data and the blend sets (tests and the
-// benchmark build small bundles with it).
+// registry, the clip table, the figures, the runner data, the blend sets and the props (tests and
+// the benchmark build small bundles with it).
 void writeRunnerBundle(BundleBuilder& bundle);
 
 // Appends the figures' files, nodes 5 to 8, textures and models 7 to 18 to the registry's

@@ -55,9 +55,11 @@ std::map<int, std::string> readLocaleTexts(BundleBuilder& bundle, std::string co
     }
     std::set<std::string> seen;
     for (auto const& [name, value] : object.items()) {
+        // A named copy: clang 14 cannot capture a structured binding in a lambda.
+        std::string const& key = name;
         auto const entry =
             std::find_if(std::begin(StringConstants::ALL), std::end(StringConstants::ALL),
-                         [&](StringConstants::Entry const& e) { return name == e.name; });
+                         [&](StringConstants::Entry const& e) { return key == e.name; });
         if (entry == std::end(StringConstants::ALL)) {
             bundle.error("strings/" + locale + ".json: " + name + " is not a text id");
             continue;

@@ -1,0 +1,271 @@
+// The demo bundle the build makes, walked the way the game reads it: every table the game opens
+// by resource id, every entry of the asset registry and every registry id the game's objects
+// name, every level in each of its maps, every sound event, quad image and loading page. What
+// the game would ask for and not find is listed by name, so a missing piece says what it is.
+#include "UIWindows/LoadingScreen.h"
+#include "game/AppEngine.h"
+#include "game/LevelData.h"
+#include "game/SceneGame.h"
+#include "game/world/AnimationBlender.h"
+#include "game/world/GameCamera.h"
+#include "game/world/GameObjectData.h"
+#include "game/world/GameObjectPlaneLight.h"
+#include "game/world/GameObjectRunner.h"
+#include "game/world/SyloMap.h"
+#include "generic/AnimationManager3D.h"
+#include "generic/M3GAssets.h"
+#include "generic/ResourceManager.h"
+#include "microedition/Image.h"
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/Image2D.h"
+#include "microedition/m3g/World.h"
+#include "platform/foundation/Paths.h"
+#include "support/QuadManager.h"
+#include "support/SoundEventPoolManager.h"
+#include "support/SoundSequencer.h"
+#include "support/TempDir.h"
+#include "text/TextManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using midp::ReferenceCountedPointer;
+
+// The registry's cache bit the walk loads under, freed after each test.
+constexpr int WALK_CACHE = 0x4000;
+
+// A model or node handed out as a copy is the caller's to release: held and let go here.
+bool loaded(m3g::Node* node) {
+    ReferenceCountedPointer<m3g::Node> const hold(node);
+    return hold.get() != nullptr;
+}
+
+std::string resourceName(int id) {
+    char const* name = resources::resourceFileName(id);
+    return std::to_string(id) + (name ? std::string(" \"") + name + "\"" : " (outside the table)");
+}
+
+// The process's folders on the build's bundle, with documents and caches of the test's own.
+class DemoBundleComplete : public testing::Test {
+protected:
+    DemoBundleComplete() : m_previous(platform::folders()) {
+        platform::setFolders({SKYVAULT_DEMO_BUNDLE, m_documents.path(), m_caches.path()});
+    }
+    ~DemoBundleComplete() override {
+        AppEngine::getM3GAssets()->freeCaches(WALK_CACHE);
+        platform::setFolders(m_previous);
+    }
+
+    static bool opens(int resource) {
+        ReferenceCountedPointer<midp::InputStream> in(ResourceManager::loadBinaryFile(resource));
+        return in.get() != nullptr;
+    }
+
+    testsupport::TempDir m_documents;
+    testsupport::TempDir m_caches;
+    platform::Folders m_previous;
+    AppEngine m_engine;
+};
+
+TEST_F(DemoBundleComplete, EveryTableAndFileTheGameOpensByIdIsThere) {
+    struct Case {
+        int resource;
+        char const* reader;
+    };
+    Case const cases[] = {
+        {181, "the achievement table"},
+        {182, "the 3D animation clips"},
+        {183, "the animation blend sets"},
+        {184, "the 2D animations"},
+        {197, "the 2D animation colours"},
+        {198, "the game-object table"},
+        {199, "the 2D animation sub-images"},
+        {200, "the level table"},
+        {201, "the loading screens"},
+        {202, "the asset registry"},
+        {220, "the quads"},
+        {221, "the runner visuals"},
+        {222, "the sound sequencer"},
+        {223, "the sound events"},
+        {224, "the sound pools"},
+        {228, "the font table"},
+        {GameCamera::CAMERA_ANIM_RESOURCE, "the game camera's animated nodes"},
+    };
+    for (Case const& c : cases)
+        EXPECT_TRUE(opens(c.resource)) << c.reader << ": " << resourceName(c.resource);
+    for (int image : ResourceManager::IMAGE_RES_IDS)
+        EXPECT_TRUE(opens(image)) << "a 2D animation image: " << resourceName(image);
+    for (int image : ResourceManager::LOADING_IMAGE_LOOKUP) {
+        ReferenceCountedPointer<midp::Image> picture(ResourceManager().loadImage(image));
+        EXPECT_TRUE(picture && picture->getWidth() > 0)
+            << "a loading-page icon: " << resourceName(image);
+    }
+    // The camera file holds the two nodes the intro and cutscene clips move.
+    ReferenceCountedPointer<m3g::Object3D> camera(
+        ResourceManager().loadM3GNode(GameCamera::CAMERA_ANIM_RESOURCE));
+    midp::DECREF(camera.get());
+    ASSERT_NE(camera.get(), nullptr);
+    EXPECT_NE(camera->find(GameCamera::LOOK_AT_NODE), nullptr);
+    EXPECT_NE(camera->find(GameCamera::LOOK_FROM_NODE), nullptr);
+}
+
+TEST_F(DemoBundleComplete, EveryRegistryEntryLoadsAndEveryIdTheGameNamesIsInIt) {
+    M3GAssets& assets = *AppEngine::getM3GAssets();
+    assets.loadData();
+    ASSERT_TRUE(assets.isLoaded());
+    for (int i = 0; i < assets.getNumTextures(); ++i)
+        EXPECT_NE(assets.loadTexturedAppearance(i, WALK_CACHE), nullptr) << "texture " << i;
+    for (int i = 0; i < assets.getNumNodes(); ++i)
+        EXPECT_TRUE(loaded(assets.loadNodeCached(i, WALK_CACHE))) << "node " << i;
+    for (int i = 0; i < assets.getNumTextureGroups(); ++i)
+        EXPECT_NE(assets.loadTextureGroup(i, WALK_CACHE), nullptr) << "texture group " << i;
+    for (int i = 0; i < assets.getNumModels(); ++i)
+        EXPECT_TRUE(loaded(assets.loadModel(i, WALK_CACHE))) << "model " << i;
+    assets.freeCaches(WALK_CACHE);
+
+    // The ids the game's code names.
+    struct Named {
+        enum Kind { MODEL, NODE, TEXTURE, APPEARANCE } kind;
+        int id;
+        char const* user;
+    };
+    Named const named[] = {
+        {Named::APPEARANCE, 0, "the zip line's cable"},
+        {Named::APPEARANCE, 7, "the reflective material"},
+        {Named::TEXTURE, 6, "the loading page"},
+        {Named::MODEL, 1, "the tall loading page"},
+        {Named::MODEL, 4, "the short loading page"},
+        {Named::NODE, 6, "the player's origin offsets"},
+        {Named::MODEL, 13, "the ghost runner"},
+        {Named::MODEL, 14, "the helicopter"},
+        {Named::MODEL, 16, "the second player"},
+        {Named::MODEL, 19, "the bag's first ring"},
+        {Named::MODEL, 20, "the bag's second ring"},
+        {Named::MODEL, 21, "the bullet's tracer"},
+        {Named::MODEL, 22, "the pigeons"},
+        {Named::MODEL, GameObjectPlaneLight::MODEL, "the aircraft light"},
+        {Named::TEXTURE, 114, "the runner's dust and sparks"},
+        {Named::TEXTURE, 115, "the hit effect"},
+    };
+    for (Named const& n : named) {
+        SCOPED_TRACE(n.user);
+        switch (n.kind) {
+            case Named::MODEL:
+                EXPECT_TRUE(loaded(assets.loadModel(n.id, WALK_CACHE))) << "model " << n.id;
+                break;
+            case Named::NODE:
+                EXPECT_TRUE(loaded(assets.loadNodeCached(n.id, WALK_CACHE))) << "node " << n.id;
+                break;
+            case Named::TEXTURE:
+                EXPECT_NE(assets.loadTexturedAppearance(n.id, WALK_CACHE), nullptr)
+                    << "texture " << n.id;
+                break;
+            case Named::APPEARANCE:
+                EXPECT_NE(assets.getAppearance(n.id), nullptr) << "appearance " << n.id;
+                break;
+        }
+    }
+}
+
+TEST_F(DemoBundleComplete, EveryLevelLoadsEachOfItsMapsWithWhatItNames) {
+    m_engine.getGameObjectData()->loadData();
+    AppEngine::getGameObjectRunnerData()->loadData();
+    AppEngine::getAnimationBlenderData()->loadData();
+    AppEngine::getM3GAssets()->loadData();
+    ASSERT_TRUE(m_engine.getAnimationManager3D()->loadAnimFile(*m_engine.getResourceManager()));
+    SoundManager& sounds = *m_engine.getSoundManager();
+    ASSERT_TRUE(sounds.loadData());
+    std::vector<std::unique_ptr<UI::LoadingScreen>> const pages =
+        UI::LoadingScreen::loadScreens(ResourceManager::loadBinaryFile(201));
+    LevelData& levels = *AppEngine::getLevelData();
+    levels.loadData();
+    ASSERT_GT(levels.getLevelNum(), 0);
+
+    SceneGame scene;
+    scene.setM3GWorld(new m3g::World());
+    m_engine.setSceneGame(&scene);
+    for (int i = 0; i < levels.getLevelNum(); ++i) {
+        Level const& level = *levels.getLevel(i);
+        SCOPED_TRACE(level.getUniqueName()->toUTF8());
+        EXPECT_LT(level.getLoadingScreen(), static_cast<int>(pages.size()));
+        EXPECT_LT(level.getStartMusicId(), sounds.getNumEvents());
+        std::vector<LevelData::GameMode> modes = {LevelData::MODE_STORY};
+        if (level.getType() != 0)
+            modes.push_back(LevelData::MODE_MULTIPLAYER_RACE);
+        for (LevelData::GameMode mode : modes) {
+            levels.setCurrentLevelByIndex(mode, i);
+            SCOPED_TRACE(resourceName(level.getMapResId()));
+            SyloMap map;
+            ASSERT_TRUE(map.loadMap(level.getMapResId(), scene.getM3GWorld()));
+            // The player's model, from the level's model set.
+            EXPECT_TRUE(loaded(AppEngine::getM3GAssets()->loadModel(map.getModelId(1), WALK_CACHE)))
+                << "the player's model " << map.getModelId(1);
+            scene.releasePlayerObjects();
+        }
+    }
+    m_engine.setSceneGame(nullptr);
+}
+
+TEST_F(DemoBundleComplete, EveryClipTheGameNamesHasFrames) {
+    AnimationManager3D& clips = *m_engine.getAnimationManager3D();
+    ASSERT_TRUE(clips.loadAnimFile(*m_engine.getResourceManager()));
+    LevelData& levels = *AppEngine::getLevelData();
+    levels.loadData();
+    for (int i = 0; i < levels.getLevelNum(); ++i) {
+        int const intro = levels.getLevel(i)->getIntroVessaAnim(0);
+        EXPECT_GT(clips.getAnimationDuration(intro), 0)
+            << levels.getLevel(i)->getUniqueName()->toUTF8() << ": the runner's intro clip "
+            << intro;
+    }
+    // The pigeons' idle, take-off and flight.
+    for (int clip : {147, 148, 149})
+        EXPECT_GT(clips.getAnimationDuration(clip), 0) << "the pigeons' clip " << clip;
+}
+
+// A font whose TrueType file is missing still keeps its place, but measures and draws nothing.
+TEST_F(DemoBundleComplete, EveryFontFindsItsTypeface) {
+    TextManager& texts = *m_engine.getTextManager();
+    texts.initFonts();
+    int const loadingFonts = *std::max_element(std::begin(ResourceManager::LOADING_FONT_LOOKUP),
+                                               std::end(ResourceManager::LOADING_FONT_LOOKUP));
+    ASSERT_GT(texts.getFontCount(), loadingFonts);
+    ReferenceCountedPointer<midp::String> const sample(new midp::String("Skyvault 42"));
+    for (int font = 0; font < texts.getFontCount(); ++font)
+        EXPECT_GT(texts.getStringWidth(sample, font), 0) << "font " << font;
+}
+
+TEST_F(DemoBundleComplete, EverySoundQuadAndLoadingPageFindsItsFiles) {
+    SoundManager& sounds = *m_engine.getSoundManager();
+    ASSERT_TRUE(sounds.loadData());
+    for (int event = 0; event < sounds.getNumEvents(); ++event)
+        EXPECT_TRUE(opens(sounds.getEventResourceId(event)))
+            << "sound event " << event << ": " << resourceName(sounds.getEventResourceId(event));
+    SoundEventPoolManager pools;
+    EXPECT_GT(pools.getNumPools(), 0);
+    SoundSequencer sequencer(nullptr, sounds, pools);
+    EXPECT_TRUE(sequencer.loadData());
+    pools.unloadSounds();
+
+    QuadManager& quads = *m_engine.getQuadManager();
+    quads.loadQuadData(ResourceManager::loadBinaryFile(AppEngine::QUADS_RESOURCE), 1024, 768);
+    ASSERT_GT(quads.getTextureCount(), 0);
+    for (int i = 0; i < quads.getTextureCount(); ++i) {
+        QuadTexture* texture = quads.getTexture(i);
+        ASSERT_NE(texture, nullptr);
+        quads.ensureTextureLoaded(*texture);
+        EXPECT_NE(texture->texture.get(), nullptr) << "quad texture " << i;
+    }
+
+    std::vector<std::unique_ptr<UI::LoadingScreen>> const pages =
+        UI::LoadingScreen::loadScreens(ResourceManager::loadBinaryFile(201));
+    EXPECT_FALSE(pages.empty());
+}
+
+}  // namespace
