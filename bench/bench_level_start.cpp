@@ -8,8 +8,6 @@
 #include "game/AppEngine.h"
 #include "game/SceneGame.h"
 #include "game/SceneMenu.h"
-#include "microedition/MIDlet.h"
-#include "microedition/Runtime.h"
 #include "platform/foundation/Paths.h"
 
 #include <benchmark/benchmark.h>
@@ -21,23 +19,6 @@
 namespace {
 
 constexpr int FRAME_MS = 34;
-
-class BenchRuntime : public midp::Runtime {
-public:
-    long freeMemory() override { return 0; }
-    long totalMemory() override { return 0; }
-    void scheduleTimer(util::Timer*, long) override {}
-    void scheduleTimer(util::Timer*, long, long) override {}
-    void scheduleTimerAtFixedRate(util::Timer*, long, long) override {}
-};
-
-class BenchMIDlet : public midp::MIDlet {
-public:
-    void destroyApp(bool) override {}
-    void pauseApp() override {}
-    void startApp() override {}
-    void receivedNotification(std::map<std::string, std::string>) override {}
-};
 
 struct Game {
     midp::EAGLView view;
@@ -98,10 +79,7 @@ struct Game {
         std::filesystem::create_directories(folders.documents);
         std::filesystem::create_directories(folders.caches);
         platform::setFolders(folders);
-        static midp::ReferenceCountedPointer<BenchRuntime> runtime(new BenchRuntime());
-        static midp::ReferenceCountedPointer<BenchMIDlet> midlet(new BenchMIDlet());
-        midp::Runtime::setRuntime(runtime);
-        runtime->setMIDlet(midlet, view.getDisplay());
+        glbench::installRuntime(view);
 
         engine = new AppEngine();
         engine->getAnimationManager3D()->loadAnimFile(*engine->getResourceManager());

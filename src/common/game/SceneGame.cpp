@@ -228,20 +228,13 @@ void SceneGame::updateLoading(int dt) {
 }
 
 void SceneGame::run() {
-    for (;;) {
-        int const control = m_loaderControl.load();
-        if (control == LOADER_STOP)
-            return;
-        if (control == LOADER_PAUSE) {
-            midp::Thread::sleep(PAUSED_LOADER_SLEEP_MS);
-            continue;
-        }
+    SceneLoader::run(m_loaderControl, [this] {
         int const step = m_loadingStep.load();
         if (step >= 7 && step <= 12)
             midp::Thread::yield();  // the frame thread's steps
         else
             updateLoadingState();
-    }
+    });
 }
 
 void SceneGame::updateLoadingState() {

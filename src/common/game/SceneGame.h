@@ -18,6 +18,7 @@
 #include "UIWindows/SceneLinks.h"
 #include "game/OnlineSession.h"
 #include "game/Scene.h"
+#include "game/SceneLoader.h"
 #include "game/SignalFilter.h"
 #include "game/world/GameObjectGhost.h"
 #include "game/world/InterpolationTimed.h"
@@ -113,16 +114,15 @@ public:
     static constexpr float GAME_NEAR_CLIP = 3.5f;
     static constexpr int COMBAT_TIME = 1750;
     static constexpr int LOADING_DONE = 100;
-    static constexpr int LOADER_FRAME_SLEEP_MS = 40;
-    static constexpr int PAUSED_LOADER_SLEEP_MS = 1000;
+    static constexpr int LOADER_FRAME_SLEEP_MS = SceneLoader::FRAME_SLEEP_MS;
     static constexpr int LAST_LOADING_STEP = 13;
     static constexpr int NO_STRING = 2048;
     static constexpr int FADE_WHITE = 0xFFFFFF;
 
     // Loader control.
-    static constexpr int LOADER_RUN = 0;
-    static constexpr int LOADER_PAUSE = 1;
-    static constexpr int LOADER_STOP = 2;
+    static constexpr int LOADER_RUN = SceneLoader::RUN;
+    static constexpr int LOADER_PAUSE = SceneLoader::PAUSE;
+    static constexpr int LOADER_STOP = SceneLoader::STOP;
 
     // Message texts of the upload wait.
     static constexpr int TEXT_TIME_POSTED = 2380;

@@ -14,6 +14,7 @@
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/GameScreen.h"
 #include "game/world/GhostAnimation.h"
+#include "platform/gl/GlFunctions.h"
 #include "support/CountingGl.h"
 #include "support/FakeSessionService.h"
 #include "support/GameDataFixtures.h"
@@ -111,7 +112,10 @@ void playToTheEnd(GameSceneStage& stage) {
 }
 
 // The heap in use, as the address sanitizer counts it (tests build with it); 0 without it.
+// The heap in use once the GL driver has run the draws it queued: the stage never presents a
+// frame, and Mesa keeps the commands of unflushed frames on the heap until it runs them.
 int64_t liveBytes() {
+    platform::gl().glFinish();
 #if defined(__SANITIZE_ADDRESS__)
     return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
 #else
@@ -272,10 +276,14 @@ TEST(SceneGameDemo, RestartsAndQuittingHoldNoMoreObjectsOrGlObjects) {
         long const held = testsupport::CountingGl::held();
         for (int i = 0; i < restarts; ++i)
             restart();
-        // The heap within a level is only reported: it grows while restarts are played and
-        // is given back when the level ends (checked below).
+        // A restart keeps nothing of the run before it: a few hundred KB a restart would be
+        // a level's objects or recordings kept.
+        int64_t const growth = liveBytes() - live;
         std::printf("heap growth over %d restarts: %lld bytes\n", restarts,
-                    static_cast<long long>(liveBytes() - live));
+                    static_cast<long long>(growth));
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(growth, 1024 * 1024);
+#endif
         EXPECT_LE(testsupport::CountingGl::held(), held);
         SceneGame* scene = stage.scene();
         scene->stateTransition(SceneGame::STATE_PAUSED);
