@@ -1,6 +1,7 @@
 // The program run headless on the demo bundle: the splash the right way up under either GL
 // version, then the start-up's hand-over (the menu's title, a level auto-start, a challenge
-// launch, full storage), checked in the landscape screenshot and in what the run prints.
+// launch, full storage), checked in the landscape screenshot and in what the run prints (the
+// game scene says which level it loads).
 #include "program/GameRun.h"
 #include "support/TempDir.h"
 
@@ -78,7 +79,8 @@ struct HandOver {
     // Prepares the documents folder before the run.
     std::function<void(testsupport::TempDir const&)> prepare;
     char const* said;
-    // The placeholder's backdrop where the scene is one; the menu scene draws its own screens.
+    // The placeholder's backdrop where the scene is one; the menu scene draws its own screens
+    // and the game scene its loading screen.
     std::optional<Rgb> backdrop;
 };
 
@@ -97,11 +99,7 @@ void armAutoStart(testsupport::TempDir const& dir) {
 
 HandOver const HAND_OVERS[] = {
     {"Title", {}, nullptr, "Menu scene: opening state 2", std::nullopt},
-    {"LevelAutoStart",
-     {},
-     armAutoStart,
-     "Scene 3 (game) asked for: level 2 in mode 1",
-     Rgb{30, 90, 46}},
+    {"LevelAutoStart", {}, armAutoStart, "SceneGame: level 2 in mode 1", std::nullopt},
     {"Challenge",
      {"--push", "challengeId=42", "aps.alert=Race me"},
      nullptr,
@@ -124,7 +122,8 @@ TEST_P(SkyvaultHandOver, TheStartUpHandsOverToTheSceneAskedFor) {
     // Past the three-second splash and the fade in of the scene handed to.
     GameRun const run = runGame(dir, "OpenGLES2", 120, handOver.arguments);
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.output.find(handOver.said), std::string::npos) << run.output;
+    std::string const said = run.output + run.errors;
+    EXPECT_NE(said.find(handOver.said), std::string::npos) << said;
     if (handOver.backdrop)
         expectProbes(run.shot, {{1000, 750, *handOver.backdrop, "the backdrop"}}, handOver.name);
     if (handOver.prepare) {

@@ -4,7 +4,9 @@
 
 #include "game/OnlineSession.h"
 
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -35,6 +37,31 @@ public:
         return challenges.back();
     }
 
+    std::shared_ptr<Pylon::PostUserRequest> requestRegistration(
+        std::string const& displayName) override {
+        registrations.push_back(std::make_shared<Pylon::PostUserRequest>(displayName));
+        return registrations.back();
+    }
+    std::shared_ptr<Pylon::PostStatRequest> postStat(Pylon::Token const& token,
+                                                     std::string const& userId,
+                                                     std::string const& statTypeCode, int value,
+                                                     std::vector<uint8_t> const& data) override {
+        posts.push_back({token.getSession(), userId, statTypeCode, {}, value, {}, data.size()});
+        statPosts.push_back(std::make_shared<Pylon::PostStatRequest>());
+        return statPosts.back();
+    }
+    std::shared_ptr<Pylon::PostChallenge> postChallenge(Pylon::Token const& token,
+                                                        std::string const& userId,
+                                                        std::string const& statTypeCode,
+                                                        std::string const& targetUserId,
+                                                        int raceTime, std::string const& comment,
+                                                        std::vector<uint8_t> const& data) override {
+        posts.push_back({token.getSession(), userId, statTypeCode, targetUserId, raceTime, comment,
+                         data.size()});
+        challengePosts.push_back(std::make_shared<Pylon::PostChallenge>());
+        return challengePosts.back();
+    }
+
     // A token already fetched, as a session the engine holds.
     static std::shared_ptr<Pylon::TokenRequest> validToken(std::string const& userId) {
         auto token = std::make_shared<Pylon::TokenRequest>(userId);
@@ -46,6 +73,20 @@ public:
     std::vector<std::shared_ptr<Pylon::TokenRequest>> tokens;
     std::vector<std::shared_ptr<Pylon::GetChallenge>> challenges;
     std::vector<std::string> challengeSessions;
+    std::vector<std::shared_ptr<Pylon::PostUserRequest>> registrations;
+    std::vector<std::shared_ptr<Pylon::PostStatRequest>> statPosts;
+    std::vector<std::shared_ptr<Pylon::PostChallenge>> challengePosts;
+    // What each stat or challenge post sent (the target and comment of challenges only).
+    struct Post {
+        std::string session;
+        std::string userId;
+        std::string statTypeCode;
+        std::string targetUserId;
+        int value;
+        std::string comment;
+        size_t dataBytes;
+    };
+    std::vector<Post> posts;
 };
 
 }  // namespace testsupport

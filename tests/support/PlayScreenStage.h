@@ -39,9 +39,9 @@ public:
     // One frame of play; the race clock runs on while the scene plays.
     void frame(int ms = FRAME_MS);
     // Touches in landscape pixels, as the engine hands them to the scene.
-    bool press(int x, int y, int id = 0) { return scene().pointerPressed(x, y, id); }
-    bool drag(int x, int y, int id = 0) { return scene().pointerDragged(x, y, id); }
-    bool release(int id = 0) { return scene().pointerReleased(0, 0, id); }
+    bool press(int x, int y, int id = 0) { return scene().screensPointerPressed(x, y, id); }
+    bool drag(int x, int y, int id = 0) { return scene().screensPointerDragged(x, y, id); }
+    bool release(int id = 0) { return scene().screensPointerReleased(id); }
 
 private:
     PlayerStage m_stage;

@@ -4,6 +4,7 @@
 
 #include "UIWindows/AchievementNotification.h"
 #include "UIWindows/LoadingScreen.h"
+#include "game/SceneGame.h"
 #include "game/SceneMenu.h"
 #include "game/ScenePlaceholder.h"
 #include "game/SceneStartup.h"
@@ -37,6 +38,8 @@ Scene* makeScene(AppEngine* engine, int id) {
         return new SceneStartup(engine);
     if (id == Scene::SCENE_MENU)
         return new SceneMenu(engine);
+    if (id == Scene::SCENE_GAME)
+        return new SceneGame(engine);
     return new ScenePlaceholder(engine, id);
 }
 

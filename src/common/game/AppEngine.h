@@ -184,13 +184,13 @@ public:
     int getCurrentSceneId() const { return m_currentSceneId.load(); }
     // The current scene, counted for the caller; null before the first change.
     midp::ReferenceCountedPointer<Scene> getCurrentScene() const;
-    // Makes the scene of an id (1 to 3) for a change, count 0. The default makes the start-up
-    // scene and, until the menu and game scenes exist, the placeholder for them; tests give
-    // their own. Null restores the default.
+    // Makes the scene of an id (1 to 3) for a change, count 0: by default the start-up, menu
+    // or game scene (the placeholder for any other id); tests give their own. Null restores
+    // the default.
     using SceneFactory = std::function<Scene*(AppEngine* engine, int id)>;
     void setSceneFactory(SceneFactory factory);
-    // The game scene while a level is played (not owned; set by whoever builds the level until
-    // the game scene is one of the engine's scenes).
+    // The game scene while a level is played (not owned): the engine's game scene sets itself
+    // when it starts; tests that build a level without it set their own.
     SceneGame* getSceneGame() const { return m_sceneGame; }
     void setSceneGame(SceneGame* scene) { m_sceneGame = scene; }
     // The menu scene while the menus show, else null (not owned; the menu scene sets itself).

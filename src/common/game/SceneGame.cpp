@@ -1,24 +1,551 @@
+// The game scene's members, its life cycle, the loading of a level on the loading thread and
+// the frame thread, the start and restart of a level, its sounds, and what the world's objects
+// and the play screens ask of it.
 #include "game/SceneGame.h"
 
+#include "game/AchievementData.h"
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
 #include "game/objects/GameObjectCheckpoint.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/GameScreen.h"
+#include "game/world/DataCameraAnim.h"
 #include "game/world/GameCamera.h"
 #include "game/world/GameObject.h"
-#include "game/world/SyloMap.h"
+#include "game/world/GameObjectGhost.h"
+#include "game/world/GhostAnimation.h"
+#include "generic/M3GAssets.h"
 #include "generic/SoundManager.h"
+#include "microedition/System.h"
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/Background.h"
+#include "microedition/m3g/Graphics3D.h"
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/Image2D.h"
+#include "microedition/m3g/Mesh.h"
+#include "microedition/m3g/Texture2D.h"
+#include "microedition/m3g/Transform.h"
 #include "microedition/m3g/World.h"
+#include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
 #include "qk_sdk/TallyManager.h"
+#include "qk_sdk/ads/ADManager.h"
+#include "support/BGMusic.h"
+#include "support/QuadManager.h"
+#include "support/SoundSequencer.h"
+#include "support/m3g_effects/MaterialShaders.h"
 
 #include <algorithm>
 
-SceneGame::SceneGame() = default;
+namespace {
+
+// The game scene's quads, the two-player pieces and the pieces of races.
+constexpr int GAME_QUADS = 3;
+constexpr int MULTIPLAYER_QUADS = 5;
+constexpr int QUAD_FLAGS_GROUP = 0;
+constexpr int MULTIPLAYER_MESH = 72;
+constexpr int RACE_GROUP = 46;
+constexpr int LEVEL_GROUP = 73;
+constexpr int LEVEL_START_MUSIC = 2;
+constexpr int MUSIC_FLAGS = 2;
+constexpr int PRELOADED_MODEL = 21;
+constexpr int PRELOADED_APPEARANCE = 115;
+constexpr int GAME_CACHE = 4;
+constexpr int PALETTE_CACHE = 8;
+constexpr int PROMPT_FONT = 7;
+constexpr int TEXT_LOADING = 2066;
+constexpr int TEXT_TAP_TO_START = 2067;
+constexpr float SPLIT_Z_OFFSET = 0.25f;
+constexpr int EFFECT_SCOPE = 16;
+constexpr int EFFECT_SCOPE_SECOND = 32;
+
+// The sound events of a level, loaded and unloaded in this order.
+constexpr int LEVEL_SOUNDS[] = {187, 79, 71, 72, 73, 74, 75, 76, 77, 85, 86,
+                                87,  88, 89, 81, 82, 83, 84, 90, 91, 92, 93};
+
+bool validScreen(int screen) {
+    return screen >= 0 && screen < SceneGame::MAX_GAME_SCREENS;
+}
+
+bool multiplayerMode() {
+    LevelData* levels = AppEngine::getLevelData();
+    return levels && levels->isMultiplayerMode();
+}
+
+LevelData::GameMode gameMode() {
+    LevelData* levels = AppEngine::getLevelData();
+    return levels ? levels->getGameMode() : LevelData::MODE_STORY;
+}
+
+int levelIndex() {
+    LevelData* levels = AppEngine::getLevelData();
+    return levels ? levels->getCurrentLevelIndex() : 0;
+}
+
+}  // namespace
+
+SceneGame::SceneGame(AppEngine* engine)
+    : Scene(engine ? engine : AppEngine::getCanvas()),
+      m_tiltFilter(1, 300, 0.0f),
+      m_effectVolumeFilter(0, 800, 0.0f),
+      m_gameTimeFilter(0, 500, 1.0f) {
+    // Game time runs at real speed until a fight slows it.
+    clearGameTimeFactor();
+    if (m_engine) {
+        m_ownSequencer =
+            std::make_unique<SoundSequencer>(this, *m_engine->getSoundManager(), m_soundPools);
+        m_achievements = AppEngine::getAchievementData();
+    }
+}
 
 SceneGame::~SceneGame() {
-    destroyGameScreens();
+    // A loader still at work reads the map, the world and the tables: it ends first.
+    stopLoader();
+    if (m_started) {
+        m_levelMap.freeMap();
+        m_ghostRunner = nullptr;
+        destroyGameScreens();
+        releasePlayerObjects();
+        m_world = nullptr;
+        if (M3GAssets* assets = AppEngine::getM3GAssets())
+            assets->freeCaches(GAME_CACHE);
+        // The level's reflection map goes with the level.
+        if (ReflectionMapShader* shader = m_engine->getReflectionShader())
+            shader->setReflectionMap(nullptr);
+        if (m_achievements)
+            m_achievements->registerLevelEnd();
+    } else {
+        destroyGameScreens();
+    }
+    if (m_engine && m_engine->getSceneGame() == this)
+        m_engine->setSceneGame(nullptr);
+    if (m_engine && m_engine->getGameSceneLink() == this)
+        m_engine->setGameSceneLink(nullptr);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void SceneGame::start(int /*argument*/) {
+    m_started = true;
+    m_engine->setSceneGame(this);
+    m_engine->setGameSceneLink(this);
+    m_state = STATE_LOADING;
+    m_loadingStep.store(0);
+    setLoadingMarker(0);
+    LevelData* levels = AppEngine::getLevelData();
+    midp::System::printf("SceneGame: level %d in mode %d", levels->getCurrentLevelIndex(),
+                         static_cast<int>(levels->getGameMode()));
+    m_engine->initLoadingScreen(levels->getCurrentLoadingScreen());
+    m_engine->startFadeIn(false);
+    if (BGMusic* music = m_engine->getBGMusic())
+        music->playMusic(LEVEL_START_MUSIC, MUSIC_FLAGS);
+    switch (levels->getGameMode()) {
+        case LevelData::MODE_STORY:
+            TallyManager::getInstance()->trackStoryLevelStarted(levels->getCurrentLevelIndex());
+            break;
+        case LevelData::MODE_SPEED_RUN:
+        case LevelData::MODE_CHALLENGE:
+            TallyManager::getInstance()->trackRaceLevelStarted(levels->getCurrentLevelIndex());
+            break;
+        default:
+            TallyManager::getInstance()->trackMultiplayerStarted();
+            break;
+    }
+}
+
+void SceneGame::end() {
+    // The loader must not outlive what ending frees.
+    stopLoader();
+    unloadSounds();
+    QuadManager* quads = m_engine->getQuadManager();
+    quads->freeQuads(GAME_QUADS);
+    quads->freeQuads(QUAD_FLAGS_GROUP);
+    quads->setGroupVisible(LEVEL_GROUP, false);
+    stateTransition(STATE_NONE);
+}
+
+void SceneGame::resume() {
+    if (BGMusic* music = m_engine->getBGMusic())
+        music->resume();
+    int paused = LOADER_PAUSE;
+    m_loaderControl.compare_exchange_strong(paused, LOADER_RUN);
+}
+
+void SceneGame::pause() {
+    if (BGMusic* music = m_engine->getBGMusic())
+        music->suspend();
+    // A loader waits while the application is away.
+    int running = LOADER_RUN;
+    if (hasLoadingThread())
+        m_loaderControl.compare_exchange_strong(running, LOADER_PAUSE);
+    if (m_state != STATE_INTRO_CAMERA && m_state != STATE_PLAYING && m_state != STATE_CAMERAS &&
+        m_state != STATE_NEXT_LEVEL)
+        return;
+    m_engine->setFadeColor(FADE_WHITE);
+    m_engine->startFadeIn(true);
+    stateTransition(STATE_PAUSED);
+    m_effectVolumeFilter.setSteadyState(0.0f);
+    SoundManager* sounds = m_engine->getSoundManager();
+    sounds->setVolumeGroup(2, 0.0f);
+    sounds->setVolumeGroup(6, 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void SceneGame::stopLoader() {
+    midp::ReferenceCountedPointer<midp::Thread> thread;
+    {
+        std::lock_guard<std::mutex> lock(m_threadLock);
+        thread = m_loadingThread;
+        m_loadingThread = nullptr;
+    }
+    if (!thread)
+        return;
+    m_loaderControl.store(LOADER_STOP);
+    thread->join();
+}
+
+bool SceneGame::hasLoadingThread() const {
+    std::lock_guard<std::mutex> lock(m_threadLock);
+    return static_cast<bool>(m_loadingThread);
+}
+
+void SceneGame::updateLoading(int dt) {
+    m_engine->updateLoading(dt);
+    if (getLoadingMarker() == LOADING_DONE)
+        return;
+    std::unique_lock<std::mutex> lock(m_threadLock);
+    if (m_loadingThread) {
+        lock.unlock();
+        // The loader has the processor while the loading screen waits.
+        m_engine->getFrameClock().sleep(LOADER_FRAME_SLEEP_MS);
+    } else if (!m_engine->isFading() && m_loaderControl.load() != LOADER_STOP) {
+        m_loaderControl.store(LOADER_RUN);
+        m_loadingThread = new midp::Thread(this);
+        m_loadingThread->start();
+    }
+}
+
+void SceneGame::run() {
+    SceneLoader::run(m_loaderControl, [this] {
+        int const step = m_loadingStep.load();
+        if (step >= 7 && step <= 12)
+            midp::Thread::yield();  // the frame thread's steps
+        else
+            updateLoadingState();
+    });
+}
+
+void SceneGame::updateLoadingState() {
+    int const step = m_loadingStep.load();
+    if ((step >= 7 && step <= 12) || step > LAST_LOADING_STEP)
+        return;
+    loaderStep(step);
+    if (step == LAST_LOADING_STEP) {
+        setLoadingMarker(LOADING_DONE);
+        m_loaderControl.store(LOADER_STOP);
+        std::lock_guard<std::mutex> lock(m_threadLock);
+        m_loadingThread = nullptr;
+        return;
+    }
+    m_loadingStep.store(step + 1);
+}
+
+void SceneGame::loaderStep(int step) {
+    AppEngine& engine = *m_engine;
+    QuadManager* quads = engine.getQuadManager();
+    LevelData* levels = AppEngine::getLevelData();
+    LevelData::GameMode const mode = levels->getGameMode();
+    bool const multiplayer = levels->isMultiplayerMode();
+    switch (step) {
+        case 0:
+            ADManager::GetInstance()->precacheAdInterstitial(false);
+            break;
+        case 1:
+            quads->loadQuads(GAME_QUADS);
+            if (mode == LevelData::MODE_MULTIPLAYER_RACE ||
+                mode == LevelData::MODE_MULTIPLAYER_TIME_LIMIT) {
+                quads->loadQuads(MULTIPLAYER_QUADS);
+                quads->setMeshVisible(MULTIPLAYER_MESH, true);
+            }
+            if (mode == LevelData::MODE_SPEED_RUN || mode == LevelData::MODE_CHALLENGE)
+                quads->setGroupVisible(RACE_GROUP, true);
+            quads->setAnimFrame(1, 3);
+            break;
+        case 2: {
+            AppEngine::getAnimationBlenderData()->loadData();
+            if (!m_world) {
+                m_world = new m3g::World();
+                setNumGameScreens(multiplayer ? 2 : 1);
+                for (int i = 0; i < m_screenCount; ++i) {
+                    GameScreen::ScreenType const type =
+                        m_screenCount == 1
+                            ? GameScreen::SCREEN_FULL
+                            : (i == 0 ? GameScreen::SCREEN_LEFT : GameScreen::SCREEN_RIGHT);
+                    m_screens[i] = new GameScreen(this, type, m_world);
+                }
+            }
+            M3GAssets* assets = AppEngine::getM3GAssets();
+            midp::ReferenceCountedPointer<m3g::Node> const model(
+                assets->loadModel(PRELOADED_MODEL, GAME_CACHE));
+            midp::ReferenceCountedPointer<m3g::Appearance> const appearance(
+                assets->loadTexturedAppearance(PRELOADED_APPEARANCE, GAME_CACHE));
+            break;
+        }
+        case 3:
+            engine.getGameObjectData()->loadData();
+            AppEngine::getGameObjectRunnerData()->loadData();
+            break;
+        case 4: {
+            m_map = &m_levelMap;
+            Level* level = levels->getCurrentLevelObject();
+            if (!level || !m_levelMap.loadMap(level->getMapResId(), m_world))
+                midp::System::printf("SceneGame: level %d did not load",
+                                     levels->getCurrentLevelIndex());
+            for (int i = 0; i < m_screenCount; ++i) {
+                GameObjectPlayer* player = GameObjectPlayer::fromObject(m_players[i].get());
+                if (m_screens[i])
+                    m_screens[i]->setPlayerObject(player);
+                if (player && m_screenCount == 2)
+                    player->setZOffset(i == 0 ? SPLIT_Z_OFFSET : -SPLIT_Z_OFFSET);
+            }
+            ModelSet const* models = m_levelMap.getModelSet();
+            if (models && m3g::g_usingGLES20.load() && models->getUserId(0) != -1) {
+                if (ReflectionMapShader* shader = engine.getReflectionShader()) {
+                    // The loader hands over one reference, which the shader's hold replaces.
+                    m3g::Image2D* const map =
+                        engine.getResourceManager()->loadM3GImage2D(models->getUserId(0));
+                    shader->setReflectionMap(map);
+                    midp::DECREF(map);
+                }
+            }
+            midp::ReferenceCountedPointer<m3g::Background> const background(new m3g::Background());
+            background->setColorClearEnable(true);
+            background->setColor(models ? models->getBackgroundFillColor() : 0);
+            background->setDepthClearEnable(true);
+            m_world->setBackground(background);
+            break;
+        }
+        case 5:
+            loadSounds();
+            if (m_ownSequencer && m_ownSequencer->loadData())
+                m_soundSequencer = m_ownSequencer.get();
+            break;
+        case 6:
+            AppEngine::getM3GAssets()->freeCaches(PALETTE_CACHE);
+            break;
+        default:
+            break;
+    }
+}
+
+void SceneGame::extractUploadQueueScoped(m3g::Node* node, int scopeMask) {
+    if (!node)
+        return;
+    int const id = node->getM3GUniqueClassID();
+    if (id == m3g::ClassID::MESH || id == m3g::ClassID::SKINNED_MESH ||
+        id == m3g::ClassID::MORPHING_MESH) {
+        auto* mesh = static_cast<m3g::Mesh*>(node);
+        if ((mesh->getScope() & scopeMask) == 0)
+            return;
+        for (int i = 0; i < mesh->getSubmeshCount(); ++i) {
+            m3g::AppearanceBase* base = mesh->getAppearance(i);
+            if (!base || base->getM3GUniqueClassID() != m3g::ClassID::APPEARANCE)
+                continue;
+            auto* appearance = static_cast<m3g::Appearance*>(base);
+            for (int unit = 0; unit < 2; ++unit) {
+                m3g::Texture2D* texture = appearance->getTexture(unit);
+                if (m3g::Image2D* image = texture ? texture->getImage() : nullptr)
+                    m_uploadQueue.emplace(image, image);
+            }
+        }
+        return;
+    }
+    if (id == m3g::ClassID::GROUP || id == m3g::ClassID::WORLD) {
+        auto* group = static_cast<m3g::Group*>(node);
+        for (int i = 0; i < group->getChildCount(); ++i)
+            extractUploadQueueScoped(group->getChild(i), scopeMask);
+    }
+}
+
+void SceneGame::processUploadQueue() {
+    if (m_uploadQueue.empty())
+        return;
+    auto first = m_uploadQueue.begin();
+    first->second->uploadImage();
+    m_uploadQueue.erase(first);
+}
+
+// The loading steps that need the GL context, one a frame.
+void SceneGame::renderLoadingFrameStep(midp::Graphics* g) {
+    int const step = m_loadingStep.load();
+    if (step < 7 || step > 12)
+        return;
+    QuadManager* quads = m_engine->getQuadManager();
+    switch (step) {
+        case 7:
+            extractUploadQueue(m_world);
+            extractUploadQueueScoped(quads->getWorld(), 16);
+            extractUploadQueueScoped(quads->getWorld(), 32);
+            break;
+        case 8:
+            if (m3g::g_usingGLES20.load()) {
+                if (ReflectionMapShader* shader = m_engine->getReflectionShader()) {
+                    m3g::Transform identity;
+                    shader->bind(identity);
+                }
+                if (m3g::OpenGLES20ShaderSupport* support =
+                        m3g::OpenGLES20ShaderSupport::getInstance())
+                    support->warmCache();
+            }
+            break;
+        case 11:
+            if (g) {
+                m3g::Graphics3D* g3d = m3g::Graphics3D::getInstance();
+                g3d->bindTarget(g);
+                quads->render(g3d, 48);
+                g3d->releaseTarget();
+            }
+            break;
+        case 12:
+            processUploadQueue();
+            if (!uploadQueueExhausted())
+                return;
+            renderLoadingFirstPass(g);
+            break;
+        default:
+            break;
+    }
+    m_loadingStep.store(step + 1);
+}
+
+void SceneGame::renderLoadingFirstPass(midp::Graphics* g) {
+    if (!g || !m_world || !m_screens[0])
+        return;
+    m_world->setActiveCamera(m_screens[0]->getM3GCamera());
+    m3g::Graphics3D* g3d = m3g::Graphics3D::getInstance();
+    g3d->bindTarget(g);
+    g3d->render(m_world);
+    g3d->releaseTarget();
+}
+
+void SceneGame::renderLoading(midp::Graphics* g) {
+    renderLoadingFrameStep(g);
+    m_engine->renderLoading(g);
+    if (!g)
+        return;
+    int const id = getLoadingMarker() == LOADING_DONE ? TEXT_TAP_TO_START : TEXT_LOADING;
+    m_engine->getTextManager()->drawString(g, id, PROMPT_FONT, m_engine->getWidth() / 2,
+                                           m_engine->getHeight() - 20, 34);
+}
+
+// Loaded and faded out: the level starts.
+void SceneGame::finishLoading() {
+    resetLevel(m_stateAfterLoading);
+    for (int i = 0; i < m_screenCount; ++i) {
+        if (m_screens[i])
+            m_screens[i]->updateCamera(0);
+    }
+    m_engine->deinitLoadingScreen();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start and restart
+
+void SceneGame::resetLevel(int state) {
+    SoundManager* sounds = m_engine->getSoundManager();
+    m_effectVolumeFilter.setSteadyState(sounds->getVolumeSFX());
+    LevelData* levels = AppEngine::getLevelData();
+    Level* level = levels->getCurrentLevelObject();
+    if (BGMusic* music = m_engine->getBGMusic(); music && level)
+        music->playMusic(level->getStartMusicId(), MUSIC_FLAGS);
+    for (int i = 0; i < m_screenCount; ++i) {
+        if (m_screens[i])
+            m_screens[i]->resetLevel();
+    }
+    if (m_map)
+        m_map->resetLevel();
+    LevelData::GameMode const mode = levels->getGameMode();
+    m_raceTime =
+        mode == LevelData::MODE_MULTIPLAYER_TIME_LIMIT ? levels->getLevelTimeLimitMillis() : 0;
+    stateTransition(state);
+    m_engine->startFadeIn(true);
+    startIntroCam();
+    bool const raceWithGhost =
+        (mode == LevelData::MODE_SPEED_RUN && level && level->isLevelComplete()) ||
+        mode == LevelData::MODE_CHALLENGE;
+    if (raceWithGhost && m_map) {
+        if (m_ghostRunner) {
+            m_ghostRunner->resetLevel();
+        } else {
+            midp::ReferenceCountedPointer<GhostAnimationPlayback> const playback(
+                mode == LevelData::MODE_SPEED_RUN ? GhostAnimationPlayback::createForCurrentLevel()
+                                                  : GhostAnimationPlayback::createFromChallenge());
+            if (playback)
+                m_ghostRunner = new GameObjectGhost(m_map, playback);
+        }
+        if (m_ghostRunner)
+            m_map->addObject(m_ghostRunner);
+    } else if (mode == LevelData::MODE_STORY && level) {
+        startTopMessage(level->getObjective(), level->getDateTime());
+    }
+    clearGameTimeFactor();
+    m_combatTime = 0;
+    updateGame(0);
+    m_stateBeforePausing = STATE_NONE;
+}
+
+void SceneGame::userRestartingLevel() {
+    ++m_restartRequests;
+    if (!m_started)
+        return;
+    TallyManager::getInstance()->trackRestartLevel(levelIndex());
+    resetLevel(STATE_INTRO_CAMERA);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sounds
+
+void SceneGame::loadSounds() {
+    SoundManager* sounds = m_engine->getSoundManager();
+    for (int event : LEVEL_SOUNDS)
+        sounds->loadEvent(event);
+    if (gameMode() == LevelData::MODE_MULTIPLAYER_TIME_LIMIT &&
+        !sounds->isEventLoaded(SOUND_TIME_UP))
+        sounds->loadEvent(SOUND_TIME_UP);
+}
+
+void SceneGame::unloadSounds() {
+    SoundManager* sounds = m_engine->getSoundManager();
+    for (int event : LEVEL_SOUNDS)
+        sounds->unloadEvent(event);
+    if (gameMode() == LevelData::MODE_MULTIPLAYER_TIME_LIMIT &&
+        sounds->isEventLoaded(SOUND_TIME_UP))
+        sounds->unloadEvent(SOUND_TIME_UP);
+}
+
+void SceneGame::checkpointReached() {
+    if (m_engine)
+        m_engine->getSoundManager()->playEvent(SOUND_CHECKPOINT, 1.0f);
+}
+
+void SceneGame::updateSound(int dt) {
+    if (m_soundSequencer)
+        m_soundSequencer->update(dt);
+    m_engine->getSoundManager()->setGroupPitch(6, getGameTimeFactor());
+}
+
+void SceneGame::updateEffectVolume(int dt) {
+    m_effectVolumeFilter.update(dt);
+    float const volume = std::min(m_effectVolumeFilter.getFilteredValue(), 1.0f);
+    SoundManager* sounds = m_engine->getSoundManager();
+    sounds->setVolumeGroup(2, volume);
+    sounds->setVolumeGroup(6, volume);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The world and the screens
 
 m3g::World* SceneGame::getM3GWorld() const {
     return m_world;
@@ -71,14 +598,6 @@ void SceneGame::removePlayerObject(GameObject* player) {
     }
 }
 
-namespace {
-
-bool validScreen(int screen) {
-    return screen >= 0 && screen < SceneGame::MAX_GAME_SCREENS;
-}
-
-}  // namespace
-
 int SceneGame::getGameScreenState(int screen) const {
     if (!validScreen(screen))
         return 0;
@@ -105,9 +624,8 @@ void SceneGame::playerHurt(GameObject* player, bool /*flag*/) {
         if (!player || m_players[i].get() != player)
             continue;
         ++m_hurtCounts[i];
-        AppEngine* engine = AppEngine::getCanvas();
-        if (m_screens[i] && engine)
-            m_screens[i]->startPainEffect(*engine->getQuadManager());
+        if (m_screens[i] && m_engine)
+            m_screens[i]->startPainEffect(*m_engine->getQuadManager());
     }
 }
 
@@ -183,163 +701,6 @@ GameScreen* SceneGame::getGameScreen(int i) const {
     return i >= 0 && i < m_screenCount ? m_screens[i].get() : nullptr;
 }
 
-void SceneGame::stateTransition(int state) {
-    int const old = m_state;
-    m_state = state;
-    // Quitting leaves the screens on their question while the scene fades out.
-    if (old == STATE_PAUSED && state != STATE_PAUSED && state != STATE_QUIT) {
-        for (auto& screen : m_screens) {
-            if (screen)
-                screen->menuResume();
-        }
-    }
-    if (state == STATE_PAUSED && old != STATE_PAUSED) {
-        if (AppEngine* engine = AppEngine::getCanvas())
-            engine->getQuadManager()->setMeshVisible(GameScreen::PAUSE_BUTTON_MESH, false);
-        for (auto& screen : m_screens) {
-            if (screen)
-                screen->menuPause();
-        }
-    }
-}
-
-void SceneGame::resumeMenuPaused() {
-    stateTransition(STATE_PLAYING);
-}
-
-void SceneGame::resetCheckpoint() {
-    if (m_map)
-        m_map->resetCheckpoint();
-    for (auto& screen : m_screens) {
-        if (screen && screen->getPlayerObject())
-            screen->getGameCamera()->startSmoothTracking(screen->getPlayerObject(), true);
-    }
-    stateTransition(STATE_PLAYING);
-}
-
-void SceneGame::checkpointReached() {
-    if (AppEngine* engine = AppEngine::getCanvas())
-        engine->getSoundManager()->playEvent(SOUND_CHECKPOINT, 1.0f);
-}
-
-void SceneGame::resetCheckPointsLevel() {
-    for (auto& screen : m_screens) {
-        if (screen)
-            screen->setCheckpointObject(static_cast<GameObjectCheckpoint*>(nullptr));
-    }
-    for (auto& checkpoint : m_checkpoints)
-        checkpoint = nullptr;
-}
-
-bool SceneGame::isCheckPointActive(GameObject const* checkpoint) const {
-    for (int i = 0; i < m_screenCount; ++i) {
-        if (checkpoint && getCheckpoint(i) == checkpoint)
-            return true;
-    }
-    return false;
-}
-
-namespace {
-
-bool takesTouches(int state) {
-    return state == SceneGame::STATE_PLAYING || state == SceneGame::STATE_LEVEL_COMPLETE_SPLIT ||
-           state == SceneGame::STATE_PAUSED;
-}
-
-}  // namespace
-
-bool SceneGame::pointerPressed(int x, int y, int id) {
-    if (!takesTouches(m_state))
-        return false;
-    for (int i = 0; i < m_screenCount; ++i) {
-        if (m_screens[i] && m_screens[i]->pointerPressed(x, y, id, GameScreen::DISPLAY_WIDTH,
-                                                         GameScreen::DISPLAY_HEIGHT)) {
-            // A touch id is one finger: a screen still holding it lost its release.
-            for (int j = 0; j < m_screenCount; ++j) {
-                if (j != i && m_screens[j])
-                    m_screens[j]->forgetPointer(id);
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
-bool SceneGame::pointerDragged(int x, int y, int id) {
-    if (!takesTouches(m_state))
-        return false;
-    for (int i = 0; i < m_screenCount; ++i) {
-        if (m_screens[i] && m_screens[i]->pointerDragged(x, y, id, GameScreen::DISPLAY_WIDTH,
-                                                         GameScreen::DISPLAY_HEIGHT))
-            return true;
-    }
-    return false;
-}
-
-bool SceneGame::pointerReleased(int /*x*/, int /*y*/, int id) {
-    if (!takesTouches(m_state))
-        return false;
-    for (int i = 0; i < m_screenCount; ++i) {
-        if (m_screens[i] && m_screens[i]->pointerReleased(id))
-            return true;
-    }
-    return false;
-}
-
-void SceneGame::updateScreensBeforeWorld(int dt) {
-    AppEngine* engine = AppEngine::getCanvas();
-    for (int i = 0; i < m_screenCount; ++i) {
-        if (m_screens[i] && engine)
-            m_screens[i]->updateEffectAnims(*engine->getQuadManager(), dt);
-    }
-    if (engine)
-        engine->getQuadManager()->updateAnim(GameScreen::STAR_METER_ANIM, dt);
-    for (int i = 0; i < m_screenCount; ++i) {
-        if (!m_screens[i])
-            continue;
-        m_screens[i]->updatePointers(dt);
-        m_screens[i]->applyGestures();
-    }
-    for (int i = 0; i < m_screenCount; ++i) {
-        if (m_screens[i])
-            m_screens[i]->updateCamera(dt);
-    }
-}
-
-void SceneGame::updateScreensAfterWorld(int dt) {
-    for (int i = 0; i < m_screenCount; ++i) {
-        if (m_screens[i])
-            m_screens[i]->update(dt);
-    }
-}
-
-void SceneGame::renderGame(midp::Graphics* g) {
-    for (int i = 0; i < m_screenCount; ++i) {
-        GameScreen* screen = m_screens[i];
-        if (!screen)
-            continue;
-        if (m_map) {
-            m_map->cullView(screen->getCameraFrustum());
-            m_map->updateObjectCulling(i, screen->getCameraFrustum());
-        }
-        if (m_screenCount == 2 && m_screens[1 - i])
-            screen->setupLocatorQuadForRender(m_screens[1 - i]->getPlayerObject());
-        screen->render(g);
-    }
-}
-
-namespace {
-
-constexpr int EFFECT_SCOPE = 16;
-constexpr int EFFECT_SCOPE_SECOND = 32;
-
-bool multiplayerMode() {
-    LevelData* levels = AppEngine::getLevelData();
-    return levels && levels->isMultiplayerMode();
-}
-
-}  // namespace
-
 void SceneGame::setCheckpointObject(int screen, GameObjectCheckpoint* checkpoint) {
     if (!validScreen(screen))
         return;
@@ -364,6 +725,23 @@ void SceneGame::setCheckpointObject(int screen, GameObjectCheckpoint* checkpoint
         TallyManager::getInstance()->trackCheckpointTriggered(
             map->getUniqueGameObjectID(checkpoint));
     checkpointReached();
+}
+
+void SceneGame::resetCheckPointsLevel() {
+    for (auto& screen : m_screens) {
+        if (screen)
+            screen->setCheckpointObject(static_cast<GameObjectCheckpoint*>(nullptr));
+    }
+    for (auto& checkpoint : m_checkpoints)
+        checkpoint = nullptr;
+}
+
+bool SceneGame::isCheckPointActive(GameObject const* checkpoint) const {
+    for (int i = 0; i < m_screenCount; ++i) {
+        if (checkpoint && getCheckpoint(i) == checkpoint)
+            return true;
+    }
+    return false;
 }
 
 int SceneGame::getScreenForPlayer(GameObject const* player) const {
@@ -399,4 +777,40 @@ int SceneGame::getEffectScope(int screen) const {
 bool SceneGame::getScreenLocalPosition(int screen, MathVector const& p, int& x, int& y) const {
     GameScreen* s = getGameScreen(screen);
     return s && s->getScreenLocalPosition(p, x, y);
+}
+
+void SceneGame::playCutscene(int id) {
+    m_cutscenes.push_back(id);
+    if (!m_started)
+        return;
+    DataCameraAnim* anim = m_map ? m_map->getCutscene(id) : nullptr;
+    if (!anim)
+        return;
+    bool const followPlayer = anim->getTargetID() == 1;
+    for (int i = 0; i < m_screenCount; ++i) {
+        if (m_screens[i])
+            m_screens[i]->getGameCamera()->playDataAnim(
+                anim, followPlayer ? m_screens[i]->getPlayerObject() : nullptr);
+    }
+}
+
+void SceneGame::startIntroCam() {
+    LevelData* levels = AppEngine::getLevelData();
+    Level* level = levels ? levels->getCurrentLevelObject() : nullptr;
+    if (!level)
+        return;
+    bool const multiplayer = levels->isMultiplayerMode();
+    for (int i = 0; i < m_screenCount; ++i) {
+        GameScreen* screen = m_screens[i];
+        int const anim = level->getIntroCamAnim(i);
+        if (!screen || anim == -1)
+            continue;
+        int direction = 1;
+        if (multiplayer && screen->getPlayerObject()) {
+            direction = screen->getPlayerObject()->getFacingDir();
+            if (anim == 146)
+                direction = -direction;
+        }
+        screen->getGameCamera()->startCameraAnimation(anim, true, direction);
+    }
 }

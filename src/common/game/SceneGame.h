@@ -1,51 +1,175 @@
-// The scene in which a level is played, as far as the game world and the play screens call it
-// so far: the level's 3D world and map, its play screens with their players, its state number
-// and its game-speed factor. The scene's loading, states, frame and drawing come with the game
-// scene itself; until then whoever builds a level (the program, a test) gives it its world,
-// map and screen count and makes the screens.
+// The scene in which a level is played (scene 3): it loads the level on its loading thread and
+// on the frame thread (map, palette, models, textures, sounds), starts and restarts it, runs the
+// state machine of play (intro camera, race start, play, fades, pause menu and its screens,
+// level complete, the end-of-level choices and the upload wait), feeds touches and tilt to the
+// play screens, and saves the ghost and the progress at the finish.
+//
+// The game world and the play screens call it through the engine (AppEngine::getSceneGame).
+// Tests of the world may also build a level without the loader: they give the scene its world,
+// map and screen count and make the screens themselves; the calls the scene then only records
+// (completions, restarts, popups, cutscenes) can be read back.
+//
+// Threads: the loading thread runs run() (steps 0 to 6 and 13); everything else runs on the
+// frame thread. The step number, the loader control and the thread handle are shared and are
+// atomics or behind the thread lock; ending or destroying the scene stops and joins a loader
+// that still runs before anything it uses goes away.
 #pragma once
 
+#include "UIWindows/SceneLinks.h"
+#include "game/OnlineSession.h"
+#include "game/Scene.h"
+#include "game/SceneLoader.h"
+#include "game/SignalFilter.h"
+#include "game/world/GameObjectGhost.h"
+#include "game/world/InterpolationTimed.h"
+#include "game/world/SyloMap.h"
 #include "microedition/ReferenceCounted.h"
+#include "microedition/Thread.h"
+#include "support/SoundEventPoolManager.h"
 
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
+class AchievementData;
 class GameCamera;
 class GameObject;
 class GameObjectCheckpoint;
+
 class GameObjectPlayer;
 class GameScreen;
 class MathVector;
 class SoundSequencer;
-class SyloMap;
 
 namespace m3g {
+class Image2D;
+class Node;
 class World;
-}
+}  // namespace m3g
 
 namespace midp {
 class Graphics;
 }
 
-class SceneGame {
+namespace UI {
+class PleaseWaitWindow;
+class Window;
+}  // namespace UI
+
+class SceneGame : public Scene, public UI::GameSceneLink {
 public:
+    enum GameState : int {
+        STATE_NONE = 0,
+        STATE_LOADING = 1,
+        STATE_INTRO_CAMERA = 2,
+        // The state in which the race counts down: no ghost moves or records then.
+        STATE_RACE_START = 3,
+        STATE_PLAYING = 4,
+        STATE_FADE_OUT = 5,
+        STATE_LEVEL_COMPLETE = 6,
+        STATE_LEVEL_COMPLETE_SPLIT = 7,
+        STATE_PAUSED = 8,
+        STATE_GAME_OPTIONS = 9,
+        STATE_SOUND_OPTIONS = 10,
+        STATE_POPUP_BOX = 11,
+        STATE_CAMERAS = 12,
+        STATE_HELP = 13,
+        STATE_ABOUT = 14,
+        STATE_RESTART = 15,
+        STATE_NEXT_LEVEL = 16,
+        STATE_QUIT = 17,
+        STATE_END_OF_STORY = 18,
+        STATE_MUSIC_PICKER = 19,
+        STATE_UPLOAD_OFFER = 20,
+        STATE_DISPLAY_NAME = 21,
+        STATE_UPLOAD_WAIT = 22,
+        STATE_LEAVE = 25,
+        STATE_MULTIPLAYER_EXIT = STATE_LEAVE,
+        STATE_CHALLENGE_USER = 26,
+        STATE_CHALLENGE_COMMENT = 27,
+    };
+
+    // The upload wait's steps.
+    enum WaitStep : int {
+        WAIT_TOKEN = 2,
+        WAIT_USER = 3,
+        WAIT_REGISTRATION = 4,
+        WAIT_STAT_POST = 5,
+        WAIT_CHALLENGE_POST = 6,
+        WAIT_CHALLENGE_ANSWERED = 7,
+        WAIT_FINISHED = 8,
+    };
+
     static constexpr int MAX_GAME_SCREENS = 2;
-    // The state in which the race counts down: no ghost moves or records then.
-    static constexpr int STATE_RACE_START = 3;
-    static constexpr int STATE_PLAYING = 4;
-    static constexpr int STATE_LEVEL_COMPLETE_SPLIT = 7;
-    static constexpr int STATE_PAUSED = 8;
-    static constexpr int STATE_GAME_OPTIONS = 9;
-    static constexpr int STATE_QUIT = 17;
-    static constexpr int STATE_MUSIC_PICKER = 19;
-    static constexpr int STATE_MULTIPLAYER_EXIT = 25;
+    static constexpr char const* LAST_GHOST_ANIMATION_FILENAME = "lastGhostAnimation";
     static constexpr int SOUND_CHECKPOINT = 71;
+    static constexpr int SOUND_SAMPLE = 35;
+    static constexpr int SOUND_TICK = 37;
+    static constexpr int SOUND_TIME_UP = 67;
     static constexpr float INTRO_NEAR_CLIP = 1.0f;
     static constexpr float INTRO_FAR_CLIP = 250.0f;
+    static constexpr float GAME_NEAR_CLIP = 3.5f;
+    static constexpr int COMBAT_TIME = 1750;
+    static constexpr int LOADING_DONE = 100;
+    static constexpr int LOADER_FRAME_SLEEP_MS = SceneLoader::FRAME_SLEEP_MS;
+    static constexpr int LAST_LOADING_STEP = 13;
+    static constexpr int NO_STRING = 2048;
+    static constexpr int FADE_WHITE = 0xFFFFFF;
 
-    SceneGame();
-    ~SceneGame();
-    SceneGame(SceneGame const&) = delete;
-    SceneGame& operator=(SceneGame const&) = delete;
+    // Loader control.
+    static constexpr int LOADER_RUN = SceneLoader::RUN;
+    static constexpr int LOADER_PAUSE = SceneLoader::PAUSE;
+    static constexpr int LOADER_STOP = SceneLoader::STOP;
+
+    // Message texts of the upload wait.
+    static constexpr int TEXT_TIME_POSTED = 2380;
+    static constexpr int TEXT_UPLOAD_FAILED = 2381;
+    static constexpr int TEXT_SCORE_NOT_HIGHER = 2413;
+    static constexpr int TEXT_CHALLENGE_POSTED = 2414;
+    static constexpr int TEXT_CHALLENGE_FAILED = 2415;
+    static constexpr int TEXT_NOTHING_TO_POST = 2416;
+
+    // The engine's game scene (null: the one engine).
+    explicit SceneGame(AppEngine* engine = nullptr);
+    ~SceneGame() override;
+
+    // Scene
+    void run() override;
+    void start(int argument) override;
+    void pause() override;
+    void resume() override;
+    void end() override;
+    void render(midp::Graphics* g) override;
+    void pointerDragged(int x, int y, int id) override;
+    void pointerPressed(int x, int y, int id, int tapCount) override;
+    void pointerReleased(int x, int y, int id) override;
+    void update(int dt) override;
+
+    // --- Loading ---
+    // One loader step (loading thread; tests may call it on their own thread). Frame steps
+    // (7 to 12) are left to render.
+    void updateLoadingState();
+    int getLoadingStep() const { return m_loadingStep.load(); }
+    int getLoaderControl() const { return m_loaderControl.load(); }
+    bool hasLoadingThread() const;
+    bool uploadQueueExhausted() const { return m_uploadQueue.empty(); }
+    // Images of the meshes under the node whose scope shares a bit with the mask.
+    void extractUploadQueueScoped(m3g::Node* node, int scopeMask);
+    void extractUploadQueue(m3g::Node* node) { extractUploadQueueScoped(node, 1); }
+    void processUploadQueue();
+    int getUploadQueueSize() const { return static_cast<int>(m_uploadQueue.size()); }
+
+    // Start and restart of the level.
+    void resetLevel(int state);
+    void userRestartingLevel();
+    int getRestartRequests() const { return m_restartRequests; }
+    void loadSounds();
+    void unloadSounds();
+    void checkpointReached();
+    GameObjectGhost* getGhostRunner() const { return m_ghostRunner.get(); }
 
     // The level's world group; null until the level's world exists.
     m3g::World* getM3GWorld() const;
@@ -56,16 +180,14 @@ public:
     void setNumGameScreens(int count);
     // Gives the player to the first screen that has none; ignored when every screen has one.
     void addPlayerObject(GameObject* player);
-    // The player of screen i, or null.
     GameObject* getPlayerObject(int screen) const;
     // Screen 0's player when there is exactly one play screen, else null.
     GameObject* getSinglePlayerObject() const;
     // Lets go of every screen's player; the level's map must outlive its players.
     void releasePlayerObjects();
-    // Lets go of the one player (its level's map is letting it go).
     void removePlayerObject(GameObject* player);
 
-    // The level's map (not owned); null until a level is loaded.
+    // The level's map: the scene's own once it loads a level; a test's when set.
     SyloMap* getMap() const { return m_map; }
     void setMap(SyloMap* map) { m_map = map; }
 
@@ -73,14 +195,10 @@ public:
     // its player and places the cameras; replaces earlier screens. Nothing without a world.
     void createGameScreens();
     void destroyGameScreens();
-    // Play screen i, or null.
     GameScreen* getGameScreen(int i) const;
 
-    // What the players ask of their play screens: a screen's state number (4 when its run
-    // failed, 5 while the game is paused), the pain effect the screen shows when its runner
-    // is hurt (counted), its follow camera (not owned) and its checkpoint with the facing the
-    // runner respawns with (not owned). Before the screens exist the scene keeps these itself.
-    // Screens outside the scene answer 0, null or nothing.
+    // What the players ask of their play screens (see GameScreen); before the screens exist
+    // the scene keeps these itself.
     static constexpr int SCREEN_STATE_FAILED = 4;
     static constexpr int SCREEN_STATE_OVER = 5;
     int getGameScreenState(int screen) const;
@@ -93,73 +211,76 @@ public:
     int getCheckpointFacing(int screen) const;
     void setCheckpoint(int screen, GameObject* checkpoint, int facing);
 
-    // The device tilt as the scene filters it (about -0.25 to 0.25 for a full tilt) and how
-    // fast it changes (per second); the accelerometer sets them before the players update.
+    // The filtered device tilt (about -1 to 1) and how fast it changes (per second).
     float getTilt() const { return m_tilt; }
     float getTiltVelocity() const { return m_tiltVelocity; }
+    float getAccelerometerTilt() const { return m_tilt; }
+    float getAccelerometerTiltVelocity() const { return m_tiltVelocity; }
     void setTilt(float tilt, float velocity) {
         m_tilt = tilt;
         m_tiltVelocity = velocity;
     }
-    // The race clock in ms.
-    int getRaceTime() const { return m_raceTime; }
+    void updateAccelerometer(int dt);
+    // The race clock in ms (the time left in a time-limited race).
+    int getRaceTime() const override { return m_raceTime; }
     void setRaceTime(int ms) { m_raceTime = ms; }
-    // The level's sound sequencer (not owned); null without one.
+    void updateRaceTime(int dt);
+    // The level's sound sequencer and pools; the sequencer is null until the level's sounds
+    // are loaded (or a test sets one).
     SoundSequencer* getSoundSequencer() const { return m_soundSequencer; }
     void setSoundSequencer(SoundSequencer* sequencer) { m_soundSequencer = sequencer; }
+    SoundEventPoolManager* getSoundPoolManager() { return &m_soundPools; }
 
-    // What the level's objects ask of the scene and its play screens: the screens' parts (the
-    // checkpoint swap, bag counts, effect scope, projection) go to the play screen when the
-    // screens exist; the scene's parts (combat timer, level completion, popups, cutscenes) are
-    // counted until the scene's state machine exists.
-    static constexpr int COMBAT_TIME = 1750;
-    // A fight has begun: the combat timer (ms) runs from COMBAT_TIME.
+    // A fight has begun: slow motion while the combat timer (ms) runs.
     void startCombatTime() { m_combatTime = COMBAT_TIME; }
     int getCombatTime() const { return m_combatTime; }
-    // Ends the level as completed; counted until the scene's end of level exists.
-    void completeLevel() { ++m_levelCompletions; }
+    void setGameTimeFactor(float factor);
+    void clearGameTimeFactor();
+    // The factor at once, with no easing (tests that drive the world at a set speed).
+    void holdGameTimeFactor(float factor);
+    float getGameTimeFactor() const;
+
+    // The end of the level (the finish, a rival, the clock): results saved, then the fade to
+    // the level-complete screen. Counted for tests.
+    void completeLevel();
     int getLevelCompletions() const { return m_levelCompletions; }
-    // The screen's checkpoint becomes this one: the one it replaces swings back, the screen's
-    // player (two screens) or the map (one screen) hears of it, usage tracking counts it and
-    // the chime plays. Null clears the screen's checkpoint.
+    bool isNewBestTime() const { return m_newBestTime; }
+
     void setCheckpointObject(int screen, GameObjectCheckpoint* checkpoint);
-    // Whether some screen holds the checkpoint.
     bool isCheckPointActive(GameObject const* checkpoint) const;
-    // The screen whose player it is; -1 for none.
     int getScreenForPlayer(GameObject const* player) const;
-    // A bag counted on the screen, and for its player.
     void incNumCollectablesCollected(int screen);
     int getNumCollectablesCollected(int screen) const;
-    // The quad camera scope of the screen's effects: 16, or 32 for the second split screen.
     int getEffectScope(int screen) const;
-    // A world point in the screen's local pixels; false (x and y untouched) until the play
-    // screens with their camera frustums exist.
     bool getScreenLocalPosition(int screen, MathVector const& p, int& x, int& y) const;
-    // Opens the tutorial text of the string id and pauses play; the ids opened, in order.
-    void triggerPopupBox(int stringId) { m_popupBoxes.push_back(stringId); }
+    // Opens the tutorial text of the string id over play; the ids opened, in order.
+    void triggerPopupBox(int stringId);
     std::vector<int> const& getPopupBoxes() const { return m_popupBoxes; }
     // Plays the level map's camera animation (cutscene) id; the ids played, in order.
-    void playCutscene(int id) { m_cutscenes.push_back(id); }
+    void playCutscene(int id);
     std::vector<int> const& getCutscenes() const { return m_cutscenes; }
+    void startIntroCam();
+    // The objective banner's two lines (NO_STRING when gone) and phase.
+    void startTopMessage(int firstId, int secondId);
+    int getTopMessageId(int line) const {
+        return line == 0 ? m_topMessageFirst : m_topMessageSecond;
+    }
+    int getTopMessagePhase() const { return m_topMessagePhase; }
 
-    // The scene's state number; the scene's own state machine sets it.
+    // --- States ---
     int getState() const { return m_state; }
+    // Sets the state without its entry or exit (tests that drive the world directly).
     void setState(int state) { m_state = state; }
-    // The part of the scene's state changes the play screens take part in: entering the pause
-    // pauses every screen, leaving it resumes them.
-    void stateTransition(int state);
+    int getPreviousState() const { return m_previousState; }
+    int getStateBeforePausing() const { return m_stateBeforePausing; }
+    int getTimeInState() const { return m_timeInState; }
+    void stateTransition(int state) override;
+    void stateTransitionFade(int state);
     int getExitState() const { return m_exitState; }
-    void setExitState(int state) { m_exitState = state; }
-    // The pause menu's resume: back to play.
+    void setExitState(int state) override { m_exitState = state; }
     void resumeMenuPaused();
-    // The restart question answered yes; the scene restarts the level on its next frame.
-    void userRestartingLevel() { ++m_restartRequests; }
-    int getRestartRequests() const { return m_restartRequests; }
-    // After the death fade of a single player: the map back to the checkpoint, the cameras
-    // on their players, play again.
+    // After the death fade of a single player: back to the checkpoint and play.
     void resetCheckpoint();
-    // A checkpoint was reached: its chime (sound event 71).
-    void checkpointReached();
     void resetCheckPointsLevel();
 
     // Which player drags each shared volume slider in split screen (-1 nobody).
@@ -170,45 +291,157 @@ public:
     void setSoundEffectModifying(int player) { m_effectsOwner = player; }
     void clearSoundEffectModifying() { m_effectsOwner = -1; }
 
-    // Touches in landscape pixels, offered to the screens in order while playing, after a
-    // split-screen level and while paused; false when no screen took it.
-    bool pointerPressed(int x, int y, int id);
-    bool pointerDragged(int x, int y, int id);
-    bool pointerReleased(int x, int y, int id);
-    // The play screens' part of a frame, with the real frame time: effects, touches (their
-    // gestures go to the runners), cameras; and after the level's objects, the overlays.
+    // Touches offered to the screens in turn while playing, after a split-screen level and
+    // while paused; false when no screen took it.
+    bool screensPointerPressed(int x, int y, int id);
+    bool screensPointerDragged(int x, int y, int id);
+    bool screensPointerReleased(int id);
+    // The play screens' part of a frame: effects, touches (their gestures go to the runners),
+    // cameras; and after the level's objects, the overlays.
     void updateScreensBeforeWorld(int dt);
     void updateScreensAfterWorld(int dt);
+    // One game step: sound, achievements, screens, tilt, objects, slow motion.
+    void updateGame(int dt);
     // Each screen: the level culled for its view, the locator arrow, the screen drawn.
     void renderGame(midp::Graphics* g);
-    // Game time runs at this factor of real time: 1 in normal play, lower in slow motion.
-    float getGameTimeFactor() const { return m_gameTimeFactor; }
-    void setGameTimeFactor(float factor) { m_gameTimeFactor = factor; }
+
+    // --- End of level and uploads ---
+    // The texts the end-of-level windows hand over; values from outside are checked before
+    // they reach a request.
+    void setDisplayName(std::string name) override { m_displayName = std::move(name); }
+    void setChallengeUserId(std::string pylonId) override {
+        m_challengeTarget = std::move(pylonId);
+    }
+    void setChallengeComment(std::string comment) override {
+        m_challengeComment = std::move(comment);
+    }
+    int getWaitStep() const { return m_waitStep; }
+    void setWaitStep(int step) { m_waitStep = step; }
+    int getPendingUpload() const { return m_pendingUpload; }
+    UI::PleaseWaitWindow* getWaitWindow() const { return m_waitWindow; }
+    // The message text the wait window shows (0 while waiting) and whether it is a failure.
+    int getWaitMessage() const { return m_waitMessage; }
+    bool isWaitMessageFailure() const { return m_waitMessageFailed; }
+    bool uploadSpeedrunStat();
+    bool uploadChallenge();
+    // The session's token for a post; an empty one without a session.
+    Pylon::Token sessionToken() const;
 
 private:
+    void loaderStep(int step);
+    void stopLoader();
+    void updateLoading(int dt);
+    void renderLoading(midp::Graphics* g);
+    void renderLoadingFrameStep(midp::Graphics* g);
+    void renderLoadingFirstPass(midp::Graphics* g);
+    void finishLoading();
+
+    void initState(int state);
+    void deinitState(int state);
+    void updateState(int dt);
+    void initGame();
+    void initMenuPaused();
+    void updateSoundOptions();
+    void initMediaPicker();
+    void updateMediaPicker();
+    void initFinishedGameStory();
+    void updateFinishedGameStory(int dt);
+    void renderFinishedGameStory(midp::Graphics* g);
+    void updateTopMessage(int dt);
+    void renderTopMessage(midp::Graphics* g);
+    void updateSound(int dt);
+    void updateEffectVolume(int dt);
+    // A window of the toolkit's type, made on the engine's store (null when not part of the
+    // program).
+    UI::Window* createWindow(int type);
+    bool windowResult(int& result);
+
+    void initLevelCompleteSingle();
+    void initLevelCompleteMultiplayer();
+    void renderLevelComplete(midp::Graphics* g);
+    void initUploadOffer();
+    void updateUploadOffer();
+    void updateDisplayName();
+    void updateChallengeUser();
+    void updateChallengeComment();
+    void initPylonWait();
+    void updatePylonWait();
+    void waitSucceeded(int textId);
+    void waitFailed(int textId);
+    void closeWaitWindow();
+    void stopWaitEffect();
+    // Reads a documents file (then the bundle) whole; false when absent.
+    static bool readWholeFile(char const* name, std::vector<uint8_t>& bytes);
+    static bool readWholeFile(midp::String* name, std::vector<uint8_t>& bytes);
+    void levelCompleteBack();
+
+    // Loading (shared with the loading thread).
+    mutable std::mutex m_threadLock;
+    midp::ReferenceCountedPointer<midp::Thread> m_loadingThread;
+    std::atomic<int> m_loaderControl{LOADER_RUN};
+    std::atomic<int> m_loadingStep{0};
+    std::map<m3g::Image2D*, midp::ReferenceCountedPointer<m3g::Image2D>> m_uploadQueue;
+
     midp::ReferenceCountedPointer<m3g::World> m_world;
+    SyloMap m_levelMap;
     SyloMap* m_map = nullptr;
+    int m_raceTime = 0;
+    SignalFilter m_tiltFilter;
+    float m_tilt = 0.0f;
+    float m_tiltVelocity = 0.0f;
     midp::ReferenceCountedPointer<GameScreen> m_screens[MAX_GAME_SCREENS];
-    int m_exitState = 0;
-    int m_restartRequests = 0;
-    int m_musicOwner = -1;
-    int m_effectsOwner = -1;
     int m_screenCount = 1;
+    int m_state = STATE_NONE;
+    int m_fadeTargetState = STATE_NONE;
+    int m_previousState = STATE_NONE;
+    int m_stateBeforePausing = STATE_NONE;
+    int m_timeInState = 0;
+    int m_stateAfterLoading = STATE_INTRO_CAMERA;
+    int m_effectsOwner = -1;
+    int m_musicOwner = -1;
+    UI::Window* m_soundOptions = nullptr;
+    SignalFilter m_effectVolumeFilter;
+    int m_popupReturnState = STATE_PLAYING;
+    int m_finishedStoryTimer = 0;
+    int m_topMessageFirst = NO_STRING;
+    int m_topMessageSecond = NO_STRING;
+    int m_topMessagePhase = 0;
+    InterpolationFloatTimed m_topMessageX;
+    InterpolationFloatTimed m_topMessageY;
+    SoundEventPoolManager m_soundPools;
+    std::unique_ptr<SoundSequencer> m_ownSequencer;
+    SoundSequencer* m_soundSequencer = nullptr;
+    SignalFilter m_gameTimeFilter;
+    int m_combatTime = 0;
+    AchievementData* m_achievements = nullptr;
+    float m_lastDragY = 0.0f;
+    bool m_dragged = false;
+    midp::ReferenceCountedPointer<GameObjectGhost> m_ghostRunner;
+    bool m_newBestTime = false;
+    int m_exitState = STATE_NONE;
+    std::string m_displayName;
+    std::string m_challengeTarget;
+    std::string m_challengeComment;
+    UI::PleaseWaitWindow* m_waitWindow = nullptr;
+    int m_waitStep = 0;
+    int m_pendingUpload = 0;
+    int m_waitMessage = 0;
+    bool m_waitMessageFailed = false;
+    std::shared_ptr<Pylon::UserRequest> m_userRequest;
+    std::shared_ptr<Pylon::PostChallenge> m_challengePost;
+    std::shared_ptr<Pylon::PostStatRequest> m_statPost;
+
+    // What the scene keeps for tests that build a level without the loader.
     midp::ReferenceCountedPointer<GameObject> m_players[MAX_GAME_SCREENS];
-    int m_state = 0;
-    float m_gameTimeFactor = 1.0f;
     int m_screenStates[MAX_GAME_SCREENS] = {};
     int m_hurtCounts[MAX_GAME_SCREENS] = {};
     GameCamera* m_cameras[MAX_GAME_SCREENS] = {};
     GameObject* m_checkpoints[MAX_GAME_SCREENS] = {};
     int m_checkpointFacings[MAX_GAME_SCREENS] = {1, 1};
-    float m_tilt = 0.0f;
-    float m_tiltVelocity = 0.0f;
-    int m_raceTime = 0;
-    SoundSequencer* m_soundSequencer = nullptr;
-    int m_combatTime = 0;
-    int m_levelCompletions = 0;
     int m_collectables[MAX_GAME_SCREENS] = {};
+    int m_restartRequests = 0;
+    int m_levelCompletions = 0;
     std::vector<int> m_popupBoxes;
     std::vector<int> m_cutscenes;
+    bool m_started = false;
 };

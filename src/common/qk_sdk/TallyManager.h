@@ -1,7 +1,7 @@
 // The game's usage-tracking front: each tracker logs one numbered event through the SDK
 // bridge. Placeholder until the online services land: it holds only the trackers the game
-// core calls so far; the menu's trackers log their events to the bridge, the badge tracker
-// and the level's trackers log nothing yet.
+// core calls so far; the menu's and the game scene's trackers log their events to the bridge,
+// the badge tracker and the level objects' trackers log nothing yet.
 #pragma once
 
 #include "qk_sdk/QKTallyManager.h"
@@ -22,6 +22,15 @@ public:
     void trackGuardKilled(int /*id*/) {}
     // A checkpoint was reached; its unique id rides along.
     void trackCheckpointTriggered(int /*id*/) {}
+    // The game scene's trackers, each one numbered event (the level index is not sent).
+    void trackResumeLevel(int /*levelIndex*/) { log(354); }
+    void trackRestartLevel(int /*levelIndex*/) { log(355); }
+    void trackQuitLevel(int /*levelIndex*/) { log(356); }
+    void trackStoryLevelStarted(int /*levelIndex*/) { log(357); }
+    void trackRaceLevelStarted(int /*levelIndex*/) { log(358); }
+    void trackLevelFinished(int /*levelIndex*/) { log(360); }
+    void trackMultiplayerStarted() { log(952); }
+    void trackMultiplayerFinished() { log(953); }
 
     // The menu's trackers, each one numbered event.
     void trackContinueGame() { log(346); }

@@ -398,6 +398,8 @@ void GameScreen::confirmResult(bool yes) {
         m_scene->userRestartingLevel();
     } else {
         // The screen stays on the question while the scene fades out to the menus.
+        if (LevelData* levels = AppEngine::getLevelData())
+            TallyManager::getInstance()->trackQuitLevel(levels->getCurrentLevelIndex());
         m_scene->stateTransition(SceneGame::STATE_QUIT);
         if (AppEngine* e = engine())
             e->startFadeOut(true, 0xFFFFFF);

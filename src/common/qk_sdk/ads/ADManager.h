@@ -20,6 +20,7 @@ public:
     // Selects the configured interstitial ad type (3).
     void SetInterstitialConfiguredAd() {}
     void precacheAdInterstitial(bool /*onlyWhenPending*/) {}
+    void CloseADBanner() { m_bannerHidden.store(true); }
     // The platform interface orientation the main view is asked to rotate to.
     void SetDeviceOrientation(int /*orientation*/) {}
 

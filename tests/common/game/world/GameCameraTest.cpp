@@ -108,7 +108,7 @@ TEST_F(GameCameraTest, SettlesWhereTheTargetPathPutsIt) {
         {"still in slow motion", false, 0, false, 0.3f, {0, 2, 3}, {0, 1, 0}, 55},
     };
     for (Case const& c : cases) {
-        m_scene.setGameTimeFactor(c.timeFactor);
+        m_scene.holdGameTimeFactor(c.timeFactor);
         ReferenceCountedPointer<GameObject> target(new GameObject(nullptr, 0, 0, 0, 0));
         ReferenceCountedPointer<m3g::Camera> m3gCamera(new m3g::Camera());
         ReferenceCountedPointer<GameCamera> camera(new GameCamera(c.split));

@@ -1,0 +1,472 @@
+// The end of a level: results, ghost and progress saved, the level-complete screen, the
+// end-of-level choices, and the uploads of a speed-run time or a challenge to the leaderboard
+// service, walked through in the upload wait one poll a frame.
+#include "UIWindows/PleaseWaitWindow.h"
+#include "UIWindows/WindowStore.h"
+#include "game/AchievementData.h"
+#include "game/AppEngine.h"
+#include "game/LevelData.h"
+#include "game/SceneGame.h"
+#include "game/objects/GameObjectPlayer.h"
+#include "game/ui/GameScreen.h"
+#include "game/world/GhostAnimation.h"
+#include "microedition/InputStream.h"
+#include "microedition/JString.h"
+#include "microedition/iphone/File.h"
+#include "qk_sdk/TallyManager.h"
+#include "support/QuadManager.h"
+
+#include <ios>
+
+namespace {
+
+constexpr int COMPLETION_SCOPE = 2;
+constexpr int SPLIT_BACKGROUND_FIRST = 6;
+constexpr int SPLIT_BACKGROUND_LAST = 19;
+constexpr int SPLIT_BACKGROUND_OFFSET = 14;
+constexpr char const* NOT_HIGHER = "POSTED_SCORE_IS_NOT_HIGHER";
+// No ghost file the game writes comes near this; a bigger one is not sent.
+constexpr std::streamoff MAX_GHOST_BYTES = 4 * 1024 * 1024;
+
+Level* currentLevel() {
+    LevelData* levels = AppEngine::getLevelData();
+    return levels ? levels->getCurrentLevelObject() : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Completion
+
+void SceneGame::completeLevel() {
+    ++m_levelCompletions;
+    // Tests that drive the world without the scene's level only count the call.
+    if (!m_started || !m_map)
+        return;
+    LevelData* levels = AppEngine::getLevelData();
+    m_map->updateCollectableList();
+    if (m_achievements)
+        m_achievements->registerLevelComplete();
+    if (levels->isMultiplayerMode())
+        TallyManager::getInstance()->trackMultiplayerFinished();
+    else
+        TallyManager::getInstance()->trackLevelFinished(levels->getCurrentLevelIndex());
+    bool const newBest = levels->setLevelComplete(m_raceTime, m_map->getCollectableList());
+    if (m_screenCount == 2) {
+        stateTransitionFade(STATE_LEVEL_COMPLETE_SPLIT);
+        return;
+    }
+    GameObjectPlayer* player = GameObjectPlayer::fromObject(m_players[0].get());
+    GhostAnimationRecorder* ghost = player ? player->getGhostAnimation() : nullptr;
+    if (ghost) {
+        midp::ReferenceCountedPointer<midp::String> const name(
+            new midp::String(LAST_GHOST_ANIMATION_FILENAME));
+        ghost->write(name);
+    }
+    if (newBest) {
+        m_newBestTime = true;
+        m_ghostRunner = nullptr;
+        if (ghost)
+            ghost->write(nullptr);
+    }
+    stateTransitionFade(STATE_LEVEL_COMPLETE);
+}
+
+void SceneGame::initLevelCompleteSingle() {
+    int type = UI::WindowStore::SPEED_RUN_END_OF_LEVEL_PROMPT;
+    LevelData::GameMode const mode = AppEngine::getLevelData()->getGameMode();
+    if (mode == LevelData::MODE_STORY)
+        type = UI::WindowStore::STORY_END_OF_LEVEL_PROMPT;
+    else if (mode == LevelData::MODE_CHALLENGE)
+        type = UI::WindowStore::CHALLENGE_END_OF_LEVEL_PROMPT;
+    createWindow(type);
+    if (Level* level = currentLevel())
+        m_engine->getQuadManager()->loadQuads(level->getCompletionBackground());
+    m_engine->startFadeIn(true);
+}
+
+void SceneGame::initLevelCompleteMultiplayer() {
+    for (int i = 0; i < m_screenCount; ++i) {
+        if (m_screens[i])
+            m_screens[i]->stateTransition(GameScreen::STATE_MULTIPLAYER_RESULTS);
+    }
+    if (Level* level = currentLevel()) {
+        int group = level->getCompletionBackground();
+        if (group >= SPLIT_BACKGROUND_FIRST && group <= SPLIT_BACKGROUND_LAST)
+            group += SPLIT_BACKGROUND_OFFSET;
+        m_engine->getQuadManager()->loadQuads(group);
+    }
+    m_engine->startFadeIn(true);
+}
+
+void SceneGame::renderLevelComplete(midp::Graphics* g) {
+    if (!g)
+        return;
+    QuadManager* quads = m_engine->getQuadManager();
+    Level* level = currentLevel();
+    int const group = level ? level->getCompletionBackground() : -1;
+    if (group >= 0)
+        quads->setGroupVisible(group, true);
+    quads->render(g, COMPLETION_SCOPE);
+    if (group >= 0)
+        quads->setGroupVisible(group, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The end-of-level choices
+
+void SceneGame::initUploadOffer() {
+    if (!m_newBestTime) {
+        m_engine->startFadeOut(true, FADE_WHITE);
+        return;
+    }
+    createWindow(UI::WindowStore::UPLOAD_CONFIRMATION);
+    if (Level* level = currentLevel())
+        m_engine->getQuadManager()->loadQuads(level->getCompletionBackground());
+}
+
+void SceneGame::updateUploadOffer() {
+    UI::WindowStore* windows = m_engine->getWindowStore();
+    if (m_engine->isFadedOut() && !m_engine->isFading()) {
+        stateTransition(m_exitState);
+        return;
+    }
+    int result = 0;
+    if (!windowResult(result))
+        return;
+    windows->clearWindowResult();
+    if (result == 2) {
+        m_engine->startFadeOut(true, FADE_WHITE);
+        return;
+    }
+    m_waitStep = WAIT_STAT_POST;
+    stateTransition(STATE_UPLOAD_WAIT);
+}
+
+void SceneGame::updateDisplayName() {
+    int result = 0;
+    if (!windowResult(result))
+        return;
+    m_engine->getWindowStore()->clearWindowResult();
+    if (result == 2) {
+        stateTransition(STATE_UPLOAD_OFFER);
+    } else if (result == 1) {
+        // The player's typing goes to the service only when it is a plain name.
+        if (Pylon::isValidDisplayName(m_displayName))
+            m_userRequest = Pylon::SessionService::get()->requestRegistration(m_displayName);
+        else
+            m_userRequest = nullptr;
+        m_waitStep = WAIT_REGISTRATION;
+        stateTransition(STATE_UPLOAD_WAIT);
+    }
+}
+
+void SceneGame::updateChallengeUser() {
+    int result = 0;
+    if (!windowResult(result))
+        return;
+    m_engine->getWindowStore()->clearWindowResult();
+    if (result == 2)
+        stateTransition(STATE_LEVEL_COMPLETE);
+    else if (result == 1)
+        stateTransition(STATE_CHALLENGE_COMMENT);
+}
+
+void SceneGame::updateChallengeComment() {
+    int result = 0;
+    if (!windowResult(result))
+        return;
+    m_engine->getWindowStore()->clearWindowResult();
+    if (result == 2) {
+        stateTransition(STATE_CHALLENGE_USER);
+    } else if (result == 1) {
+        m_waitStep = WAIT_CHALLENGE_POST;
+        stateTransition(STATE_UPLOAD_WAIT);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The upload wait
+
+void SceneGame::waitSucceeded(int textId) {
+    m_waitMessage = textId;
+    m_waitMessageFailed = false;
+    if (m_waitWindow)
+        m_waitWindow->Succeeded(textId);
+}
+
+void SceneGame::waitFailed(int textId) {
+    m_waitMessage = textId;
+    m_waitMessageFailed = true;
+    if (m_waitWindow)
+        m_waitWindow->Failed(textId);
+}
+
+void SceneGame::stopWaitEffect() {
+    m_engine->getWindowStore()->getNetworkWaitEffect()->stop();
+}
+
+void SceneGame::closeWaitWindow() {
+    if (m_waitWindow && !m_waitWindow->isClosed())
+        m_waitWindow->close(0);
+    m_waitWindow = nullptr;
+}
+
+void SceneGame::initPylonWait() {
+    m_waitWindow = static_cast<UI::PleaseWaitWindow*>(createWindow(UI::WindowStore::PLEASE_WAIT));
+    m_waitMessage = 0;
+    m_waitMessageFailed = false;
+    Pylon::SessionService* service = Pylon::SessionService::get();
+    bool const session = m_engine->IsPylonSessionValid();
+    if (m_waitStep == WAIT_CHALLENGE_POST) {
+        m_pendingUpload = WAIT_CHALLENGE_POST;
+        if (session) {
+            if (!uploadChallenge()) {
+                // No ghost or a bad target: nothing is sent, and the wait ends in the failure.
+                waitFailed(TEXT_CHALLENGE_FAILED);
+                stopWaitEffect();
+                m_exitState = STATE_LEVEL_COMPLETE;
+                m_waitStep = WAIT_CHALLENGE_ANSWERED;
+            }
+        } else {
+            m_userRequest = service->requestUser(false, 0, false);
+            m_waitStep = WAIT_USER;
+        }
+    } else if (m_waitStep == WAIT_STAT_POST) {
+        if (session) {
+            if (!uploadSpeedrunStat()) {
+                waitSucceeded(TEXT_NOTHING_TO_POST);
+                m_waitStep = WAIT_FINISHED;
+                stopWaitEffect();
+            }
+        } else {
+            m_pendingUpload = WAIT_STAT_POST;
+            m_userRequest = service->requestUser(false, 0, true);
+            m_waitStep = WAIT_USER;
+        }
+    }
+}
+
+void SceneGame::updatePylonWait() {
+    Pylon::SessionService* service = Pylon::SessionService::get();
+    UI::WindowStore* windows = m_engine->getWindowStore();
+    switch (m_waitStep) {
+        case WAIT_TOKEN: {
+            std::shared_ptr<Pylon::TokenRequest> const token = m_engine->getPylonSessionToken();
+            if (token && token->GetResult() == Pylon::Request::RUNNING)
+                return;
+            if (token && token->IsValid()) {
+                m_waitStep = m_pendingUpload;
+                bool started = false;
+                if (m_pendingUpload == WAIT_CHALLENGE_POST) {
+                    started = uploadChallenge();
+                    if (!started) {
+                        waitFailed(TEXT_CHALLENGE_FAILED);
+                        stopWaitEffect();
+                        m_exitState = STATE_LEVEL_COMPLETE;
+                        m_waitStep = WAIT_CHALLENGE_ANSWERED;
+                        return;
+                    }
+                } else if (m_pendingUpload == WAIT_STAT_POST) {
+                    started = uploadSpeedrunStat();
+                    if (!started) {
+                        waitSucceeded(TEXT_NOTHING_TO_POST);
+                        m_waitStep = WAIT_FINISHED;
+                        stopWaitEffect();
+                        return;
+                    }
+                }
+                if (started)
+                    m_engine->setPylonSessionToken(
+                        service->requestToken(m_engine->getPylonUserID(), ""));
+            } else {
+                waitFailed(TEXT_UPLOAD_FAILED);
+                stopWaitEffect();
+                m_waitStep = WAIT_FINISHED;
+            }
+            break;
+        }
+        case WAIT_USER: {
+            if (!m_userRequest || m_userRequest->GetResult() == Pylon::Request::RUNNING)
+                return;
+            Pylon::User const user = m_userRequest->GetUser();
+            std::string const& id = user.GetPylonID();
+            if (!user.IsValid() || !Pylon::isValidUserId(id)) {
+                // No service user yet: the player is asked for a display name.
+                stopWaitEffect();
+                closeWaitWindow();
+                stateTransition(STATE_DISPLAY_NAME);
+                return;
+            }
+            m_engine->setPylonUserID(id);
+            std::shared_ptr<Pylon::TokenRequest> const token = m_engine->getPylonSessionToken();
+            if (!token) {
+                m_engine->setPylonSessionToken(service->requestToken(id, ""));
+                m_waitStep = WAIT_TOKEN;
+            } else if (token->IsValid()) {
+                if (m_pendingUpload == WAIT_CHALLENGE_POST) {
+                    if (uploadChallenge()) {
+                        m_waitStep = WAIT_CHALLENGE_POST;
+                    } else {
+                        waitFailed(TEXT_CHALLENGE_FAILED);
+                        stopWaitEffect();
+                        m_exitState = STATE_LEVEL_COMPLETE;
+                        m_waitStep = WAIT_CHALLENGE_ANSWERED;
+                    }
+                } else if (uploadSpeedrunStat()) {
+                    m_waitStep = WAIT_STAT_POST;
+                } else {
+                    waitSucceeded(TEXT_NOTHING_TO_POST);
+                    m_waitStep = WAIT_FINISHED;
+                    stopWaitEffect();
+                }
+            } else {
+                service->refreshToken(token);
+                m_waitStep = WAIT_TOKEN;
+            }
+            break;
+        }
+        case WAIT_REGISTRATION: {
+            if (m_userRequest && m_userRequest->GetResult() == Pylon::Request::RUNNING)
+                return;
+            std::string const id =
+                m_userRequest ? m_userRequest->GetUser().GetPylonID() : std::string();
+            if (m_userRequest && m_userRequest->GetResult() == Pylon::Request::DONE &&
+                Pylon::isValidUserId(id)) {
+                m_engine->setPylonUserID(id);
+                m_engine->setPylonSessionToken(service->requestToken(id, ""));
+                m_waitStep = WAIT_TOKEN;
+            } else {
+                waitFailed(TEXT_UPLOAD_FAILED);
+                stopWaitEffect();
+                m_waitStep = WAIT_FINISHED;
+            }
+            break;
+        }
+        case WAIT_STAT_POST:
+            if (!m_statPost) {
+                // Nothing was sent: fail rather than wait for ever.
+                waitFailed(TEXT_UPLOAD_FAILED);
+            } else if (m_statPost->GetResult() == Pylon::Request::RUNNING) {
+                return;
+            } else if (m_statPost->GetErrorType() == NOT_HIGHER) {
+                waitSucceeded(TEXT_SCORE_NOT_HIGHER);
+            } else if (m_statPost->GetResult() == Pylon::Request::DONE) {
+                waitSucceeded(TEXT_TIME_POSTED);
+            } else {
+                waitFailed(TEXT_UPLOAD_FAILED);
+            }
+            stopWaitEffect();
+            m_waitStep = WAIT_FINISHED;
+            break;
+        case WAIT_CHALLENGE_POST:
+            if (m_challengePost && m_challengePost->GetResult() == Pylon::Request::RUNNING)
+                return;
+            if (m_challengePost && m_challengePost->GetResult() == Pylon::Request::DONE)
+                waitSucceeded(TEXT_CHALLENGE_POSTED);
+            else
+                waitFailed(TEXT_CHALLENGE_FAILED);
+            stopWaitEffect();
+            m_exitState = STATE_LEVEL_COMPLETE;
+            m_waitStep = WAIT_CHALLENGE_ANSWERED;
+            break;
+        case WAIT_CHALLENGE_ANSWERED: {
+            int result = 0;
+            if (!windowResult(result))
+                return;
+            windows->clearWindowResult();
+            m_waitWindow = nullptr;
+            stateTransition(m_exitState);
+            break;
+        }
+        case WAIT_FINISHED: {
+            if (m_engine->isFadedOut() && !m_engine->isFading()) {
+                closeWaitWindow();
+                stateTransition(m_exitState);
+                return;
+            }
+            int const result = windows->takeWindowResult();
+            if (result == 0)
+                return;
+            m_waitWindow = nullptr;
+            if (result == UI::PleaseWaitWindow::RETRY_RESULT) {
+                m_waitStep = WAIT_STAT_POST;
+                m_state = STATE_NONE;
+                stateTransition(STATE_UPLOAD_WAIT);
+            } else if (result == UI::PleaseWaitWindow::BACK_RESULT) {
+                stateTransition(m_screenCount == 2 ? STATE_LEVEL_COMPLETE_SPLIT
+                                                   : STATE_LEVEL_COMPLETE);
+            } else if (result == UI::PleaseWaitWindow::OK_RESULT) {
+                m_engine->startFadeOut(true, FADE_WHITE);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool SceneGame::readWholeFile(char const* name, std::vector<uint8_t>& bytes) {
+    midp::ReferenceCountedPointer<midp::String> const text(new midp::String(name));
+    return readWholeFile(text, bytes);
+}
+
+bool SceneGame::readWholeFile(midp::String* name, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (!name)
+        return false;
+    midp::ReferenceCountedPointer<midp::InputStream> const in(
+        midp::Class::getResourceAsStream(name));
+    if (!in)
+        return false;
+    signed char buffer[4096];
+    for (;;) {
+        int const n = in->read(buffer, static_cast<int>(sizeof buffer));
+        if (n <= 0)
+            break;
+        bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(buffer),
+                     reinterpret_cast<uint8_t*>(buffer) + n);
+        if (static_cast<std::streamoff>(bytes.size()) > MAX_GHOST_BYTES) {
+            bytes.clear();
+            return false;
+        }
+    }
+    in->close();
+    return !bytes.empty();
+}
+
+Pylon::Token SceneGame::sessionToken() const {
+    std::shared_ptr<Pylon::TokenRequest> const token = m_engine->getPylonSessionToken();
+    return token ? token->GetToken() : Pylon::Token();
+}
+
+bool SceneGame::uploadSpeedrunStat() {
+    LevelData* levels = AppEngine::getLevelData();
+    int const level = levels->getCurrentLevelIndex();
+    int const score = m_engine->timeToPylonScore(m_raceTime, level);
+    if (score < 1) {
+        m_statPost = nullptr;
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(GhostAnimation::getCurrentLevelGhostFilename(), bytes))
+        return false;
+    m_statPost = Pylon::SessionService::get()->postStat(
+        sessionToken(), m_engine->getPylonUserID(), Pylon::highscoreStatType(level), score, bytes);
+    return true;
+}
+
+bool SceneGame::uploadChallenge() {
+    m_challengePost = nullptr;
+    // The target and the comment come from the player's typing and the service's lists.
+    if (!Pylon::isValidUserId(m_challengeTarget) || !Pylon::isValidComment(m_challengeComment))
+        return false;
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(LAST_GHOST_ANIMATION_FILENAME, bytes))
+        return false;
+    int const level = AppEngine::getLevelData()->getCurrentLevelIndex();
+    m_challengePost = Pylon::SessionService::get()->postChallenge(
+        sessionToken(), m_engine->getPylonUserID(), Pylon::challengeStatType(level),
+        m_challengeTarget, m_raceTime, m_challengeComment, bytes);
+    return true;
+}

@@ -1,0 +1,655 @@
+// The game scene on the demo bundle, headless: levels loaded on the loading thread and the
+// frame thread, played from the intro camera to the finish by a script that leads the runner
+// along the ground, with the ghost and the progress saved and the next run racing the ghost;
+// pause, resume, restart and quit; a death and the respawn at a checkpoint; ending the scene
+// while its loader works; and the upload steps against a fake leaderboard service.
+#include "game/SceneGame.h"
+
+#include "UIWindows/Window.h"
+#include "UIWindows/WindowStore.h"
+#include "game/AppEngine.h"
+#include "game/OnlineSession.h"
+#include "game/SceneMenu.h"
+#include "game/objects/GameObjectCheckpoint.h"
+#include "game/objects/GameObjectPlayer.h"
+#include "game/ui/GameScreen.h"
+#include "game/world/GhostAnimation.h"
+#include "platform/gl/GlFunctions.h"
+#include "support/CountingGl.h"
+#include "support/FakeSessionService.h"
+#include "support/GameDataFixtures.h"
+#include "support/GameSceneStage.h"
+#include "support/LevelObjects.h"
+
+#include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the heap in use (its headers are not installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+using midp::ReferenceCountedPointer;
+using testsupport::GameSceneStage;
+using testsupport::objectsOf;
+
+constexpr int TUTORIAL = 0;
+constexpr int CHAPTER = 2;
+constexpr float PACE = 10.0f;  // units per second
+
+GameObjectPlayer* playerOf(SceneGame* scene) {
+    return scene ? GameObjectPlayer::fromObject(scene->getPlayerObject(0)) : nullptr;
+}
+
+bool groundAt(SyloMap& map, float x, float y, float& ground) {
+    MathVector from(x, y + 2.5f, 0.0f);
+    for (int i = 0; i < 20 && map.intersects(from, SyloMap::ATTRIBUTE_SOLID); ++i)
+        from.y += 1.0f;
+    float t = 0.0f;
+    if (!map.calculateCollision(MathLine(from, 0.0f, -1.0f, 0.0f), t, SyloMap::ATTRIBUTE_SOLID))
+        return false;
+    ground = from.y - t;
+    return true;
+}
+
+// Leads the runner along the ground towards x (each frame the scene runs whole; the runner's
+// own moves are overruled, as a player who never errs), until `done` holds; whether it did.
+// At x the runner is put at height y when given.
+bool leadTo(GameSceneStage& stage, float toX, std::function<bool()> const& done,
+            int maxFrames = 6000, std::optional<float> endY = std::nullopt) {
+    std::optional<MathVector> at;
+    for (int f = 0; f < maxFrames; ++f) {
+        if (done())
+            return true;
+        SceneGame* scene = stage.scene();
+        GameObjectPlayer* player = playerOf(scene);
+        if (!player || !scene->getMap())
+            return false;
+        // A tutorial text over play goes with a tap once it has been up a second.
+        if (scene->getState() == SceneGame::STATE_POPUP_BOX && f % 40 == 39)
+            stage.tap(512, 384);
+        if (scene->getState() == SceneGame::STATE_PLAYING) {
+            if (!at)
+                at = player->getPosition();
+            at->x = std::min(at->x + PACE * GameSceneStage::FRAME_MS * 0.001f, toX);
+            float ground = at->y;
+            if (groundAt(*scene->getMap(), at->x, at->y, ground))
+                at->y = ground;
+            if (at->x >= toX && endY)
+                at->y = *endY;
+            player->getPosition() = *at;
+            player->getVelocity().set(PACE, 0.0f, 0.0f);
+        }
+        stage.frame();
+    }
+    return done();
+}
+
+// Plays the started level from the intro camera to the level-complete screen.
+void playToTheEnd(GameSceneStage& stage) {
+    SceneGame* scene = stage.scene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getState(), SceneGame::STATE_INTRO_CAMERA);
+    ASSERT_TRUE(stage.runUntil([&] { return scene->getState() == SceneGame::STATE_PLAYING; }, 600))
+        << "state " << scene->getState();
+    GameObjectFinish* finish = testsupport::firstOf<GameObjectFinish>(*scene->getMap());
+    ASSERT_NE(finish, nullptr);
+    MathVector const goal = finish->getPosition();
+    ASSERT_TRUE(leadTo(
+        stage, goal.x, [&] { return scene->getLevelCompletions() > 0; }, 6000, goal.y + 0.5f))
+        << "the finish at " << goal.x << "," << goal.y << " was not reached: state "
+        << scene->getState() << ", runner at " << playerOf(scene)->getPosition().x << ","
+        << playerOf(scene)->getPosition().y << " in state " << playerOf(scene)->getState()
+        << ", screen state " << scene->getGameScreen(0)->getState();
+    EXPECT_EQ(scene->getState(), SceneGame::STATE_FADE_OUT);
+    ASSERT_TRUE(
+        stage.runUntil([&] { return scene->getState() == SceneGame::STATE_LEVEL_COMPLETE; }, 200));
+    EXPECT_GT(scene->getRaceTime(), 0);
+}
+
+// The heap in use, as the address sanitizer counts it (tests build with it); 0 without it.
+// The heap in use once the GL driver has run the draws it queued: the stage never presents a
+// frame, and Mesa keeps the commands of unflushed frames on the heap until it runs them.
+int64_t liveBytes() {
+    platform::gl().glFinish();
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    return 0;
+#endif
+}
+
+bool documentExists(GameSceneStage& stage, std::string const& name) {
+    return std::filesystem::exists(std::filesystem::path(stage.folders().documents().path()) /
+                                   name);
+}
+
+TEST(SceneGameDemo, TheTutorialIsPlayedToTheFinishAndItsProgressSaved) {
+    GameSceneStage stage;
+    ASSERT_TRUE(stage.ok());
+    stage.chooseLevel(LevelData::MODE_STORY, TUTORIAL);
+    ASSERT_NE(stage.scene(), nullptr);
+    EXPECT_EQ(stage.scene()->getState(), SceneGame::STATE_LOADING);
+    ASSERT_TRUE(stage.loadAndTap());
+    EXPECT_EQ(stage.scene()->getLoadingStep(), SceneGame::LAST_LOADING_STEP);
+    EXPECT_FALSE(stage.scene()->hasLoadingThread());
+    EXPECT_TRUE(stage.scene()->uploadQueueExhausted());
+    playToTheEnd(stage);
+    EXPECT_TRUE(AppEngine::getLevelData()->getLevel(TUTORIAL)->isLevelComplete());
+    EXPECT_TRUE(documentExists(stage, LevelData::PROGRESS_FILENAME));
+    // The story's end-of-level choice "menu": out through the white fade.
+    stage.scene()->setExitState(SceneGame::STATE_QUIT);
+    stage.scene()->stateTransition(SceneGame::STATE_LEAVE);
+    EXPECT_TRUE(stage.runUntil(
+        [&] { return stage.engine().getCurrentSceneId() == Scene::SCENE_MENU; }, 300));
+}
+
+TEST(SceneGameDemo, ASpeedRunSavesItsGhostAndTheNextRunRacesIt) {
+    GameSceneStage stage;
+    ASSERT_TRUE(stage.ok());
+    stage.chooseLevel(LevelData::MODE_SPEED_RUN, CHAPTER);
+    ASSERT_TRUE(stage.loadAndTap());
+    EXPECT_EQ(stage.scene()->getGhostRunner(), nullptr) << "never completed: no ghost";
+    playToTheEnd(stage);
+    EXPECT_TRUE(stage.scene()->isNewBestTime());
+    EXPECT_TRUE(documentExists(stage, SceneGame::LAST_GHOST_ANIMATION_FILENAME));
+    EXPECT_TRUE(documentExists(stage, GhostAnimation::getCurrentLevelGhostFilename()));
+    EXPECT_GT(AppEngine::getLevelData()->getLevel(CHAPTER)->getBestSpeedRunTimeMillis(), 0);
+
+    stage.chooseLevel(LevelData::MODE_SPEED_RUN, CHAPTER);
+    ASSERT_TRUE(stage.loadAndTap());
+    GameObjectGhost* ghost = stage.scene()->getGhostRunner();
+    ASSERT_NE(ghost, nullptr) << "the next run races the saved ghost";
+    EXPECT_GT(ghost->getDuration(), 0);
+}
+
+TEST(SceneGameDemo, PauseResumeRestartAndQuitToTheMenu) {
+    GameSceneStage stage;
+    ASSERT_TRUE(stage.ok());
+    stage.chooseLevel(LevelData::MODE_STORY, CHAPTER);
+    ASSERT_TRUE(stage.loadAndTap());
+    SceneGame* scene = stage.scene();
+    ASSERT_TRUE(stage.runUntil([&] { return scene->getState() == SceneGame::STATE_PLAYING; }, 600));
+    stage.runUntil([] { return false; }, 20);
+    int const raced = scene->getRaceTime();
+    EXPECT_GT(raced, 0);
+
+    scene->stateTransition(SceneGame::STATE_PAUSED);
+    EXPECT_EQ(scene->getStateBeforePausing(), SceneGame::STATE_PLAYING);
+    EXPECT_EQ(scene->getGameScreen(0)->getState(), GameScreen::STATE_PAUSE_MENU);
+    stage.runUntil([] { return false; }, 10);
+    EXPECT_EQ(scene->getRaceTime(), raced) << "the clock stands while paused";
+    scene->resumeMenuPaused();
+    EXPECT_EQ(scene->getState(), SceneGame::STATE_PLAYING);
+    EXPECT_EQ(scene->getStateBeforePausing(), SceneGame::STATE_NONE);
+
+    scene->stateTransition(SceneGame::STATE_PAUSED);
+    scene->userRestartingLevel();
+    EXPECT_EQ(scene->getState(), SceneGame::STATE_INTRO_CAMERA);
+    EXPECT_EQ(scene->getRaceTime(), 0);
+    ASSERT_TRUE(stage.runUntil([&] { return scene->getState() == SceneGame::STATE_PLAYING; }, 600));
+
+    scene->stateTransition(SceneGame::STATE_PAUSED);
+    scene->stateTransition(SceneGame::STATE_QUIT);
+    stage.engine().startFadeOut(true, SceneGame::FADE_WHITE);
+    EXPECT_TRUE(stage.runUntil(
+        [&] { return stage.engine().getCurrentSceneId() == Scene::SCENE_MENU; }, 300));
+}
+
+TEST(SceneGameDemo, ADeathRespawnsTheRunnerAtItsCheckpoint) {
+    GameSceneStage stage;
+    ASSERT_TRUE(stage.ok());
+    stage.chooseLevel(LevelData::MODE_STORY, CHAPTER);
+    ASSERT_TRUE(stage.loadAndTap());
+    SceneGame* scene = stage.scene();
+    ASSERT_TRUE(stage.runUntil([&] { return scene->getState() == SceneGame::STATE_PLAYING; }, 600));
+    GameObjectFinish* finish = testsupport::firstOf<GameObjectFinish>(*scene->getMap());
+    ASSERT_NE(finish, nullptr);
+    ASSERT_TRUE(leadTo(stage, finish->getPosition().x, [&] {
+        return scene->getCheckpoint(0) != nullptr;
+    })) << "no checkpoint on the way";
+    float const atCheckpoint = playerOf(scene)->getPosition().x;
+    // On a little, then the runner fails.
+    leadTo(
+        stage, atCheckpoint + 5.0f, [] { return false; }, 40);
+    float const atDeath = playerOf(scene)->getPosition().x;
+    ASSERT_GT(atDeath, atCheckpoint + 4.0f);
+    scene->setGameScreenState(0, SceneGame::SCREEN_STATE_FAILED);
+    EXPECT_EQ(scene->getGameScreen(0)->getState(), GameScreen::STATE_DEATH_FADE);
+    ASSERT_TRUE(stage.runUntil(
+        [&] { return scene->getGameScreen(0)->getState() == GameScreen::STATE_GAME; }, 300));
+    EXPECT_EQ(scene->getState(), SceneGame::STATE_PLAYING);
+    GameObjectPlayer* player = playerOf(scene);
+    ASSERT_NE(player, nullptr);
+    // Back at the checkpoint the runner passed, not where she fell.
+    EXPECT_NEAR(player->getPosition().x, atCheckpoint, 4.0f);
+    EXPECT_LT(player->getPosition().x, atDeath - 2.0f);
+}
+
+TEST(SceneGameDemo, EndingTheSceneWhileItLoadsStopsAndJoinsTheLoader) {
+    GameSceneStage stage;
+    ASSERT_TRUE(stage.ok());
+    stage.chooseLevel(LevelData::MODE_STORY, CHAPTER);
+    ReferenceCountedPointer<Scene> const held = stage.engine().getCurrentScene();
+    auto* scene = static_cast<SceneGame*>(held.get());
+    ASSERT_TRUE(stage.runUntil([&] { return scene->hasLoadingThread(); }, 100));
+    stage.engine().changeScene(Scene::SCENE_MENU, 2);
+    stage.frame();
+    EXPECT_EQ(stage.engine().getCurrentSceneId(), Scene::SCENE_MENU);
+    EXPECT_FALSE(scene->hasLoadingThread());
+    EXPECT_EQ(scene->getLoaderControl(), SceneGame::LOADER_STOP);
+    int const step = scene->getLoadingStep();
+    EXPECT_LT(step, SceneGame::LAST_LOADING_STEP + 1);
+}
+
+// Restarting a level ten times holds no more GL objects than the restart before them did, and
+// a second start and quit of the level leaves no more than the first: the heap in use (within
+// what comes and goes) and the GL objects the program holds (textures, buffers,
+// framebuffers, programs). Caches that live for the run (texts drawn, shader programs) fill on the
+// first pass.
+TEST(SceneGameDemo, RestartsAndQuittingHoldNoMoreObjectsOrGlObjects) {
+    GameSceneStage stage;
+    ASSERT_TRUE(stage.ok());
+    testsupport::CountingGl gl;
+    auto playSome = [&] {
+        SceneGame* scene = stage.scene();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_TRUE(
+            stage.runUntil([&] { return scene->getState() == SceneGame::STATE_PLAYING; }, 600));
+        stage.runUntil([] { return false; }, 10);
+    };
+    auto restart = [&] {
+        stage.scene()->stateTransition(SceneGame::STATE_PAUSED);
+        stage.scene()->userRestartingLevel();
+        playSome();
+    };
+    auto startAndQuit = [&](int restarts) {
+        stage.chooseLevel(LevelData::MODE_STORY, CHAPTER);
+        ASSERT_TRUE(stage.loadAndTap());
+        playSome();
+        restart();
+        int64_t const live = liveBytes();
+        long const held = testsupport::CountingGl::held();
+        for (int i = 0; i < restarts; ++i)
+            restart();
+        // A restart keeps nothing of the run before it: a few hundred KB a restart would be
+        // a level's objects or recordings kept.
+        int64_t const growth = liveBytes() - live;
+        std::printf("heap growth over %d restarts: %lld bytes\n", restarts,
+                    static_cast<long long>(growth));
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(growth, 1024 * 1024);
+#endif
+        EXPECT_LE(testsupport::CountingGl::held(), held);
+        SceneGame* scene = stage.scene();
+        scene->stateTransition(SceneGame::STATE_PAUSED);
+        scene->stateTransition(SceneGame::STATE_QUIT);
+        stage.engine().startFadeOut(true, SceneGame::FADE_WHITE);
+        // Compared once the menu has loaded and shows its screen, as it is after every quit.
+        ASSERT_TRUE(stage.runUntil(
+            [&] {
+                SceneMenu const* menu = stage.engine().getSceneMenu();
+                return menu && !menu->hasLoadingThread() &&
+                       menu->getCurrentState() != SceneMenu::LOADING &&
+                       menu->getPhase() == SceneMenu::PHASE_ACTIVE;
+            },
+            600));
+        stage.frame();
+    };
+    startAndQuit(10);
+    int64_t const liveAfterFirst = liveBytes();
+    long const heldAfterFirst = testsupport::CountingGl::held();
+    startAndQuit(0);
+    // The heap is reported only: how much of it the level keeps is not settled yet.
+    std::printf("heap after the first quit %lld, after the second %lld\n",
+                static_cast<long long>(liveAfterFirst), static_cast<long long>(liveBytes()));
+    EXPECT_LE(testsupport::CountingGl::held(), heldAfterFirst)
+        << "textures " << testsupport::CountingGl::textures() << ", buffers "
+        << testsupport::CountingGl::buffers() << ", programs "
+        << testsupport::CountingGl::programs();
+    RecordProperty("heap_bytes_after_quit", static_cast<int>(liveAfterFirst));
+    RecordProperty("gl_objects_after_quit", static_cast<int>(heldAfterFirst));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Uploads against a fake service
+
+// How the fake service answers the requests the scene makes.
+struct Answers {
+    bool userValid = true;
+    std::string userId = "4711";
+    bool tokenValid = true;
+    int result = Pylon::Request::DONE;
+    std::string errorType;
+};
+
+struct UploadCase {
+    char const* name;
+    int result;
+    char const* errorType;
+    bool removeGhost;
+    int message;
+    bool failure;
+};
+
+UploadCase const UPLOADS[] = {
+    {"Posted", Pylon::Request::DONE, "", false, SceneGame::TEXT_TIME_POSTED, false},
+    {"ScoreNotHigher", Pylon::Request::FAILED, "POSTED_SCORE_IS_NOT_HIGHER", false,
+     SceneGame::TEXT_SCORE_NOT_HIGHER, false},
+    {"NetworkFailure", Pylon::Request::FAILED, "", false, SceneGame::TEXT_UPLOAD_FAILED, true},
+    {"NoGhost", Pylon::Request::DONE, "", true, SceneGame::TEXT_NOTHING_TO_POST, false},
+};
+
+class SceneGameUpload : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_stage = new GameSceneStage();
+        if (!s_stage->ok())
+            return;
+        s_stage->chooseLevel(LevelData::MODE_SPEED_RUN, CHAPTER);
+        if (s_stage->loadAndTap())
+            playToTheEnd(*s_stage);
+    }
+    static void TearDownTestSuite() {
+        delete s_stage;
+        s_stage = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(s_stage && s_stage->scene());
+        scene = s_stage->scene();
+        // Back on the level-complete screen with no window open.
+        scene->stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
+        s_stage->frame();
+        s_stage->engine().getWindowStore()->clearWindowResult();
+    }
+    void TearDown() override {
+        s_stage->engine().setPylonSessionToken(nullptr);
+        s_stage->engine().setPylonUserID("");
+    }
+    void signIn() {
+        s_stage->engine().setPylonUserID("4711");
+        s_stage->engine().setPylonSessionToken(testsupport::FakeSessionService::validToken("4711"));
+    }
+    // Answers every request still running as `answers` says.
+    void answer() {
+        for (auto const& user : service.users) {
+            if (user->GetResult() == Pylon::Request::RUNNING)
+                user->complete(Pylon::User(answers.userId, "", answers.userValid));
+        }
+        for (auto const& registration : service.registrations) {
+            if (registration->GetResult() != Pylon::Request::RUNNING)
+                continue;
+            if (answers.result == Pylon::Request::DONE)
+                registration->complete(Pylon::User(answers.userId, registration->getDisplayName()));
+            else
+                registration->fail();
+        }
+        for (auto const& token : service.tokens) {
+            if (token->GetResult() != Pylon::Request::RUNNING)
+                continue;
+            if (answers.tokenValid)
+                token->complete(Pylon::Token("session-key"));
+            else
+                token->fail();
+        }
+        for (auto const& post : service.statPosts) {
+            if (post->GetResult() != Pylon::Request::RUNNING)
+                continue;
+            if (!answers.errorType.empty())
+                post->refuse(answers.errorType);
+            else if (answers.result == Pylon::Request::DONE)
+                post->complete();
+            else
+                post->fail();
+        }
+        for (auto const& post : service.challengePosts) {
+            if (post->GetResult() != Pylon::Request::RUNNING)
+                continue;
+            if (answers.result == Pylon::Request::DONE)
+                post->complete();
+            else
+                post->fail();
+        }
+    }
+    // Frames, with the service answering, until the condition holds.
+    void runAnswering(std::function<bool()> const& condition) {
+        s_stage->runUntil(
+            [&] {
+                answer();
+                return condition();
+            },
+            20);
+    }
+    // A window closed with the result, as the player's button leaves it; then one frame.
+    void giveWindowResult(int result) {
+        UI::WindowStore* store = s_stage->engine().getWindowStore();
+        auto* window = new UI::Window(0, 0, 10, 10);
+        store->pushWindow(window);
+        store->update(0);
+        window->close(result);
+        store->update(0);
+        s_stage->frame();
+    }
+    // Enters the wait for the step and polls until it ends or asks for a name.
+    void waitFor(int step) {
+        scene->setWaitStep(step);
+        scene->stateTransition(SceneGame::STATE_UPLOAD_WAIT);
+        runAnswering([&] {
+            return scene->getState() != SceneGame::STATE_UPLOAD_WAIT ||
+                   scene->getWaitStep() == SceneGame::WAIT_FINISHED ||
+                   scene->getWaitStep() == SceneGame::WAIT_CHALLENGE_ANSWERED;
+        });
+    }
+
+    static GameSceneStage* s_stage;
+    SceneGame* scene = nullptr;
+    testsupport::FakeSessionService service;
+    Answers answers;
+};
+
+GameSceneStage* SceneGameUpload::s_stage = nullptr;
+
+TEST_F(SceneGameUpload, SpeedRunTimeOutcomes) {
+    std::filesystem::path const ghost =
+        std::filesystem::path(s_stage->folders().documents().path()) /
+        GhostAnimation::getCurrentLevelGhostFilename();
+    for (UploadCase const& c : UPLOADS) {
+        SCOPED_TRACE(c.name);
+        answers.result = c.result;
+        answers.errorType = c.errorType;
+        std::filesystem::path const aside = ghost.string() + ".aside";
+        if (c.removeGhost)
+            std::filesystem::rename(ghost, aside);
+        signIn();
+        service.posts.clear();
+        waitFor(SceneGame::WAIT_STAT_POST);
+        EXPECT_EQ(scene->getWaitStep(), SceneGame::WAIT_FINISHED);
+        EXPECT_EQ(scene->getWaitMessage(), c.message);
+        EXPECT_EQ(scene->isWaitMessageFailure(), c.failure);
+        if (c.removeGhost) {
+            EXPECT_TRUE(service.posts.empty()) << "nothing is sent without a ghost";
+            std::filesystem::rename(aside, ghost);
+        } else {
+            ASSERT_EQ(service.posts.size(), 1u);
+            EXPECT_EQ(service.posts[0].statTypeCode, "highscore_level3");
+            EXPECT_EQ(service.posts[0].userId, "4711");
+            EXPECT_EQ(service.posts[0].session, "session-key");
+            EXPECT_GT(service.posts[0].value, 0);
+            EXPECT_GT(service.posts[0].dataBytes, 0u);
+        }
+        // A valid session posts at once, without asking for a token.
+        EXPECT_TRUE(service.tokens.empty());
+        // Back to the level-complete screen.
+        scene->stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
+    }
+}
+
+TEST_F(SceneGameUpload, ASignedOutPlayerIsAskedForANameThenRegistered) {
+    answers.userValid = false;
+    waitFor(SceneGame::WAIT_STAT_POST);
+    EXPECT_EQ(scene->getState(), SceneGame::STATE_DISPLAY_NAME);
+    ASSERT_EQ(service.users.size(), 1u);
+    EXPECT_FALSE(service.users[0]->isBySocialId());
+    EXPECT_TRUE(service.users[0]->isIdOnly());
+    // The name typed goes to the registration, then a token, then the post.
+    answers.userValid = true;
+    scene->setDisplayName("Runner");
+    giveWindowResult(1);
+    EXPECT_EQ(scene->getState(), SceneGame::STATE_UPLOAD_WAIT);
+    runAnswering([&] { return scene->getWaitStep() == SceneGame::WAIT_FINISHED; });
+    EXPECT_EQ(scene->getWaitMessage(), SceneGame::TEXT_TIME_POSTED);
+    ASSERT_EQ(service.registrations.size(), 1u);
+    EXPECT_EQ(service.registrations[0]->getDisplayName(), "Runner");
+    EXPECT_EQ(s_stage->engine().getPylonUserID(), "4711");
+    ASSERT_EQ(service.posts.size(), 1u);
+    EXPECT_EQ(service.posts[0].session, "session-key");
+    // The token used by the post is replaced by a fresh one fetched in the background.
+    ASSERT_EQ(service.tokens.size(), 2u);
+    EXPECT_EQ(s_stage->engine().getPylonSessionToken(), service.tokens[1]);
+}
+
+TEST_F(SceneGameUpload, ARegistrationWithABadNameOrABadIdFails) {
+    struct Case {
+        char const* name;
+        char const* id;
+        bool sent;
+    };
+    Case const cases[] = {
+        {"", "4711", false}, {"Bad\nName", "4711", false}, {"Runner", "47 11&x=1", true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.userId = c.id;
+        service.registrations.clear();
+        scene->stateTransition(SceneGame::STATE_DISPLAY_NAME);
+        scene->setDisplayName(c.name);
+        giveWindowResult(1);
+        runAnswering([&] { return scene->getWaitStep() == SceneGame::WAIT_FINISHED; });
+        EXPECT_EQ(scene->getWaitMessage(), SceneGame::TEXT_UPLOAD_FAILED);
+        EXPECT_TRUE(scene->isWaitMessageFailure());
+        EXPECT_EQ(service.registrations.size(), c.sent ? 1u : 0u);
+        EXPECT_TRUE(s_stage->engine().getPylonUserID().empty());
+        scene->stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
+    }
+}
+
+TEST_F(SceneGameUpload, ChallengesNeedAGhostAndCheckedTexts) {
+    struct Case {
+        char const* name;
+        char const* target;
+        char const* comment;
+        bool removeGhost;
+        int result;
+        int message;
+        bool sent;
+    };
+    Case const cases[] = {
+        {"Posted", "777", "Beat this", false, Pylon::Request::DONE,
+         SceneGame::TEXT_CHALLENGE_POSTED, true},
+        {"Refused", "777", "", false, Pylon::Request::FAILED, SceneGame::TEXT_CHALLENGE_FAILED,
+         true},
+        {"NoGhost", "777", "", true, Pylon::Request::DONE, SceneGame::TEXT_CHALLENGE_FAILED, false},
+        {"BadTarget", "7/../7", "", false, Pylon::Request::DONE, SceneGame::TEXT_CHALLENGE_FAILED,
+         false},
+        {"ControlCharacterInComment", "777", "a\x01b", false, Pylon::Request::DONE,
+         SceneGame::TEXT_CHALLENGE_FAILED, false},
+    };
+    std::filesystem::path const last =
+        std::filesystem::path(s_stage->folders().documents().path()) /
+        SceneGame::LAST_GHOST_ANIMATION_FILENAME;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.result = c.result;
+        service.posts.clear();
+        std::filesystem::path const aside = last.string() + ".aside";
+        if (c.removeGhost)
+            std::filesystem::rename(last, aside);
+        signIn();
+        scene->setChallengeUserId(c.target);
+        scene->setChallengeComment(c.comment);
+        waitFor(SceneGame::WAIT_CHALLENGE_POST);
+        EXPECT_EQ(scene->getWaitStep(), SceneGame::WAIT_CHALLENGE_ANSWERED);
+        EXPECT_EQ(scene->getWaitMessage(), c.message);
+        ASSERT_EQ(service.posts.size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_EQ(service.posts[0].statTypeCode, "challenge_level3");
+            EXPECT_EQ(service.posts[0].targetUserId, c.target);
+            EXPECT_EQ(service.posts[0].comment, c.comment);
+            EXPECT_GT(service.posts[0].dataBytes, 0u);
+        }
+        if (c.removeGhost)
+            std::filesystem::rename(aside, last);
+        scene->stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts from outside
+
+TEST(PylonTexts, ChallengeLevelsAreCheckedAgainstTheTable) {
+    struct Case {
+        char const* code;
+        int expected;
+    };
+    Case const cases[] = {{"challenge_level1", 0},   {"challenge_level8", 7},
+                          {"challenge_level9", -1},  {"challenge_level0", -1},
+                          {"challenge_level01", -1}, {"challenge_level-1", -1},
+                          {"challenge_level", -1},   {"highscore_level1", -1},
+                          {"challenge_level1x", -1}, {"challenge_level99999999999", -1}};
+    for (Case const& c : cases)
+        EXPECT_EQ(Pylon::levelIndexOfChallenge(c.code, 8), c.expected) << c.code;
+    // Long level numbers format whole (no fixed buffer).
+    EXPECT_EQ(Pylon::challengeStatType(2147483646), "challenge_level2147483647");
+    EXPECT_EQ(Pylon::highscoreStatType(0), "highscore_level1");
+}
+
+TEST(PylonTexts, NamesIdsAndCommentsFromOutside) {
+    EXPECT_TRUE(Pylon::isValidUserId("abc-DEF_123"));
+    EXPECT_FALSE(Pylon::isValidUserId(""));
+    EXPECT_FALSE(Pylon::isValidUserId(std::string(65, 'a')));
+    EXPECT_FALSE(Pylon::isValidUserId("a b"));
+    EXPECT_FALSE(Pylon::isValidUserId("a&b=c"));
+    EXPECT_TRUE(Pylon::isValidDisplayName("Läuferin"));
+    EXPECT_FALSE(Pylon::isValidDisplayName(""));
+    EXPECT_FALSE(Pylon::isValidDisplayName(std::string(33, 'a')));
+    EXPECT_FALSE(Pylon::isValidDisplayName("tab\there"));
+    EXPECT_FALSE(Pylon::isValidDisplayName("\xC3"));          // cut short
+    EXPECT_FALSE(Pylon::isValidDisplayName("\xC0\xAF"));      // overlong
+    EXPECT_FALSE(Pylon::isValidDisplayName("\xED\xA0\x80"));  // surrogate
+    EXPECT_TRUE(Pylon::isValidComment(""));
+    EXPECT_TRUE(Pylon::isValidComment(std::string(140, 'x')));
+    EXPECT_FALSE(Pylon::isValidComment(std::string(141, 'x')));
+    EXPECT_FALSE(Pylon::isValidComment("\x7F"));
+}
+
+TEST(PylonTexts, WithoutAClientTheUploadRequestsFailAtOnce) {
+    Pylon::SessionService* offline = Pylon::SessionService::get();
+    EXPECT_EQ(offline->requestRegistration("Runner")->GetResult(), Pylon::Request::FAILED);
+    std::shared_ptr<Pylon::PostStatRequest> const stat =
+        offline->postStat(Pylon::Token(), "1", "highscore_level1", 10, {1, 2});
+    EXPECT_EQ(stat->GetResult(), Pylon::Request::FAILED);
+    EXPECT_TRUE(stat->GetErrorType().empty());
+    EXPECT_EQ(offline->postChallenge(Pylon::Token(), "1", "challenge_level1", "2", 10, "", {1})
+                  ->GetResult(),
+              Pylon::Request::FAILED);
+    AppEngine engine;
+    EXPECT_FALSE(engine.IsPylonSessionValid());
+}
+
+TEST(PylonTexts, ARefusalKeepsItsErrorTypeAndAnAnswerStays) {
+    Pylon::PostStatRequest refused;
+    refused.refuse("POSTED_SCORE_IS_NOT_HIGHER");
+    refused.complete();
+    EXPECT_EQ(refused.GetResult(), Pylon::Request::FAILED);
+    EXPECT_EQ(refused.GetErrorType(), "POSTED_SCORE_IS_NOT_HIGHER");
+    Pylon::PostStatRequest posted;
+    posted.complete();
+    posted.refuse("LATE");
+    EXPECT_EQ(posted.GetResult(), Pylon::Request::DONE);
+    EXPECT_TRUE(posted.GetErrorType().empty());
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "support/GameSceneStage.h"
+
+#include "content/BundleBuilder.h"
+#include "content/demo/DemoBundle.h"
+#include "microedition/media/Manager.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace testsupport {
+
+namespace {
+
+// The demo bundle, built once for the process.
+std::string const& demoBundle() {
+    static TempDir* const dir = [] {
+        auto* out = new TempDir();
+        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out->path());
+        EXPECT_TRUE(content::demo::buildDemoBundle(bundle));
+        EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
+        return out;
+    }();
+    static std::string const path = dir->path();
+    return path;
+}
+
+}  // namespace
+
+GameSceneStage::GameSceneStage() {
+    std::filesystem::path const bundle(m_folders.bundle().path());
+    std::filesystem::remove_all(bundle);
+    std::filesystem::create_directory_symlink(demoBundle(), bundle);
+    m_screen = std::make_unique<GlesScreen>(platform::GlesApi::ES2_0, GlesScreen::Backing::Mesa);
+    EXPECT_TRUE(m_screen->ok());
+    if (!m_screen->ok())
+        return;
+    m_engine = new AppEngine();
+    m_engine->setFrameClock(&m_clock);
+    m_engine->seedRandom(28);
+    m_engine->getAnimationManager3D()->loadAnimFile(*m_engine->getResourceManager());
+    m_engine->start();
+    // The start-up scene's splash, its loader and its hand-over to the menu.
+    m_ok =
+        runUntil([this] { return m_engine->getCurrentSceneId() == Scene::SCENE_MENU; }, 600, 100);
+    EXPECT_TRUE(m_ok) << "the start-up did not hand over";
+}
+
+GameSceneStage::~GameSceneStage() {
+    if (m_engine) {
+        m_engine->end();
+        m_engine->setFrameClock(nullptr);
+        m_engine = nullptr;
+    }
+    m_screen.reset();
+}
+
+SceneGame* GameSceneStage::scene() const {
+    if (!m_engine || m_engine->getCurrentSceneId() != Scene::SCENE_GAME)
+        return nullptr;
+    // The engine holds the scene for as long as it is current.
+    return static_cast<SceneGame*>(m_engine->getCurrentScene().get());
+}
+
+void GameSceneStage::chooseLevel(LevelData::GameMode mode, int index) {
+    AppEngine::getLevelData()->setCurrentLevelByIndex(mode, index);
+    m_engine->changeScene(Scene::SCENE_GAME);
+    frame();
+}
+
+bool GameSceneStage::loadAndTap() {
+    bool const loaded = runUntil(
+        [this] {
+            SceneGame* s = scene();
+            return s && s->getLoadingMarker() == SceneGame::LOADING_DONE && !m_engine->isFading();
+        },
+        3000);
+    EXPECT_TRUE(loaded) << "loading step " << (scene() ? scene()->getLoadingStep() : -1);
+    if (!loaded)
+        return false;
+    tap(512, 384);
+    bool const started = runUntil(
+        [this] { return scene() && scene()->getState() != SceneGame::STATE_LOADING; }, 200);
+    EXPECT_TRUE(started);
+    return started;
+}
+
+void GameSceneStage::frame(int ms) {
+    m_clock.advance(ms);
+    m_engine->update(ms);
+    // The media timer's work: closed sound players leave the media manager.
+    midp::Manager::update();
+    ++m_frames;
+    // Drawing on the software rasteriser is the slow part: every frame while a level loads
+    // (its texture uploads and first pass happen in drawing), else one frame in 16.
+    SceneGame* game = scene();
+    if (game && game->getState() != SceneGame::STATE_LOADING && m_frames % 16 != 0) {
+        m_engine->paint(nullptr);
+        return;
+    }
+    // The engine draws its scene only while its own frame thread runs: the scene is drawn
+    // here, then the engine's layers over it.
+    m_screen->graphics()->bind2D();
+    if (midp::ReferenceCountedPointer<Scene> const scene = m_engine->getCurrentScene())
+        scene->render(m_screen->graphics());
+    m_engine->paint(m_screen->graphics());
+}
+
+bool GameSceneStage::runUntil(std::function<bool()> const& condition, int maxFrames, int ms) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition())
+            return true;
+        frame(ms);
+    }
+    return condition();
+}
+
+void GameSceneStage::tap(int x, int y, int id) {
+    m_engine->pointerPressed(x, y, id, 1);
+    m_engine->pointerReleased(x, y, id);
+}
+
+}  // namespace testsupport

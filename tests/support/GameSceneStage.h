@@ -1,0 +1,58 @@
+// What the game scene's tests and benchmark share: the whole demo bundle (built once per
+// process), an engine on a hand-moved clock over an OpenGL ES 2.0 screen on Mesa, started the
+// way the application starts it (the real start-up scene, until it hands over to the menu),
+// and levels started through the engine's scene change, played frame by frame.
+#pragma once
+
+#include "game/AppEngine.h"
+#include "game/LevelData.h"
+#include "game/SceneGame.h"
+#include "support/EngineScenes.h"
+#include "support/GameFolders.h"
+#include "support/GlesScreen.h"
+
+#include <functional>
+#include <memory>
+
+namespace testsupport {
+
+class GameSceneStage {
+public:
+    static constexpr int FRAME_MS = 34;
+
+    GameSceneStage();
+    ~GameSceneStage();
+    GameSceneStage(GameSceneStage const&) = delete;
+    GameSceneStage& operator=(GameSceneStage const&) = delete;
+
+    // False (with a test failure) when the screen or the start-up did not come up.
+    bool ok() const { return m_ok; }
+    AppEngine& engine() { return *m_engine; }
+    GameFolders& folders() { return m_folders; }
+    ManualFrameClock& clock() { return m_clock; }
+    // The game scene while it is the current scene, else null.
+    SceneGame* scene() const;
+
+    // Asks for the level and performs the change: the scene is loading afterwards.
+    void chooseLevel(LevelData::GameMode mode, int index);
+    // Frames until the level is loaded, then the tap that starts it and frames until the
+    // scene has left the loading state. False when that does not happen in time.
+    bool loadAndTap();
+    // One frame: the engine's update, then its paint on the screen (during play only every
+    // 16th frame is drawn).
+    void frame(int ms = FRAME_MS);
+    // Frames until the condition holds (checked before each frame); whether it did.
+    bool runUntil(std::function<bool()> const& condition, int maxFrames, int ms = FRAME_MS);
+    // A tap as the main thread hands it to the engine, delivered at the next frame.
+    void tap(int x, int y, int id = 0);
+
+private:
+    GameFolders m_folders;
+    ManualFrameClock m_clock;
+    std::unique_ptr<GlesScreen> m_screen;
+    midp::ReferenceCountedPointer<AppEngine> m_engine;
+    bool m_ok = false;
+    int m_frames = 0;
+};
+
+}  // namespace testsupport
