@@ -59,9 +59,6 @@ protected:
                 return menu = new SceneMenu(owner);
             return new testsupport::RecordingScene(owner, id);
         });
-        // Only this tour's pictures, none left from an older one.
-        std::filesystem::remove_all(SKYVAULT_TOUR_PICTURES);
-        std::filesystem::create_directories(SKYVAULT_TOUR_PICTURES);
     }
     void TearDown() override {
         ReferenceCountedPointer<Scene> const scene = engine->getCurrentScene();
@@ -193,6 +190,9 @@ protected:
 
 TEST_F(MenuTour, ANewPlayerToursTheMenu) {
     ASSERT_TRUE(screen.ok());
+    // Only this run's pictures: stops renamed since earlier runs leave none behind.
+    std::filesystem::remove_all(SKYVAULT_TOUR_PICTURES);
+    std::filesystem::create_directories(SKYVAULT_TOUR_PICTURES);
     engine->changeScene(Scene::SCENE_MENU, SceneMenu::TITLE);
     frame(0);
     ASSERT_NE(menu, nullptr);
@@ -341,6 +341,28 @@ TEST_F(MenuTour, ANewPlayerToursTheMenu) {
     EXPECT_TRUE(
         isBlue(testsupport::landscapePixel(chaptersShot, chapters->getX() + select.getX() + 20,
                                            chapters->getY() + select.getY() + 10)));
+}
+
+// The cityscape's camera jump on the demo bundle's camera path: a jump asked for while one
+// runs is ignored, and the jump glides back onto the path within half a second.
+TEST_F(MenuTour, ACameraJumpDuringAnotherIsIgnoredAndGlidesInHalfASecond) {
+    ASSERT_TRUE(screen.ok());
+    engine->changeScene(Scene::SCENE_MENU, SceneMenu::MAIN_MENU);
+    frame(0);
+    ASSERT_NE(menu, nullptr);
+    for (int step = 0; step < 4; ++step)
+        menu->updateLoadingState();
+    ASSERT_TRUE(settleIn(SceneMenu::MAIN_MENU));
+    ASSERT_NE(menu->getEyePlayer(), nullptr);
+    ASSERT_GT(menu->getEyePlayer()->getAnimDuration(), 0) << "the demo's camera path";
+    menu->jerkCityscape();
+    ASSERT_TRUE(menu->isJerking());
+    frame(100);
+    float const progress = menu->getJerkProgress();
+    menu->jerkCityscape();
+    EXPECT_FLOAT_EQ(menu->getJerkProgress(), progress);
+    frame(500);
+    EXPECT_FALSE(menu->isJerking());
 }
 
 }  // namespace

@@ -503,20 +503,6 @@ TEST_F(SceneMenuTest, WithoutTickersNothingScrollsAndATapAtTheTopOpensNothing) {
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(SceneMenuTest, ACameraJumpDuringAnotherIsIgnoredAndGlidesInHalfASecond) {
-    m.open(SceneMenu::MAIN_MENU);
-    if (!menu().getEyePlayer() || menu().getEyePlayer()->getAnimDuration() <= 0)
-        GTEST_SKIP() << "no camera path in this bundle";
-    menu().jerkCityscape();
-    ASSERT_TRUE(menu().isJerking());
-    m.frame(100);
-    float const progress = menu().getJerkProgress();
-    menu().jerkCityscape();
-    EXPECT_FLOAT_EQ(menu().getJerkProgress(), progress);
-    m.frame(500);
-    EXPECT_FALSE(menu().isJerking());
-}
-
 TEST_F(SceneMenuTest, PausingDuringLoadingHoldsTheLoaderUntilResume) {
     engine().changeScene(Scene::SCENE_MENU, SceneMenu::TITLE);
     engine().update(0);
