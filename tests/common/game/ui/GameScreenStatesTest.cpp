@@ -35,22 +35,15 @@ struct Play {
     }
     // A tap at a point of the screen's own frame.
     void tap(int x, int y, int screenIndex = 0, int id = 0) {
-        int gx = 0;
-        int gy = 0;
-        screen(screenIndex).calcGlobalCoordinates(x, y, gx, gy);
-        EXPECT_TRUE(stage.press(gx, gy, id));
-        EXPECT_TRUE(stage.release(id));
+        EXPECT_TRUE(stage.tap(x, y, screenIndex, id));
     }
     void tapButton(GameUI::Button const& b, int screenIndex = 0) {
         tap(b.getX() + b.getWidth() / 2, b.getY() + b.getHeight() / 2, screenIndex);
     }
     void pause() { scene().stateTransition(SceneGame::STATE_PAUSED); }
-    // Chooses a pause-menu item and runs the frame that acts on it.
+    // Chooses a pause-menu item through its ribbon and runs the frames that act on it.
     void choose(int item, int screenIndex = 0) {
-        GameUI::Button* b = screen(screenIndex).getPauseMenu().findItem(item);
-        ASSERT_NE(b, nullptr) << item;
-        tapButton(*b, screenIndex);
-        stage.frame();
+        ASSERT_TRUE(stage.choosePauseItem(item, screenIndex)) << item;
     }
 
     PlayScreenStage stage;
@@ -160,7 +153,7 @@ TEST(GameScreenStates, HelpAndSoundReturnToThePauseMenuAndOnlyResumeResumes) {
     S& s = play.screen();
     play.pause();
     ASSERT_EQ(s.getState(), S::STATE_PAUSE_MENU);
-    ASSERT_TRUE(s.getPauseMenu().isCreated());
+    ASSERT_NE(s.getPauseMenu(), nullptr);
 
     play.choose(StringConstants::MENU_HELP);
     ASSERT_EQ(s.getState(), S::STATE_HELP);
