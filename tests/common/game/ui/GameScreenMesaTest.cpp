@@ -184,6 +184,23 @@ TEST_F(GameScreenMesa, ThePauseMenuDimsTheLevelUnderItsRibbons) {
     }
 }
 
+TEST_F(GameScreenMesa, TheOpenOptionsRibbonHidesTheBagCounter) {
+    testsupport::PlayScreenStage stage(LevelData::MODE_STORY, 1);
+    start(stage);
+    stage.scene().stateTransition(SceneGame::STATE_PAUSED);
+    S& s = stage.screen();
+    QuadManager& quads = *stage.engine().getQuadManager();
+    drawScene(stage);
+    EXPECT_TRUE(quads.getMeshVisible(S::STORY_COUNTER_MESH));
+    MenuMainSubMenu const& options = *s.getPauseMenu()->getSubMenu(3);
+    int const mesh = options.getButtonMesh();
+    ASSERT_TRUE(stage.tap(quads.getMeshX(mesh), quads.getMeshY(mesh)));
+    stage.frame();
+    ASSERT_TRUE(options.isAnimating() || options.isActive());
+    drawScene(stage);
+    EXPECT_FALSE(quads.getMeshVisible(S::STORY_COUNTER_MESH));
+}
+
 TEST_F(GameScreenMesa, TheSplitScreenDrawsEachHalfInItsOwnTurnedViewport) {
     testsupport::PlayScreenStage stage(LevelData::MODE_MULTIPLAYER_RACE, 2);
     start(stage);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 namespace {
@@ -201,6 +202,33 @@ TEST(GameScreenStates, TheQuestionsRestartQuitOrGoBack) {
     // The screen keeps its question while the scene fades out.
     EXPECT_EQ(s.getState(), S::STATE_CONFIRM_QUIT);
     EXPECT_EQ(play.scene().getState(), SceneGame::STATE_QUIT);
+}
+
+TEST(GameScreenStates, EachHalfOfTheSplitScreenChoosesOnItsOwnTurnedRibbons) {
+    Play play(LevelData::MODE_MULTIPLAYER_RACE, 2);
+    play.pause();
+    for (int half = 0; half < 2; ++half) {
+        S& s = play.screen(half);
+        ASSERT_EQ(s.getState(), S::STATE_PAUSE_MENU) << half;
+        ASSERT_NE(s.getPauseMenu(), nullptr);
+        // The game options belong to the full screen only.
+        MenuMainSubMenu const& options = *s.getPauseMenu()->getSubMenu(3);
+        EXPECT_EQ(options.getLength(), 2);
+        // A ribbon point lands where the half shows it on the whole screen.
+        int x = 100;
+        int y = 200;
+        int gx = 0;
+        int gy = 0;
+        s.calcGlobalCoordinates(x, y, gx, gy);
+        Menu::toScreenCoordinates(&s, x, y);
+        EXPECT_EQ((std::array<int, 2>{x, y}), (std::array<int, 2>{gx, gy})) << half;
+    }
+    play.choose(StringConstants::MENU_SOUND, 1);
+    EXPECT_EQ(play.screen(1).getState(), S::STATE_SOUND_SETTINGS);
+    EXPECT_EQ(play.screen(0).getState(), S::STATE_PAUSE_MENU);
+    play.choose(StringConstants::MENU_HELP, 0);
+    EXPECT_EQ(play.screen(0).getState(), S::STATE_HELP);
+    EXPECT_EQ(play.screen(1).getState(), S::STATE_SOUND_SETTINGS);
 }
 
 TEST(GameScreenStates, TheSplitScreenResultsContinueToTheMenus) {
