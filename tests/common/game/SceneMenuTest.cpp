@@ -427,6 +427,7 @@ FailureCase const FAILURES[] = {
     {"RequestFailed", "challenge_level1", true},
     {"CodeNamesNoLevel", "challenge_levelX", false},
     {"LevelOutsideTheTable", "challenge_level999", false},
+    {"NumberPastAnInt", "challenge_level4294967297", false},  // would wrap to level 1
 };
 
 TEST_P(LaunchFailure, EndsInTheFailedStateWhichReturnsToTheMainMenu) {
