@@ -344,7 +344,7 @@ TEST_F(MenuTour, ANewPlayerToursTheMenu) {
 }
 
 // The cityscape's camera jump on the demo bundle's camera path: a jump asked for while one
-// runs is ignored, and the jump glides back onto the path within half a second.
+// runs is ignored, and the jump glides back onto the path in about half a second.
 TEST_F(MenuTour, ACameraJumpDuringAnotherIsIgnoredAndGlidesInHalfASecond) {
     ASSERT_TRUE(screen.ok());
     engine->changeScene(Scene::SCENE_MENU, SceneMenu::MAIN_MENU);
@@ -361,7 +361,12 @@ TEST_F(MenuTour, ACameraJumpDuringAnotherIsIgnoredAndGlidesInHalfASecond) {
     float const progress = menu->getJerkProgress();
     menu->jerkCityscape();
     EXPECT_FLOAT_EQ(menu->getJerkProgress(), progress);
-    frame(500);
+    // Frames of the frame thread's pace: still gliding after 400 ms, back on the path by 600.
+    for (int elapsed = 100; elapsed < 400; elapsed += 100)
+        frame(100);
+    EXPECT_TRUE(menu->isJerking());
+    frame(100);
+    frame(100);
     EXPECT_FALSE(menu->isJerking());
 }
 
