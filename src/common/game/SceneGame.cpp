@@ -194,21 +194,11 @@ void SceneGame::pause() {
 // Loading
 
 void SceneGame::stopLoader() {
-    midp::ReferenceCountedPointer<midp::Thread> thread;
-    {
-        std::lock_guard<std::mutex> lock(m_threadLock);
-        thread = m_loadingThread;
-        m_loadingThread = nullptr;
-    }
-    if (!thread)
-        return;
-    m_loaderControl.store(LOADER_STOP);
-    thread->join();
+    SceneLoader::stop(m_threadLock, m_loadingThread, m_loaderControl);
 }
 
 bool SceneGame::hasLoadingThread() const {
-    std::lock_guard<std::mutex> lock(m_threadLock);
-    return static_cast<bool>(m_loadingThread);
+    return SceneLoader::isHeld(m_threadLock, m_loadingThread);
 }
 
 void SceneGame::updateLoading(int dt) {

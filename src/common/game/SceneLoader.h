@@ -3,9 +3,11 @@
 // while paused.
 #pragma once
 
+#include "microedition/ReferenceCounted.h"
 #include "microedition/Thread.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace SceneLoader {
 
@@ -28,6 +30,27 @@ void run(std::atomic<int> const& control, Step step) {
         else
             step();
     }
+}
+
+// Takes the held loading thread out under its lock, tells it to stop and joins it, so that
+// nothing it uses is freed while it runs; nothing when no thread is held.
+inline void stop(std::mutex& lock, midp::ReferenceCountedPointer<midp::Thread>& held,
+                 std::atomic<int>& control) {
+    midp::ReferenceCountedPointer<midp::Thread> thread;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        thread = held;
+        held = nullptr;
+    }
+    if (!thread)
+        return;
+    control.store(STOP);
+    thread->join();
+}
+
+inline bool isHeld(std::mutex& lock, midp::ReferenceCountedPointer<midp::Thread> const& held) {
+    std::lock_guard<std::mutex> guard(lock);
+    return static_cast<bool>(held);
 }
 
 }  // namespace SceneLoader

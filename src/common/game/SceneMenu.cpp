@@ -275,16 +275,7 @@ void SceneMenu::resume() {
 }
 
 void SceneMenu::end() {
-    midp::ReferenceCountedPointer<midp::Thread> thread;
-    {
-        std::lock_guard<std::mutex> lock(m_threadLock);
-        thread = m_loaderThread;
-        m_loaderThread = nullptr;
-    }
-    if (thread) {
-        m_loaderControl.store(LOADER_STOP);
-        thread->join();
-    }
+    SceneLoader::stop(m_threadLock, m_loaderThread, m_loaderControl);
     m_engine->getQuadManager()->freeQuads(MENU_QUAD_GROUP);
     if (m_engine->getSceneMenu() == this)
         m_engine->setSceneMenu(nullptr);
@@ -293,8 +284,7 @@ void SceneMenu::end() {
 }
 
 bool SceneMenu::hasLoadingThread() const {
-    std::lock_guard<std::mutex> lock(m_threadLock);
-    return static_cast<bool>(m_loaderThread);
+    return SceneLoader::isHeld(m_threadLock, m_loaderThread);
 }
 
 void SceneMenu::pointerPressed(int x, int y, int /*id*/, int /*tapCount*/) {
