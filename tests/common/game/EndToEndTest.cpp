@@ -15,13 +15,12 @@
 #include "game/SceneMenu.h"
 #include "game/world/GameObjectGhost.h"
 #include "support/GameSceneStage.h"
+#include "support/TextBundle.h"
 #include "text/StringConstants.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,11 +122,6 @@ void speedRunFromTheLevelSelect(GameSceneStage& stage, int level) {
     ASSERT_TRUE(stage.loadAndTap());
 }
 
-std::vector<uint8_t> readFile(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Launch, a new game through the menu, every story level to the finish, the end of the story
 // and its results, a speed run; the game quits when the stage goes.
 void playTheStory(GameFolders& folders, StoryRun& run) {
@@ -193,7 +187,7 @@ void playTheStory(GameFolders& folders, StoryRun& run) {
     for (auto const& entry : std::filesystem::directory_iterator(folders.documents().path())) {
         std::string const name = entry.path().filename().string();
         if (name.starts_with("Ghost") || name == SceneGame::LAST_GHOST_ANIMATION_FILENAME)
-            run.ghosts[name] = readFile(entry.path());
+            run.ghosts[name] = testsupport::readBytes(entry.path().string());
     }
 }
 
