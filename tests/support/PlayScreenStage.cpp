@@ -4,6 +4,7 @@
 #include "content/demo/LevelMaps.h"
 #include "game/world/SyloMap.h"
 #include "platform/foundation/Locale.h"
+#include "support/QuadManager.h"
 #include "support/TempDir.h"
 #include "support/WidgetEngine.h"
 
@@ -84,6 +85,65 @@ void PlayScreenStage::frame(int ms) {
         s.setRaceTime(s.getRaceTime() + ms);
     }
     s.updateScreensAfterWorld(ms);
+}
+
+bool PlayScreenStage::tap(int x, int y, int screenIndex, int id) {
+    int gx = 0;
+    int gy = 0;
+    screen(screenIndex).calcGlobalCoordinates(x, y, gx, gy);
+    bool const pressed = press(gx, gy, id);
+    bool const released = release(id);
+    return pressed && released;
+}
+
+bool PlayScreenStage::choosePauseItem(int textId, int screenIndex) {
+    constexpr int MAX_FRAMES = 200;
+    MenuPause* menu = screen(screenIndex).getPauseMenu();
+    if (!menu) {
+        ADD_FAILURE() << "screen " << screenIndex << " has no pause menu";
+        return false;
+    }
+    QuadManager& quads = *engine().getQuadManager();
+    for (int i = 0; i < Menu::RIBBON_COUNT; ++i) {
+        MenuMainSubMenu& ribbon = *menu->getSubMenu(i);
+        int row = -1;
+        for (int k = 0; k < ribbon.getLength(); ++k) {
+            if (ribbon.getItem(k) == textId)
+                row = k;
+        }
+        bool const button = ribbon.getCapacity() == 0 && ribbon.getTitleId() == textId;
+        if (!button && row < 0)
+            continue;
+        int const mesh = ribbon.getButtonMesh();
+        int const x = quads.getMeshX(mesh);
+        if (button || !ribbon.isActive()) {
+            if (!tap(x, quads.getMeshY(mesh), screenIndex))
+                return false;
+            frame();
+            if (button)
+                return true;
+            for (int n = 0; n < MAX_FRAMES && !ribbon.isActive(); ++n)
+                frame();
+            if (!ribbon.isActive()) {
+                ADD_FAILURE() << "ribbon " << i << " does not open";
+                return false;
+            }
+        }
+        int const y =
+            ribbon.getBaseY() - MenuMainSubMenu::BAR_OFFSET - MenuMainSubMenu::ROW_HEIGHT * row;
+        if (!tap(x, y, screenIndex))
+            return false;
+        for (int n = 0; n < MAX_FRAMES && ribbon.isBarMoving(); ++n)
+            frame();
+        if (ribbon.isBarMoving() || !ribbon.isChosen()) {
+            ADD_FAILURE() << "item " << textId << " is not taken";
+            return false;
+        }
+        // The frame in which the bar came to rest acted on the choice.
+        return true;
+    }
+    ADD_FAILURE() << "item " << textId << " is not on the menu of screen " << screenIndex;
+    return false;
 }
 
 }  // namespace testsupport

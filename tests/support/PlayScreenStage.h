@@ -42,6 +42,13 @@ public:
     bool press(int x, int y, int id = 0) { return scene().screensPointerPressed(x, y, id); }
     bool drag(int x, int y, int id = 0) { return scene().screensPointerDragged(x, y, id); }
     bool release(int id = 0) { return scene().screensPointerReleased(id); }
+    // A tap at a point of that screen's own frame.
+    bool tap(int x, int y, int screenIndex = 0, int id = 0);
+    // Chooses a pause-menu item as a player does: a tap on its ribbon's title button (the item
+    // itself for the itemless ribbons), then, once that ribbon has unrolled, a tap on the
+    // item's row; runs the frames until the menu acts on it. False (and a failure) when the
+    // screen's menu does not offer the item or the ribbon does not respond.
+    bool choosePauseItem(int textId, int screenIndex = 0);
 
 private:
     PlayerStage m_stage;

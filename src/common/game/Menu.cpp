@@ -2,6 +2,7 @@
 
 #include "game/AppEngine.h"
 #include "game/SceneMenu.h"
+#include "game/ui/GameScreen.h"
 #include "microedition/Runtime.h"
 #include "microedition/iphone/RuntimeIPhone.h"
 #include "microedition/m3g/Graphics3D.h"
@@ -64,7 +65,15 @@ int columnOf(int x, int width) {
 
 }  // namespace
 
-void Menu::toScreenCoordinates(GameScreen* /*screen*/, int& /*x*/, int& /*y*/) {}
+void Menu::toScreenCoordinates(GameScreen* screen, int& x, int& y) {
+    if (!screen)
+        return;
+    int gx = 0;
+    int gy = 0;
+    screen->calcGlobalCoordinates(x, y, gx, gy);
+    x = gx;
+    y = gy;
+}
 
 void Menu::makeRibbons() {
     for (MenuMainSubMenu& ribbon : m_ribbons)
@@ -127,7 +136,7 @@ bool Menu::hitButton(int column, int x, int y) const {
     return hit;
 }
 
-void Menu::pointerPressed(int x, int y, int, int, int width, int, GameScreen*) {
+void Menu::pointerPressed(int, int, int x, int y, int width, int, GameScreen*) {
     int const column = columnOf(x, width);
     if (hitButton(column, x, y))
         m_pressedRibbon = column;
@@ -135,7 +144,7 @@ void Menu::pointerPressed(int x, int y, int, int, int width, int, GameScreen*) {
         m_ribbons[static_cast<size_t>(column)].pointerOn(0, y);
 }
 
-void Menu::pointerDragged(int x, int y, int, int, int width, int, GameScreen*) {
+void Menu::pointerDragged(int, int, int x, int y, int width, int, GameScreen*) {
     int const column = columnOf(x, width);
     if (column == m_activeRibbon) {
         m_ribbons[static_cast<size_t>(column)].pointerOn(0, y);
@@ -146,7 +155,7 @@ void Menu::pointerDragged(int x, int y, int, int, int width, int, GameScreen*) {
         active->pointerOff();
 }
 
-bool Menu::pointerReleased(int x, int y, int, int, int width, int, GameScreen* screen) {
+bool Menu::pointerReleased(int, int, int x, int y, int width, int, GameScreen* screen) {
     if (isAnySubMenuAnimating())
         return false;
     int const column = columnOf(x, width);

@@ -30,6 +30,9 @@ public:
 
     virtual void render3D(midp::Graphics* g, m3g::Graphics3D* g3d, int width, int height);
     virtual void render2D(midp::Graphics* g, int width, int height);
+    // The ribbons lie in the frame of the screen they are drawn on: the first point (the
+    // device's) is not used, the second (the screen's own) is hit-tested; the main menu passes
+    // the same point twice.
     virtual void pointerPressed(int x, int y, int x2, int y2, int width, int height,
                                 GameScreen* screen);
     virtual void pointerDragged(int x, int y, int x2, int y2, int width, int height,
@@ -44,6 +47,7 @@ public:
     MenuMainSubMenu* getSubMenu(int i);
     MenuMainSubMenu* getSelectedSubMenu();
     int getSelectionIndex() const { return m_activeRibbon; }
+    void setSelectionIndex(int ribbon) { m_activeRibbon = ribbon; }
     bool isItemSelected() const;
     bool isAnySubMenuAnimating() const;
     void update(int dt);
@@ -54,8 +58,8 @@ public:
     int getPressedRibbon() const { return m_pressedRibbon; }
     bool isCorvidHidden() const { return m_corvidHidden; }
 
-    // A play screen's point to the whole screen's. The play screens are not part of the
-    // program yet: the point is left as it is (the main menu passes no screen at all).
+    // A play screen's point to the whole screen's; left as it is without a screen (the main
+    // menu's points are the whole screen's already).
     static void toScreenCoordinates(GameScreen* screen, int& x, int& y);
 
 protected:

@@ -32,7 +32,6 @@
 #include "text/StringConstants.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -201,16 +200,6 @@ void playSound(int event) {
 void openUrl(midp::String* url) {
     if (auto* runtime = dynamic_cast<midp::RuntimeIPhone*>(midp::Runtime::getRuntime()))
         runtime->launchBrowser(url);
-}
-
-// "challenge_level%d": the level number, counted from 1; -1 when the code names no level.
-int challengeLevelIndex(std::string const& code) {
-    int number = 0;
-    int consumed = 0;
-    if (std::sscanf(code.c_str(), "challenge_level%d%n", &number, &consumed) != 1 ||
-        static_cast<size_t>(consumed) != code.size())
-        return -1;
-    return number - 1;
 }
 
 }  // namespace
@@ -1473,10 +1462,12 @@ void SceneMenu::updateStateLaunchingChallenge() {
 void SceneMenu::challengeRequestDone() {
     AppEngine& engine = *m_engine;
     Pylon::GetChallenge& challenge = *m_challengeRequest;
-    int const levelIndex = challengeLevelIndex(challenge.GetStatTypeCode());
     LevelData* levels = AppEngine::getLevelData();
+    int const levelIndex =
+        levels ? Pylon::levelIndexOfChallenge(challenge.GetStatTypeCode(), levels->getLevelNum())
+               : -1;
     // A code that names no level of the table cannot be raced.
-    if (!levels || levelIndex < 0 || !levels->getLevel(levelIndex)) {
+    if (levelIndex < 0) {
         m_challengeLaunchStep = 5;
         return;
     }

@@ -1,10 +1,17 @@
 // A new player's tour of the menu on Mesa, over the demo bundle: the title, the main menu, each
-// ribbon opened, the help screen and back, a new game through the intro into the game, and back to
-// the menu. Every stop is drawn as the display draws it, checked with probes, and kept as a picture
-// (menu_tour in the build folder) for whoever changes the menu to look at.
+// ribbon opened, the help screen and back, the game options with one changed, the language
+// switched and back, the achievements, a new game through the intro into the game, back to the
+// menu, and the story's chapter select. Every stop is drawn as the display draws it, checked with
+// probes, and kept as a picture (menu_tour in the build folder) for whoever changes the menu to
+// look at.
 #include "game/SceneMenu.h"
 
 #include "UIWindows/AboutMenu.h"
+#include "UIWindows/AchievementWindow.h"
+#include "UIWindows/ChapterSelectWindow.h"
+#include "UIWindows/GameOptions.h"
+#include "UIWindows/LanguageWindow.h"
+#include "game/AchievementData.h"
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
 #include "platform/foundation/BundleInfo.h"
@@ -17,9 +24,12 @@
 #include "support/MenuEngine.h"
 #include "support/MesaGl.h"
 #include "text/LocaleManager.h"
+#include "text/StringConstants.h"
+#include "text/TextManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -42,13 +52,13 @@ protected:
         // columns of these pictures (squeezed by 3/4) while the 2D texts stand where they do in
         // the program.
         testsupport::loadMenuData(*engine);
+        AppEngine::getAchievementData()->loadData();
         engine->setFrameClock(&clock);
         engine->setSceneFactory([this](AppEngine* owner, int id) -> Scene* {
             if (id == Scene::SCENE_MENU)
                 return menu = new SceneMenu(owner);
             return new testsupport::RecordingScene(owner, id);
         });
-        std::filesystem::create_directories(SKYVAULT_TOUR_PICTURES);
     }
     void TearDown() override {
         ReferenceCountedPointer<Scene> const scene = engine->getCurrentScene();
@@ -97,6 +107,71 @@ protected:
         engine->pointerReleased(x, y, 0);
         frame();
     }
+    // Opens the ribbon unless it is, and chooses its row holding the item: a first tap brings
+    // the bar to the row, a second chooses it.
+    bool choose(int ribbonIndex, int item) {
+        MenuMainSubMenu& ribbon = *menu->getMainMenu().getSubMenu(ribbonIndex);
+        QuadManager& quads = *engine->getQuadManager();
+        int const x = quads.getMeshX(ribbon.getButtonMesh());
+        if (!ribbon.isActive()) {
+            tap(x, quads.getMeshY(ribbon.getButtonMesh()));
+            if (!runUntil([&] {
+                    return menu->getMainMenu().getSelectionIndex() == ribbonIndex &&
+                           ribbon.isActive();
+                }))
+                return false;
+        }
+        int row = 0;
+        while (row < ribbon.getLength() && ribbon.getItem(row) != item)
+            ++row;
+        if (row == ribbon.getLength())
+            return false;
+        int const y =
+            ribbon.getBaseY() - MenuMainSubMenu::BAR_OFFSET - MenuMainSubMenu::ROW_HEIGHT * row;
+        tap(x, y);
+        if (!runUntil([&] { return !ribbon.isBarMoving(); }))
+            return false;
+        tap(x, y);
+        return true;
+    }
+    // The window the state opens, once the menu rests in it and the window has slid in.
+    UI::Window* openedWindow(int state) {
+        if (!settleIn(state))
+            return nullptr;
+        UI::WindowStore& store = *engine->getWindowStore();
+        if (store.getWindowCount() != 1)
+            return nullptr;
+        for (int i = 0; i < 15; ++i)
+            frame();
+        return store.getWindow(0);
+    }
+    // A tap at the centre of one of the window's elements.
+    void tapOn(UI::Window const& window, UI::WindowElement const& element) {
+        tap(window.getX() + element.getX() + element.getWidth() / 2,
+            window.getY() + element.getY() + element.getHeight() / 2);
+    }
+    static bool isBlue(std::array<uint8_t, 4> p) { return p[2] > 100 && p[2] > p[0] + 60; }
+    static bool isPanel(std::array<uint8_t, 4> p) {
+        return testsupport::pixelNear(p, {244, 241, 234}, 4);
+    }
+    // The window's back button stands in its corner (a little above its label).
+    static bool backButtonDrawn(std::vector<uint8_t> const& shot, UI::TitledWindow& window) {
+        UI::WindowElement const& back = window.getBackButton();
+        return isBlue(testsupport::landscapePixel(shot, window.getX() + back.getX() + 20,
+                                                  window.getY() + back.getY() + 10));
+    }
+    // Samples, every 4 pixels, where the panel's colour shows in one picture and not in the
+    // other: the texts drawn over the panel differ (the cityscape behind never has its colour).
+    static int panelChanges(std::vector<uint8_t> const& a, std::vector<uint8_t> const& b) {
+        int changed = 0;
+        for (int y = 0; y < 768; y += 4)
+            for (int x = 0; x < 1024; x += 4)
+                changed += isPanel(testsupport::landscapePixel(a, x, y)) !=
+                                   isPanel(testsupport::landscapePixel(b, x, y))
+                               ? 1
+                               : 0;
+        return changed;
+    }
     // Where a quad at landscape x lands in these pictures (see SetUp).
     static int squeezed(int x) { return x * 3 / 4; }
     static bool isRed(std::array<uint8_t, 4> p) { return p[0] > 120 && p[1] < 90 && p[2] < 90; }
@@ -115,6 +190,9 @@ protected:
 
 TEST_F(MenuTour, ANewPlayerToursTheMenu) {
     ASSERT_TRUE(screen.ok());
+    // Only this run's pictures: stops renamed since earlier runs leave none behind.
+    std::filesystem::remove_all(SKYVAULT_TOUR_PICTURES);
+    std::filesystem::create_directories(SKYVAULT_TOUR_PICTURES);
     engine->changeScene(Scene::SCENE_MENU, SceneMenu::TITLE);
     frame(0);
     ASSERT_NE(menu, nullptr);
@@ -153,53 +231,143 @@ TEST_F(MenuTour, ANewPlayerToursTheMenu) {
 
     // Help, on the open info ribbon; its back button brings the main menu back with the
     // ribbon still open.
-    MenuMainSubMenu& info = *menu->getMainMenu().getSubMenu(3);
-    int const helpY = info.getBaseY() - 180;
-    int const infoX = quads.getMeshX(info.getButtonMesh());
-    tap(infoX, helpY);
-    ASSERT_TRUE(runUntil([&] { return !info.isBarMoving(); }));
-    tap(infoX, helpY);
-    ASSERT_TRUE(settleIn(SceneMenu::HELP));
-    UI::WindowStore& store = *engine->getWindowStore();
-    ASSERT_EQ(store.getWindowCount(), 1);
-    auto* help = dynamic_cast<UI::HelpWindow*>(store.getWindow(0));
+    ASSERT_TRUE(choose(3, StringConstants::MENU_HELP));
+    auto* help = dynamic_cast<UI::HelpWindow*>(openedWindow(SceneMenu::HELP));
     ASSERT_NE(help, nullptr);
-    for (int i = 0; i < 15; ++i)  // the window slides in
-        frame();
-    keep("07-help");
-    UI::WindowElement const& helpBack = help->getBackButton();
-    tap(help->getX() + helpBack.getX() + helpBack.getWidth() / 2,
-        help->getY() + helpBack.getY() + helpBack.getHeight() / 2);
+    EXPECT_TRUE(backButtonDrawn(keep("07-help"), *help));
+    tapOn(*help, help->getBackButton());
     ASSERT_TRUE(settleIn(SceneMenu::MAIN_MENU));
     EXPECT_EQ(menu->getPreviousState(), SceneMenu::HELP);
     EXPECT_EQ(menu->getMainMenu().getSelectionIndex(), 3);
     keep("08-after-help");
 
+    // The game options: the in-level tutorial boxes turned off, and kept.
+    ASSERT_TRUE(choose(1, StringConstants::MENU_GAME_OPTIONS));
+    auto* options = dynamic_cast<UI::GameOptions*>(openedWindow(SceneMenu::GAME_OPTIONS));
+    ASSERT_NE(options, nullptr);
+    bool const boxes = engine->getTutorialBoxes();
+    EXPECT_EQ(options->getTutorialBox().getChecked(), boxes);
+    tapOn(*options, options->getTutorialBox());
+    frame();
+    EXPECT_NE(options->getTutorialBox().getChecked(), boxes);
+    EXPECT_NE(engine->getTutorialBoxes(), boxes);
+    std::vector<uint8_t> const optionsShot = keep("09-game-options");
+    EXPECT_TRUE(backButtonDrawn(optionsShot, *options));
+    EXPECT_TRUE(isPanel(testsupport::landscapePixel(optionsShot, squeezed(512), 300)));
+    tapOn(*options, options->getBackButton());
+    ASSERT_TRUE(settleIn(SceneMenu::MAIN_MENU));
+
+    // The language: another one chosen on the carousel changes the texts, the first brings
+    // them back.
+    TextManager& text = *engine->getTextManager();
+    ASSERT_GE(text.getLanguageCount(), 2);
+    int const english = text.getCurrentLanguage();
+    ASSERT_TRUE(choose(1, StringConstants::MENU_LANGUAGE));
+    auto* language = dynamic_cast<UI::LanguageWindow*>(openedWindow(SceneMenu::LANGUAGE));
+    ASSERT_NE(language, nullptr);
+    std::string const englishTitle = language->getTitle()->toUTF8();
+    std::vector<uint8_t> const inEnglish = keep("10-language");
+    EXPECT_TRUE(backButtonDrawn(inEnglish, *language));
+    auto switchTo = [&](UI::WindowElement const& arrow, int wanted) {
+        tapOn(*language, arrow);
+        return runUntil([&] { return text.getCurrentLanguage() == wanted; }, 100);
+    };
+    ASSERT_TRUE(switchTo(language->getRightArrow(), (english + 1) % text.getLanguageCount()));
+    for (int i = 0; i < 60; ++i)  // the carousel comes to rest
+        frame();
+    EXPECT_NE(language->getTitle()->toUTF8(), englishTitle);
+    std::vector<uint8_t> const switched = keep("11-language-switched");
+    EXPECT_GT(panelChanges(inEnglish, switched), 20);
+    ASSERT_TRUE(switchTo(language->getLeftArrow(), english));
+    for (int i = 0; i < 60; ++i)
+        frame();
+    EXPECT_EQ(language->getTitle()->toUTF8(), englishTitle);
+    EXPECT_LE(panelChanges(inEnglish, keep("12-language-back")), 2);
+    tapOn(*language, language->getBackButton());
+    ASSERT_TRUE(settleIn(SceneMenu::MAIN_MENU));
+
+    // The achievements, one row each, none earned yet.
+    ASSERT_TRUE(choose(2, StringConstants::MENU_ACHIEVEMENTS));
+    auto* achievements =
+        dynamic_cast<UI::AchievementWindow*>(openedWindow(SceneMenu::ACHIEVEMENTS));
+    ASSERT_NE(achievements, nullptr);
+    EXPECT_GT(AppEngine::getAchievementData()->getAchievementNum(), 0);
+    EXPECT_EQ(achievements->getList().getElementCount(),
+              AppEngine::getAchievementData()->getAchievementNum());
+    std::vector<uint8_t> const achievementsShot = keep("13-achievements");
+    EXPECT_TRUE(backButtonDrawn(achievementsShot, *achievements));
+    // The first row's white card, left of its name.
+    UI::Window const& list = achievements->getList();
+    UI::WindowElement const& firstRow = *list.getElement(0);
+    EXPECT_TRUE(testsupport::pixelNear(
+        testsupport::landscapePixel(achievementsShot,
+                                    achievements->getX() + list.getX() + firstRow.getX() + 4,
+                                    achievements->getY() + list.getY() + firstRow.getY() + 4),
+        {255, 255, 255}));
+    tapOn(*achievements, achievements->getBackButton());
+    ASSERT_TRUE(settleIn(SceneMenu::MAIN_MENU));
+
     // A new game: no level is unlocked, so the intro plays, then the game is asked for.
-    MenuMainSubMenu& play = *menu->getMainMenu().getSubMenu(0);
-    tap(quads.getMeshX(play.getButtonMesh()), quads.getMeshY(play.getButtonMesh()));
-    ASSERT_TRUE(
-        runUntil([&] { return menu->getMainMenu().getSelectionIndex() == 0 && play.isActive(); }));
-    int const playX = quads.getMeshX(play.getButtonMesh());
-    int const newGameY = play.getBaseY() - 180;
-    tap(playX, newGameY);
-    ASSERT_TRUE(runUntil([&] { return !play.isBarMoving(); }));
-    tap(playX, newGameY);
+    ASSERT_TRUE(choose(0, StringConstants::MENU_NEW_GAME));
     ASSERT_TRUE(settleIn(SceneMenu::GAME_INTRO));
-    keep("09-intro");
+    keep("14-intro");
     ASSERT_TRUE(runUntil([&] { return !quads.isAnimating(0); }));
     tap(512, 384);
     ASSERT_TRUE(runUntil([&] { return engine->getCurrentSceneId() == Scene::SCENE_GAME; }, 1000));
-    EXPECT_EQ(AppEngine::getLevelData()->getCurrentLevelIndex(), 0);
+    LevelData& levels = *AppEngine::getLevelData();
+    EXPECT_EQ(levels.getCurrentLevelIndex(), 0);
 
-    // The game quits back to the menu.
+    // The first level run to its end, as the game records it; then the game quits back to
+    // the menu.
+    levels.setLevelComplete(60000, midp::array<bool>(0));
     engine->changeScene(Scene::SCENE_MENU, SceneMenu::MAIN_MENU_RETURN);
     frame();
     for (int step = 0; step < 4; ++step)
         menu->updateLoadingState();
     ASSERT_TRUE(settleIn(SceneMenu::MAIN_MENU_RETURN));
-    std::vector<uint8_t> const back = keep("10-back-from-the-game");
+    std::vector<uint8_t> const back = keep("15-back-from-the-game");
     EXPECT_TRUE(isRed(testsupport::landscapePixel(back, squeezed(quads.getMeshX(90)), 620)));
+
+    // The story's chapter select, now that a level is open, shows it.
+    ASSERT_TRUE(choose(0, StringConstants::MENU_LEVEL_SELECT));
+    auto* chapters =
+        dynamic_cast<UI::ChapterSelectStoryWindow*>(openedWindow(SceneMenu::LEVEL_SELECT_STORY));
+    ASSERT_NE(chapters, nullptr);
+    EXPECT_GE(chapters->getSlider().getItemCount(), 1);
+    EXPECT_EQ(chapters->getSelectedLevel(), levels.getLevel(0));
+    std::vector<uint8_t> const chaptersShot = keep("16-level-select");
+    EXPECT_TRUE(backButtonDrawn(chaptersShot, *chapters));
+    UI::WindowElement const& select = chapters->getSelectButton();
+    EXPECT_TRUE(
+        isBlue(testsupport::landscapePixel(chaptersShot, chapters->getX() + select.getX() + 20,
+                                           chapters->getY() + select.getY() + 10)));
+}
+
+// The cityscape's camera jump on the demo bundle's camera path: a jump asked for while one
+// runs is ignored, and the jump glides back onto the path in about half a second.
+TEST_F(MenuTour, ACameraJumpDuringAnotherIsIgnoredAndGlidesInHalfASecond) {
+    ASSERT_TRUE(screen.ok());
+    engine->changeScene(Scene::SCENE_MENU, SceneMenu::MAIN_MENU);
+    frame(0);
+    ASSERT_NE(menu, nullptr);
+    for (int step = 0; step < 4; ++step)
+        menu->updateLoadingState();
+    ASSERT_TRUE(settleIn(SceneMenu::MAIN_MENU));
+    ASSERT_NE(menu->getEyePlayer(), nullptr);
+    ASSERT_GT(menu->getEyePlayer()->getAnimDuration(), 0) << "the demo's camera path";
+    menu->jerkCityscape();
+    ASSERT_TRUE(menu->isJerking());
+    frame(100);
+    float const progress = menu->getJerkProgress();
+    menu->jerkCityscape();
+    EXPECT_FLOAT_EQ(menu->getJerkProgress(), progress);
+    // Frames of the frame thread's pace: still gliding after 400 ms, back on the path by 600.
+    for (int elapsed = 100; elapsed < 400; elapsed += 100)
+        frame(100);
+    EXPECT_TRUE(menu->isJerking());
+    frame(100);
+    frame(100);
+    EXPECT_FALSE(menu->isJerking());
 }
 
 }  // namespace

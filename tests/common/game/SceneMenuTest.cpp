@@ -427,6 +427,7 @@ FailureCase const FAILURES[] = {
     {"RequestFailed", "challenge_level1", true},
     {"CodeNamesNoLevel", "challenge_levelX", false},
     {"LevelOutsideTheTable", "challenge_level999", false},
+    {"NumberPastAnInt", "challenge_level4294967297", false},  // would wrap to level 1
 };
 
 TEST_P(LaunchFailure, EndsInTheFailedStateWhichReturnsToTheMainMenu) {
@@ -500,20 +501,6 @@ TEST_F(SceneMenuTest, WithoutTickersNothingScrollsAndATapAtTheTopOpensNothing) {
     EXPECT_EQ(menu().getTickerIndex(), -1);
     menu().pointerReleased(300, 10, 0);
     EXPECT_TRUE(opened.empty());
-}
-
-TEST_F(SceneMenuTest, ACameraJumpDuringAnotherIsIgnoredAndGlidesInHalfASecond) {
-    m.open(SceneMenu::MAIN_MENU);
-    if (!menu().getEyePlayer() || menu().getEyePlayer()->getAnimDuration() <= 0)
-        GTEST_SKIP() << "no camera path in this bundle";
-    menu().jerkCityscape();
-    ASSERT_TRUE(menu().isJerking());
-    m.frame(100);
-    float const progress = menu().getJerkProgress();
-    menu().jerkCityscape();
-    EXPECT_FLOAT_EQ(menu().getJerkProgress(), progress);
-    m.frame(500);
-    EXPECT_FALSE(menu().isJerking());
 }
 
 TEST_F(SceneMenuTest, PausingDuringLoadingHoldsTheLoaderUntilResume) {

@@ -326,25 +326,29 @@ void GameScreen::deinitDeathFade(ScreenState next) {
 }
 
 void GameScreen::initMenuMain() {
-    if (!m_pauseMenu.isCreated()) {
+    if (!m_pauseMenu) {
+        m_pauseMenu = std::make_unique<MenuPause>();
         if (m_type == SCREEN_FULL)
-            m_pauseMenu.createSingle(m_localWidth, m_localHeight);
+            m_pauseMenu->createSingle();
         else
-            m_pauseMenu.createSplit(m_type == SCREEN_LEFT, m_localWidth, m_localHeight);
-        m_pauseMenu.setSelectionIndex(-1);
+            m_pauseMenu->createSplit(m_type == SCREEN_LEFT, m_localHeight);
+        m_pauseMenu->setSelectionIndex(-1);
     }
-    m_pauseMenu.wrapStrings(true);
-    m_pauseMenu.reset();
+    m_pauseMenu->wrapStrings(true);
+    m_pauseMenu->reset();
     if (QuadManager* quads = quadManager())
         quads->setMeshVisible(PAUSE_BUTTON_MESH, false);
 }
 
 void GameScreen::updateMenuMain(int dt) {
-    m_pauseMenu.update(dt);
-    if (!m_pauseMenu.isItemSelected())
+    if (!m_pauseMenu)
         return;
-    int const item = m_pauseMenu.getSelectedItem();
-    m_pauseMenu.setSelectionIndex(-1);
+    m_pauseMenu->update(dt);
+    if (!m_pauseMenu->isItemSelected())
+        return;
+    int const item = m_pauseMenu->getSelectedSubMenu()->getSelectedItem();
+    // The choice is taken once: the screen may stay in the menu while the scene shows a window.
+    m_pauseMenu->setSelectionIndex(-1);
     selectMenuMain(item);
     if (m_scene && m_scene->getState() == SceneGame::STATE_MUSIC_PICKER)
         return;
@@ -551,7 +555,8 @@ void GameScreen::overlayPressed(GameScreenPointer const* pointer, int gx, int gy
     (void)pointer;
     switch (m_state) {
         case STATE_PAUSE_MENU:
-            m_pauseMenu.pointerPressed(gx, gy, x, y, m_localWidth, m_localHeight, this);
+            if (m_pauseMenu)
+                m_pauseMenu->pointerPressed(gx, gy, x, y, m_localWidth, m_localHeight, this);
             break;
         case STATE_SOUND_SETTINGS:
             if (m_soundSettings)
@@ -579,7 +584,8 @@ void GameScreen::overlayDragged(GameScreenPointer& p, int gx, int gy, int x, int
     bool const primary = &p == &m_primary;
     switch (m_state) {
         case STATE_PAUSE_MENU:
-            m_pauseMenu.pointerDragged(gx, gy, x, y, m_localWidth, m_localHeight, this);
+            if (m_pauseMenu)
+                m_pauseMenu->pointerDragged(gx, gy, x, y, m_localWidth, m_localHeight, this);
             break;
         case STATE_SOUND_SETTINGS:
             if (m_soundSettings)
@@ -607,8 +613,9 @@ void GameScreen::overlayReleased(GameScreenPointer& p) {
     bool const primary = &p == &m_primary;
     switch (m_state) {
         case STATE_PAUSE_MENU:
-            m_pauseMenu.pointerReleased(p.pressX, p.pressY, p.referenceX, p.referenceY,
-                                        m_localWidth, m_localHeight, this);
+            if (m_pauseMenu)
+                m_pauseMenu->pointerReleased(p.deviceX, p.deviceY, p.referenceX, p.referenceY,
+                                             m_localWidth, m_localHeight, this);
             break;
         case STATE_SOUND_SETTINGS: {
             midp::ReferenceCountedPointer<GameUI::SoundSettings> hold(m_soundSettings);
@@ -946,7 +953,7 @@ void GameScreen::render(midp::Graphics* g) {
         gles->setViewport(x0, H, -1);
 
     if (inGame) {
-        renderState3D(g3d);
+        renderState3D(g, g3d);
         g3d->releaseTarget();
         renderState2D(g);
         g3d->bindTarget(g);
@@ -962,7 +969,7 @@ void GameScreen::render(midp::Graphics* g) {
         }
     } else {
         renderEffects(g3d);
-        renderState3D(g3d);
+        renderState3D(g, g3d);
         g3d->releaseTarget();
         renderState2D(g);
     }
@@ -987,7 +994,7 @@ void GameScreen::renderEffects(m3g::Graphics3D* g3d) {
         quads->render(g3d, m_effectScope);
 }
 
-void GameScreen::renderState3D(m3g::Graphics3D* g3d) {
+void GameScreen::renderState3D(midp::Graphics* g, m3g::Graphics3D* g3d) {
     switch (m_state) {
         case STATE_GAME:
         case STATE_COUNTDOWN_3:
@@ -998,7 +1005,7 @@ void GameScreen::renderState3D(m3g::Graphics3D* g3d) {
             break;
         case STATE_PAUSE_MENU:
             m_backdrop.render3D(g3d);
-            renderMenuMain3D(g3d);
+            renderMenuMain3D(g, g3d);
             break;
         case STATE_SOUND_SETTINGS:
             m_backdrop.render3D(g3d);
@@ -1164,12 +1171,16 @@ void GameScreen::renderRaceStart2D(midp::Graphics* g) {
         text->drawString(g, m_countdownText, 41, m_localWidth >> 1, 132, ANCHOR_BASELINE_CENTRE);
 }
 
-void GameScreen::renderMenuMain3D(m3g::Graphics3D* g3d) {
-    m_pauseMenu.render3D(g3d, m_localWidth, m_localHeight);
+void GameScreen::renderMenuMain3D(midp::Graphics* g, m3g::Graphics3D* g3d) {
+    if (!m_pauseMenu)
+        return;
+    m_pauseMenu->render3D(g, g3d, m_localWidth, m_localHeight);
     QuadManager* quads = quadManager();
     if (!quads || gameMode() != LevelData::MODE_STORY)
         return;
-    if (m_pauseMenu.isOptionsSubMenuShowing()) {
+    // The options ribbon unrolls over the bag counter.
+    MenuMainSubMenu const* options = m_pauseMenu->getSubMenu(Menu::RIBBON_COUNT - 1);
+    if (options && (options->isActive() || options->isAnimating())) {
         quads->setMeshVisible(STORY_COUNTER_MESH, false);
     } else {
         quads->setMeshVisible(STORY_COUNTER_MESH, true);
@@ -1178,7 +1189,9 @@ void GameScreen::renderMenuMain3D(m3g::Graphics3D* g3d) {
 }
 
 void GameScreen::renderMenuMain2D(midp::Graphics* g) {
-    m_pauseMenu.render2D(g, m_localWidth, m_localHeight);
-    if (gameMode() == LevelData::MODE_STORY)
+    if (m_pauseMenu)
+        m_pauseMenu->render2D(g, m_localWidth, m_localHeight);
+    QuadManager* quads = quadManager();
+    if (gameMode() == LevelData::MODE_STORY && quads && quads->getMeshVisible(STORY_COUNTER_MESH))
         drawStoryCounter(g, 8);
 }

@@ -7,14 +7,16 @@
 // the two-player results and the restart and quit questions.
 #pragma once
 
+#include "game/Menu.h"
 #include "game/ui/GameScreenPointer.h"
 #include "game/ui/GameUI.h"
-#include "game/ui/PauseColumns.h"
 #include "game/world/MathFrustum.h"
 #include "microedition/JString.h"
 #include "microedition/ReferenceCounted.h"
 #include "microedition/Runtime.h"
 #include "platform/gl/Screen.h"
+
+#include <memory>
 
 class GameCamera;
 class GameObject;
@@ -126,7 +128,8 @@ public:
     int getCounterAnim() const { return m_counterAnim; }
 
     // The overlays while their state is current (null otherwise; the results stay).
-    PauseColumns& getPauseMenu() { return m_pauseMenu; }
+    // The pause menu is made the first time the screen pauses (null until then).
+    MenuPause* getPauseMenu() const { return m_pauseMenu.get(); }
     GameUI::SoundSettings* getSoundSettings() const { return m_soundSettings; }
     GameUI::ScrollingText* getHelpText() const { return m_helpText; }
     GameUI::EndOfLevelResults* getResults() const { return m_results; }
@@ -207,12 +210,12 @@ private:
     int playerIndex() const;
     GameScreen* otherScreen() const;
 
-    void renderState3D(m3g::Graphics3D* g3d);
+    void renderState3D(midp::Graphics* g, m3g::Graphics3D* g3d);
     void renderState2D(midp::Graphics* g);
     void renderHud3D(m3g::Graphics3D* g3d);
     void renderInverseHud2D(midp::Graphics* g);
     void renderRaceStart2D(midp::Graphics* g);
-    void renderMenuMain3D(m3g::Graphics3D* g3d);
+    void renderMenuMain3D(midp::Graphics* g, m3g::Graphics3D* g3d);
     void renderMenuMain2D(midp::Graphics* g);
     void renderEffects(m3g::Graphics3D* g3d);
     void drawStoryCounter(midp::Graphics* g, int font);
@@ -247,7 +250,7 @@ private:
     GameObjectCheckpoint* m_dish = nullptr;
     int m_checkpointFacing = 1;
     GameUI::SolidRect m_backdrop{0x99FFFFFFu};
-    PauseColumns m_pauseMenu;
+    std::unique_ptr<MenuPause> m_pauseMenu;
     midp::ReferenceCountedPointer<GameUI::SoundSettings> m_soundSettings;
     midp::ReferenceCountedPointer<GameUI::EndOfLevelResults> m_results;
     midp::ReferenceCountedPointer<GameUI::ScrollingText> m_helpText;

@@ -153,7 +153,7 @@ TEST_F(GameScreenMesa, ASpeedRunCountsDownOverTheLevelWithItsTime) {
     EXPECT_LT(changed(world2, playing, {W / 2 - 40, 60, 80, 72}), 10);
 }
 
-TEST_F(GameScreenMesa, ThePauseMenuDimsTheLevelUnderItsItems) {
+TEST_F(GameScreenMesa, ThePauseMenuDimsTheLevelUnderItsRibbons) {
     testsupport::PlayScreenStage stage(LevelData::MODE_STORY, 1);
     start(stage);
     stage.scene().stateTransition(SceneGame::STATE_PAUSED);
@@ -165,20 +165,40 @@ TEST_F(GameScreenMesa, ThePauseMenuDimsTheLevelUnderItsItems) {
     for (auto [x, y] : {std::pair{20, 700}, {1000, 20}, {W / 2, H - 10}})
         EXPECT_GT(brightness(landscapePixel(frame, x, y)), brightness(landscapePixel(world, x, y)))
             << x << "," << y;
-    // Each item's button and label.
-    for (int item :
-         {StringConstants::PAUSE_RESUME, StringConstants::PAUSE_QUIT, StringConstants::MENU_HELP}) {
-        GameUI::Button* b = s.getPauseMenu().findItem(item);
-        ASSERT_NE(b, nullptr);
-        Box const box{b->getX() + 4, b->getY() + 4, b->getWidth() - 8, b->getHeight() - 8};
-        std::array<uint8_t, 4> const corner = landscapePixel(frame, box.x, box.y);
+    // Each ribbon's title button with its label.
+    ASSERT_NE(s.getPauseMenu(), nullptr);
+    QuadManager& quads = *stage.engine().getQuadManager();
+    for (int i = 0; i < Menu::RIBBON_COUNT; ++i) {
+        Box box{};
+        quads.getMeshBounds(s.getPauseMenu()->getSubMenu(i)->getButtonMesh(), box.x, box.y,
+                            box.width, box.height);
+        ASSERT_GT(box.width * box.height, 0) << i;
+        EXPECT_GT(changed(world, frame, box), box.width * box.height / 2) << i;
+        std::array<uint8_t, 4> const corner = landscapePixel(frame, box.x + 4, box.y + 4);
         int ink = 0;
-        for (int y = box.y; y < box.y + box.height; ++y) {
-            for (int x = box.x; x < box.x + box.width; ++x)
+        for (int y = box.y + 4; y < box.y + box.height - 4; ++y) {
+            for (int x = box.x + 4; x < box.x + box.width - 4; ++x)
                 ink += apart(landscapePixel(frame, x, y), corner) > 150 ? 1 : 0;
         }
-        EXPECT_GT(ink, 30) << item;
+        EXPECT_GT(ink, 30) << i;
     }
+}
+
+TEST_F(GameScreenMesa, TheOpenOptionsRibbonHidesTheBagCounter) {
+    testsupport::PlayScreenStage stage(LevelData::MODE_STORY, 1);
+    start(stage);
+    stage.scene().stateTransition(SceneGame::STATE_PAUSED);
+    S& s = stage.screen();
+    QuadManager& quads = *stage.engine().getQuadManager();
+    drawScene(stage);
+    EXPECT_TRUE(quads.getMeshVisible(S::STORY_COUNTER_MESH));
+    MenuMainSubMenu const& options = *s.getPauseMenu()->getSubMenu(3);
+    int const mesh = options.getButtonMesh();
+    ASSERT_TRUE(stage.tap(quads.getMeshX(mesh), quads.getMeshY(mesh)));
+    stage.frame();
+    ASSERT_TRUE(options.isAnimating() || options.isActive());
+    drawScene(stage);
+    EXPECT_FALSE(quads.getMeshVisible(S::STORY_COUNTER_MESH));
 }
 
 TEST_F(GameScreenMesa, TheSplitScreenDrawsEachHalfInItsOwnTurnedViewport) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 namespace {
@@ -35,22 +36,15 @@ struct Play {
     }
     // A tap at a point of the screen's own frame.
     void tap(int x, int y, int screenIndex = 0, int id = 0) {
-        int gx = 0;
-        int gy = 0;
-        screen(screenIndex).calcGlobalCoordinates(x, y, gx, gy);
-        EXPECT_TRUE(stage.press(gx, gy, id));
-        EXPECT_TRUE(stage.release(id));
+        EXPECT_TRUE(stage.tap(x, y, screenIndex, id));
     }
     void tapButton(GameUI::Button const& b, int screenIndex = 0) {
         tap(b.getX() + b.getWidth() / 2, b.getY() + b.getHeight() / 2, screenIndex);
     }
     void pause() { scene().stateTransition(SceneGame::STATE_PAUSED); }
-    // Chooses a pause-menu item and runs the frame that acts on it.
+    // Chooses a pause-menu item through its ribbon and runs the frames that act on it.
     void choose(int item, int screenIndex = 0) {
-        GameUI::Button* b = screen(screenIndex).getPauseMenu().findItem(item);
-        ASSERT_NE(b, nullptr) << item;
-        tapButton(*b, screenIndex);
-        stage.frame();
+        ASSERT_TRUE(stage.choosePauseItem(item, screenIndex)) << item;
     }
 
     PlayScreenStage stage;
@@ -160,7 +154,7 @@ TEST(GameScreenStates, HelpAndSoundReturnToThePauseMenuAndOnlyResumeResumes) {
     S& s = play.screen();
     play.pause();
     ASSERT_EQ(s.getState(), S::STATE_PAUSE_MENU);
-    ASSERT_TRUE(s.getPauseMenu().isCreated());
+    ASSERT_NE(s.getPauseMenu(), nullptr);
 
     play.choose(StringConstants::MENU_HELP);
     ASSERT_EQ(s.getState(), S::STATE_HELP);
@@ -208,6 +202,33 @@ TEST(GameScreenStates, TheQuestionsRestartQuitOrGoBack) {
     // The screen keeps its question while the scene fades out.
     EXPECT_EQ(s.getState(), S::STATE_CONFIRM_QUIT);
     EXPECT_EQ(play.scene().getState(), SceneGame::STATE_QUIT);
+}
+
+TEST(GameScreenStates, EachHalfOfTheSplitScreenChoosesOnItsOwnTurnedRibbons) {
+    Play play(LevelData::MODE_MULTIPLAYER_RACE, 2);
+    play.pause();
+    for (int half = 0; half < 2; ++half) {
+        S& s = play.screen(half);
+        ASSERT_EQ(s.getState(), S::STATE_PAUSE_MENU) << half;
+        ASSERT_NE(s.getPauseMenu(), nullptr);
+        // The game options belong to the full screen only.
+        MenuMainSubMenu const& options = *s.getPauseMenu()->getSubMenu(3);
+        EXPECT_EQ(options.getLength(), 2);
+        // A ribbon point lands where the half shows it on the whole screen.
+        int x = 100;
+        int y = 200;
+        int gx = 0;
+        int gy = 0;
+        s.calcGlobalCoordinates(x, y, gx, gy);
+        Menu::toScreenCoordinates(&s, x, y);
+        EXPECT_EQ((std::array<int, 2>{x, y}), (std::array<int, 2>{gx, gy})) << half;
+    }
+    play.choose(StringConstants::MENU_SOUND, 1);
+    EXPECT_EQ(play.screen(1).getState(), S::STATE_SOUND_SETTINGS);
+    EXPECT_EQ(play.screen(0).getState(), S::STATE_PAUSE_MENU);
+    play.choose(StringConstants::MENU_HELP, 0);
+    EXPECT_EQ(play.screen(0).getState(), S::STATE_HELP);
+    EXPECT_EQ(play.screen(1).getState(), S::STATE_SOUND_SETTINGS);
 }
 
 TEST(GameScreenStates, TheSplitScreenResultsContinueToTheMenus) {
