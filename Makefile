@@ -40,11 +40,12 @@ run: build
 	fi
 
 # ThreadSanitizer tree: the media tests (players, audio queue, movie layer), which run their
-# own threads, and a headless start-up of the game (main, frame and loading threads, the media
-# tick); kept out of `make test`.
+# own threads, a headless start-up of the game (main, frame and loading threads, the media
+# tick) and the game played from launch to the end of the story (loading, music and media
+# threads); kept out of `make test`.
 tsan: deps
 	@cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_TSAN=ON >/dev/null
-	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media skyvault
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media test_end_to_end skyvault
 	@cd $(TSAN_DIR) && ctest -L 'media|program' --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build

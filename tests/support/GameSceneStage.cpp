@@ -2,7 +2,10 @@
 
 #include "content/BundleBuilder.h"
 #include "content/demo/DemoBundle.h"
+#include "game/objects/GameObjectCheckpoint.h"
+#include "game/ui/GameScreen.h"
 #include "microedition/media/Manager.h"
+#include "support/LevelObjects.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +31,14 @@ std::string const& demoBundle() {
 
 }  // namespace
 
-GameSceneStage::GameSceneStage() {
-    std::filesystem::path const bundle(m_folders.bundle().path());
-    std::filesystem::remove_all(bundle);
-    std::filesystem::create_directory_symlink(demoBundle(), bundle);
+GameSceneStage::GameSceneStage(GameFolders* folders)
+    : m_ownFolders(folders ? nullptr : std::make_unique<GameFolders>()),
+      m_folders(folders ? folders : m_ownFolders.get()) {
+    std::filesystem::path const bundle(m_folders->bundle().path());
+    if (!std::filesystem::is_symlink(bundle)) {
+        std::filesystem::remove_all(bundle);
+        std::filesystem::create_directory_symlink(demoBundle(), bundle);
+    }
     m_screen = std::make_unique<GlesScreen>(platform::GlesApi::ES2_0, GlesScreen::Backing::Mesa);
     EXPECT_TRUE(m_screen->ok());
     if (!m_screen->ok())
@@ -119,6 +126,78 @@ bool GameSceneStage::runUntil(std::function<bool()> const& condition, int maxFra
 void GameSceneStage::tap(int x, int y, int id) {
     m_engine->pointerPressed(x, y, id, 1);
     m_engine->pointerReleased(x, y, id);
+}
+
+namespace {
+
+constexpr float PACE = 10.0f;  // units per second
+
+bool groundAt(SyloMap& map, float x, float y, float& ground) {
+    MathVector from(x, y + 2.5f, 0.0f);
+    for (int i = 0; i < 20 && map.intersects(from, SyloMap::ATTRIBUTE_SOLID); ++i)
+        from.y += 1.0f;
+    float t = 0.0f;
+    if (!map.calculateCollision(MathLine(from, 0.0f, -1.0f, 0.0f), t, SyloMap::ATTRIBUTE_SOLID))
+        return false;
+    ground = from.y - t;
+    return true;
+}
+
+}  // namespace
+
+GameObjectPlayer* playerOf(SceneGame* scene) {
+    return scene ? GameObjectPlayer::fromObject(scene->getPlayerObject(0)) : nullptr;
+}
+
+bool leadTo(GameSceneStage& stage, float toX, std::function<bool()> const& done, int maxFrames,
+            std::optional<float> endY) {
+    std::optional<MathVector> at;
+    for (int f = 0; f < maxFrames; ++f) {
+        if (done())
+            return true;
+        SceneGame* scene = stage.scene();
+        GameObjectPlayer* player = playerOf(scene);
+        if (!player || !scene->getMap())
+            return false;
+        // A tutorial text over play goes with a tap once it has been up a second.
+        if (scene->getState() == SceneGame::STATE_POPUP_BOX && f % 40 == 39)
+            stage.tap(512, 384);
+        if (scene->getState() == SceneGame::STATE_PLAYING) {
+            if (!at)
+                at = player->getPosition();
+            at->x = std::min(at->x + PACE * GameSceneStage::FRAME_MS * 0.001f, toX);
+            float ground = at->y;
+            if (groundAt(*scene->getMap(), at->x, at->y, ground))
+                at->y = ground;
+            if (at->x >= toX && endY)
+                at->y = *endY;
+            player->getPosition() = *at;
+            player->getVelocity().set(PACE, 0.0f, 0.0f);
+        }
+        stage.frame();
+    }
+    return done();
+}
+
+void playToTheEnd(GameSceneStage& stage) {
+    SceneGame* scene = stage.scene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getState(), SceneGame::STATE_INTRO_CAMERA);
+    ASSERT_TRUE(stage.runUntil([&] { return scene->getState() == SceneGame::STATE_PLAYING; }, 600))
+        << "state " << scene->getState();
+    GameObjectFinish* finish = firstOf<GameObjectFinish>(*scene->getMap());
+    ASSERT_NE(finish, nullptr);
+    MathVector const goal = finish->getPosition();
+    ASSERT_TRUE(leadTo(
+        stage, goal.x, [&] { return scene->getLevelCompletions() > 0; }, 6000, goal.y + 0.5f))
+        << "the finish at " << goal.x << "," << goal.y << " was not reached: state "
+        << scene->getState() << ", runner at " << playerOf(scene)->getPosition().x << ","
+        << playerOf(scene)->getPosition().y << " in state " << playerOf(scene)->getState()
+        << ", screen state " << scene->getGameScreen(0)->getState();
+    EXPECT_EQ(scene->getState(), SceneGame::STATE_FADE_OUT);
+    ASSERT_TRUE(
+        stage.runUntil([&] { return scene->getState() == SceneGame::STATE_LEVEL_COMPLETE; }, 200));
+    EXPECT_GT(scene->getRaceTime(), 0);
 }
 
 }  // namespace testsupport

@@ -1,18 +1,21 @@
 // What the game scene's tests and benchmark share: the whole demo bundle (built once per
 // process), an engine on a hand-moved clock over an OpenGL ES 2.0 screen on Mesa, started the
 // way the application starts it (the real start-up scene, until it hands over to the menu),
-// and levels started through the engine's scene change, played frame by frame.
+// and levels started through the engine's scene change, played frame by frame by a script that
+// leads the runner along the ground to the finish.
 #pragma once
 
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
 #include "game/SceneGame.h"
+#include "game/objects/GameObjectPlayer.h"
 #include "support/EngineScenes.h"
 #include "support/GameFolders.h"
 #include "support/GlesScreen.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace testsupport {
 
@@ -20,7 +23,8 @@ class GameSceneStage {
 public:
     static constexpr int FRAME_MS = 34;
 
-    GameSceneStage();
+    // Over the given folders (a second launch finds what the first saved), else its own.
+    explicit GameSceneStage(GameFolders* folders = nullptr);
     ~GameSceneStage();
     GameSceneStage(GameSceneStage const&) = delete;
     GameSceneStage& operator=(GameSceneStage const&) = delete;
@@ -28,7 +32,7 @@ public:
     // False (with a test failure) when the screen or the start-up did not come up.
     bool ok() const { return m_ok; }
     AppEngine& engine() { return *m_engine; }
-    GameFolders& folders() { return m_folders; }
+    GameFolders& folders() { return *m_folders; }
     ManualFrameClock& clock() { return m_clock; }
     // The game scene while it is the current scene, else null.
     SceneGame* scene() const;
@@ -47,12 +51,25 @@ public:
     void tap(int x, int y, int id = 0);
 
 private:
-    GameFolders m_folders;
+    std::unique_ptr<GameFolders> m_ownFolders;
+    GameFolders* m_folders;
     ManualFrameClock m_clock;
     std::unique_ptr<GlesScreen> m_screen;
     midp::ReferenceCountedPointer<AppEngine> m_engine;
     bool m_ok = false;
     int m_frames = 0;
 };
+
+// The first runner of the scene, or null.
+GameObjectPlayer* playerOf(SceneGame* scene);
+
+// Leads the runner along the ground towards x (each frame the scene runs whole; the runner's
+// own moves are overruled, as a player who never errs), until `done` holds; whether it did.
+// At x the runner is put at height y when given.
+bool leadTo(GameSceneStage& stage, float toX, std::function<bool()> const& done,
+            int maxFrames = 6000, std::optional<float> endY = std::nullopt);
+
+// Plays the started level from the intro camera to the level-complete screen.
+void playToTheEnd(GameSceneStage& stage);
 
 }  // namespace testsupport

@@ -79,6 +79,8 @@ void SceneStartup::update(int dt) {
     // has built its quads.
     if (m_fadeQuadsLoaded.exchange(false))
         m_engine->getQuadManager()->setAnimFrame(AppEngine::FADE_ANIM, AppEngine::FADE_CLEAR_KEY);
+    if (m_runAnimLoaded.exchange(false))
+        m_engine->getLoadingRunAnimPlayer()->startAnim(0, AnimPlayer::LOOP);
     if (m_loadingStep.load() == 4 && m_loaderControl.load() == LOADER_STOP) {
         if (m_elapsed >= SPLASH_MS && !m_engine->isFading() && !m_exited)
             exitStartup();
@@ -149,7 +151,7 @@ void SceneStartup::loadStartupData() {
     engine.doStartupLoading();
     AnimationManager::loadImage(*engine.getAnimManData(), *engine.getResourceManager(),
                                 LOADING_RUN_IMAGE);
-    engine.getLoadingRunAnimPlayer()->startAnim(0, AnimPlayer::LOOP);
+    m_runAnimLoaded.store(true);
     if (ReflectionMapShader* shader = engine.getReflectionShader()) {
         if (m3g::Appearance* appearance =
                 AppEngine::getM3GAssets()->getAppearance(REFLECTION_APPEARANCE))

@@ -80,5 +80,8 @@ private:
     std::atomic<int> m_loaderControl{LOADER_RUN};
     // The loader has built the run-wide quads: the frame thread puts the fade at rest.
     std::atomic<bool> m_fadeQuadsLoaded{false};
+    // The loader has read the running figure's picture: the frame thread, which steps its
+    // animation, starts it.
+    std::atomic<bool> m_runAnimLoaded{false};
     bool m_exited = false;
 };

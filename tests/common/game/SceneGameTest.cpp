@@ -29,87 +29,18 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 
 namespace {
 
 using midp::ReferenceCountedPointer;
 using testsupport::GameSceneStage;
+using testsupport::leadTo;
 using testsupport::objectsOf;
+using testsupport::playerOf;
+using testsupport::playToTheEnd;
 
 constexpr int TUTORIAL = 0;
 constexpr int CHAPTER = 2;
-constexpr float PACE = 10.0f;  // units per second
-
-GameObjectPlayer* playerOf(SceneGame* scene) {
-    return scene ? GameObjectPlayer::fromObject(scene->getPlayerObject(0)) : nullptr;
-}
-
-bool groundAt(SyloMap& map, float x, float y, float& ground) {
-    MathVector from(x, y + 2.5f, 0.0f);
-    for (int i = 0; i < 20 && map.intersects(from, SyloMap::ATTRIBUTE_SOLID); ++i)
-        from.y += 1.0f;
-    float t = 0.0f;
-    if (!map.calculateCollision(MathLine(from, 0.0f, -1.0f, 0.0f), t, SyloMap::ATTRIBUTE_SOLID))
-        return false;
-    ground = from.y - t;
-    return true;
-}
-
-// Leads the runner along the ground towards x (each frame the scene runs whole; the runner's
-// own moves are overruled, as a player who never errs), until `done` holds; whether it did.
-// At x the runner is put at height y when given.
-bool leadTo(GameSceneStage& stage, float toX, std::function<bool()> const& done,
-            int maxFrames = 6000, std::optional<float> endY = std::nullopt) {
-    std::optional<MathVector> at;
-    for (int f = 0; f < maxFrames; ++f) {
-        if (done())
-            return true;
-        SceneGame* scene = stage.scene();
-        GameObjectPlayer* player = playerOf(scene);
-        if (!player || !scene->getMap())
-            return false;
-        // A tutorial text over play goes with a tap once it has been up a second.
-        if (scene->getState() == SceneGame::STATE_POPUP_BOX && f % 40 == 39)
-            stage.tap(512, 384);
-        if (scene->getState() == SceneGame::STATE_PLAYING) {
-            if (!at)
-                at = player->getPosition();
-            at->x = std::min(at->x + PACE * GameSceneStage::FRAME_MS * 0.001f, toX);
-            float ground = at->y;
-            if (groundAt(*scene->getMap(), at->x, at->y, ground))
-                at->y = ground;
-            if (at->x >= toX && endY)
-                at->y = *endY;
-            player->getPosition() = *at;
-            player->getVelocity().set(PACE, 0.0f, 0.0f);
-        }
-        stage.frame();
-    }
-    return done();
-}
-
-// Plays the started level from the intro camera to the level-complete screen.
-void playToTheEnd(GameSceneStage& stage) {
-    SceneGame* scene = stage.scene();
-    ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->getState(), SceneGame::STATE_INTRO_CAMERA);
-    ASSERT_TRUE(stage.runUntil([&] { return scene->getState() == SceneGame::STATE_PLAYING; }, 600))
-        << "state " << scene->getState();
-    GameObjectFinish* finish = testsupport::firstOf<GameObjectFinish>(*scene->getMap());
-    ASSERT_NE(finish, nullptr);
-    MathVector const goal = finish->getPosition();
-    ASSERT_TRUE(leadTo(
-        stage, goal.x, [&] { return scene->getLevelCompletions() > 0; }, 6000, goal.y + 0.5f))
-        << "the finish at " << goal.x << "," << goal.y << " was not reached: state "
-        << scene->getState() << ", runner at " << playerOf(scene)->getPosition().x << ","
-        << playerOf(scene)->getPosition().y << " in state " << playerOf(scene)->getState()
-        << ", screen state " << scene->getGameScreen(0)->getState();
-    EXPECT_EQ(scene->getState(), SceneGame::STATE_FADE_OUT);
-    ASSERT_TRUE(
-        stage.runUntil([&] { return scene->getState() == SceneGame::STATE_LEVEL_COMPLETE; }, 200));
-    EXPECT_GT(scene->getRaceTime(), 0);
-}
 
 // The heap in use, as the address sanitizer counts it (tests build with it); 0 without it.
 // The heap in use once the GL driver has run the draws it queued: the stage never presents a

@@ -1,0 +1,241 @@
+// The game from launch to the end of the story, headless on the demo bundle: the start-up hands
+// over to the title, the menu's own taps start a new game, the tutorial and every chapter level
+// are played to the finish with the end-of-level prompt's "next" leading on, the end of the
+// story and the menu's end-of-game results are seen, a speed run is chosen on its level select
+// and run, and the game quits. A second launch over the same folders finds the progress, the
+// achievements and the ghost its speed run races. Twice, from fresh folders, the race times and
+// the ghost files are the same byte for byte.
+#include "UIWindows/ChapterSelectWindow.h"
+#include "UIWindows/EndOfLevelPrompt.h"
+#include "UIWindows/WindowStore.h"
+#include "game/AchievementData.h"
+#include "game/AppEngine.h"
+#include "game/LevelData.h"
+#include "game/SceneGame.h"
+#include "game/SceneMenu.h"
+#include "game/world/GameObjectGhost.h"
+#include "support/GameSceneStage.h"
+#include "support/TextBundle.h"
+#include "text/StringConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::GameFolders;
+using testsupport::GameSceneStage;
+
+// The first chapter level.
+constexpr int SPEED_RUN_LEVEL = 2;
+
+// What one play of the story leaves behind.
+struct StoryRun {
+    std::vector<int> levels;
+    std::vector<int> raceTimes;
+    int badges = 0;
+    std::map<std::string, std::vector<uint8_t>> ghosts;
+};
+
+SceneMenu* menuOf(GameSceneStage& stage) {
+    if (stage.engine().getCurrentSceneId() != Scene::SCENE_MENU)
+        return nullptr;
+    // The engine holds the scene for as long as it is current.
+    return dynamic_cast<SceneMenu*>(stage.engine().getCurrentScene().get());
+}
+
+bool settleIn(GameSceneStage& stage, int state) {
+    return stage.runUntil(
+        [&] {
+            SceneMenu* menu = menuOf(stage);
+            return menu && menu->getCurrentState() == state &&
+                   menu->getPhase() == SceneMenu::PHASE_ACTIVE && !stage.engine().isFading();
+        },
+        600);
+}
+
+// The only window open, once it has slid into place; null when another or none is open.
+template <typename W>
+W* windowOpen(GameSceneStage& stage) {
+    UI::WindowStore& store = *stage.engine().getWindowStore();
+    if (!stage.runUntil([&] { return store.getWindowCount() == 1; }, 200))
+        return nullptr;
+    stage.runUntil([] { return false; }, 20);
+    return store.getWindowCount() == 1 ? dynamic_cast<W*>(store.getWindow(0)) : nullptr;
+}
+
+void tapOn(GameSceneStage& stage, UI::Window const& window, UI::WindowElement const& element) {
+    stage.tap(window.getX() + element.getX() + element.getWidth() / 2,
+              window.getY() + element.getY() + element.getHeight() / 2);
+    stage.frame();
+}
+
+// The title's tap, then the main menu at rest.
+void throughTheTitle(GameSceneStage& stage) {
+    ASSERT_TRUE(settleIn(stage, SceneMenu::TITLE));
+    ASSERT_TRUE(stage.runUntil([&] { return menuOf(stage)->isTitleTapEnabled(); }, 300));
+    stage.tap(512, 384);
+    ASSERT_TRUE(settleIn(stage, SceneMenu::MAIN_MENU));
+}
+
+// Opens the play ribbon and chooses its item as a finger does: the first touch moves the bar
+// to its row, the second chooses.
+void choosePlayItem(GameSceneStage& stage, int item) {
+    SceneMenu& menu = *menuOf(stage);
+    QuadManager& quads = *stage.engine().getQuadManager();
+    MenuMainSubMenu& play = *menu.getMainMenu().getSubMenu(0);
+    int const x = quads.getMeshX(play.getButtonMesh());
+    stage.tap(x, quads.getMeshY(play.getButtonMesh()));
+    ASSERT_TRUE(stage.runUntil([&] { return play.isActive(); }, 200));
+    int row = 0;
+    while (row < play.getLength() && play.getItem(row) != item)
+        ++row;
+    ASSERT_LT(row, play.getLength()) << "no item " << item << " on the play ribbon";
+    int const y = play.getBaseY() - MenuMainSubMenu::BAR_OFFSET - MenuMainSubMenu::ROW_HEIGHT * row;
+    stage.tap(x, y);
+    ASSERT_TRUE(stage.runUntil([&] { return !play.isBarMoving(); }, 200));
+    stage.tap(x, y);
+    stage.frame();
+}
+
+// The speed runs' level select, its arrows to the level and its select button: the level
+// loads and its first tap starts it.
+void speedRunFromTheLevelSelect(GameSceneStage& stage, int level) {
+    ASSERT_NO_FATAL_FAILURE(choosePlayItem(stage, StringConstants::MENU_SPEED_RUN));
+    ASSERT_TRUE(settleIn(stage, SceneMenu::LEVEL_SELECT_SPEEDRUN));
+    auto* select = windowOpen<UI::ChapterSelectSpeedrunWindow>(stage);
+    ASSERT_NE(select, nullptr);
+    Level const* wanted = AppEngine::getLevelData()->getLevel(level);
+    for (int i = 0; i < 10 && select->getSelectedLevel() != wanted; ++i) {
+        tapOn(stage, *select, select->getRightArrow());
+        stage.runUntil([] { return false; }, 15);
+    }
+    ASSERT_EQ(select->getSelectedLevel(), wanted);
+    tapOn(stage, *select, select->getSelectButton());
+    ASSERT_TRUE(stage.runUntil([&] { return stage.scene() != nullptr; }, 600));
+    EXPECT_EQ(AppEngine::getLevelData()->getCurrentLevelIndex(), level);
+    EXPECT_EQ(AppEngine::getLevelData()->getGameMode(), LevelData::MODE_SPEED_RUN);
+    ASSERT_TRUE(stage.loadAndTap());
+}
+
+// Launch, a new game through the menu, every story level to the finish, the end of the story
+// and its results, a speed run; the game quits when the stage goes.
+void playTheStory(GameFolders& folders, StoryRun& run) {
+    GameSceneStage stage(&folders);
+    ASSERT_TRUE(stage.ok());
+    ASSERT_NO_FATAL_FAILURE(throughTheTitle(stage));
+    ASSERT_NO_FATAL_FAILURE(choosePlayItem(stage, StringConstants::MENU_NEW_GAME));
+    ASSERT_TRUE(settleIn(stage, SceneMenu::GAME_INTRO));
+    ASSERT_TRUE(
+        stage.runUntil([&] { return !stage.engine().getQuadManager()->isAnimating(0); }, 600));
+    stage.tap(512, 384);
+    ASSERT_TRUE(stage.runUntil([&] { return stage.scene() != nullptr; }, 600));
+
+    LevelData& levels = *AppEngine::getLevelData();
+    for (;;) {
+        int const level = levels.getCurrentLevelIndex();
+        SCOPED_TRACE(level);
+        run.levels.push_back(level);
+        ASSERT_TRUE(stage.loadAndTap());
+        ASSERT_NO_FATAL_FAILURE(testsupport::playToTheEnd(stage));
+        run.raceTimes.push_back(stage.scene()->getRaceTime());
+        EXPECT_TRUE(levels.getLevel(level)->isLevelComplete());
+        bool const last = levels.isCurrentLevelLastStory();
+        auto* prompt = windowOpen<UI::StoryEndOfLevelPrompt>(stage);
+        ASSERT_NE(prompt, nullptr);
+        tapOn(stage, *prompt, prompt->getNextButton());
+        if (last)
+            break;
+        ASSERT_TRUE(stage.runUntil(
+            [&] {
+                return levels.getCurrentLevelIndex() != level && stage.scene() &&
+                       stage.scene()->getState() == SceneGame::STATE_LOADING;
+            },
+            300));
+    }
+
+    // The end of the story: its screen, a tap once its prompt shows, then the results.
+    ASSERT_TRUE(stage.runUntil(
+        [&] { return stage.scene()->getState() == SceneGame::STATE_END_OF_STORY; }, 300));
+    ASSERT_TRUE(stage.runUntil([&] { return !stage.engine().isFading(); }, 300));
+    stage.runUntil([] { return false; }, 3000 / GameSceneStage::FRAME_MS + 2);
+    stage.tap(512, 384);
+    // The results answer while they enter: no resting there.
+    ASSERT_TRUE(stage.runUntil(
+        [&] {
+            return menuOf(stage) &&
+                   menuOf(stage)->getCurrentState() == SceneMenu::GAME_COMPLETE_RESULTS;
+        },
+        600));
+    auto* results = windowOpen<UI::EndOfGameResultsWindow>(stage);
+    ASSERT_NE(results, nullptr);
+    tapOn(stage, *results, results->getContinueButton());
+    ASSERT_TRUE(settleIn(stage, SceneMenu::MAIN_MENU));
+
+    // With the story done, a speed run: its time and its ghost are kept.
+    ASSERT_NO_FATAL_FAILURE(speedRunFromTheLevelSelect(stage, SPEED_RUN_LEVEL));
+    EXPECT_EQ(stage.scene()->getGhostRunner(), nullptr) << "never run: no ghost";
+    ASSERT_NO_FATAL_FAILURE(testsupport::playToTheEnd(stage));
+    run.raceTimes.push_back(stage.scene()->getRaceTime());
+    EXPECT_TRUE(stage.scene()->isNewBestTime());
+    run.badges = AppEngine::getAchievementData()->getBadgeCount();
+
+    for (auto const& entry : std::filesystem::directory_iterator(folders.documents().path())) {
+        std::string const name = entry.path().filename().string();
+        if (name.starts_with("Ghost") || name == SceneGame::LAST_GHOST_ANIMATION_FILENAME)
+            run.ghosts[name] = testsupport::readBytes(entry.path().string());
+    }
+}
+
+TEST(EndToEnd, TheStoryFromLaunchToItsEndSavedAndFoundAgainTheSameEveryRun) {
+    StoryRun first;
+    GameFolders folders;
+    ASSERT_NO_FATAL_FAILURE(playTheStory(folders, first));
+    // The tutorial and every chapter level, in the table's order.
+    std::vector<int> const story = {0, 1, 2, 3, 4};
+    EXPECT_EQ(first.levels, story);
+    ASSERT_EQ(first.raceTimes.size(), story.size() + 1);
+    for (int time : first.raceTimes)
+        EXPECT_GT(time, 0);
+    std::filesystem::path const documents(folders.documents().path());
+    EXPECT_TRUE(std::filesystem::exists(documents / LevelData::PROGRESS_FILENAME));
+    EXPECT_TRUE(std::filesystem::exists(documents / AchievementData::SAVE_FILENAME));
+    EXPECT_GT(first.badges, 0);
+    // The speed run's ghost, and the last run's.
+    EXPECT_EQ(first.ghosts.size(), 2u);
+
+    {
+        // A second launch over the same folders finds the progress, the achievements and the
+        // ghost: the speed run races it.
+        GameSceneStage again(&folders);
+        ASSERT_TRUE(again.ok());
+        LevelData& levels = *AppEngine::getLevelData();
+        for (int level : story)
+            EXPECT_TRUE(levels.getLevel(level)->isLevelComplete()) << level;
+        EXPECT_TRUE(levels.isStoryLevelComplete());
+        EXPECT_EQ(levels.getLevel(SPEED_RUN_LEVEL)->getBestSpeedRunTimeMillis(),
+                  first.raceTimes.back());
+        EXPECT_EQ(AppEngine::getAchievementData()->getBadgeCount(), first.badges);
+        ASSERT_NO_FATAL_FAILURE(throughTheTitle(again));
+        ASSERT_NO_FATAL_FAILURE(speedRunFromTheLevelSelect(again, SPEED_RUN_LEVEL));
+        GameObjectGhost* ghost = again.scene()->getGhostRunner();
+        ASSERT_NE(ghost, nullptr);
+        EXPECT_GT(ghost->getDuration(), 0);
+    }
+
+    StoryRun second;
+    GameFolders fresh;
+    ASSERT_NO_FATAL_FAILURE(playTheStory(fresh, second));
+    EXPECT_EQ(second.levels, first.levels);
+    EXPECT_EQ(second.raceTimes, first.raceTimes);
+    EXPECT_EQ(second.badges, first.badges);
+    ASSERT_EQ(second.ghosts.size(), first.ghosts.size());
+    for (auto const& [name, bytes] : first.ghosts)
+        EXPECT_TRUE(second.ghosts[name] == bytes) << name;
+}
+
+}  // namespace
