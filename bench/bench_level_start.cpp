@@ -64,9 +64,7 @@ struct Game {
     }
 
     bool make() {
-        if (!glbench::openView(view, BENCH_BUNDLE))
-            return false;
-        graphics = glbench::showDisplay(view);
+        graphics = glbench::openDisplay(view, BENCH_BUNDLE);
         if (!graphics)
             return false;
         char pattern[] = "/tmp/bench_level_start.XXXXXX";
