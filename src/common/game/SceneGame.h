@@ -9,9 +9,10 @@
 // map and screen count and make the screens themselves; the calls the scene then only records
 // (completions, restarts, popups, cutscenes) can be read back.
 //
-// Threads: the loading thread runs run() (steps 0 to 6 and 13); everything else runs on the
-// frame thread. The step number, the loader control and the thread handle are shared and are
-// atomics or behind the thread lock; ending or destroying the scene stops and joins a loader
+// Threads: the loading thread runs run() (the map, data, screens and sounds, and the final
+// hand-over); the GL work of loading and everything else runs on the frame thread. The loading
+// step, the loader control and the thread handle are shared and are atomics or behind the
+// thread lock; ending or destroying the scene stops and joins a loader
 // that still runs before anything it uses goes away.
 #pragma once
 
