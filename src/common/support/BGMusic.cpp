@@ -19,6 +19,21 @@ uint32_t clockLow32() {
 
 }  // namespace
 
+class BGMusic::Section {
+public:
+    explicit Section(BGMusic& music) : m_music(music), m_lock(music.m_mutex) {}
+    ~Section() {
+        m_lock.unlock();
+        m_music.applyPendingIfFree();
+    }
+    Section(Section const&) = delete;
+    Section& operator=(Section const&) = delete;
+
+private:
+    BGMusic& m_music;
+    std::unique_lock<std::mutex> m_lock;
+};
+
 BGMusic::BGMusic(SoundManager& soundManager)
     : m_soundManager(soundManager), m_lastTickTime(clockLow32()) {}
 
@@ -30,39 +45,76 @@ midp::Class* BGMusic::getClass() const {
 
 void BGMusic::playerUpdate(midp::Player const* /*player*/, char const* event,
                            midp::Object* /*data*/) {
-    Report report;
+    Pending::Kind kind;
     if (std::strcmp(event, midp::PlayerListener::STOPPED) == 0)
-        report = REPORT_STOPPED;
+        kind = Pending::REPORT_STOPPED;
     else if (std::strcmp(event, midp::PlayerListener::END_OF_MEDIA) == 0)
-        report = REPORT_END_OF_MEDIA;
+        kind = Pending::REPORT_END_OF_MEDIA;
     else if (std::strcmp(event, midp::PlayerListener::CLOSED) == 0)
-        report = REPORT_CLOSED;
+        kind = Pending::REPORT_CLOSED;
     else
         return;
-    std::lock_guard<std::mutex> guard(m_reportLock);
-    m_reports.push_back(report);
+    // Only queued: the reporting audio thread may be the one a tick is waiting for.
+    std::lock_guard<std::mutex> guard(m_pendingLock);
+    m_pending.push_back({kind});
 }
 
-void BGMusic::applyReportsLocked() {
-    std::vector<Report> reports;
+void BGMusic::post(Pending pending) {
     {
-        std::lock_guard<std::mutex> guard(m_reportLock);
-        reports.swap(m_reports);
+        std::lock_guard<std::mutex> guard(m_pendingLock);
+        m_pending.push_back(pending);
     }
-    for (Report report : reports) {
-        switch (report) {
-            case REPORT_STOPPED:
-                m_state = STATE_STOPPED;
-                break;
-            case REPORT_END_OF_MEDIA:
-                if (m_state == STATE_PLAYING)
+    applyPendingIfFree();
+}
+
+void BGMusic::applyPendingIfFree() {
+    // Whoever holds the lock when this gives up looks again after letting go, so no entry
+    // waits longer than the section in progress.
+    while (hasPending()) {
+        std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+        if (!lock.owns_lock())
+            return;
+        applyPendingLocked();
+    }
+}
+
+bool BGMusic::hasPending() {
+    std::lock_guard<std::mutex> guard(m_pendingLock);
+    return !m_pending.empty();
+}
+
+void BGMusic::applyPendingLocked() {
+    // Taking up one entry can queue more (a stop asked of the sound manager reports back).
+    for (;;) {
+        std::vector<Pending> pending;
+        {
+            std::lock_guard<std::mutex> guard(m_pendingLock);
+            pending.swap(m_pending);
+        }
+        if (pending.empty())
+            return;
+        for (Pending const& entry : pending) {
+            switch (entry.kind) {
+                case Pending::REPORT_STOPPED:
                     m_state = STATE_STOPPED;
-                break;
-            case REPORT_CLOSED:
-                // A closed player makes way for the requested track, after a short delay.
-                m_state = STATE_START_PENDING;
-                m_startDelay = RESTART_DELAY_MS;
-                break;
+                    break;
+                case Pending::REPORT_END_OF_MEDIA:
+                    if (m_state == STATE_PLAYING)
+                        m_state = STATE_STOPPED;
+                    break;
+                case Pending::REPORT_CLOSED:
+                    // A closed player makes way for the requested track, after a short delay.
+                    m_state = STATE_START_PENDING;
+                    m_startDelay = RESTART_DELAY_MS;
+                    break;
+                case Pending::PLAY:
+                    playMusicLocked(entry.track, entry.flags);
+                    break;
+                case Pending::BE_QUIET:
+                    m_audible = false;
+                    refreshVolumeLocked();
+                    break;
+            }
         }
     }
 }
@@ -79,8 +131,10 @@ void BGMusic::run() {
 }
 
 void BGMusic::playMusic(int track, int flags) {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    applyReportsLocked();
+    post({Pending::PLAY, track, flags});
+}
+
+void BGMusic::playMusicLocked(int track, int flags) {
     int const previous = m_requestedTrack;
     m_audible = true;
     m_requestedTrack = track;
@@ -88,45 +142,49 @@ void BGMusic::playMusic(int track, int flags) {
     m_forceRestart = (flags & FLAG_FORCE_RESTART) != 0;
     if (m_state == STATE_PLAYING) {
         if (m_forceRestart || track != previous)
-            restartMusicLocked();
+            stopPlayingLocked();
     } else if (m_state == STATE_NONE) {
         m_state = STATE_START_PENDING;
     }
 }
 
 void BGMusic::restartMusic() {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    Section section(*this);
     restartMusicLocked();
 }
 
 void BGMusic::restartMusicLocked() {
+    stopPlayingLocked();
+    applyPendingLocked();
+}
+
+void BGMusic::stopPlayingLocked() {
     if (m_state != STATE_PLAYING)
         return;
     m_state = STATE_STOPPING;
     m_soundManager.stopEvent(m_playingHandle);
-    applyReportsLocked();
 }
 
 void BGMusic::suspend() {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    Section section(*this);
     if (m_suspended.load())
         return;
     m_suspended.store(true);
-    applyReportsLocked();
+    applyPendingLocked();
     if (m_state != STATE_PLAYING)
         return;
     m_state = STATE_STOPPING;
     m_soundManager.stopEvent(m_playingHandle);
     // The stop takes effect on the audio system's threads; give it time before unloading.
     midp::Thread::sleep(SUSPEND_WAIT_MS);
-    applyReportsLocked();
+    applyPendingLocked();
     m_state = STATE_UNLOADED;
     m_soundManager.unloadEvent(m_loadedTrack);
-    applyReportsLocked();
+    applyPendingLocked();
 }
 
 void BGMusic::resume() {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    Section section(*this);
     if (!m_suspended.load())
         return;
     m_suspended.store(false);
@@ -137,13 +195,11 @@ void BGMusic::resume() {
 }
 
 void BGMusic::beQuiet() {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_audible = false;
-    refreshVolumeLocked();
+    post({Pending::BE_QUIET});
 }
 
 void BGMusic::refreshVolume() {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    Section section(*this);
     refreshVolumeLocked();
 }
 
@@ -157,10 +213,12 @@ void BGMusic::close() {
 }
 
 void BGMusic::update(int dt) {
-    if (m_suspended.load())
+    if (m_suspended.load()) {
+        applyPendingIfFree();  // never waits: nothing else advances while suspended
         return;
-    std::lock_guard<std::mutex> guard(m_mutex);
-    applyReportsLocked();
+    }
+    Section section(*this);
+    applyPendingLocked();
     if (m_checkingOtherAudio) {
         m_checkCountdown -= dt;
         if (m_checkCountdown <= 0) {
@@ -190,13 +248,13 @@ void BGMusic::update(int dt) {
             m_soundManager.addPlayerListener(track, this);
             m_playingHandle = m_soundManager.playEvent(track, 1.0f);
             m_state = STATE_PLAYING;
-            applyReportsLocked();
+            applyPendingLocked();
         }
     }
     if (m_state == STATE_STOPPED && running) {
         m_state = STATE_UNLOADED;
         m_soundManager.unloadEvent(m_loadedTrack);
-        applyReportsLocked();
+        applyPendingLocked();
     }
 }
 

@@ -5,10 +5,12 @@
 //
 // Threads: the music thread ticks update every 100 ms; suspend, resume, playMusic and beQuiet
 // come from the frame thread; the players' reports come from the audio system's threads. All of
-// the music state sits behind one lock. A report only queues its event under a small lock of its
-// own and the state machine takes it up under the main lock, at the start of a tick and right
-// after each call into the sound manager, so a report never waits on a thread that is itself
-// waiting on the sound manager.
+// the music state sits behind one lock. A report, a track request or a call to be quiet only
+// queues itself under a small lock of its own, and the state machine takes it up under the main
+// lock: at once when that lock is free, otherwise at the start of a tick, right after each call
+// into the sound manager and before the tick lets go. So neither a report nor the frame thread
+// waits on a tick that is itself waiting on the sound manager (starting a streamed track blocks
+// for its buffer fills, about a second).
 #pragma once
 
 #include "microedition/Runnable.h"
@@ -48,7 +50,7 @@ public:
     // The music thread: a tick every 100 ms until closed.
     void run() override;
 
-    // Asks for a track; flags FLAG_FORCE_RESTART and FLAG_KEEP_AUDIBLE.
+    // Asks for a track; flags FLAG_FORCE_RESTART and FLAG_KEEP_AUDIBLE. Never waits for a tick.
     void playMusic(int track, int flags);
     // Stops the playing track; the state machine starts the requested one once it closed.
     void restartMusic();
@@ -57,6 +59,7 @@ public:
     void suspend();
     // Lets the music start again once no other audio plays.
     void resume();
+    // Mutes the music group; never waits for a tick.
     void beQuiet();
     void refreshVolume();
     // Ends the thread's loop after its current sleep.
@@ -67,7 +70,7 @@ public:
     // One tick of dt milliseconds (the music thread's; tests drive it directly).
     void update(int dt);
 
-    // A snapshot of the state, for the application and tests.
+    // A snapshot of the state, for tests; what is still queued is not in it.
     State getState() const;
     bool isAudible() const;
     bool isSuspended() const { return m_suspended.load(); }
@@ -76,12 +79,28 @@ public:
     int getPlayingHandle() const;
 
 private:
-    enum Report { REPORT_STOPPED, REPORT_END_OF_MEDIA, REPORT_CLOSED };
+    // What the other threads hand to the state machine, in the order they arrived.
+    struct Pending {
+        enum Kind { REPORT_STOPPED, REPORT_END_OF_MEDIA, REPORT_CLOSED, PLAY, BE_QUIET };
+        Kind kind;
+        int track = -1;
+        int flags = 0;
+    };
 
+    // The main lock, held by a thread that changes the state; letting it go takes up what was
+    // queued meanwhile (a thread that found the lock busy leaves its entry to the holder).
+    class Section;
+
+    void post(Pending pending);
+    // Takes up what is queued unless another thread holds the main lock.
+    void applyPendingIfFree();
+    bool hasPending();
     // Each with the main lock held.
+    void playMusicLocked(int track, int flags);
     void restartMusicLocked();
+    void stopPlayingLocked();
     void refreshVolumeLocked();
-    void applyReportsLocked();
+    void applyPendingLocked();
 
     SoundManager& m_soundManager;
     bool m_audible = false;
@@ -100,6 +119,6 @@ private:
     // The low 32 bits of the clock at the last tick.
     uint32_t m_lastTickTime;
     mutable std::mutex m_mutex;
-    std::mutex m_reportLock;
-    std::vector<Report> m_reports;
+    std::mutex m_pendingLock;
+    std::vector<Pending> m_pending;
 };

@@ -10,7 +10,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -27,6 +30,33 @@ enum Track { TRACK_A, TRACK_B, TRACK_SHORT };
 constexpr int MUSIC_GROUP = 0;
 
 using testsupport::OtherAudioRuntime;
+
+// Holds a tick inside its other-audio check (under the music's lock) until opened.
+class GatedRuntime : public OtherAudioRuntime {
+public:
+    bool isOtherAudioPlaying() override {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_entered = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+        return false;
+    }
+    void waitUntilEntered() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [this] { return m_entered; });
+    }
+    void open() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_open = false;
+};
 
 class BGMusicTest : public testing::Test {
 protected:
@@ -246,6 +276,34 @@ TEST_F(BGMusicTest, TheMusicThreadTicksUntilClosed) {
     thread->join();
     EXPECT_FALSE(thread->isAlive());
     EXPECT_EQ(m_sounds.getVolumeGroup(MUSIC_GROUP), SoundManager::MIN_VOLUME);
+}
+
+TEST_F(BGMusicTest, TheFrameThreadsRequestsNeverWaitForATickAndAreNotLost) {
+    ReferenceCountedPointer<GatedRuntime> gated = new GatedRuntime();
+    midp::Runtime::setRuntime(gated);
+    m_music->playMusic(TRACK_A, BGMusic::FLAG_KEEP_AUDIBLE);
+    std::thread tick([this] { m_music->update(BGMusic::TICK_MS); });
+    gated->waitUntilEntered();
+    // The tick holds the lock; the requests return at once all the same.
+    std::future<void> requests = std::async(std::launch::async, [this] {
+        m_music->beQuiet();
+        m_music->playMusic(TRACK_B, BGMusic::FLAG_KEEP_AUDIBLE);
+    });
+    bool const returned =
+        requests.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    gated->open();
+    tick.join();
+    ASSERT_TRUE(returned);
+    // The tick started the track asked for before it, then took up the new request: the
+    // first track stops (within that tick it may already be unloaded) and the second follows.
+    EXPECT_EQ(m_music->getRequestedTrack(), TRACK_B);
+    EXPECT_NE(m_music->getState(), BGMusic::STATE_PLAYING);
+    EXPECT_FALSE(m_sounds.isHandlePlaying(TRACK_A));
+    ASSERT_TRUE(reaches(BGMusic::STATE_START_PENDING));
+    EXPECT_GT(ticksUntilPlaying(), 0);
+    EXPECT_EQ(m_music->getLoadedTrack(), TRACK_B);
+    EXPECT_TRUE(m_sounds.isHandlePlaying(TRACK_B));
+    midp::Runtime::setRuntime(m_runtime);
 }
 
 TEST_F(BGMusicTest, ReportsFromAnyThreadAreTakenUpUnderTheLock) {
