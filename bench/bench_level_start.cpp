@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,8 @@ struct Game {
     // Frames of the last start, all of them and those that waited for the loading.
     int frames = 0;
     int loadingFrames = 0;
+    // The most images waiting for the GPU at once: one loading frame each.
+    int images = 0;
 
     ~Game() {
         if (engine)
@@ -45,6 +48,8 @@ struct Game {
         if (midp::ReferenceCountedPointer<Scene> const scene = engine->getCurrentScene())
             scene->render(graphics);
         engine->paint(graphics);
+        if (SceneGame const* game = scene())
+            images = std::max(images, game->getUploadQueueSize());
     }
 
     template <typename Condition>
@@ -108,6 +113,7 @@ struct Game {
     // The measured road: choose, load, tap, first frame of play.
     bool start() {
         frames = 0;
+        images = 0;
         AppEngine::getLevelData()->setCurrentLevelByIndex(LevelData::MODE_SPEED_RUN, level);
         engine->changeScene(Scene::SCENE_GAME);
         frame();
@@ -145,6 +151,7 @@ void BM_LevelStart(benchmark::State& state) {
         // GPU: the frames of the start explain most of its time.
         state.counters["frames"] = game.frames;
         state.counters["loading_frames"] = game.loadingFrames;
+        state.counters["images"] = game.images;
         // Back to the menu between runs, not measured.
         state.PauseTiming();
         game.engine->changeScene(Scene::SCENE_MENU, 2);
