@@ -6,7 +6,6 @@
 #include "UIWindows/LoadingScreen.h"
 #include "game/SceneGame.h"
 #include "game/SceneMenu.h"
-#include "game/ScenePlaceholder.h"
 #include "game/SceneStartup.h"
 #include "generic/GameCenter.h"
 #include "generic/MediaPicker.h"
@@ -40,7 +39,7 @@ Scene* makeScene(AppEngine* engine, int id) {
         return new SceneMenu(engine);
     if (id == Scene::SCENE_GAME)
         return new SceneGame(engine);
-    return new ScenePlaceholder(engine, id);
+    return nullptr;  // performChangeScene lets no other id through
 }
 
 // The thread's own wait: 1 ms at a time, as the runtime yields.
