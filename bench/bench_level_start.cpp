@@ -3,6 +3,9 @@
 // thread's texture uploads, shader warm-up and first pass, the tap, the fade and the level's
 // start. The level is the demo's largest (by map file), in a speed run. Frames run back to
 // back; the loading thread works beside them as in the game. The target is under 1 s.
+// paced_ms is the same road at the game loop's pace, where no frame is shorter than 34 ms: it
+// adds the fades' own length (the loading screen's fade in, which the loader waits for, and the
+// fade after the tap).
 #include "GlBench.h"
 
 #include "game/AppEngine.h"
@@ -13,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,6 +36,8 @@ struct Game {
     int loadingFrames = 0;
     // The most images waiting for the GPU at once: one loading frame each.
     int images = 0;
+    // The start's time had each frame lasted at least FRAME_MS, as in the game loop.
+    double pacedMs = 0;
 
     ~Game() {
         if (engine)
@@ -43,6 +49,7 @@ struct Game {
 
     void frame(int ms = FRAME_MS) {
         ++frames;
+        auto const begin = std::chrono::steady_clock::now();
         engine->update(ms);
         // Without its frame thread the engine leaves its scene to the caller to draw.
         if (midp::ReferenceCountedPointer<Scene> const scene = engine->getCurrentScene())
@@ -50,6 +57,9 @@ struct Game {
         engine->paint(graphics);
         if (SceneGame const* game = scene())
             images = std::max(images, game->getUploadQueueSize());
+        std::chrono::duration<double, std::milli> const took =
+            std::chrono::steady_clock::now() - begin;
+        pacedMs += std::max<double>(FRAME_MS, took.count());
     }
 
     template <typename Condition>
@@ -114,6 +124,7 @@ struct Game {
     bool start() {
         frames = 0;
         images = 0;
+        pacedMs = 0;
         AppEngine::getLevelData()->setCurrentLevelByIndex(LevelData::MODE_SPEED_RUN, level);
         engine->changeScene(Scene::SCENE_GAME);
         frame();
@@ -152,6 +163,7 @@ void BM_LevelStart(benchmark::State& state) {
         state.counters["frames"] = game.frames;
         state.counters["loading_frames"] = game.loadingFrames;
         state.counters["images"] = game.images;
+        state.counters["paced_ms"] = game.pacedMs;
         // Back to the menu between runs, not measured.
         state.PauseTiming();
         game.engine->changeScene(Scene::SCENE_MENU, 2);
