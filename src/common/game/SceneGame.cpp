@@ -167,17 +167,17 @@ void SceneGame::end() {
 void SceneGame::resume() {
     if (BGMusic* music = m_engine->getBGMusic())
         music->resume();
-    int paused = LOADER_PAUSE;
-    m_loaderControl.compare_exchange_strong(paused, LOADER_RUN);
+    int paused = SceneLoader::PAUSE;
+    m_loaderControl.compare_exchange_strong(paused, SceneLoader::RUN);
 }
 
 void SceneGame::pause() {
     if (BGMusic* music = m_engine->getBGMusic())
         music->suspend();
     // A loader waits while the application is away.
-    int running = LOADER_RUN;
+    int running = SceneLoader::RUN;
     if (hasLoadingThread())
-        m_loaderControl.compare_exchange_strong(running, LOADER_PAUSE);
+        m_loaderControl.compare_exchange_strong(running, SceneLoader::PAUSE);
     if (m_state != STATE_INTRO_CAMERA && m_state != STATE_PLAYING && m_state != STATE_CAMERAS &&
         m_state != STATE_NEXT_LEVEL)
         return;
@@ -209,9 +209,9 @@ void SceneGame::updateLoading(int dt) {
     if (m_loadingThread) {
         lock.unlock();
         // The loader has the processor while the loading screen waits.
-        m_engine->getFrameClock().sleep(LOADER_FRAME_SLEEP_MS);
-    } else if (!m_engine->isFading() && m_loaderControl.load() != LOADER_STOP) {
-        m_loaderControl.store(LOADER_RUN);
+        m_engine->getFrameClock().sleep(SceneLoader::FRAME_SLEEP_MS);
+    } else if (!m_engine->isFading() && m_loaderControl.load() != SceneLoader::STOP) {
+        m_loaderControl.store(SceneLoader::RUN);
         m_loadingThread = new midp::Thread(this);
         m_loadingThread->start();
     }
@@ -234,7 +234,7 @@ void SceneGame::updateLoadingState() {
     loaderStep(step);
     if (step == LAST_LOADING_STEP) {
         setLoadingMarker(LOADING_DONE);
-        m_loaderControl.store(LOADER_STOP);
+        m_loaderControl.store(SceneLoader::STOP);
         std::lock_guard<std::mutex> lock(m_threadLock);
         m_loadingThread = nullptr;
         return;

@@ -115,15 +115,9 @@ public:
     static constexpr float GAME_NEAR_CLIP = 3.5f;
     static constexpr int COMBAT_TIME = 1750;
     static constexpr int LOADING_DONE = 100;
-    static constexpr int LOADER_FRAME_SLEEP_MS = SceneLoader::FRAME_SLEEP_MS;
     static constexpr int LAST_LOADING_STEP = 13;
     static constexpr int NO_STRING = 2048;
     static constexpr int FADE_WHITE = 0xFFFFFF;
-
-    // Loader control.
-    static constexpr int LOADER_RUN = SceneLoader::RUN;
-    static constexpr int LOADER_PAUSE = SceneLoader::PAUSE;
-    static constexpr int LOADER_STOP = SceneLoader::STOP;
 
     // Message texts of the upload wait.
     static constexpr int TEXT_TIME_POSTED = 2380;
@@ -379,7 +373,7 @@ private:
     // Loading (shared with the loading thread).
     mutable std::mutex m_threadLock;
     midp::ReferenceCountedPointer<midp::Thread> m_loadingThread;
-    std::atomic<int> m_loaderControl{LOADER_RUN};
+    std::atomic<int> m_loaderControl{SceneLoader::RUN};
     std::atomic<int> m_loadingStep{0};
     std::map<m3g::Image2D*, midp::ReferenceCountedPointer<m3g::Image2D>> m_uploadQueue;
 

@@ -258,8 +258,8 @@ void SceneMenu::pause() {
     if (BGMusic* music = m_engine->getBGMusic())
         music->suspend();
     if (m_currentState == LOADING) {
-        int run = LOADER_RUN;
-        m_loaderControl.compare_exchange_strong(run, LOADER_PAUSE);
+        int run = SceneLoader::RUN;
+        m_loaderControl.compare_exchange_strong(run, SceneLoader::PAUSE);
     }
     qk::QKTallyManager::getInstance()->MTXpause();
 }
@@ -268,8 +268,8 @@ void SceneMenu::resume() {
     if (BGMusic* music = m_engine->getBGMusic())
         music->resume();
     if (m_currentState == LOADING) {
-        int paused = LOADER_PAUSE;
-        m_loaderControl.compare_exchange_strong(paused, LOADER_RUN);
+        int paused = SceneLoader::PAUSE;
+        m_loaderControl.compare_exchange_strong(paused, SceneLoader::RUN);
     }
     qk::QKTallyManager::getInstance()->MTXresume();
 }
@@ -809,8 +809,8 @@ void SceneMenu::updateLoading(int dt) {
         return;
     }
     std::lock_guard<std::mutex> lock(m_threadLock);
-    if (!m_loaderThread && m_loaderControl.load() == LOADER_RUN && m_loadingStep.load() <= 4 &&
-        !engine.isFading()) {
+    if (!m_loaderThread && m_loaderControl.load() == SceneLoader::RUN &&
+        m_loadingStep.load() <= 4 && !engine.isFading()) {
         m_loaderThread = new midp::Thread(this);
         m_loaderThread->start();
     } else {
@@ -840,7 +840,7 @@ void SceneMenu::updateLoadingState() {
             break;
         case 4: {
             precacheAchievementsWindow();
-            m_loaderControl.store(LOADER_STOP);
+            m_loaderControl.store(SceneLoader::STOP);
             setLoadingMarker(100);
             m_loadingStep.store(5);
             // The frame thread joins and releases the thread: the scene must outlive it.
@@ -848,7 +848,7 @@ void SceneMenu::updateLoadingState() {
             break;
         }
         default:
-            m_loaderControl.store(LOADER_STOP);
+            m_loaderControl.store(SceneLoader::STOP);
             break;
     }
 }

@@ -91,11 +91,6 @@ public:
 
     enum Phase { PHASE_ENTERING = 1, PHASE_ACTIVE = 2, PHASE_LEAVING = 3 };
 
-    // Loader control.
-    static constexpr int LOADER_RUN = SceneLoader::RUN;
-    static constexpr int LOADER_PAUSE = SceneLoader::PAUSE;
-    static constexpr int LOADER_STOP = SceneLoader::STOP;
-
     // What the scene uses of its data.
     static constexpr int LOADING_RUN_IMAGE = 231;
     static constexpr int MENU_QUAD_GROUP = 2;
@@ -242,7 +237,7 @@ private:
     MenuState m_targetState = GAME_COMPLETE_RESULTS;
     mutable std::mutex m_threadLock;
     midp::ReferenceCountedPointer<midp::Thread> m_loaderThread;
-    std::atomic<int> m_loaderControl{LOADER_RUN};
+    std::atomic<int> m_loaderControl{SceneLoader::RUN};
     // Set by the loader's last step: the frame thread makes the transition.
     std::atomic<bool> m_loadingFinished{false};
 

@@ -52,13 +52,13 @@ void SceneStartup::start(int /*argument*/) {
 }
 
 void SceneStartup::pause() {
-    int running = LOADER_RUN;
-    m_loaderControl.compare_exchange_strong(running, LOADER_PAUSE);
+    int running = SceneLoader::RUN;
+    m_loaderControl.compare_exchange_strong(running, SceneLoader::PAUSE);
 }
 
 void SceneStartup::resume() {
-    int paused = LOADER_PAUSE;
-    m_loaderControl.compare_exchange_strong(paused, LOADER_RUN);
+    int paused = SceneLoader::PAUSE;
+    m_loaderControl.compare_exchange_strong(paused, SceneLoader::RUN);
 }
 
 void SceneStartup::end() {
@@ -81,7 +81,7 @@ void SceneStartup::update(int dt) {
         m_engine->getQuadManager()->setAnimFrame(AppEngine::FADE_ANIM, AppEngine::FADE_CLEAR_KEY);
     if (m_runAnimLoaded.exchange(false))
         m_engine->getLoadingRunAnimPlayer()->startAnim(0, AnimPlayer::LOOP);
-    if (m_loadingStep.load() == 4 && m_loaderControl.load() == LOADER_STOP) {
+    if (m_loadingStep.load() == 4 && m_loaderControl.load() == SceneLoader::STOP) {
         if (m_elapsed >= SPLASH_MS && !m_engine->isFading() && !m_exited)
             exitStartup();
         return;
@@ -95,11 +95,11 @@ void SceneStartup::updateLoading(int dt) {
     if (m_shownTime.load() != -1)
         m_shownTime.fetch_add(dt);
     std::lock_guard<std::mutex> lock(m_threadLock);
-    if (m_loadingThread || m_loaderControl.load() != LOADER_RUN) {
+    if (m_loadingThread || m_loaderControl.load() != SceneLoader::RUN) {
         // The loader has the processor while the splash waits.
-        m_engine->getFrameClock().sleep(LOADER_FRAME_SLEEP_MS);
+        m_engine->getFrameClock().sleep(SceneLoader::FRAME_SLEEP_MS);
     } else if (!m_engine->isFading()) {
-        m_loaderControl.store(LOADER_RUN);
+        m_loaderControl.store(SceneLoader::RUN);
         m_loadingThread = new midp::Thread(this);
         m_loadingThread->start();
     }
@@ -112,7 +112,7 @@ void SceneStartup::run() {
 template <typename Condition>
 bool SceneStartup::waitFor(Condition condition) {
     while (!condition()) {
-        if (m_loaderControl.load() == LOADER_STOP)
+        if (m_loaderControl.load() == SceneLoader::STOP)
             return false;
         midp::Thread::yield();
     }
@@ -134,14 +134,14 @@ void SceneStartup::updateLoadingState() {
         case 4:
             // The splash stays at least 3001 ms after its first frame.
             if (waitFor([this] { return m_shownTime.load() >= SPLASH_MS + 1; })) {
-                m_loaderControl.store(LOADER_STOP);
+                m_loaderControl.store(SceneLoader::STOP);
                 std::lock_guard<std::mutex> lock(m_threadLock);
                 m_loadingThread = nullptr;
             }
             break;
         default:
             // Nothing is left to load: stop rather than spin.
-            m_loaderControl.store(LOADER_STOP);
+            m_loaderControl.store(SceneLoader::STOP);
             break;
     }
 }

@@ -23,17 +23,11 @@ public:
     static constexpr int MENU_STATE_LAUNCHING_CHALLENGE = 35;
     static constexpr int MENU_STATE_NO_STORAGE = 37;
     static constexpr int SPLASH_MS = 3000;
-    static constexpr int LOADER_FRAME_SLEEP_MS = SceneLoader::FRAME_SLEEP_MS;
     // Less free space than this (5 MiB) is storage full.
     static constexpr uint64_t MIN_FREE_BYTES = 0x500000;
     static constexpr int LOADING_RUN_IMAGE = 231;
     static constexpr int REFLECTION_APPEARANCE = 7;
     static constexpr int RUN_QUAD_GROUP = 4;
-
-    // Loader control.
-    static constexpr int LOADER_RUN = SceneLoader::RUN;
-    static constexpr int LOADER_PAUSE = SceneLoader::PAUSE;
-    static constexpr int LOADER_STOP = SceneLoader::STOP;
 
     explicit SceneStartup(AppEngine* engine);
     ~SceneStartup() override;
@@ -77,7 +71,7 @@ private:
     std::atomic<int> m_shownTime{-1};
     mutable std::mutex m_threadLock;
     midp::ReferenceCountedPointer<midp::Thread> m_loadingThread;
-    std::atomic<int> m_loaderControl{LOADER_RUN};
+    std::atomic<int> m_loaderControl{SceneLoader::RUN};
     // The loader has built the run-wide quads: the frame thread puts the fade at rest.
     std::atomic<bool> m_fadeQuadsLoaded{false};
     // The loader has read the running figure's picture: the frame thread, which steps its

@@ -172,7 +172,7 @@ TEST(SceneGameDemo, EndingTheSceneWhileItLoadsStopsAndJoinsTheLoader) {
     stage.frame();
     EXPECT_EQ(stage.engine().getCurrentSceneId(), Scene::SCENE_MENU);
     EXPECT_FALSE(scene->hasLoadingThread());
-    EXPECT_EQ(scene->getLoaderControl(), SceneGame::LOADER_STOP);
+    EXPECT_EQ(scene->getLoaderControl(), SceneLoader::STOP);
     int const step = scene->getLoadingStep();
     EXPECT_LT(step, SceneGame::LAST_LOADING_STEP + 1);
 }

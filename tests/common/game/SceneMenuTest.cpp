@@ -82,7 +82,7 @@ TEST_F(SceneMenuTest, LoadingEndsInTheTargetStateThroughAFade) {
         menu().updateLoadingState();
         EXPECT_EQ(menu().getLoadingMarker(), marker);
     }
-    EXPECT_EQ(menu().getLoaderControl(), SceneMenu::LOADER_STOP);
+    EXPECT_EQ(menu().getLoaderControl(), SceneLoader::STOP);
     EXPECT_NE(menu().getWorld(), nullptr);
     // The transition is the frame thread's: it leaves with a fade.
     EXPECT_EQ(menu().getCurrentState(), SceneMenu::LOADING);
@@ -507,9 +507,9 @@ TEST_F(SceneMenuTest, PausingDuringLoadingHoldsTheLoaderUntilResume) {
     engine().changeScene(Scene::SCENE_MENU, SceneMenu::TITLE);
     engine().update(0);
     menu().pause();
-    EXPECT_EQ(menu().getLoaderControl(), SceneMenu::LOADER_PAUSE);
+    EXPECT_EQ(menu().getLoaderControl(), SceneLoader::PAUSE);
     menu().resume();
-    EXPECT_EQ(menu().getLoaderControl(), SceneMenu::LOADER_RUN);
+    EXPECT_EQ(menu().getLoaderControl(), SceneLoader::RUN);
 }
 
 // The loading thread itself: started by the frames, stopped and joined by end.

@@ -164,19 +164,19 @@ TEST_F(StartupTest, PauseHoldsTheLoaderAndEndStopsIt) {
     startup->start(-1);
     EXPECT_EQ(startup->getLoadingStep(), 1);
     startup->pause();
-    EXPECT_EQ(startup->getLoaderControl(), SceneStartup::LOADER_PAUSE);
+    EXPECT_EQ(startup->getLoaderControl(), SceneLoader::PAUSE);
     startup->resume();
-    EXPECT_EQ(startup->getLoaderControl(), SceneStartup::LOADER_RUN);
+    EXPECT_EQ(startup->getLoaderControl(), SceneLoader::RUN);
     // The first frame starts the loader; ending the scene stops and joins it, even while it
     // waits for the first frame to be drawn.
     startup->update(34);
     EXPECT_TRUE(startup->hasLoadingThread());
     startup->end();
     EXPECT_FALSE(startup->hasLoadingThread());
-    EXPECT_EQ(startup->getLoaderControl(), SceneStartup::LOADER_STOP);
+    EXPECT_EQ(startup->getLoaderControl(), SceneLoader::STOP);
     startup->pause();  // a stopped loader stays stopped
     startup->resume();
-    EXPECT_EQ(startup->getLoaderControl(), SceneStartup::LOADER_STOP);
+    EXPECT_EQ(startup->getLoaderControl(), SceneLoader::STOP);
 }
 
 // The scene's part of a frame as the display paints it: 2D state first, then the scene.
@@ -199,7 +199,7 @@ TEST_F(StartupTest, TheSplashOutlastsTheLoadingAndThreeSeconds) {
     int lastElapsed = 0;
     int shownWhenStopped = -1;
     while (!handedTo) {
-        if (shownWhenStopped < 0 && startup->getLoaderControl() == SceneStartup::LOADER_STOP)
+        if (shownWhenStopped < 0 && startup->getLoaderControl() == SceneLoader::STOP)
             shownWhenStopped = startup->getShownTime();
         lastElapsed = startup->getElapsed();
         engine->update(100);
