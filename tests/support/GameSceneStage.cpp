@@ -132,17 +132,6 @@ namespace {
 
 constexpr float PACE = 10.0f;  // units per second
 
-bool groundAt(SyloMap& map, float x, float y, float& ground) {
-    MathVector from(x, y + 2.5f, 0.0f);
-    for (int i = 0; i < 20 && map.intersects(from, SyloMap::ATTRIBUTE_SOLID); ++i)
-        from.y += 1.0f;
-    float t = 0.0f;
-    if (!map.calculateCollision(MathLine(from, 0.0f, -1.0f, 0.0f), t, SyloMap::ATTRIBUTE_SOLID))
-        return false;
-    ground = from.y - t;
-    return true;
-}
-
 }  // namespace
 
 GameObjectPlayer* playerOf(SceneGame* scene) {

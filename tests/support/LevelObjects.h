@@ -1,5 +1,5 @@
-// What the level objects' scenario tests share: finding the map's objects of a class, and
-// running the player stage until something holds.
+// What the level objects' scenario tests share: finding the map's objects of a class, the
+// ground under a point, and running the player stage until something holds.
 #pragma once
 
 #include "support/PlayerStage.h"
@@ -30,6 +30,19 @@ template <class T>
 T* firstOf(SyloMap& map) {
     std::vector<T*> all = objectsOf<T>(map);
     return all.empty() ? nullptr : all.front();
+}
+
+// The ground under x near height y: from a little above, down to the first solid top; when
+// the point above is inside a solid, higher first.
+inline bool groundAt(SyloMap& map, float x, float y, float& ground) {
+    MathVector from(x, y + 2.5f, 0.0f);
+    for (int i = 0; i < 20 && map.intersects(from, SyloMap::ATTRIBUTE_SOLID); ++i)
+        from.y += 1.0f;
+    float t = 0.0f;
+    if (!map.calculateCollision(MathLine(from, 0.0f, -1.0f, 0.0f), t, SyloMap::ATTRIBUTE_SOLID))
+        return false;
+    ground = from.y - t;
+    return true;
 }
 
 // Frames (with the gestures the script returns for each) until done holds or the limit:

@@ -20,6 +20,7 @@
 
 namespace {
 
+using testsupport::groundAt;
 using testsupport::objectsOf;
 using testsupport::PlayerStage;
 
@@ -49,19 +50,6 @@ struct Outcome {
 
     bool operator==(Outcome const&) const = default;
 };
-
-// The ground under x near height y: from a little above, down to the first solid top; when
-// the point above is inside a solid, higher first.
-bool groundAt(SyloMap& map, float x, float y, float& ground) {
-    MathVector from(x, y + 2.5f, 0.0f);
-    for (int i = 0; i < 20 && map.intersects(from, SyloMap::ATTRIBUTE_SOLID); ++i)
-        from.y += 1.0f;
-    float t = 0.0f;
-    if (!map.calculateCollision(MathLine(from, 0.0f, -1.0f, 0.0f), t, SyloMap::ATTRIBUTE_SOLID))
-        return false;
-    ground = from.y - t;
-    return true;
-}
 
 Outcome play(content::demo::DemoLevel const& level) {
     std::srand(11);
