@@ -26,6 +26,11 @@ namespace {
 
 std::atomic<AppEngine*> s_engine{nullptr};
 
+// The host's repeatable run: set before the launch, read by each frame.
+std::mutex s_repeatableLock;
+AppEngine::BeforeFrame s_beforeFrame;
+std::atomic<bool> s_repeatable{false};
+
 class SystemFrameClock : public FrameClock {
 public:
     int64_t currentTimeMillis() override { return midp::System::currentTimeMillis(); }
@@ -91,6 +96,20 @@ int64_t AppEngineThread::runFrame() {
     AppEngine& engine = *m_engine;
     if (!engine.isRunning() || engine.isPaused())
         return elapsed;
+    if (AppEngine::isRepeatableRun()) {
+        // A slow frame of a busy machine is still one frame of the game.
+        elapsed = FRAME_MS;
+        AppEngine::BeforeFrame beforeFrame;
+        {
+            std::lock_guard<std::mutex> lock(s_repeatableLock);
+            beforeFrame = s_beforeFrame;
+        }
+        if (beforeFrame)
+            beforeFrame(engine, m_frames);
+        if (!engine.isRunning() || engine.isPaused())
+            return elapsed;
+    }
+    ++m_frames;
     int const dt = static_cast<int>(std::min<int64_t>(elapsed, INT_MAX));
     engine.m_updating.store(true);
     engine.runLoop(dt);
@@ -102,6 +121,16 @@ int64_t AppEngineThread::runFrame() {
         engine.m_painting.store(false);
     }
     return elapsed;
+}
+
+void AppEngine::setRepeatableRun(BeforeFrame beforeFrame) {
+    std::lock_guard<std::mutex> lock(s_repeatableLock);
+    s_repeatable.store(static_cast<bool>(beforeFrame));
+    s_beforeFrame = std::move(beforeFrame);
+}
+
+bool AppEngine::isRepeatableRun() {
+    return s_repeatable.load();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -121,6 +150,10 @@ AppEngine::AppEngine()
       m_graphics3D(m3g::Graphics3D::getInstance()),
       m_clock(&FrameClock::system()) {
     AnimationManager::constructAnimationManager(m_animManData);
+    if (isRepeatableRun()) {
+        seedRandom(LEVEL_SEED);
+        m_levelSeed = LEVEL_SEED;
+    }
 }
 
 AppEngine::AppEngine(LanternApp* midlet) : AppEngine() {
@@ -520,6 +553,12 @@ int AppEngine::rand(int min, int max) {
     if (max <= min)
         return min;
     return min + m_random.nextInt(max - min + 1);
+}
+
+int AppEngine::randSound(int min, int max) {
+    if (max <= min)
+        return min;
+    return min + m_soundRandom.nextInt(max - min + 1);
 }
 
 int AppEngine::randPercent() {

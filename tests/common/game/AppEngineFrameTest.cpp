@@ -90,6 +90,38 @@ TEST_F(EngineFrame, ShortFramesAreStretchedToThirtyFourMillisecondsAndLongOnesRe
     engine->setFrameClock(&clock);
 }
 
+// In a repeatable run every frame is one frame of game time however long the machine took, and
+// the host hears before each frame how many have run.
+TEST_F(EngineFrame, ARepeatableRunsFramesAreAllThirtyFourMillisecondsAndAnnounced) {
+    ManualFrameClock late(2);
+    engine->setFrameClock(&late);
+    std::vector<int64_t> const work = {20, 0, 31, 32, 500};
+    std::vector<std::string> trace;
+    size_t next = 0;
+    scene->onUpdate = [&](int dt) {
+        trace.push_back("update " + std::to_string(dt));
+        if (next < work.size())
+            late.advance(work[next++]);
+        else
+            engine->endGame();
+    };
+    AppEngine::setRepeatableRun([&](AppEngine& e, int64_t frames) {
+        EXPECT_EQ(&e, engine.get());
+        trace.push_back("before " + std::to_string(frames));
+    });
+    engine->resumeGame();
+    engine->startThread();
+    while (engine->isRunning())
+        midp::Thread::yield();
+    engine->stopThread();
+    AppEngine::setRepeatableRun(nullptr);
+    EXPECT_EQ(trace,
+              (Calls{"before 0", "update 34", "before 1", "update 34", "before 2", "update 34",
+                     "before 3", "update 34", "before 4", "update 34", "before 5", "update 34"}));
+    EXPECT_EQ(window->lastUpdate, 34);
+    engine->setFrameClock(&clock);
+}
+
 TEST_F(EngineFrame, TheWindowsSeeTheWholeFrameTheSceneAtMost135Ms) {
     struct Case {
         int dt;
