@@ -194,10 +194,13 @@ int _main(int argc, char** argv) {
 
     // A script timed by frames plays the same on a machine of any speed: each of its events
     // reaches the game before its frame, and the game's frames and random numbers repeat.
+    // Headless, nobody watches: the frames run as fast as they are done.
     if (platform::hasFrameEvents(options.script)) {
-        AppEngine::setRepeatableRun([&application](AppEngine& engine, int64_t frames) {
-            application.beforeFrame(frames, [&engine] { return engine.isRunning(); });
-        });
+        AppEngine::setRepeatableRun(
+            [&application](AppEngine& engine, int64_t frames) {
+                application.beforeFrame(frames, [&engine] { return engine.isRunning(); });
+            },
+            options.windowed);
     }
     application.run(options);
     AppEngine::setRepeatableRun(nullptr);

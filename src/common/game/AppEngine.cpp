@@ -30,6 +30,7 @@ std::atomic<AppEngine*> s_engine{nullptr};
 std::mutex s_repeatableLock;
 AppEngine::BeforeFrame s_beforeFrame;
 std::atomic<bool> s_repeatable{false};
+std::atomic<bool> s_paced{true};
 
 class SystemFrameClock : public FrameClock {
 public:
@@ -83,9 +84,16 @@ void AppEngineThread::run() {
 
 int64_t AppEngineThread::runFrame() {
     FrameClock& clock = m_engine->getFrameClock();
+    AppEngine& engine = *m_engine;
     int64_t const now = clock.currentTimeMillis();
     int64_t elapsed = std::max<int64_t>(0, now - m_lastFrameTime);
-    if (elapsed < FRAME_MS) {
+    // An unpaced repeatable run does not wait out a short frame that will run: each of its
+    // frames counts FRAME_MS of game time anyway.
+    bool const unpaced =
+        AppEngine::isRepeatableRun() && !s_paced.load() && engine.isRunning() && !engine.isPaused();
+    if (unpaced) {
+        m_lastFrameTime = now;
+    } else if (elapsed < FRAME_MS) {
         clock.sleep(static_cast<long>(FRAME_MS - elapsed));
         // The reference advances by exactly one frame, not to the time the sleep ended.
         m_lastFrameTime += FRAME_MS;
@@ -93,7 +101,6 @@ int64_t AppEngineThread::runFrame() {
     } else {
         m_lastFrameTime = now;
     }
-    AppEngine& engine = *m_engine;
     if (!engine.isRunning() || engine.isPaused())
         return elapsed;
     if (AppEngine::isRepeatableRun()) {
@@ -123,8 +130,9 @@ int64_t AppEngineThread::runFrame() {
     return elapsed;
 }
 
-void AppEngine::setRepeatableRun(BeforeFrame beforeFrame) {
+void AppEngine::setRepeatableRun(BeforeFrame beforeFrame, bool paced) {
     std::lock_guard<std::mutex> lock(s_repeatableLock);
+    s_paced.store(paced);
     s_repeatable.store(static_cast<bool>(beforeFrame));
     s_beforeFrame = std::move(beforeFrame);
 }

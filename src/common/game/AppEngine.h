@@ -237,13 +237,14 @@ public:
     void setLevelSeed(std::optional<long long> seed) { m_levelSeed = seed; }
     std::optional<long long> getLevelSeed() const { return m_levelSeed; }
 
-    // A run that must repeat exactly, as a headless run played from a script timed by frames:
-    // every frame counts FRAME_MS of game time whatever the machine's pace, every level starts
-    // from LEVEL_SEED, and beforeFrame runs on the frame thread before each frame with the
-    // frames run so far. The host sets it before the application launches; empty turns it off.
+    // A run that must repeat exactly (a run played from a script timed by frames): every frame
+    // counts FRAME_MS of game time whatever the machine's pace, every level starts from
+    // LEVEL_SEED, and beforeFrame runs on the frame thread before each frame with the frames run
+    // so far. Unpaced (a run nobody watches), frames follow one another as fast as they are
+    // done. The host sets it before the application launches; empty turns it off.
     static constexpr long long LEVEL_SEED = 28;
     using BeforeFrame = std::function<void(AppEngine& engine, int64_t frames)>;
-    static void setRepeatableRun(BeforeFrame beforeFrame);
+    static void setRepeatableRun(BeforeFrame beforeFrame, bool paced = true);
     static bool isRepeatableRun();
 
     // Managers and tables, all plain parts of the engine.

@@ -119,6 +119,31 @@ TEST_F(EngineFrame, ARepeatableRunsFramesAreAllThirtyFourMillisecondsAndAnnounce
               (Calls{"before 0", "update 34", "before 1", "update 34", "before 2", "update 34",
                      "before 3", "update 34", "before 4", "update 34", "before 5", "update 34"}));
     EXPECT_EQ(window->lastUpdate, 34);
+    // Paced, short frames were waited out as ever.
+    EXPECT_EQ(late.takeSleeps(), (std::vector<long>{34, 12, 32, 1}));
+    engine->setFrameClock(&clock);
+}
+
+// Unpaced, a repeatable run's frames follow one another without waiting.
+TEST_F(EngineFrame, AnUnpacedRepeatableRunWaitsOutNoFrame) {
+    ManualFrameClock late(2);
+    engine->setFrameClock(&late);
+    std::vector<int> steps;
+    scene->onUpdate = [&](int dt) {
+        steps.push_back(dt);
+        late.advance(5);
+        if (steps.size() == 4)
+            engine->endGame();
+    };
+    AppEngine::setRepeatableRun([](AppEngine&, int64_t) {}, false);
+    engine->resumeGame();
+    engine->startThread();
+    while (engine->isRunning())
+        midp::Thread::yield();
+    engine->stopThread();
+    AppEngine::setRepeatableRun(nullptr);
+    EXPECT_EQ(steps, (std::vector<int>{34, 34, 34, 34}));
+    EXPECT_TRUE(late.takeSleeps().empty());
     engine->setFrameClock(&clock);
 }
 
