@@ -24,20 +24,13 @@ struct PlistDeleter {
 };
 using PlistHolder = std::unique_ptr<void, PlistDeleter>;
 
-// A text that a libplist getter would fail its own assertion on (its stored length and the
-// length up to its first NUL byte differ) is read here with its length, and such a text is
-// treated as the damaged value it is.
-
-// What reading one node gives: a value, a damaged value (a text holding a NUL byte, or a
-// container holding such a text where it cannot be left out), or nothing when the property
-// list cannot be read.
+// What reading one node gives: a value, a damaged value, or nothing when the property list
+// cannot be read. A text holding a NUL byte (one libplist's getters would fail their own
+// assertion on) is damaged, and so is an array holding one, since an item cannot be left out
+// without moving the ones after it.
 struct NodeRead {
     std::optional<Value> value;
     bool damaged = false;
-};
-
-struct Reading {
-    std::string_view source;  // named in the debug log
 };
 
 // A key's text for the debug log, with control bytes shown as '?'.
@@ -61,9 +54,9 @@ bool keyHoldsNul(plist_t key) {
     return holds;
 }
 
-NodeRead fromNode(plist_t node, int depth, Reading const& reading);
+NodeRead fromNode(plist_t node, int depth, std::string_view source);
 
-NodeRead readDictionary(plist_t node, int depth, Reading const& reading) {
+NodeRead readDictionary(plist_t node, int depth, std::string_view source) {
     Value result = Value::dictionary();
     plist_dict_iter iterator = nullptr;
     plist_dict_new_iter(node, &iterator);
@@ -75,23 +68,26 @@ NodeRead readDictionary(plist_t node, int depth, Reading const& reading) {
         if (!item)
             break;
         plist_t const keyNode = plist_dict_item_get_key(item);
-        if (!keyNode || keyHoldsNul(keyNode)) {
+        if (!keyNode) {
+            std::free(iterator);
+            return {};
+        }
+        if (keyHoldsNul(keyNode)) {
             debugLine("%.*s: a key holds a NUL byte; its entry is left out",
-                      static_cast<int>(reading.source.size()), reading.source.data());
+                      static_cast<int>(source.size()), source.data());
             continue;
         }
         char* key = nullptr;
         plist_get_key_val(keyNode, &key);
         std::string name = key ? key : "";
         std::free(key);
-        NodeRead converted = fromNode(item, depth + 1, reading);
+        NodeRead converted = fromNode(item, depth + 1, source);
         if (converted.damaged) {
             // The key reads as unset, so its reader takes its default.
             debugLine(
                 "%.*s: the value of key \"%s\" holds a text with a NUL byte; the key is "
                 "left out",
-                static_cast<int>(reading.source.size()), reading.source.data(),
-                printable(name).c_str());
+                static_cast<int>(source.size()), source.data(), printable(name).c_str());
             continue;
         }
         if (!converted.value) {
@@ -104,7 +100,7 @@ NodeRead readDictionary(plist_t node, int depth, Reading const& reading) {
     return {std::move(result)};
 }
 
-NodeRead fromNode(plist_t node, int depth, Reading const& reading) {
+NodeRead fromNode(plist_t node, int depth, std::string_view source) {
     if (!node || depth > kMaxDepth)
         return {};
     switch (plist_get_node_type(node)) {
@@ -164,12 +160,10 @@ NodeRead fromNode(plist_t node, int depth, Reading const& reading) {
             return {std::move(wrapped)};
         }
         case PLIST_ARRAY: {
-            // An item cannot be left out without moving the ones after it: a damaged item
-            // damages the array.
             Value result = Value::array();
             uint32_t const count = plist_array_get_size(node);
             for (uint32_t i = 0; i < count; ++i) {
-                NodeRead item = fromNode(plist_array_get_item(node, i), depth + 1, reading);
+                NodeRead item = fromNode(plist_array_get_item(node, i), depth + 1, source);
                 if (!item.value)
                     return item;
                 result.append(std::move(*item.value));
@@ -177,7 +171,7 @@ NodeRead fromNode(plist_t node, int depth, Reading const& reading) {
             return {std::move(result)};
         }
         case PLIST_DICT:
-            return readDictionary(node, depth, reading);
+            return readDictionary(node, depth, source);
         default:
             return {};
     }
@@ -252,7 +246,7 @@ std::optional<Value> parsePropertyList(std::string_view bytes, std::string_view 
         plist_from_xml(bytes.data(), length, &root);
     }
     PlistHolder const holder(root);
-    NodeRead read = fromNode(root, 0, Reading{source});
+    NodeRead read = fromNode(root, 0, source);
     if (read.damaged) {
         debugLine("%.*s: a text holding a NUL byte damages the whole property list",
                   static_cast<int>(source.size()), source.data());
