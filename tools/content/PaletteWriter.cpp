@@ -32,6 +32,20 @@ std::vector<Polygon> facesOf(PaletteMesh const& mesh) {
             {{x1, y0, z0}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}},  // -z
         };
     }
+    if (mesh.shape == PaletteMesh::Shape::BandFallingPosX) {
+        // Corners seen from +z: a and b along the bottom edge, c and d along the top.
+        float const t = mesh.thickness;
+        Point const a0{x0, y1 - t, z0}, a1{x0, y1 - t, z1}, b0{x1, y0, z0}, b1{x1, y0, z1};
+        Point const c0{x1, y0 + t, z0}, c1{x1, y0 + t, z1}, d0{x0, y1, z0}, d1{x0, y1, z1};
+        return {
+            {a1, b1, c1, d1},  // front
+            {b0, a0, d0, c0},  // back
+            {d1, c1, c0, d0},  // top
+            {a0, b0, b1, a1},  // bottom
+            {a0, a1, d1, d0},  // -x end
+            {b1, b0, c0, c1},  // +x end
+        };
+    }
     // The high edge at max x (rising towards +x) or at min x.
     bool const posX = mesh.shape == PaletteMesh::Shape::RampRisingPosX;
     float const hx = posX ? x1 : x0;  // the high side

@@ -12,15 +12,17 @@
 
 namespace content {
 
-// One mesh of a piece: a box, or a wedge whose slope rises towards +x or -x like the game's
-// ramps, between two corners; one colour (0xRRGGBB) for all of it.
+// One mesh of a piece: a box, a wedge whose slope rises towards +x or -x like the game's
+// ramps, or a band (a cable) of the given thickness falling from the top of the min-x side to
+// the bottom of the max-x side, between two corners; one colour (0xRRGGBB) for all of it.
 struct PaletteMesh {
-    enum class Shape { Box, RampRisingPosX, RampRisingNegX };
+    enum class Shape { Box, RampRisingPosX, RampRisingNegX, BandFallingPosX };
     Shape shape = Shape::Box;
     std::array<float, 3> min{0, 0, 0};
     std::array<float, 3> max{1, 1, 1};
     uint32_t colour = 0x808080;
-    int32_t userId = 0;  // 0: the mesh has none
+    int32_t userId = 0;   // 0: the mesh has none
+    float thickness = 0;  // a band's height across its slope
 };
 
 // A palette node: its one mesh, or a group of its meshes.

@@ -26,6 +26,12 @@ namespace {
 
 std::atomic<AppEngine*> s_engine{nullptr};
 
+// The host's repeatable run: set before the launch, read by each frame.
+std::mutex s_repeatableLock;
+AppEngine::BeforeFrame s_beforeFrame;
+std::atomic<bool> s_repeatable{false};
+std::atomic<bool> s_paced{true};
+
 class SystemFrameClock : public FrameClock {
 public:
     int64_t currentTimeMillis() override { return midp::System::currentTimeMillis(); }
@@ -78,9 +84,16 @@ void AppEngineThread::run() {
 
 int64_t AppEngineThread::runFrame() {
     FrameClock& clock = m_engine->getFrameClock();
+    AppEngine& engine = *m_engine;
     int64_t const now = clock.currentTimeMillis();
     int64_t elapsed = std::max<int64_t>(0, now - m_lastFrameTime);
-    if (elapsed < FRAME_MS) {
+    // An unpaced repeatable run does not wait out a short frame that will run: each of its
+    // frames counts FRAME_MS of game time anyway.
+    bool const unpaced =
+        AppEngine::isRepeatableRun() && !s_paced.load() && engine.isRunning() && !engine.isPaused();
+    if (unpaced) {
+        m_lastFrameTime = now;
+    } else if (elapsed < FRAME_MS) {
         clock.sleep(static_cast<long>(FRAME_MS - elapsed));
         // The reference advances by exactly one frame, not to the time the sleep ended.
         m_lastFrameTime += FRAME_MS;
@@ -88,9 +101,22 @@ int64_t AppEngineThread::runFrame() {
     } else {
         m_lastFrameTime = now;
     }
-    AppEngine& engine = *m_engine;
     if (!engine.isRunning() || engine.isPaused())
         return elapsed;
+    if (AppEngine::isRepeatableRun()) {
+        // A slow frame of a busy machine is still one frame of the game.
+        elapsed = FRAME_MS;
+        AppEngine::BeforeFrame beforeFrame;
+        {
+            std::lock_guard<std::mutex> lock(s_repeatableLock);
+            beforeFrame = s_beforeFrame;
+        }
+        if (beforeFrame)
+            beforeFrame(engine, m_frames);
+        if (!engine.isRunning() || engine.isPaused())
+            return elapsed;
+    }
+    ++m_frames;
     int const dt = static_cast<int>(std::min<int64_t>(elapsed, INT_MAX));
     engine.m_updating.store(true);
     engine.runLoop(dt);
@@ -102,6 +128,17 @@ int64_t AppEngineThread::runFrame() {
         engine.m_painting.store(false);
     }
     return elapsed;
+}
+
+void AppEngine::setRepeatableRun(BeforeFrame beforeFrame, bool paced) {
+    std::lock_guard<std::mutex> lock(s_repeatableLock);
+    s_paced.store(paced);
+    s_repeatable.store(static_cast<bool>(beforeFrame));
+    s_beforeFrame = std::move(beforeFrame);
+}
+
+bool AppEngine::isRepeatableRun() {
+    return s_repeatable.load();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -121,6 +158,10 @@ AppEngine::AppEngine()
       m_graphics3D(m3g::Graphics3D::getInstance()),
       m_clock(&FrameClock::system()) {
     AnimationManager::constructAnimationManager(m_animManData);
+    if (isRepeatableRun()) {
+        seedRandom(LEVEL_SEED);
+        m_levelSeed = LEVEL_SEED;
+    }
 }
 
 AppEngine::AppEngine(LanternApp* midlet) : AppEngine() {
@@ -520,6 +561,12 @@ int AppEngine::rand(int min, int max) {
     if (max <= min)
         return min;
     return min + m_random.nextInt(max - min + 1);
+}
+
+int AppEngine::randSound(int min, int max) {
+    if (max <= min)
+        return min;
+    return min + m_soundRandom.nextInt(max - min + 1);
 }
 
 int AppEngine::randPercent() {

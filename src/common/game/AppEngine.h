@@ -48,6 +48,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <queue>
 #include <string>
 #include <vector>
@@ -108,6 +109,7 @@ public:
 
 private:
     int64_t m_lastFrameTime;
+    int64_t m_frames = 0;
     midp::ReferenceCountedPointer<AppEngine> m_engine;
 };
 
@@ -219,8 +221,31 @@ public:
     int randPercent();
     float randPercentile();
     float randFloat(float min, float max);
-    // Tests make random sequences repeatable.
-    void seedRandom(long long seed) { m_random.setSeed(seed); }
+    // Which of a set of like sounds plays draws from a generator of its own: whether a sound is
+    // picked can hang on the audio device (a pain sound only once the last has stopped), and
+    // the world's numbers above must depend on play alone.
+    int randSound(int min, int max);
+    // Tests make random sequences repeatable; both generators start from the seed.
+    void seedRandom(long long seed) {
+        m_random.setSeed(seed);
+        m_soundRandom.setSeed(seed);
+    }
+    // With a seed, every level starts (and restarts) from it, the C library's generator too:
+    // what happens in a level then depends on what the player does there, not on what came
+    // before, so a level's gesture script plays the same from the menu, from a test or after
+    // another level.
+    void setLevelSeed(std::optional<long long> seed) { m_levelSeed = seed; }
+    std::optional<long long> getLevelSeed() const { return m_levelSeed; }
+
+    // A run that must repeat exactly (a run played from a script timed by frames): every frame
+    // counts FRAME_MS of game time whatever the machine's pace, every level starts from
+    // LEVEL_SEED, and beforeFrame runs on the frame thread before each frame with the frames run
+    // so far. Unpaced (a run nobody watches), frames follow one another as fast as they are
+    // done. The host sets it before the application launches; empty turns it off.
+    static constexpr long long LEVEL_SEED = 28;
+    using BeforeFrame = std::function<void(AppEngine& engine, int64_t frames)>;
+    static void setRepeatableRun(BeforeFrame beforeFrame, bool paced = true);
+    static bool isRepeatableRun();
 
     // Managers and tables, all plain parts of the engine.
     ResourceManager* getResourceManager() { return &m_resourceManager; }
@@ -439,6 +464,7 @@ private:
     std::atomic<bool> m_paused{true};
     m3g::Graphics3D* m_graphics3D = nullptr;
     std::atomic<FrameClock*> m_clock;
+    std::optional<long long> m_levelSeed;
 
     ResourceManager m_resourceManager;
     GameObjectRunnerData m_runnerData;
@@ -452,6 +478,7 @@ private:
     midp::ReferenceCountedPointer<BGMusic> m_ownMusic;
     midp::ReferenceCountedPointer<midp::Thread> m_musicThread;
     util::JRandom m_random;
+    util::JRandom m_soundRandom;
     std::atomic<bool> m_startupLoadingDone{false};
 
     std::mutex m_eventLock;

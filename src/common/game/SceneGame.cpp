@@ -35,6 +35,7 @@
 #include "support/m3g_effects/MaterialShaders.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -444,6 +445,11 @@ void SceneGame::finishLoading() {
 // Start and restart
 
 void SceneGame::resetLevel(int state) {
+    if (std::optional<long long> const seed = m_engine->getLevelSeed()) {
+        m_engine->seedRandom(*seed);
+        // The police officers' rolls draw from the C library's generator.
+        std::srand(static_cast<unsigned>(*seed));
+    }
     SoundManager* sounds = m_engine->getSoundManager();
     m_effectVolumeFilter.setSteadyState(sounds->getVolumeSFX());
     LevelData* levels = AppEngine::getLevelData();

@@ -73,7 +73,7 @@ int SoundEventPoolManager::getRandomSoundEventID(int pool, int set, int lastEven
         return -1;  // a random pick from nothing
     midp::array<int> const& events = m_pools[pool][set];
     AppEngine* engine = AppEngine::getCanvas();
-    int const i = engine ? engine->rand(0, n - 1) : 0;
+    int const i = engine ? engine->randSound(0, n - 1) : 0;
     return events[i] == lastEventId ? events[(i + 1) % n] : events[i];
 }
 

@@ -25,8 +25,8 @@ public:
     // manager, each event is loaded into it.
     bool loadData(midp::DataInputStream& in, SoundManager* sounds);
 
-    // A random event of the set, the next one (cyclically) when the pick equals lastEventId;
-    // -1 for a pool or set outside the table or an empty set.
+    // A random event of the set (from the engine's sound generator), the next one (cyclically)
+    // when the pick equals lastEventId; -1 for a pool or set outside the table or an empty set.
     int getRandomSoundEventID(int pool, int set, int lastEventId) const;
     // Unloads every pooled event and empties every set (pools keep their number of sets).
     void unloadSounds();

@@ -90,6 +90,63 @@ TEST_F(EngineFrame, ShortFramesAreStretchedToThirtyFourMillisecondsAndLongOnesRe
     engine->setFrameClock(&clock);
 }
 
+// In a repeatable run every frame is one frame of game time however long the machine took, and
+// the host hears before each frame how many have run.
+TEST_F(EngineFrame, ARepeatableRunsFramesAreAllThirtyFourMillisecondsAndAnnounced) {
+    ManualFrameClock late(2);
+    engine->setFrameClock(&late);
+    std::vector<int64_t> const work = {20, 0, 31, 32, 500};
+    std::vector<std::string> trace;
+    size_t next = 0;
+    scene->onUpdate = [&](int dt) {
+        trace.push_back("update " + std::to_string(dt));
+        if (next < work.size())
+            late.advance(work[next++]);
+        else
+            engine->endGame();
+    };
+    AppEngine::setRepeatableRun([&](AppEngine& e, int64_t frames) {
+        EXPECT_EQ(&e, engine.get());
+        trace.push_back("before " + std::to_string(frames));
+    });
+    engine->resumeGame();
+    engine->startThread();
+    while (engine->isRunning())
+        midp::Thread::yield();
+    engine->stopThread();
+    AppEngine::setRepeatableRun(nullptr);
+    EXPECT_EQ(trace,
+              (Calls{"before 0", "update 34", "before 1", "update 34", "before 2", "update 34",
+                     "before 3", "update 34", "before 4", "update 34", "before 5", "update 34"}));
+    EXPECT_EQ(window->lastUpdate, 34);
+    // Paced, short frames were waited out as ever.
+    EXPECT_EQ(late.takeSleeps(), (std::vector<long>{34, 12, 32, 1}));
+    engine->setFrameClock(&clock);
+}
+
+// Unpaced, a repeatable run's frames follow one another without waiting.
+TEST_F(EngineFrame, AnUnpacedRepeatableRunWaitsOutNoFrame) {
+    ManualFrameClock late(2);
+    engine->setFrameClock(&late);
+    std::vector<int> steps;
+    scene->onUpdate = [&](int dt) {
+        steps.push_back(dt);
+        late.advance(5);
+        if (steps.size() == 4)
+            engine->endGame();
+    };
+    AppEngine::setRepeatableRun([](AppEngine&, int64_t) {}, false);
+    engine->resumeGame();
+    engine->startThread();
+    while (engine->isRunning())
+        midp::Thread::yield();
+    engine->stopThread();
+    AppEngine::setRepeatableRun(nullptr);
+    EXPECT_EQ(steps, (std::vector<int>{34, 34, 34, 34}));
+    EXPECT_TRUE(late.takeSleeps().empty());
+    engine->setFrameClock(&clock);
+}
+
 TEST_F(EngineFrame, TheWindowsSeeTheWholeFrameTheSceneAtMost135Ms) {
     struct Case {
         int dt;

@@ -93,7 +93,7 @@ TEST_F(Pools, ARepeatedPickTakesTheNextEntry) {
         long long seed = 0;
         for (;; ++seed) {
             m_engine.seedRandom(seed);
-            if (94 + m_engine.rand(0, 2) == c.pick)
+            if (94 + m_engine.randSound(0, 2) == c.pick)
                 break;
         }
         m_engine.seedRandom(seed);

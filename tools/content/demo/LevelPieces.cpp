@@ -11,13 +11,14 @@ namespace {
 constexpr float Z0 = -9;
 constexpr float Z1 = 1;
 
-enum class Colour { Roof, Wall, Block, Accent, Sky, Skyline, Marker, Bag, Dish, Dark };
+enum class Colour { Roof, Wall, Block, Accent, Sky, Skyline, Marker, Bag, Dish, Dark, Cable };
 
 struct MeshSpec {
     PaletteMesh::Shape shape;
     std::array<float, 3> min, max;
     Colour colour;
     int32_t userId = 0;
+    float thickness = 0;
 };
 
 struct PieceSpec {
@@ -94,6 +95,18 @@ std::vector<PieceSpec> const& pieceSpecs() {
                        {box(0, 0, -8.3f, 0.2f, 4, -8.1f, Colour::Dark),
                         box(-2, 4, -8.4f, 4, 7, -8.2f, Colour::Accent)}});
         all.push_back({pieces::PIPE_RAIL, {box(0, 0.9f, -0.6f, 4, 1, -0.5f, Colour::Dark)}});
+        {
+            auto const span = static_cast<float>(pieces::CABLE_SPAN);
+            auto const drop = static_cast<float>(pieces::CABLE_DROP);
+            auto const post = static_cast<float>(pieces::CABLE_POST);
+            MeshSpec cable{PaletteMesh::Shape::BandFallingPosX,
+                           {0, -drop - 0.07f, -0.08f},
+                           {span, 0.07f, 0.08f},
+                           Colour::Cable};
+            cable.thickness = 0.14f;
+            all.push_back({pieces::CABLE,
+                           {cable, box(-0.12f, -post, -0.6f, 0.12f, 0.4f, -0.36f, Colour::Dark)}});
+        }
         for (int i = 0; i < pieces::SKYLINE_COUNT; ++i) {
             float const height = 20.0f + 12.0f * i;
             all.push_back({pieces::SKYLINE + i,
@@ -126,6 +139,8 @@ uint32_t colourOf(Colour c, PaletteTheme const& theme) {
             return 0xD8D8E0;
         case Colour::Dark:
             return 0x303038;
+        case Colour::Cable:
+            return 0xF2B134;
     }
     return 0x808080;
 }
@@ -178,7 +193,8 @@ std::vector<PalettePiece> levelPalettePieces(PaletteTheme const& theme) {
     for (PieceSpec const& spec : pieceSpecs()) {
         PalettePiece piece{spec.userId, {}};
         for (MeshSpec const& m : spec.meshes)
-            piece.meshes.push_back({m.shape, m.min, m.max, colourOf(m.colour, theme), m.userId});
+            piece.meshes.push_back(
+                {m.shape, m.min, m.max, colourOf(m.colour, theme), m.userId, m.thickness});
         palette.push_back(std::move(piece));
     }
     return palette;

@@ -44,6 +44,13 @@ constexpr int CHIMNEY = 400, VENT = 401, ANTENNA = 402, WATER_TANK = 403, SKYLIG
               BILLBOARD = 405, PIPE_RAIL = 406;
 constexpr int SKYLINE = 500;  // 500 to 505: far buildings of rising height
 constexpr int SKYLINE_COUNT = 6;
+// A zip line's cable, drawn thick and bright over the game's one-pixel line, and the post it
+// hangs from: from (0, 0) down to (CABLE_SPAN, -CABLE_DROP), the post's foot CABLE_POST below.
+// Every zip line of the demo levels has this span.
+constexpr int CABLE = 410;
+constexpr double CABLE_SPAN = 29;
+constexpr double CABLE_DROP = 3.95;
+constexpr double CABLE_POST = 2.45;
 }  // namespace pieces
 
 // Where a piece lies in its own space; empty for a user id that is no piece.

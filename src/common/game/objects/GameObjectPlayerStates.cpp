@@ -273,6 +273,11 @@ void GameObjectPlayer::stateEntry(PlayerState from) {
             break;
         }
         case STATE_CLAMBER:
+            // The clamber ends with its own animation: a landing still showing over it would
+            // end it at once, before the climb, and throw the runner on at the climb's
+            // distance over one frame.
+            if (m_animState != ANIM_STATE_NONE)
+                animStateTransition(ANIM_STATE_NONE);
             clamberEntry();
             clearGesture(GESTURE_UP);
             break;
