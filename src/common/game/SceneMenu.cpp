@@ -127,6 +127,8 @@ constexpr int windowTypeOf(int state) {
         case SceneMenu::GAME_COMPLETE_RESULTS:
             return WindowStore::END_OF_GAME_RESULTS;
         case SceneMenu::NO_STORAGE:
+        case SceneMenu::SAVE_ERROR:
+            // A save that failed is told in the storage notice's words: progress is not saved.
             return WindowStore::NO_STORAGE;
         default:
             return -1;
@@ -457,6 +459,11 @@ void SceneMenu::initState() {
         case PENDING_CHALLENGES:
             setupNextPendingChallengeNotification();
             break;
+        case SAVE_ERROR:
+            // Told once: the saves that fail after this say nothing more.
+            engine.setSaveFileErrorTold();
+            m_stateWindow = openWindow(type);
+            break;
         case LAUNCHING_CHALLENGE:
             m_challengeLaunchStep = 0;
             break;
@@ -560,7 +567,6 @@ void SceneMenu::updateState(int dt) {
         case LOADING:
             updateLoading(dt);
             break;
-        case SAVE_ERROR:
         case MORE_GAMES:
             break;
         case TITLE:
@@ -715,6 +721,9 @@ void SceneMenu::actOnWindowResult(int result) {
         case NO_STORAGE:
             stateTransition(TITLE);
             stateDeactivate();
+            break;
+        case SAVE_ERROR:
+            stateTransitionFade(m_targetState);
             break;
         case EXIT_TO_BROWSER_1:
         case EXIT_TO_BROWSER_2:
@@ -1518,7 +1527,6 @@ void SceneMenu::render(midp::Graphics* g) {
             g->setColor(0xFFFFFF);
             g->fillRect(0, 0, width, height);
             break;
-        case SAVE_ERROR:
         case MEDIA_PICKER:
         case MORE_GAMES:
         case EXIT:
