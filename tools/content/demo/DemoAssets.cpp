@@ -3,6 +3,7 @@
 #include "content/AssetTableWriter.h"
 #include "content/SceneShapes.h"
 #include "content/SceneWriter.h"
+#include "content/demo/CityPictures.h"
 #include "content/demo/DemoProps.h"
 #include "content/demo/DemoRunners.h"
 
@@ -31,6 +32,7 @@ constexpr int BORDER_RED_IMAGE = 148;
 constexpr int REFLECTION_DUSK = 129;
 constexpr int REFLECTION_MIDDAY = 130;
 constexpr int REFLECTION_NIGHT = 131;
+constexpr int LOADING_BACKDROP_IMAGE = 92;  // "texture_map_bg_backdrop_night"
 
 // User ids inside the scene files (each is in the registry's id table).
 constexpr int WALL = 36;          // building walls: dressed with the facade texture
@@ -39,6 +41,16 @@ constexpr int GLASS = 38;         // glass towers: dressed with the reflective a
 constexpr int EYE = 1;            // the menu camera's eye on its path
 constexpr int TARGET = 2;         // and the point it looks at
 constexpr int PAGE_CAMERA = 120;  // where the loading screen puts its camera
+constexpr int LOADING_BACKDROP = 300;  // the night city behind the loading page
+
+// The loading page's window: as wide as the page's 256 pixels, a little taller than wide, seen
+// from far enough that it fills about half the screen's width with room below it for the
+// game's prompt. The game starts the page's texture 0.6 down its height.
+constexpr float PAGE_VIEW_WIDTH = 0.6f;
+constexpr float PAGE_VIEW_HEIGHT = 0.64f;
+constexpr float PAGE_PIXEL_WIDTH = 256;
+constexpr float PAGE_START_SCROLL = 0.6f;
+constexpr float PAGE_CAMERA_DISTANCE = 1.16f;
 
 // The camera path plays clip 142 of the clip table: frames 1 to 751, 40 ms each.
 constexpr int PATH_START = 40;
@@ -68,6 +80,29 @@ void writeImage(BundleBuilder& bundle, int resource, uint32_t width, uint32_t he
     SceneWriter writer;
     writer.add(scene::Image2D::rgb(width, height, std::move(rgb)));
     bundle.writeResource(resource, fileOf(writer, "image " + std::to_string(resource), bundle));
+}
+
+// A scene file holding the picture as an RGB image, its top row first.
+void writePicture(BundleBuilder& bundle, int resource, Picture const& picture) {
+    writeImage(bundle, resource, static_cast<uint32_t>(picture.width()),
+               static_cast<uint32_t>(picture.height()), [&picture](uint32_t x, uint32_t y) {
+                   Colour const c = picture.at(static_cast<int>(x), static_cast<int>(y));
+                   return Rgb{c.r, c.g, c.b};
+               });
+}
+
+// The city at night behind the loading page: a starry sky over two rows of buildings, and
+// the dark parapet of the roof the player stands on along the bottom, under the game's prompt.
+Picture loadingBackdrop() {
+    city::Mood const mood = city::night();
+    Picture p(256, 256);
+    city::paintSky(p, mood, 190);
+    city::paintStars(p, 150, 17);
+    city::paintSkyline(p, mood, 120, 256, 3, 0.45f, 23);
+    city::paintSkyline(p, mood, 165, 256, 4, 0.0f, 29);
+    p.fillRect(0, 198, 256, 58, rgb(0x07090F));
+    p.fillRect(0, 198, 256, 2, rgb(0x2A3048));
+    return p;
 }
 
 Rgb mix(Rgb a, Rgb b, double t) {
@@ -106,6 +141,7 @@ void writeImages(BundleBuilder& bundle) {
     sky(REFLECTION_MIDDAY, {70, 130, 220}, {200, 225, 245}, {90, 96, 104});
     sky(REFLECTION_DUSK, {60, 50, 110}, {250, 150, 80}, {60, 50, 56});
     sky(REFLECTION_NIGHT, {6, 10, 30}, {40, 50, 90}, {20, 20, 26});
+    writePicture(bundle, LOADING_BACKDROP_IMAGE, loadingBackdrop());
 }
 
 scene::Ref appearanceWithId(SceneWriter& writer, int userId) {
@@ -194,30 +230,42 @@ void writeCameraPath(BundleBuilder& bundle) {
     bundle.writeResource(UI_CAMERA, fileOf(writer, "ui_camera.m3g", bundle));
 }
 
-// A loading page: the page itself (dressed with the page texture) inside a frame (dressed with
-// the border of the page's colour), and the node the loading screen puts its camera on, in
-// front of the page looking at it.
-void writeLoadingPage(BundleBuilder& bundle, int resource, float height, char const* name) {
+// A loading page: a window onto the page (dressed with the page texture) inside a frame
+// (dressed with the border of the page's colour), over a night backdrop of the city, and the
+// node the loading screen puts its camera on, in front of the page looking at it.
+//
+// The page's texture is drawn by the game into a bitmap, whose rows are stored bottom row
+// first like the quads' pictures: its top row lies at t = 1. The window shows the page's full
+// width and a part of its height, and the game scrolls the texture down from 0.6 (it starts
+// at 1.6), so the window's texture coordinates put the page's top at the window's top at the
+// start and the page then rolls upwards through it.
+void writeLoadingPage(BundleBuilder& bundle, int resource, int pageHeight, char const* name) {
     SceneWriter writer;
     scene::Ref const page = appearanceWithId(writer, PAGE);
     scene::Ref const frame = appearanceWithId(writer, WALL);
-    float const width = 0.6f;
-    scene::Shape const sheet = scene::addQuad(writer, width, height);
+    scene::Ref const backdrop = appearanceWithId(writer, LOADING_BACKDROP);
+    float const width = PAGE_VIEW_WIDTH;
+    float const height = PAGE_VIEW_HEIGHT;
+    float const shown = height / width * PAGE_PIXEL_WIDTH / static_cast<float>(pageHeight);
+    float const top = 1.0f - PAGE_START_SCROLL;
+    scene::Shape const sheet = scene::addQuad(writer, width, height, {0, top, 1, top - shown});
     scene::Shape const bar = scene::addBox(writer, width + 0.08f, 0.04f, 0.02f);
     scene::Shape const side = scene::addBox(writer, 0.04f, height, 0.02f);
+    scene::Shape const wall = scene::addQuad(writer, 1.6f, 1.2f);
     std::vector<scene::Ref> children = {writer.add(sheet.mesh(page))};
-    auto place = [&writer](scene::Mesh mesh, float x, float y) {
-        mesh.componentTransform =
-            scene::ComponentTransform{{x, y, 0.005f}, {1, 1, 1}, 0, {0, 0, 1}};
+    auto place = [&writer](scene::Mesh mesh, float x, float y, float z) {
+        mesh.componentTransform = scene::ComponentTransform{{x, y, z}, {1, 1, 1}, 0, {0, 0, 1}};
         return writer.add(mesh);
     };
-    children.push_back(place(bar.mesh(frame), 0, height / 2 + 0.02f));
-    children.push_back(place(bar.mesh(frame), 0, -height / 2 - 0.02f));
-    children.push_back(place(side.mesh(frame), -width / 2 - 0.02f, 0));
-    children.push_back(place(side.mesh(frame), width / 2 + 0.02f, 0));
+    children.push_back(place(bar.mesh(frame), 0, height / 2 + 0.02f, 0.005f));
+    children.push_back(place(bar.mesh(frame), 0, -height / 2 - 0.02f, 0.005f));
+    children.push_back(place(side.mesh(frame), -width / 2 - 0.02f, 0, 0.005f));
+    children.push_back(place(side.mesh(frame), width / 2 + 0.02f, 0, 0.005f));
+    children.push_back(place(wall.mesh(backdrop), 0, 0, -0.05f));
     scene::Group camera;
     camera.userId = PAGE_CAMERA;
-    camera.componentTransform = scene::ComponentTransform{{0, 0, 0.85f}, {1, 1, 1}, 0, {0, 0, 1}};
+    camera.componentTransform =
+        scene::ComponentTransform{{0, 0, PAGE_CAMERA_DISTANCE}, {1, 1, 1}, 0, {0, 0, 1}};
     children.push_back(writer.add(camera));
     writer.add(scene::Group::of(children));
     bundle.writeResource(resource, fileOf(writer, name, bundle));
@@ -253,7 +301,8 @@ AssetTable assetTable() {
         {0, 0, 0},  // 6 the loading page
         {1, 0, 0},  // 7 reflective: the reflection shader is attached at start-up
     };
-    table.images = {CITY_IMAGE, BORDER_IMAGE, BORDER_RED_IMAGE, BORDER_BLUE_IMAGE};
+    table.images = {CITY_IMAGE, BORDER_IMAGE, BORDER_RED_IMAGE, BORDER_BLUE_IMAGE,
+                    LOADING_BACKDROP_IMAGE};
     table.textures = {
         {0, 0, 209, 209, 227},  // 0 facades
         {1, 1, 209, 209, 227},  // 1 white frame
@@ -262,12 +311,13 @@ AssetTable assetTable() {
         {1, 0, 209, 209, 227},  // 4 facades, two-sided
         {7, 0, 209, 209, 227},  // 5 glass towers on the reflective appearance
         {6, 1, 210, 209, 228},  // 6 the page (its image is replaced by the loading screen)
+        {1, 4, 209, 209, 228},  // 7 the night behind the page
     };
     table.textureGroups = {
-        {0, {{5, GLASS}}},  // the city
-        {1, {{6, PAGE}}},   // pages in white,
-        {2, {{6, PAGE}}},   // red
-        {3, {{6, PAGE}}},   // and blue
+        {0, {{5, GLASS}}},                        // the city
+        {1, {{6, PAGE}, {7, LOADING_BACKDROP}}},  // pages in white,
+        {2, {{6, PAGE}, {7, LOADING_BACKDROP}}},  // red
+        {3, {{6, PAGE}, {7, LOADING_BACKDROP}}},  // and blue
     };
     table.files = {UI_CITY, UI_CAMERA, UI_LOADING, UI_LOADING_SHORT};
     table.nodes = {
@@ -288,8 +338,8 @@ void writeAssets(BundleBuilder& bundle) {
     writeImages(bundle);
     writeCity(bundle);
     writeCameraPath(bundle);
-    writeLoadingPage(bundle, UI_LOADING, 0.8f, "ui_loading.m3g");
-    writeLoadingPage(bundle, UI_LOADING_SHORT, 0.4f, "ui_loading_short.m3g");
+    writeLoadingPage(bundle, UI_LOADING, 1024, "ui_loading.m3g");
+    writeLoadingPage(bundle, UI_LOADING_SHORT, 512, "ui_loading_short.m3g");
     AssetTable runners = assetTable();
     std::string runnerError;
     if (!addRunnerAssets(runners, runnerError) || !addPropAssets(runners, runnerError))
