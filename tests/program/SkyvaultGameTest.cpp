@@ -126,7 +126,7 @@ TEST_P(SkyvaultHandOver, TheStartUpHandsOverToTheSceneAskedFor) {
     EXPECT_NE(said.find(handOver.said), std::string::npos) << said;
     if (handOver.backdrop)
         expectProbes(run.shot, {{1000, 750, *handOver.backdrop, "the backdrop"}}, handOver.name);
-    if (handOver.prepare) {
+    if (std::string(handOver.name) == "LevelAutoStart") {
         // The auto-start happens once: the file is disarmed.
         EXPECT_EQ(testsupport::readFile(dir.file("Documents/LevelAutoStart")),
                   std::string("\xFF\xFF", 2));
@@ -137,3 +137,18 @@ INSTANTIATE_TEST_SUITE_P(Runs, SkyvaultHandOver, testing::ValuesIn(HAND_OVERS),
                          [](testing::TestParamInfo<HandOver> const& info) {
                              return std::string(info.param.name);
                          });
+
+// Without a sound card (as on the test machines) OpenAL Soft would find no output and ALSA
+// would print a page of errors on each try: the run says so in one line and plays on the null
+// output. With a sound output the run says nothing about it.
+TEST(SkyvaultGame, WithoutASoundOutputTheRunSaysSoInOneLine) {
+    testsupport::TempDir dir;
+    GameRun const run = runGame(dir, "OpenGLES2", 100, {}, {"ALSOFT_DRIVERS"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("ALSA lib"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("AL lib"), std::string::npos) << run.errors;
+    size_t const line = run.errors.find("null output");
+    if (line != std::string::npos) {
+        EXPECT_EQ(run.errors.find("null output", line + 1), std::string::npos) << run.errors;
+    }
+}

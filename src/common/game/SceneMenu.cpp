@@ -607,6 +607,7 @@ void SceneMenu::updateState(int dt) {
             if (commonPhases())
                 engine.changeScene(SCENE_GAME);
             break;
+        case SAVE_ERROR:
         case UNLOCKABLES:
         case LANGUAGE:
         case EXIT_TO_BROWSER_1:
