@@ -91,8 +91,8 @@ void writePicture(BundleBuilder& bundle, int resource, Picture const& picture) {
                });
 }
 
-// The city at night behind the loading page: a starry sky over two rows of buildings, and
-// the dark parapet of the roof the player stands on along the bottom, under the game's prompt.
+}  // namespace
+
 Picture loadingBackdrop() {
     city::Mood const mood = city::night();
     Picture p(256, 256);
@@ -100,10 +100,12 @@ Picture loadingBackdrop() {
     city::paintStars(p, 150, 17);
     city::paintSkyline(p, mood, 120, 256, 3, 0.45f, 23);
     city::paintSkyline(p, mood, 165, 256, 4, 0.0f, 29);
-    p.fillRect(0, 198, 256, 58, rgb(0x07090F));
-    p.fillRect(0, 198, 256, 2, rgb(0x2A3048));
+    p.fillRect(0, LOADING_FOOT_TOP, 256, 256 - LOADING_FOOT_TOP, rgb(0x07090F));
+    p.fillRect(0, LOADING_FOOT_TOP, 256, 2, rgb(0x2A3048));
     return p;
 }
+
+namespace {
 
 Rgb mix(Rgb a, Rgb b, double t) {
     t = std::clamp(t, 0.0, 1.0);

@@ -3,6 +3,7 @@
 #include "content/SceneWriter.h"
 #include "content/demo/DemoQuadKeys.h"
 #include "content/demo/DemoQuads.h"
+#include "content/demo/InterfaceColours.h"
 #include "content/demo/Picture.h"
 #include "support/QuadTables.h"
 
@@ -39,7 +40,7 @@ void skyline(Picture& p, int top, int bottom, Colour colour, int seed) {
 }
 
 void button(Picture& p, int x, int y, int w, int h, Colour top, Colour bottom) {
-    p.fillRoundRect(x, y, w, h, h / 3, rgb(0x0E1526));
+    p.fillRoundRect(x, y, w, h, h / 3, ui::BUTTON_EDGE);
     p.verticalGradient(x + 2, y + 2, w - 4, h - 4, top, bottom, (h - 4) / 3);
 }
 
@@ -132,19 +133,21 @@ Picture speaker(bool on) {
     return p;
 }
 
-// The window frame's image: a dark rim with rounded corners around a pale middle, 16 pixels
-// to each corner (the quads cut it in nine).
+// The window frame's image: a dark rim with rounded corners and an orange ring around the dark
+// panel, 16 pixels to each corner (the quads cut it in nine).
 Picture windowFrame() {
     Picture p(64, 64);
-    p.fillRoundRect(0, 0, 64, 64, 12, rgb(0x1B2A4A));
-    p.fillRoundRect(3, 3, 58, 58, 9, rgb(0xF28C28));
-    p.fillRoundRect(6, 6, 52, 52, 7, rgb(0xF4F1EA));
+    p.fillRoundRect(0, 0, 64, 64, 12, ui::WINDOW_RIM);
+    p.fillRoundRect(3, 3, 58, 58, 9, ui::WINDOW_RING);
+    p.fillRoundRect(6, 6, 52, 52, 7, ui::WINDOW_PANEL);
     return p;
 }
 
+// A ribbon's half: red, or the dark bar that marks the chosen row ("white" in the table's
+// names), striped.
 Picture ribbon(bool red, bool right) {
-    Picture p(64, 128, red ? rgb(0xC8342C) : rgb(0xF4F1EA));
-    Colour const stripe = red ? rgb(0xA02620) : rgb(0xD9D2C3);
+    Picture p(64, 128, red ? ui::RIBBON_RED : ui::RIBBON_BAR);
+    Colour const stripe = red ? ui::RIBBON_RED_STRIPE : ui::RIBBON_BAR_STRIPE;
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 64; ++x) {
             if (((x + y) / 8) % 2 == 0)
@@ -176,13 +179,13 @@ Picture picture(int key) {
         case KEY_MASSIVE_BUTTON:
         case KEY_MAJOR_BUTTON: {
             Picture p(256, 64);
-            button(p, 0, 0, 256, 64, rgb(0x3C6FB4), rgb(0x1F3F73));
+            button(p, 0, 0, 256, 64, ui::MAJOR_BUTTON_TOP, ui::MAJOR_BUTTON_BOTTOM);
             return p;
         }
         case KEY_MINOR_BUTTON: {
             // The ribbon title button on top, the pause icon below it.
             Picture p(128, 128);
-            button(p, 0, 0, 128, 64, rgb(0xE0483E), rgb(0x9E2A22));
+            button(p, 0, 0, 128, 64, ui::MINOR_BUTTON_TOP, ui::MINOR_BUTTON_BOTTOM);
             p.fillRoundRect(4, 68, 56, 56, 12, rgb(0x0E1526, 170));
             p.fillRect(20, 80, 8, 32, WHITE);
             p.fillRect(36, 80, 8, 32, WHITE);
@@ -244,13 +247,13 @@ Picture picture(int key) {
         }
         case KEY_MORE_GAMES: {
             Picture p(256, 64);
-            button(p, 0, 0, 256, 64, rgb(0xFFB347), rgb(0xE07B00));
+            button(p, 0, 0, 256, 64, ui::MORE_GAMES_TOP, ui::MORE_GAMES_BOTTOM);
             centredText(p, 128, 32, "MORE GAMES", 3, WHITE);
             return p;
         }
         case KEY_TICKER: {
             Picture p(64, 32);
-            p.verticalGradient(0, 0, 64, 32, rgb(0x1B2A4A, 230), rgb(0x0B1220, 230));
+            p.verticalGradient(0, 0, 64, 32, ui::TICKER_TOP, ui::TICKER_BOTTOM);
             p.fillRect(0, 30, 64, 2, ORANGE);
             return p;
         }

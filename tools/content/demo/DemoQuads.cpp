@@ -5,6 +5,7 @@
 #include "content/demo/DemoQuads.h"
 
 #include "content/demo/DemoQuadKeys.h"
+#include "content/demo/InterfaceColours.h"
 #include "generic/ResourceNames.h"
 #include "support/QuadTables.h"
 
@@ -286,7 +287,7 @@ void buildTitleAndIntro(Builder& b) {
 
     // Intro (animation 0): the night city, the logo sliding in, then a runner crossing the
     // rooftops and the screen washing out to white.
-    b.screen(109, 42, 0x0A1428, SCOPE_UI).layer = -1;
+    b.screen(109, 42, hexOf(ui::INTRO_NIGHT), SCOPE_UI).layer = -1;
     b.flat(110, 42, 512, 708, W, 120, 0x050A14, SCOPE_UI);
     b.textured(111, 42, 760, 220, 384, 96, TEX_LOGO_SMALL, SCOPE_INTRO_TOP).layer = 2;
     b.flat(112, 42, -20, 612, 24, 48, 0xF28C28, SCOPE_INTRO_TOP).layer = 2;
