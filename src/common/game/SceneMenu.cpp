@@ -76,6 +76,7 @@ constexpr float JERK_SPEED = 0.002f;
 // Anchors as the drawing calls give them (bit 2 centre, 4 right, 16 middle, 32 bottom).
 constexpr int ANCHOR_TOP_LEFT = 9;
 constexpr int ANCHOR_INTRO = 65;
+constexpr int ANCHOR_CAPTION = 66;  // centred, on the baseline
 constexpr int ANCHOR_TOP_CENTRE = 66;
 constexpr int ANCHOR_TOP_RIGHT = 12;
 
@@ -1033,8 +1034,11 @@ void SceneMenu::renderGameIntro(midp::Graphics* g) {
     TextManager* text = engine.getTextManager();
     quads->render(g);
     m_introText.draw(g, 40, 80, ANCHOR_INTRO);
-    text->drawString(g, S::INTRO_CAPTION_1, INTRO_FONT, 280, 360, ANCHOR_INTRO);
-    text->drawString(g, S::INTRO_CAPTION_2, INTRO_FONT, 310, 400, ANCHOR_INTRO);
+    // The captions stand in the middle of the screen: left-aligned at 280 and 310 they sat about
+    // x = 400, off the centre of the landscape screen.
+    int const middle = engine.getWidth() / 2;
+    text->drawString(g, S::INTRO_CAPTION_1, INTRO_FONT, middle, 360, ANCHOR_CAPTION);
+    text->drawString(g, S::INTRO_CAPTION_2, INTRO_FONT, middle, 400, ANCHOR_CAPTION);
     quads->render(g, INTRO_SCOPE);
     if (quads->getAnimCurrentFrameIndex(0) != INTRO_LAST_KEY && !quads->isAnimating(0)) {
         text->drawString(g, S::PROMPT_TAP_TO_CONTINUE, INTRO_PROMPT_FONT, engine.getWidth() - 50,

@@ -134,12 +134,13 @@ Picture speaker(bool on) {
 }
 
 // The window frame's image: a dark rim with rounded corners and an orange ring around the dark
-// panel, 16 pixels to each corner (the quads cut it in nine).
+// panel, 16 pixels to each corner (the quads cut it in nine). Rim and ring take 4 pixels: the
+// popups' texts stand 5 pixels in from the screen's edges.
 Picture windowFrame() {
     Picture p(64, 64);
     p.fillRoundRect(0, 0, 64, 64, 12, ui::WINDOW_RIM);
-    p.fillRoundRect(3, 3, 58, 58, 9, ui::WINDOW_RING);
-    p.fillRoundRect(6, 6, 52, 52, 7, ui::WINDOW_PANEL);
+    p.fillRoundRect(2, 2, 60, 60, 10, ui::WINDOW_RING);
+    p.fillRoundRect(4, 4, 56, 56, 8, ui::WINDOW_PANEL);
     return p;
 }
 
@@ -246,9 +247,9 @@ Picture picture(int key) {
             return p;
         }
         case KEY_MORE_GAMES: {
+            // No label of its own: the menu draws its caption on it, in the player's language.
             Picture p(256, 64);
             button(p, 0, 0, 256, 64, ui::MORE_GAMES_TOP, ui::MORE_GAMES_BOTTOM);
-            centredText(p, 128, 32, "MORE GAMES", 3, WHITE);
             return p;
         }
         case KEY_TICKER: {

@@ -289,7 +289,8 @@ void buildTitleAndIntro(Builder& b) {
     // rooftops and the screen washing out to white.
     b.screen(109, 42, hexOf(ui::INTRO_NIGHT), SCOPE_UI).layer = -1;
     b.flat(110, 42, 512, 708, W, 120, 0x050A14, SCOPE_UI);
-    b.textured(111, 42, 760, 220, 384, 96, TEX_LOGO_SMALL, SCOPE_INTRO_TOP).layer = 2;
+    // The logo below the captions, clear of the story's text and its prompt.
+    b.textured(111, 42, 512, 500, 384, 96, TEX_LOGO_SMALL, SCOPE_INTRO_TOP).layer = 2;
     b.flat(112, 42, -20, 612, 24, 48, 0xF28C28, SCOPE_INTRO_TOP).layer = 2;
     b.flat(113, 42, 200, 678, 400, 60, 0x1A2438, SCOPE_UI);
     b.flat(114, 42, 760, 668, 520, 80, 0x1A2438, SCOPE_UI);
@@ -498,13 +499,15 @@ void buildRun(Builder& b) {
     b.textured(128, 54, 0, 0, 64, 64, TEX_BAG, SCOPE_WIDGET).visible = false;
     int16_t const arrows[4] = {TEX_ARROW_MIRRORED, TEX_ARROW, TEX_ARROW_OFF_MIRRORED,
                                TEX_ARROW_OFF};
+    // Arrows and buttons small enough that a scroller's right arrow stays clear of the select
+    // button beside the back button (both buttons grow to fit a longer label).
     for (int i = 0; i < 4; ++i)
-        b.textured(129 + i, 55, 32, 32, 64, 64, arrows[i], SCOPE_WIDGET).visible = false;
+        b.textured(129 + i, 55, 28, 28, 56, 56, arrows[i], SCOPE_WIDGET).visible = false;
     q::Quad& track = b.flat(133, 67, 8, 50, 16, 100, 0x000000, SCOPE_WIDGET);
     track.alpha = fixed(0.35);
     track.layer = 5;
     b.flat(134, 67, 8, 20, 16, 40, 0xE0E4EA, SCOPE_WIDGET).layer = 6;
-    b.textured(136, 69, 110, 32, 220, 64, TEX_MAJOR_BUTTON, SCOPE_WIDGET).layer = 5;
+    b.textured(136, 69, 90, 30, 180, 60, TEX_MAJOR_BUTTON, SCOPE_WIDGET).layer = 5;
     q::Quad& dimBadge = b.textured(147, 57, 24, 0, 48, 48, TEX_RED_BADGE, SCOPE_WIDGET);
     dimBadge.red = dimBadge.green = dimBadge.blue = 0x80;
     dimBadge.visible = false;

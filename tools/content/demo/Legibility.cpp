@@ -54,11 +54,6 @@ Picture quadPicture(int key) {
     return p;
 }
 
-std::vector<Colour> joined(std::vector<Colour> a, std::vector<Colour> const& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::vector<int> fontRange(int first, int last) {
     std::vector<int> fonts(static_cast<size_t>(last - first + 1));
     std::iota(fonts.begin(), fonts.end(), first);
@@ -110,11 +105,8 @@ std::vector<TextPanel> demoTextPanels() {
         {"the chosen row's bar", inner(bar, 4), {7, 8}, {}},
         {"the ribbons' buttons", extremesOf(minor, 4, 4, 120, 56), {7, 8, 13}, {}},
         {"the buttons", extremesOf(major, 4, 4, 248, 56), {7, 8}, {}},
-        // Above and below its label, from the top of the gradient to its bottom.
-        {"the more-games button",
-         joined(extremesOf(moreGames, 8, 4, 240, 6), extremesOf(moreGames, 8, 54, 240, 6)),
-         {},
-         {rgb(0xFFFFFF)}},
+        // The menu's caption stands on it.
+        {"the more-games button", extremesOf(moreGames, 8, 4, 240, 56), {8}, {}},
         {"the ticker bar", extremesOf(ticker, 0, 0, 64, 30), {6}, {}},
         {"the loading pages", extremesOf(page, 8, 16, 240, 992), fontRange(22, 27), {}},
         {"the loading prompt",
