@@ -494,8 +494,9 @@ void buildRun(Builder& b) {
     // Widgets, each placed by the control that draws it.
     b.textured(124, 53, 0, 0, 40, 40, TEX_KNOB, SCOPE_WIDGET).visible = false;
     b.textured(125, 53, 0, 0, 40, 40, TEX_KNOB_OFF, SCOPE_WIDGET).visible = false;
-    b.textured(126, 53, 0, 0, 48, 48, TEX_SOUND_OFF, SCOPE_WIDGET).visible = false;
-    b.textured(127, 53, 0, 0, 48, 48, TEX_SOUND_ON, SCOPE_WIDGET).visible = false;
+    // The sound icons stand right of the volume labels: small enough to leave them room.
+    b.textured(126, 53, 0, 0, 40, 40, TEX_SOUND_OFF, SCOPE_WIDGET).visible = false;
+    b.textured(127, 53, 0, 0, 40, 40, TEX_SOUND_ON, SCOPE_WIDGET).visible = false;
     b.textured(128, 54, 0, 0, 64, 64, TEX_BAG, SCOPE_WIDGET).visible = false;
     int16_t const arrows[4] = {TEX_ARROW_MIRRORED, TEX_ARROW, TEX_ARROW_OFF_MIRRORED,
                                TEX_ARROW_OFF};
