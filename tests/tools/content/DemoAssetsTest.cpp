@@ -66,22 +66,26 @@ TEST_F(DemoAssets, TheRegistryHasWhatTheScreensAskFor) {
     EXPECT_GE(m_assets.getNumTextures(), 7);
 }
 
-TEST_F(DemoAssets, TheMenuCityIsDressedWithFacadesAndReflectiveGlass) {
+TEST_F(DemoAssets, TheMenuCityIsDressedWithFacadesRoofsStreetsSkyAndReflectiveGlass) {
     m3g::Node* city = m_assets.loadModel(0, 2);
     ASSERT_NE(city, nullptr);
     std::vector<m3g::AppearanceBase*> looks;
     collect(city, looks);
     ASSERT_GT(looks.size(), 50u);
-    m3g::Appearance* facade = m_assets.getTexturedAppearance(0);
-    m3g::Appearance* glass = m_assets.getTexturedAppearance(5);
-    ASSERT_NE(facade, nullptr);
-    ASSERT_NE(glass, nullptr);
+    // Facades, glass, roofs, streets and the sky, by their registry textures.
+    std::set<m3g::AppearanceBase*> expected;
+    for (int texture : {0, 5, 8, 9, 10}) {
+        m3g::Appearance* look = m_assets.getTexturedAppearance(texture);
+        ASSERT_NE(look, nullptr) << texture;
+        expected.insert(look);
+    }
     std::set<m3g::AppearanceBase*> const distinct(looks.begin(), looks.end());
-    EXPECT_EQ(distinct, (std::set<m3g::AppearanceBase*>{facade, glass}));
+    EXPECT_EQ(distinct, expected);
     // The glass is a copy of the reflective appearance 7 around the facade image.
+    m3g::Appearance* glass = m_assets.getTexturedAppearance(5);
     EXPECT_EQ(glass->getPolygonMode(), m_assets.getAppearance(7)->getPolygonMode());
     ASSERT_NE(glass->getTexture(0), nullptr);
-    EXPECT_EQ(glass->getTexture(0)->getImage()->getWidth(), 64);
+    EXPECT_EQ(glass->getTexture(0)->getImage()->getWidth(), 128);
     m_assets.freeCaches(2);
     EXPECT_EQ(m_assets.getTexturedAppearance(0), nullptr);
 }

@@ -100,7 +100,7 @@ void paintSky(Picture& p, Mood const& mood, int horizonY) {
     }
 }
 
-void paintStars(Picture& p, int bottom, uint32_t seed) {
+void paintStars(Picture& p, int bottom, uint32_t seed, bool moon) {
     int const count = p.width() * bottom / 900;
     for (int i = 0; i < count; ++i) {
         int const x = static_cast<int>(hash01(seed, i, 1) * p.width());
@@ -110,6 +110,8 @@ void paintStars(Picture& p, int bottom, uint32_t seed) {
         auto const alpha = static_cast<uint8_t>(60 + 150 * hash01(seed, i, 3) * fade);
         p.blend(x, y, rgb(0xF4F0FF, alpha));
     }
+    if (!moon)
+        return;
     float const moonX = p.width() * (0.72f + 0.1f * hash01(seed, 9));
     float const moonY = bottom * 0.42f;
     float const radius = std::max(4.0f, p.height() * 0.035f);
@@ -150,12 +152,38 @@ void paintSkyline(Picture& p, Mood const& mood, int top, int baseY, int windowSi
     }
 }
 
+Picture titleView() {
+    Mood const mood = dusk();
+    Picture p(1024, 768);
+    paintSky(p, mood, 540);
+    paintStars(p, 380, 83);
+    paintSkyline(p, mood, 330, TITLE_PARAPET_TOP, 3, 0.6f, 89);
+    paintSkyline(p, mood, 400, TITLE_PARAPET_TOP, 4, 0.35f, 97);
+    paintSkyline(p, mood, 470, TITLE_PARAPET_TOP, 6, 0.1f, 101);
+    // The roof in front: its parapet's coping catching the last light, the tar below darkening
+    // towards the viewer, a vent and a mast standing on it.
+    for (int y = TITLE_PARAPET_TOP; y < p.height(); ++y) {
+        float const t =
+            static_cast<float>(y - TITLE_PARAPET_TOP) / (p.height() - TITLE_PARAPET_TOP);
+        p.fillRect(0, y, p.width(), 1, mix(rgb(0x1A1B24), rgb(0x07080C), t));
+    }
+    p.fillRect(0, TITLE_PARAPET_TOP, p.width(), 4, rgb(0x4A4050));
+    p.fillRect(0, TITLE_PARAPET_TOP + 4, p.width(), 2, rgb(0x2A2630));
+    p.fillRect(70, TITLE_PARAPET_TOP - 44, 90, 44, rgb(0x14151D));
+    p.fillRect(64, TITLE_PARAPET_TOP - 50, 102, 8, rgb(0x1C1D27));
+    p.fillRect(930, TITLE_PARAPET_TOP - 150, 6, 150, rgb(0x14151D));
+    p.fillRect(916, TITLE_PARAPET_TOP - 110, 34, 4, rgb(0x14151D));
+    p.fillDisc(933, TITLE_PARAPET_TOP - 152, 3, rgb(0xFF4040));
+    return p;
+}
+
 Picture facade(int size, Mood const& mood, int columns, int rows, uint32_t seed) {
     Picture p(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             float const n = grain(x, y, size, 8, seed);
-            p.set(x, y, scaled(rgb(0x6E7078), 0.8f + 0.35f * n));
+            // Concrete, dimmed towards the far buildings' colour as the light goes.
+            p.set(x, y, scaled(mix(rgb(0x6E7078), mood.building, 0.35f), 0.8f + 0.35f * n));
         }
     }
     int const cellW = size / columns;
@@ -243,6 +271,21 @@ Picture street(int size, uint32_t seed) {
         p.fillRect(size / 2 - 1, y, 3, size / 8, rgb(0xC8B060));
     p.fillRect(0, 0, size / 16, size, rgb(0x8A8C90));
     p.fillRect(size - size / 16, 0, size / 16, size, rgb(0x8A8C90));
+    return p;
+}
+
+Picture windowGrid(int size, Mood const& mood, Colour wall, int cell, uint32_t seed) {
+    Picture p(size, size, wall);
+    int const window = std::max(2, cell / 2);
+    for (int y = 0; y < size; y += cell) {
+        for (int x = 0; x < size; x += cell) {
+            bool const lit =
+                hash01(seed, static_cast<uint32_t>(x), static_cast<uint32_t>(y)) * 100 <
+                mood.litPercent;
+            Colour const c = lit ? mood.lit : mix(wall, mood.unlit, 0.6f);
+            p.fillRect(x + (cell - window) / 2, y + (cell - window) / 2, window, window + 1, c);
+        }
+    }
     return p;
 }
 

@@ -29,12 +29,18 @@ float hash01(uint32_t a, uint32_t b, uint32_t c = 0);
 
 // The sky from zenith at the top to the glow at the bottom, over the whole picture.
 void paintSky(Picture& p, Mood const& mood, int horizonY);
-// Stars and a moon in the upper part of the sky.
-void paintStars(Picture& p, int bottom, uint32_t seed);
+// Stars in the upper part of the sky, and a moon unless told otherwise (a picture repeated
+// around a ring shows none: it would rise several times).
+void paintStars(Picture& p, int bottom, uint32_t seed, bool moon = true);
 // Rows of buildings standing on `baseY`, their roofs between `top` and `baseY`, each with a
 // grid of windows of which some are lit; `shade` darkens the row (0 as the mood has it, 1 black).
 void paintSkyline(Picture& p, Mood const& mood, int top, int baseY, int windowSize, float shade,
                   uint32_t seed);
+
+// The city at dusk as the title shows it, 1024 x 768: the sky over rows of far buildings and
+// the dark parapet of the roof in front, from y = TITLE_PARAPET_TOP down, under the prompt.
+Picture titleView();
+inline constexpr int TITLE_PARAPET_TOP = 572;
 
 // Tileable surfaces (their right edge meets their left, their bottom their top).
 // A concrete facade: floor bands and a grid of windows, `columns` x `rows` per tile.
@@ -47,5 +53,8 @@ Picture concrete(int size, Colour base, uint32_t seed);
 Picture tar(int size, uint32_t seed);
 // Asphalt with lane marks along its vertical middle, for the menu city's streets.
 Picture street(int size, uint32_t seed);
+// A far building's wall: the colour, with a grid of windows `cell` pixels apart of which some
+// are lit.
+Picture windowGrid(int size, Mood const& mood, Colour wall, int cell, uint32_t seed);
 
 }  // namespace content::demo::city

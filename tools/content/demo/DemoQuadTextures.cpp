@@ -1,6 +1,7 @@
 // The demo's quad pictures: one generated picture per row of the quad image table, written
 // as the texture scene files the quad layer loads.
 #include "content/SceneWriter.h"
+#include "content/demo/CityPictures.h"
 #include "content/demo/DemoQuadKeys.h"
 #include "content/demo/DemoQuads.h"
 #include "content/demo/InterfaceColours.h"
@@ -107,6 +108,19 @@ Picture unlockablePicture(int index) {
     return p;
 }
 
+// "SKYVAULT" in block capitals with a dark edge.
+Picture logoPicture(int width, int height, int scale) {
+    Picture p(width, height);
+    int const cx = p.width() / 2;
+    int const cy = p.height() / 2;
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy)
+            centredText(p, cx + dx * scale / 2, cy + dy * scale / 2, "SKYVAULT", scale, INK);
+    }
+    centredText(p, cx, cy, "SKYVAULT", scale, WHITE);
+    return p;
+}
+
 Picture arrow(Colour colour) {
     Picture p(64, 64);
     p.fillDisc(32, 32, 30, rgb(0x0E1526, 200));
@@ -205,21 +219,23 @@ Picture picture(int key) {
             p.fillStar(32, 34, 26, 11, rgb(0xFFD23F));
             return p;
         }
-        case KEY_LOGO:
-        case KEY_LOGO_SMALL: {
-            bool const small = key == KEY_LOGO_SMALL;
-            Picture p(small ? 128 : 256, small ? 32 : 64);
-            int const scale = small ? 2 : 4;
-            int const cx = p.width() / 2;
-            int const cy = p.height() / 2;
-            for (int dx = -1; dx <= 1; ++dx) {
-                for (int dy = -1; dy <= 1; ++dy)
-                    centredText(p, cx + dx * scale / 2, cy + dy * scale / 2, "SKYVAULT", scale,
-                                INK);
+        case KEY_LOGO: {
+            // The title's picture of the city, and the logo below it.
+            Picture p(1024, 1024);
+            Picture const view = city::titleView();
+            for (int y = 0; y < view.height(); ++y) {
+                for (int x = 0; x < view.width(); ++x)
+                    p.set(x, y, view.at(x, y));
             }
-            centredText(p, cx, cy, "SKYVAULT", scale, WHITE);
+            Picture const logo = logoPicture(256, 64, 4);
+            for (int y = 0; y < logo.height(); ++y) {
+                for (int x = 0; x < logo.width(); ++x)
+                    p.set(x, TITLE_LOGO_TOP + y, logo.at(x, y));
+            }
             return p;
         }
+        case KEY_LOGO_SMALL:
+            return logoPicture(128, 32, 2);
         case KEY_ARROW:
             return arrow(rgb(0x8FE36B));
         case KEY_ARROW_OFF:

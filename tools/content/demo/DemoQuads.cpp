@@ -69,6 +69,7 @@ constexpr int16_t TEX_RED_BADGE = 88;
 constexpr int16_t TEX_BLUE_BADGE = 89;
 constexpr int16_t TEX_WINDOW = 90;  // 9: the window frame's pieces
 constexpr int16_t TEX_PAUSE = 99;
+constexpr int16_t TEX_TITLE = 100;
 
 int32_t fixed(double value) {
     return static_cast<int32_t>(std::lround(value * 65536.0));
@@ -218,7 +219,8 @@ void buildTextures(Builder& b) {
     b.texture(TEX_QK_LOGO, KEY_QK_LOGO);
     for (int k = 0; k < 32; ++k)
         b.texture(TEX_PICTURES + k, KEY_CHAPTER_END + k, 0, 0, 128, 96);
-    b.texture(TEX_LOGO, KEY_LOGO);
+    b.texture(TEX_LOGO, KEY_LOGO, 0, TITLE_LOGO_TOP, 256, 64);
+    b.texture(TEX_TITLE, KEY_LOGO, 0, 0, 1024, 768);
     for (int k = 0; k < 20; ++k) {
         bool const portrait = portraitUnlockable(k);
         b.texture(TEX_UNLOCKABLES + k, KEY_UNLOCKABLE + k, 0, 0, portrait ? 96 : 128,
@@ -272,17 +274,11 @@ void buildSplashAndPictures(Builder& b) {
 }
 
 void buildTitleAndIntro(Builder& b) {
-    // Title: a dusk sky in six bands, four towers and the logo.
-    static constexpr uint32_t SKY[6] = {0x0B1E3F, 0x1A3A66, 0x355B88, 0x6E7AA0, 0xB98E8C, 0xF2A65A};
-    for (int band = 0; band < 6; ++band)
-        b.flat(34 + band, 38, 512, 64 + 128 * band, W, 128, SKY[band], SCOPE_UI);
-    static constexpr int TOWERS[4][4] = {
-        {110, 620, 160, 300}, {300, 690, 140, 160}, {760, 650, 180, 240}, {940, 600, 120, 340}};
-    for (int t = 0; t < 4; ++t) {
-        b.flat(40 + t, 38, TOWERS[t][0], TOWERS[t][1] + TOWERS[t][3] / 2 - 150, TOWERS[t][2],
-               TOWERS[t][3], t % 2 == 0 ? 0x101522 : 0x171C2C, SCOPE_UI)
-            .layer = 1;
-    }
+    // Title: the city at dusk from a rooftop, and the logo over its sky. A group's quads run
+    // on without a gap: those between stand unused.
+    b.textured(34, 38, 0, 0, -1, -1, TEX_TITLE, SCOPE_UI, 2 | 0x10).layer = 1;
+    for (int unused = 35; unused < 44; ++unused)
+        b.flat(unused, 38, 0, 0, 1, 1, 0x000000, SCOPE_UI).visible = false;
     b.textured(44, 38, 0, -90, 768, 192, TEX_LOGO, SCOPE_UI, 2 | 0x10).layer = 2;
 
     // Intro (animation 0): the night city, the logo sliding in, then a runner crossing the

@@ -1,5 +1,6 @@
 #include "content/demo/Legibility.h"
 
+#include "content/demo/CityPictures.h"
 #include "content/demo/DemoAssets.h"
 #include "content/demo/DemoQuadKeys.h"
 #include "content/demo/DemoQuads.h"
@@ -93,6 +94,7 @@ std::vector<TextPanel> demoTextPanels() {
     Picture const ticker = quadPicture(KEY_TICKER);
     Picture const page = loadingPageBackground(1024);
     Picture const backdrop = loadingBackdrop();
+    Picture const title = quadPicture(KEY_LOGO);
     // The inner parts, clear of the rims and the rounded edges.
     auto inner = [](Picture const& p, int margin) {
         return extremesOf(p, margin, margin, p.width() - 2 * margin, p.height() - 2 * margin);
@@ -115,6 +117,8 @@ std::vector<TextPanel> demoTextPanels() {
          {7},
          {}},
         {"the story intro", {ui::INTRO_NIGHT}, {10, 11}, {}},
+        // The title's prompt, centred 175 pixels above the bottom, on the parapet.
+        {"the title's prompt", extremesOf(title, 300, city::TITLE_PARAPET_TOP, 424, 40), {9}, {}},
     };
 }
 
