@@ -92,11 +92,12 @@ std::vector<PieceSpec> const& pieceSpecs() {
                              Surface::Concrete,
                              2}}});
         }
-        // Inside the game camera's far plane (250), wide and tall enough for any level.
+        // Well inside the game camera's far plane (250) however the camera turns, wide and
+        // tall enough for any level.
         all.push_back({pieces::SKY_DOME,
-                       {box(-800, -300, -190, 1200, SKY_GLOW_TOP, -185, Paint::Sky),
-                        box(-800, SKY_GLOW_TOP, -190, 1200, SKY_HORIZON_TOP, -185, Paint::Sky),
-                        box(-800, SKY_HORIZON_TOP, -190, 1200, 500, -185, Paint::Sky)}});
+                       {box(-800, -300, -145, 1200, SKY_GLOW_TOP, -140, Paint::Sky),
+                        box(-800, SKY_GLOW_TOP, -145, 1200, SKY_HORIZON_TOP, -140, Paint::Sky),
+                        box(-800, SKY_HORIZON_TOP, -145, 1200, 500, -140, Paint::Sky)}});
         all.push_back(
             {pieces::WALL_PANEL, {box(0, 0, -3, 2, 4, -2, Paint::Lit, Surface::Brick, 4)}});
         for (int i = 0; i < pieces::CHECKPOINT_COUNT; ++i) {
