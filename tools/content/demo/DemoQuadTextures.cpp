@@ -60,32 +60,33 @@ void padRegion(Picture& p, int w, int h) {
     }
 }
 
-// A completion picture: a sky of the chapter's hue over a skyline, with its name.
+// A completion picture, shown behind the results: the city at dusk under a sky of the
+// chapter's (or the mode's) hue; the split-screen ones with a line down the middle.
 Picture completionPicture(int index) {
     Picture p(128, 128);
     static constexpr uint32_t SKIES[7][2] = {
         {0x1D3B6E, 0xF4B860}, {0x3E1F5C, 0xE86A5A}, {0x12384A, 0x7FD1C4}, {0x4A2511, 0xF2C14E},
         {0x0F2027, 0x6DD5ED}, {0x301934, 0xFF8FAB}, {0x1B1B2F, 0xB6C9F0}};
-    std::string label;
     int hue = 0;
     if (index < 28) {
         // Pictures 0_0, 0_1, 1_1, 1_2 ... 6_2, the same again for two players.
-        bool const split = index >= 14;
         int const local = index % 14;
-        int const chapter = local < 2 ? 0 : local / 2;
-        int const part = local < 2 ? local : local % 2 + 1;
-        hue = chapter % 7;
-        label = (split ? "2P " : "") + std::string("CH ") + std::to_string(chapter) + "-" +
-                std::to_string(part);
+        hue = (local < 2 ? 0 : local / 2) % 7;
     } else {
-        static constexpr char const* MODES[4] = {"BAGGAGE", "JOUST", "PINBALL", "STEPS"};
-        label = MODES[index - 28];
         hue = (index - 28) * 2 % 7;
     }
-    p.verticalGradient(0, 0, 128, 96, rgb(SKIES[hue][0]), rgb(SKIES[hue][1]));
-    skyline(p, 62, 96, rgb(0x0B0F1A), index + 3);
-    p.fillDisc(96, 24, 9, rgb(0xFFF4D6, 230));
-    centredText(p, 64, 20, label, 1, WHITE);
+    city::Mood mood = city::dusk();
+    mood.zenith = rgb(SKIES[hue][0]);
+    mood.horizon = mix(rgb(SKIES[hue][0]), rgb(SKIES[hue][1]), 0.5f);
+    mood.glow = rgb(SKIES[hue][1]);
+    Picture view(128, 96);
+    city::paintSky(view, mood, 80);
+    city::paintSkyline(view, mood, 50, 96, 2, 0.4f, static_cast<uint32_t>(index) * 7 + 3);
+    city::paintSkyline(view, mood, 68, 96, 2, 0.0f, static_cast<uint32_t>(index) * 7 + 5);
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 128; ++x)
+            p.set(x, y, view.at(x, y));
+    }
     if (index >= 14 && index < 28)
         p.fillRect(63, 0, 2, 96, rgb(0x000000, 160));
     padRegion(p, 128, 96);

@@ -423,7 +423,9 @@ void buildGame(Builder& b) {
     keys(b.animation(1), stars, meter);
     // Overlay pieces: the solid rectangle, the results badge, the pause flash (animation 10).
     b.flat(120, 45, 50, 50, 100, 100, 0xFFFFFF, SCOPE_WIDGET).visible = false;
-    b.textured(121, 45, 64, 64, 128, 128, TEX_RED_BADGE, SCOPE_WIDGET).visible = false;
+    // The results badge: its counts stand 66 pixels left of where it is placed, so it is no
+    // wider than that leaves room for.
+    b.textured(121, 45, 28, 28, 56, 56, TEX_RED_BADGE, SCOPE_WIDGET).visible = false;
     q::Quad& pauseFlash = b.screen(122, 45, 0xFFFFFF, SCOPE_TOP);
     pauseFlash.alpha = 0;
     pauseFlash.layer = 14;
