@@ -38,12 +38,12 @@ constexpr int CITY_ROOF_IMAGE = 93;         // "texture_map_buildings_dusk"
 constexpr int CITY_STREET_IMAGE = 107;      // "texture_map_objects_dusk"
 
 // User ids inside the scene files (each is in the registry's id table).
-constexpr int WALL = 36;          // building walls: dressed with the facade texture
-constexpr int PAGE = 37;          // the loading page: dressed with the page texture
-constexpr int GLASS = 38;         // glass towers: dressed with the reflective appearance
-constexpr int EYE = 1;            // the menu camera's eye on its path
-constexpr int TARGET = 2;         // and the point it looks at
-constexpr int PAGE_CAMERA = 120;  // where the loading screen puts its camera
+constexpr int WALL = 36;               // building walls: dressed with the facade texture
+constexpr int PAGE = 37;               // the loading page: dressed with the page texture
+constexpr int GLASS = 38;              // glass towers: dressed with the reflective appearance
+constexpr int EYE = 1;                 // the menu camera's eye on its path
+constexpr int TARGET = 2;              // and the point it looks at
+constexpr int PAGE_CAMERA = 120;       // where the loading screen puts its camera
 constexpr int LOADING_BACKDROP = 300;  // the night city behind the loading page
 constexpr int CITY_ROOF = 301;         // the menu city's roofs: dressed with tar
 constexpr int CITY_STREET = 254;       // and its streets
@@ -294,14 +294,26 @@ scene::Ref skyRing(SceneWriter& writer, scene::Ref appearance) {
             texCoords.values.insert(texCoords.values.end(), {u, y > 0 ? 0.0f : 1.0f});
         }
     }
+    // A lid in the zenith's colour, so a camera looking up sees sky above the walls rather than
+    // the clear colour: the ring's top corners zigzagged into one strip, facing down.
+    for (int k = 0; k < SKY_SIDES; ++k) {
+        int const i = (k % 2 == 0) ? (SKY_SIDES - k / 2) % SKY_SIDES : (k + 1) / 2;
+        double const a = 2 * PI * i / SKY_SIDES;
+        positions.values.insert(positions.values.end(),
+                                {static_cast<float>(SKY_RADIUS * std::cos(a)), SKY_HEIGHT,
+                                 static_cast<float>(SKY_RADIUS * std::sin(a))});
+        normals.values.insert(normals.values.end(), {0, -127, 0});
+        texCoords.values.insert(texCoords.values.end(), {0.5f, 0.5f / 256});
+    }
     scene::VertexBuffer buffer;
     buffer.positions = writer.add(std::move(positions));
     buffer.normals = writer.add(std::move(normals));
     buffer.texCoords = {{writer.add(std::move(texCoords))}};
     scene::Ref const vertices = writer.add(std::move(buffer));
-    uint32_t const count = 2 * (SKY_SIDES + 1);
+    uint32_t const walls = 2 * (SKY_SIDES + 1);
     return writer.add(scene::Mesh::of(
-        vertices, writer.add(scene::TriangleStripArray::strips(0, {count})), appearance));
+        vertices, writer.add(scene::TriangleStripArray::strips(0, {walls, SKY_SIDES})),
+        appearance));
 }
 
 // The menu's backdrop: streets, blocks of buildings around the origin (some of them glass

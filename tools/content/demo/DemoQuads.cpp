@@ -363,8 +363,8 @@ void buildRibbon(Builder& b, RibbonLayout const& l, int i, int ribbonGroup, int 
 }
 
 void buildRibbons(Builder& b) {
-    RibbonLayout const full{H, W / 4, 80, 140, 500, 150, 60};
-    RibbonLayout const half{HALF_H, 768 / 4, 60, 130, 498, 110, 50};
+    RibbonLayout const full{H, W / 4, 90, 140, 500, 150, 60};
+    RibbonLayout const half{HALF_H, 768 / 4, 68, 130, 498, 110, 50};
     for (int i = 0; i < 4; ++i) {
         buildRibbon(b, full, i, 59 + i, 83 + i, 63 + i, 90 + i, 170 + 2 * i, 178 + 2 * i, {12 + i});
         buildRibbon(b, half, i, 75 + i, 87 + i, 79 + i, 166 + i, 186 + 2 * i, 194 + 2 * i,
