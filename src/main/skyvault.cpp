@@ -13,6 +13,7 @@
 #include "platform/app/ApplicationLoop.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/SanitizerOptions.h"
+#include "platform/audio/OutputDevice.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gl/HeadlessDrawable.h"
@@ -113,6 +114,8 @@ int _main(int argc, char** argv) {
         return 1;
     if (!setUpFolders(*line))
         return 1;
+    // Before any thread starts and before OpenAL Soft reads its settings.
+    platform::audio::chooseOutputDriver();
 
     platform::ApplicationLoop::Options options;
     if (!line->script.empty()) {

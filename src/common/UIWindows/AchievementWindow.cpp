@@ -30,7 +30,9 @@ constexpr int DESCRIPTION_WIDTH = 646;
 constexpr int ITEM_PADDING = 6;
 constexpr int TEXT_INSET = 11;
 constexpr int FILL_WIDTH = 668;
-constexpr int FILL_COLOUR = 0xFFFFFF;
+// A row a shade lighter than the window's dark panel. A white row, under the light texts that
+// must also read on the achievement toast's panel, could not be read (legibility, 4.5:1).
+constexpr int FILL_COLOUR = 0x24324E;
 constexpr int BADGE_X = 713;
 
 int panelY() {

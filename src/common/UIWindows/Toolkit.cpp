@@ -21,8 +21,10 @@ WindowStore* windowStore() {
 }
 
 void fillRowBand(midp::Graphics* g, int row, int y, int width, int height) {
-    static constexpr int EVEN_ROW[] = {212, 232, 255, 127};
-    static constexpr int ODD_ROW[] = {255, 255, 255, 127};
+    // Faint bands: half-opaque light ones turned the window's dark panel grey under the light
+    // row texts, which then could not be read (legibility, 4.5:1).
+    static constexpr int EVEN_ROW[] = {212, 232, 255, 28};
+    static constexpr int ODD_ROW[] = {255, 255, 255, 12};
     int const* const band = row % 2 == 0 ? EVEN_ROW : ODD_ROW;
     g->setColor(band[0], band[1], band[2], band[3]);
     g->fillRect(0, y, width, height);

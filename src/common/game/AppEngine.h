@@ -32,6 +32,7 @@
 #include "microedition/Canvas.h"
 #include "microedition/JString.h"
 #include "microedition/Thread.h"
+#include "microedition/iphone/FileOutputStreamIPhone.h"
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Camera.h"
 #include "microedition/m3g/Node.h"
@@ -307,8 +308,13 @@ public:
     // lives in memory only.
     bool storageFull() const { return m_storageFull.load(std::memory_order_acquire); }
     void setStorageFull(bool full) { m_storageFull.store(full, std::memory_order_release); }
-    // Never set: no save-file error is detected here (the menu asks).
-    bool getSaveFileError() const { return false; }
+    // True once a save file could not be written since this engine was made (the documents
+    // folder refused it), until the player has been told: the menu then shows its notice once.
+    bool getSaveFileError() const {
+        return midp::FileOutputStreamIPhone::failedSaveCount() > m_failedSavesBefore &&
+               !m_saveFileErrorTold.load();
+    }
+    void setSaveFileErrorTold() { m_saveFileErrorTold.store(true); }
 
     // Game options, "gopt.bin": read when the application's engine is made; absent or invalid,
     // the defaults are written back.
@@ -449,6 +455,9 @@ private:
 
     CanvasRegistration m_registration;
     std::atomic<bool> m_storageFull{false};
+    // Saves that failed before this engine was made belong to another run (or test).
+    uint64_t const m_failedSavesBefore = midp::FileOutputStreamIPhone::failedSaveCount();
+    std::atomic<bool> m_saveFileErrorTold{false};
     // Set by the LanternApp constructor: only the application's engine reads and writes the
     // save files at start-up and destruction.
     bool m_application = false;

@@ -7,6 +7,7 @@
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Camera.h"
+#include "support/DrawnLayout.h"
 #include "support/QuadTables.h"
 
 #include <algorithm>
@@ -868,6 +869,28 @@ void QuadManager::render(midp::Graphics* g, int scope) {
     m_camera->setScope(scope);
     g3d->render(m_world);
     g3d->releaseTarget();
+    if (layout::Listener* listener = layout::listener())
+        reportDrawn(*listener, scope);
+}
+
+void QuadManager::reportDrawn(layout::Listener& listener, int scope) const {
+    for (int quad = 0; quad < getMeshCount(); ++quad) {
+        QuadMesh const& mesh = m_meshes[static_cast<size_t>(quad)];
+        bool shown = mesh.node && mesh.node->isRenderingEnabled() && (mesh.scope & scope) != 0 &&
+                     mesh.alpha > 0;
+        for (int g = mesh.group; shown && g >= 0 && g < getGroupCount();
+             g = m_groups[static_cast<size_t>(g)].parent) {
+            QuadGroup const& group = m_groups[static_cast<size_t>(g)];
+            shown = group.node && group.node->isRenderingEnabled();
+        }
+        if (!shown)
+            continue;
+        layout::DrawnQuad drawn;
+        drawn.mesh = quad;
+        drawn.scope = scope;
+        getMeshBounds(quad, drawn.box.x, drawn.box.y, drawn.box.width, drawn.box.height);
+        listener.drawn(drawn);
+    }
 }
 
 void QuadManager::setViewport(int, int, int width, int height, int rotation) {

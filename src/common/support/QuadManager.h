@@ -24,6 +24,7 @@
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/m3g/World.h"
 #include "support/AnimPlayerQuad.h"
+#include "support/DrawnLayout.h"
 
 #include <atomic>
 #include <cstdint>
@@ -188,6 +189,8 @@ public:
     void threadUnlock();
 
 private:
+    // The quads a render of the scope drew, to the layout listener (support/DrawnLayout.h).
+    void reportDrawn(layout::Listener& listener, int scope) const;
     bool readQuadData(midp::DataInputStream& in, int W, int H);
     bool checkTables() const;
     void clearTables();

@@ -59,12 +59,20 @@ std::optional<LevelBox> pieceBounds(int userId);
 // The ramp piece of that size rising that way; 0 when there is none.
 int rampPiece(double width, double height, bool risesTowardsPosX);
 
-// A palette's colours.
+// A palette's colours: the tints of the concrete roofs, the walls, the blocks and the steel,
+// the sky just above the far roofs (and its zenith and the glow along the horizon), the far
+// buildings' walls, and how many of the windows are lit, out of 100.
 struct PaletteTheme {
     uint32_t roof, wall, block, accent, sky, skyline;
+    uint32_t skyTop = 0x101A3C;
+    uint32_t glow = 0xF0945A;
+    int litPercent = 28;
 };
 
 std::vector<PalettePiece> levelPalettePieces(PaletteTheme const& theme);
+// The palette's textures, in the order its pieces name them: brick walls with windows,
+// concrete, roofing tar and the far buildings' windows.
+std::vector<PaletteTexture> levelPaletteTextures(PaletteTheme const& theme, uint32_t seed);
 
 // Writes the palette scenes the demo levels name.
 void writeLevelPalettes(BundleBuilder& bundle);
