@@ -287,7 +287,7 @@ void readSoundSequences(std::vector<uint8_t> const& bytes) {
     SoundSequencer sequencer(nullptr, *engine.getSoundManager(), pools);
     SequencerWorld world;
     // The runner stands on every surface in turn, one of them outside the table.
-    world.screenPlayer = [](SceneGame*, int) { return reinterpret_cast<GameObjectPlayer*>(1); };
+    world.screenPlayer = [](LevelHost*, int) { return reinterpret_cast<GameObjectPlayer*>(1); };
     world.currentMaterial = [](GameObjectPlayer const*) {
         static int material = -1;
         material = material > 8 ? -1 : material + 1;

@@ -24,6 +24,7 @@
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
 #include "game/world/GameObjectRunner.h"
+#include "game/world/LevelServices.h"
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
@@ -40,7 +41,7 @@
 #include "microedition/m3g/World.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
-#include "util/Random.h"
+#include "util/GameRandom.h"
 
 #include <atomic>
 #include <cstdint>
@@ -214,11 +215,12 @@ public:
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
-    int rand(int n);
-    int rand(int min, int max);
-    int randPercent();
-    float randPercentile();
-    float randFloat(float min, float max);
+    int rand(int n) { return m_random.rand(n); }
+    int rand(int min, int max) { return m_random.rand(min, max); }
+    int randPercent() { return m_random.randPercent(); }
+    float randPercentile() { return m_random.randPercentile(); }
+    float randFloat(float min, float max) { return m_random.randFloat(min, max); }
+    util::GameRandom* getRandom() { return &m_random; }
     // Tests make random sequences repeatable.
     void seedRandom(long long seed) { m_random.setSeed(seed); }
 
@@ -240,6 +242,9 @@ public:
     // null while no engine exists.
     static GameObjectRunnerData* getGameObjectRunnerData();
     static AnimationBlenderData* getAnimationBlenderData();
+    // What a level needs of the engine, as its members are now (the music and the reflection
+    // shader as far as they exist): the game scene hands it to its level map.
+    LevelServices getLevelServices();
     // The background music: the engine's own once started; tests may set one (not owned).
     BGMusic* getBGMusic() const { return m_bgMusic; }
     void setBGMusic(BGMusic* music) { m_bgMusic = music; }
@@ -451,7 +456,7 @@ private:
     BGMusic* m_bgMusic = nullptr;
     midp::ReferenceCountedPointer<BGMusic> m_ownMusic;
     midp::ReferenceCountedPointer<midp::Thread> m_musicThread;
-    util::JRandom m_random;
+    util::GameRandom m_random;
     std::atomic<bool> m_startupLoadingDone{false};
 
     std::mutex m_eventLock;

@@ -88,7 +88,8 @@ TEST(SceneGameDemo, ASpeedRunSavesItsGhostAndTheNextRunRacesIt) {
     playToTheEnd(stage);
     EXPECT_TRUE(stage.scene()->isNewBestTime());
     EXPECT_TRUE(documentExists(stage, SceneGame::LAST_GHOST_ANIMATION_FILENAME));
-    EXPECT_TRUE(documentExists(stage, GhostAnimation::getCurrentLevelGhostFilename()));
+    EXPECT_TRUE(documentExists(
+        stage, GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData())));
     EXPECT_GT(AppEngine::getLevelData()->getLevel(CHAPTER)->getBestSpeedRunTimeMillis(), 0);
 
     stage.chooseLevel(LevelData::MODE_SPEED_RUN, CHAPTER);
@@ -387,7 +388,7 @@ GameSceneStage* SceneGameUpload::s_stage = nullptr;
 TEST_F(SceneGameUpload, SpeedRunTimeOutcomes) {
     std::filesystem::path const ghost =
         std::filesystem::path(s_stage->folders().documents().path()) /
-        GhostAnimation::getCurrentLevelGhostFilename();
+        GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData());
     for (UploadCase const& c : UPLOADS) {
         SCOPED_TRACE(c.name);
         answers.result = c.result;

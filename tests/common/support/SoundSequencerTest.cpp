@@ -97,7 +97,7 @@ protected:
     void makeSequencer() {
         m_sequencer = std::make_unique<SoundSequencer>(&m_scene, m_sounds, *m_pools);
         SequencerWorld world;
-        world.screenPlayer = [](SceneGame*, int screen) {
+        world.screenPlayer = [](LevelHost*, int screen) {
             return reinterpret_cast<GameObjectPlayer*>(s_screens[screen]);
         };
         world.currentMaterial = [](GameObjectPlayer const* player) {
