@@ -254,7 +254,7 @@ void readSoundPools(std::vector<uint8_t> const& bytes) {
     Stream events(content::writeSoundEvents(soundEvents()).bytes);
     engine.getSoundManager()->loadData(*events.in);
     Stream stream(bytes);
-    SoundEventPoolManager pools;
+    SoundEventPoolManager pools(engine.getSoundManager(), engine.getRandom());
     pools.loadData(*stream.in, engine.getSoundManager());
     for (int pool = -1; pool <= pools.getNumPools(); ++pool) {
         for (int set = -1; set <= pools.getNumSets(pool); ++set)
@@ -282,7 +282,7 @@ void readSoundSequences(std::vector<uint8_t> const& bytes) {
     Stream events(content::writeSoundEvents(soundEvents()).bytes);
     engine.getSoundManager()->loadData(*events.in);
     Stream poolFile(content::writeSoundPools(soundPools()).bytes);
-    SoundEventPoolManager pools;
+    SoundEventPoolManager pools(engine.getSoundManager(), engine.getRandom());
     pools.loadData(*poolFile.in, engine.getSoundManager());
     SoundSequencer sequencer(nullptr, *engine.getSoundManager(), pools);
     SequencerWorld world;

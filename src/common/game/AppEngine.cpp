@@ -119,7 +119,8 @@ AppEngine::CanvasRegistration::~CanvasRegistration() {
 AppEngine::AppEngine()
     : m_registration(this),
       m_graphics3D(m3g::Graphics3D::getInstance()),
-      m_clock(&FrameClock::system()) {
+      m_clock(&FrameClock::system()),
+      m_quadManager(&m_resourceManager, &m_m3gAssets) {
     AnimationManager::constructAnimationManager(m_animManData);
 }
 

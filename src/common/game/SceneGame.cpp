@@ -80,6 +80,8 @@ SceneGame::SceneGame(AppEngine* engine)
     : Scene(engine ? engine : AppEngine::getCanvas()),
       m_tiltFilter(1, 300, 0.0f),
       m_effectVolumeFilter(0, 800, 0.0f),
+      m_soundPools(m_engine ? m_engine->getSoundManager() : nullptr,
+                   m_engine ? m_engine->getRandom() : nullptr),
       m_gameTimeFilter(0, 500, 1.0f) {
     // Game time runs at real speed until a fight slows it.
     clearGameTimeFactor();

@@ -212,7 +212,8 @@ SceneMenu::ScreenHooks const& SceneMenu::getScreenHooks() {
     return g_hooks;
 }
 
-SceneMenu::SceneMenu(AppEngine* engine) : Scene(engine) {}
+SceneMenu::SceneMenu(AppEngine* engine)
+    : Scene(engine), m_introText(engine ? engine->getTextManager() : nullptr) {}
 
 SceneMenu::~SceneMenu() {
     if (m_engine->getSceneMenu() == this)

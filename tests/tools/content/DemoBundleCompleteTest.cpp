@@ -246,7 +246,7 @@ TEST_F(DemoBundleComplete, EverySoundQuadAndLoadingPageFindsItsFiles) {
     for (int event = 0; event < sounds.getNumEvents(); ++event)
         EXPECT_TRUE(opens(sounds.getEventResourceId(event)))
             << "sound event " << event << ": " << resourceName(sounds.getEventResourceId(event));
-    SoundEventPoolManager pools;
+    SoundEventPoolManager pools(&sounds, m_engine.getRandom());
     EXPECT_GT(pools.getNumPools(), 0);
     SoundSequencer sequencer(nullptr, sounds, pools);
     EXPECT_TRUE(sequencer.loadData());
