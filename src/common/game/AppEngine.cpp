@@ -120,7 +120,8 @@ AppEngine::AppEngine()
     : m_registration(this),
       m_graphics3D(m3g::Graphics3D::getInstance()),
       m_clock(&FrameClock::system()),
-      m_quadManager(&m_resourceManager, &m_m3gAssets) {
+      m_quadManager(&m_resourceManager, &m_m3gAssets),
+      m_windowStore(getWidgetServices(), this) {
     AnimationManager::constructAnimationManager(m_animManData);
 }
 
@@ -503,6 +504,17 @@ M3GAssets* AppEngine::getM3GAssets() {
 AchievementData* AppEngine::getAchievementData() {
     AppEngine* engine = getCanvas();
     return engine ? &engine->m_achievementData : nullptr;
+}
+
+UI::WidgetServices AppEngine::getWidgetServices() {
+    UI::WidgetServices services;
+    services.texts = &m_textManager;
+    services.quads = &m_quadManager;
+    services.sounds = &m_soundManager;
+    services.resources = &m_resourceManager;
+    services.levels = &m_levelData;
+    services.achievements = &m_achievementData;
+    return services;
 }
 
 LevelServices AppEngine::getLevelServices() {
