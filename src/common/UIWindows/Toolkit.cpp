@@ -11,8 +11,8 @@ WindowStore* windowStore() {
 
 namespace {
 
-WidgetServices const& services() {
-    static WidgetServices const none;
+GameServices const& services() {
+    static GameServices const none;
     WindowStore* store = windowStore();
     return store ? store->getServices() : none;
 }

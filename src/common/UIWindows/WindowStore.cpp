@@ -86,7 +86,7 @@ bool movesBanner(int type) {
 
 }  // namespace
 
-WindowStore::WindowStore(WidgetServices const& services, ApplicationLink* application)
+WindowStore::WindowStore(GameServices const& services, ApplicationLink* application)
     : m_services(services), m_application(application) {
     s_store.store(this);
 }

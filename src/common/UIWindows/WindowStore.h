@@ -4,8 +4,8 @@
 // by type (createWindow) or push their own (pushWindow), then poll the result the last closed
 // window left. The store also owns the button flash and the network spinner every window
 // shares, and hands the windows what they use of the game: the engine's managers and tables
-// (WidgetServices) and the application itself (ApplicationLink). The windows reach the store
-// made last (getStore) through the toolkit's accessors (Toolkit.h).
+// (GameServices) and the application itself (ApplicationLink). The windows reach the store made
+// last (getStore) through the toolkit's accessors (Toolkit.h).
 //
 // Threads: windows, the scenes and the options they change live on the frame thread, so the
 // touch functions only queue the touch; update hands the queued touches to the windows on the
@@ -17,35 +17,18 @@
 #include "UIWindows/SceneLinks.h"
 #include "UIWindows/Window.h"
 #include "UIWindows/WindowEffects.h"
+#include "game/GameServices.h"
 
 #include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
 
-class AchievementData;
-class LevelData;
-class QuadManager;
-class ResourceManager;
-class SoundManager;
-class TextManager;
-
 namespace midp {
 class Graphics;
 }
 
 namespace UI {
-
-// The engine's managers and tables the windows use (none owned; null: missing, and the windows
-// do without).
-struct WidgetServices {
-    TextManager* texts = nullptr;
-    QuadManager* quads = nullptr;
-    SoundManager* sounds = nullptr;
-    ResourceManager* resources = nullptr;
-    LevelData* levels = nullptr;
-    AchievementData* achievements = nullptr;
-};
 
 class WindowStore {
 public:
@@ -89,13 +72,12 @@ public:
 
     // Over the game's services and the application (not owned; null: none); the store made
     // last is the one the windows reach until it goes.
-    explicit WindowStore(WidgetServices const& services = {},
-                         ApplicationLink* application = nullptr);
+    explicit WindowStore(GameServices const& services = {}, ApplicationLink* application = nullptr);
     ~WindowStore();
 
     // The store the windows live in; null while none exists.
     static WindowStore* getStore();
-    WidgetServices const& getServices() const { return m_services; }
+    GameServices const& getServices() const { return m_services; }
     ApplicationLink* getApplication() const { return m_application; }
 
     WindowStore(WindowStore const&) = delete;
@@ -172,7 +154,7 @@ private:
     // Under the window lock: every window that contains the point gets the touch.
     void routeTouch(Touch const& touch);
 
-    WidgetServices m_services;
+    GameServices m_services;
     ApplicationLink* m_application;
     std::atomic<WindowResult> m_windowResult{0};
     std::vector<Window*> m_windows;

@@ -121,7 +121,7 @@ AppEngine::AppEngine()
       m_graphics3D(m3g::Graphics3D::getInstance()),
       m_clock(&FrameClock::system()),
       m_quadManager(&m_resourceManager, &m_m3gAssets),
-      m_windowStore(getWidgetServices(), this) {
+      m_windowStore(getGameServices(), this) {
     AnimationManager::constructAnimationManager(m_animManData);
 }
 
@@ -506,8 +506,8 @@ AchievementData* AppEngine::getAchievementData() {
     return engine ? &engine->m_achievementData : nullptr;
 }
 
-UI::WidgetServices AppEngine::getWidgetServices() {
-    UI::WidgetServices services;
+GameServices AppEngine::getGameServices() {
+    GameServices services;
     services.texts = &m_textManager;
     services.quads = &m_quadManager;
     services.sounds = &m_soundManager;
@@ -519,19 +519,14 @@ UI::WidgetServices AppEngine::getWidgetServices() {
 
 LevelServices AppEngine::getLevelServices() {
     LevelServices services;
-    services.quads = &m_quadManager;
-    services.sounds = &m_soundManager;
-    services.texts = &m_textManager;
+    static_cast<GameServices&>(services) = getGameServices();
     services.music = m_bgMusic;
-    services.levels = &m_levelData;
-    services.achievements = &m_achievementData;
     services.random = &m_random;
     services.objectData = &m_gameObjectData;
     services.runnerData = &m_runnerData;
     services.blenderData = &m_blenderData;
     services.animations = &m_animationManager3D;
     services.assets = &m_m3gAssets;
-    services.resources = &m_resourceManager;
     services.reflection = m_reflectionShader.get();
     services.storageFull = &m_storageFull;
     return services;

@@ -243,8 +243,8 @@ public:
     // What a level needs of the engine, as its members are now (the music and the reflection
     // shader as far as they exist): the game scene hands it to its level map.
     LevelServices getLevelServices();
-    // What the windows use of the engine's managers and tables; its window store holds them.
-    UI::WidgetServices getWidgetServices();
+    // The managers and tables the windows and the level share; the window store holds them.
+    GameServices getGameServices();
     // The background music: the engine's own once started; tests may set one (not owned).
     BGMusic* getBGMusic() const { return m_bgMusic; }
     void setBGMusic(BGMusic* music) { m_bgMusic = music; }
