@@ -4,7 +4,6 @@
 #include "UIWindows/WidgetQuads.h"
 #include "game/Achievement.h"
 #include "game/AchievementData.h"
-#include "game/AppEngine.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
 
@@ -47,7 +46,7 @@ midp::String* textOf(midp::StringBuffer* buffer) {
 }  // namespace
 
 AchievementsList::AchievementsList(int x, int y, int width, int height)
-    : Window(x, y, width, height), m_achievementData(AppEngine::getAchievementData()) {
+    : Window(x, y, width, height), m_achievementData(achievementData()) {
     m_marginX = 0;
     m_marginY = 0;
     adjustClientArea();
@@ -102,7 +101,7 @@ void AchievementItem::render(midp::Graphics* g, int top, int left) {
                          ANCHOR_LEFT_TOP);
     int const nameHeight = text ? text->getLineHeight(NAME_FONT) : 0;
     m_description.draw(g, x + TEXT_INSET, y + nameHeight + ITEM_PADDING, ANCHOR_LEFT_TOP);
-    AchievementData* data = AppEngine::getAchievementData();
+    AchievementData* data = achievementData();
     Achievement* achievement = data ? data->getAchievement(m_index) : nullptr;
     bool const complete = achievement && achievement->isComplete();
     if (QuadManager* quads = m_quadManager) {

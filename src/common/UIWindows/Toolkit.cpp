@@ -1,23 +1,51 @@
 #include "UIWindows/Toolkit.h"
 
-#include "game/AppEngine.h"
+#include "UIWindows/WindowStore.h"
 #include "microedition/Graphics.h"
 
 namespace UI {
 
+WindowStore* windowStore() {
+    return WindowStore::getStore();
+}
+
+namespace {
+
+GameServices const& services() {
+    static GameServices const none;
+    WindowStore* store = windowStore();
+    return store ? store->getServices() : none;
+}
+
+}  // namespace
+
 TextManager* textManager() {
-    AppEngine* engine = AppEngine::getCanvas();
-    return engine ? engine->getTextManager() : nullptr;
+    return services().texts;
 }
 
 QuadManager* engineQuadManager() {
-    AppEngine* engine = AppEngine::getCanvas();
-    return engine ? engine->getQuadManager() : nullptr;
+    return services().quads;
 }
 
-WindowStore* windowStore() {
-    AppEngine* engine = AppEngine::getCanvas();
-    return engine ? engine->getWindowStore() : nullptr;
+SoundManager* soundManager() {
+    return services().sounds;
+}
+
+ResourceManager* resourceManager() {
+    return services().resources;
+}
+
+LevelData* levelData() {
+    return services().levels;
+}
+
+AchievementData* achievementData() {
+    return services().achievements;
+}
+
+ApplicationLink* application() {
+    WindowStore* store = windowStore();
+    return store ? store->getApplication() : nullptr;
 }
 
 void fillRowBand(midp::Graphics* g, int row, int y, int width, int height) {

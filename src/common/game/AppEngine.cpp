@@ -156,7 +156,9 @@ AppEngine::CanvasRegistration::~CanvasRegistration() {
 AppEngine::AppEngine()
     : m_registration(this),
       m_graphics3D(m3g::Graphics3D::getInstance()),
-      m_clock(&FrameClock::system()) {
+      m_clock(&FrameClock::system()),
+      m_quadManager(&m_resourceManager, &m_m3gAssets),
+      m_windowStore(getGameServices(), this) {
     AnimationManager::constructAnimationManager(m_animManData);
     if (isRepeatableRun()) {
         seedRandom(LEVEL_SEED);
@@ -545,38 +547,32 @@ AchievementData* AppEngine::getAchievementData() {
     return engine ? &engine->m_achievementData : nullptr;
 }
 
+GameServices AppEngine::getGameServices() {
+    GameServices services;
+    services.texts = &m_textManager;
+    services.quads = &m_quadManager;
+    services.sounds = &m_soundManager;
+    services.resources = &m_resourceManager;
+    services.levels = &m_levelData;
+    services.achievements = &m_achievementData;
+    return services;
+}
+
+LevelServices AppEngine::getLevelServices() {
+    LevelServices services;
+    static_cast<GameServices&>(services) = getGameServices();
+    services.music = m_bgMusic;
+    services.random = &m_random;
+    services.objectData = &m_gameObjectData;
+    services.runnerData = &m_runnerData;
+    services.blenderData = &m_blenderData;
+    services.animations = &m_animationManager3D;
+    services.assets = &m_m3gAssets;
+    services.reflection = m_reflectionShader.get();
+    services.storageFull = &m_storageFull;
+    return services;
+}
+
 bool AppEngine::IsPylonSessionValid() const {
     return !m_pylonUserId.empty() && m_pylonSessionToken && m_pylonSessionToken->IsValid();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Random numbers
-
-// nextInt takes only positive bounds: an empty range gives its lower end.
-int AppEngine::rand(int n) {
-    return n > 0 ? m_random.nextInt(n) : 0;
-}
-
-int AppEngine::rand(int min, int max) {
-    if (max <= min)
-        return min;
-    return min + m_random.nextInt(max - min + 1);
-}
-
-int AppEngine::randSound(int min, int max) {
-    if (max <= min)
-        return min;
-    return min + m_soundRandom.nextInt(max - min + 1);
-}
-
-int AppEngine::randPercent() {
-    return m_random.nextInt(100);
-}
-
-float AppEngine::randPercentile() {
-    return static_cast<float>(m_random.nextInt(65536)) / 65536.0f;
-}
-
-float AppEngine::randFloat(float min, float max) {
-    return min + (max - min) * static_cast<float>(m_random.nextInt(65536)) / 65536.0f;
 }

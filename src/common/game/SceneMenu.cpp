@@ -215,7 +215,20 @@ SceneMenu::ScreenHooks const& SceneMenu::getScreenHooks() {
     return g_hooks;
 }
 
-SceneMenu::SceneMenu(AppEngine* engine) : Scene(engine) {}
+// The states the windows ask for by the link's names.
+static_assert(UI::MenuSceneLink::STATE_NONE == SceneMenu::NONE);
+static_assert(UI::MenuSceneLink::STATE_ABOUT_TEXT == SceneMenu::ABOUT);
+static_assert(UI::MenuSceneLink::STATE_START_LEVEL == SceneMenu::TO_GAME);
+static_assert(UI::MenuSceneLink::STATE_CONFIRM_WEBSITE == SceneMenu::EXIT_TO_BROWSER_1);
+static_assert(UI::MenuSceneLink::STATE_CONFIRM_MORE_GAMES == SceneMenu::EXIT_TO_BROWSER_2);
+static_assert(UI::MenuSceneLink::STATE_CONFIRM_PRIVACY == SceneMenu::EXIT_TO_BROWSER_3);
+static_assert(UI::MenuSceneLink::STATE_CHALLENGE_CONFIRM == SceneMenu::CHALLENGE_CONF);
+static_assert(UI::MenuSceneLink::STATE_CONFIRM_ENABLE_SHARING == SceneMenu::ENABLE_SHARE_DATA_CONF);
+static_assert(UI::MenuSceneLink::STATE_CONFIRM_DISABLE_SHARING ==
+              SceneMenu::DISABLE_SHARE_DATA_CONF);
+
+SceneMenu::SceneMenu(AppEngine* engine)
+    : Scene(engine), m_introText(engine ? engine->getTextManager() : nullptr) {}
 
 SceneMenu::~SceneMenu() {
     if (m_engine->getSceneMenu() == this)

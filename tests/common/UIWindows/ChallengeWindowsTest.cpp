@@ -141,7 +141,7 @@ TEST_F(ChallengeWindows, AFailedUserListKeepsTheSpinnerUntilBack) {
 
 TEST_F(ChallengeWindows, UploadQuestionLaysOutItsPanelAndButtons) {
     UI::UploadConfirmationWindow window;
-    WrappedString expected;
+    WrappedString expected(setup.engine().getTextManager());
     expected.wrapString(StringConstants::UPLOAD_QUESTION, 2, 1024 - 142);
     EXPECT_EQ(window.getMessage().getLineCount(), expected.getLineCount());
     int const height = expected.getWrappedTextHeight() + 50;
@@ -163,7 +163,7 @@ TEST_F(ChallengeWindows, UploadYesShowsPostingOnceAndClosesWithOne) {
     EXPECT_FALSE(window->isClosed());
     render();
     EXPECT_TRUE(window->isClosed());
-    WrappedString posting;
+    WrappedString posting(setup.engine().getTextManager());
     posting.wrapString(StringConstants::PLEASE_WAIT, 2, 1024 - 142);
     EXPECT_EQ(window->getMessage().getLineCount(), posting.getLineCount());
     frame();

@@ -86,7 +86,8 @@ TEST(SceneGameDemo, ASpeedRunSavesItsGhostAndTheNextRunRacesIt) {
     ASSERT_NO_FATAL_FAILURE(playToTheEnd(stage));
     EXPECT_TRUE(stage.scene()->isNewBestTime());
     EXPECT_TRUE(documentExists(stage, SceneGame::LAST_GHOST_ANIMATION_FILENAME));
-    EXPECT_TRUE(documentExists(stage, GhostAnimation::getCurrentLevelGhostFilename()));
+    EXPECT_TRUE(documentExists(
+        stage, GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData())));
     EXPECT_GT(AppEngine::getLevelData()->getLevel(CHAPTER)->getBestSpeedRunTimeMillis(), 0);
 
     stage.chooseLevel(LevelData::MODE_SPEED_RUN, CHAPTER);
@@ -388,7 +389,7 @@ GameSceneStage* SceneGameUpload::s_stage = nullptr;
 TEST_F(SceneGameUpload, SpeedRunTimeOutcomes) {
     std::filesystem::path const ghost =
         std::filesystem::path(s_stage->folders().documents().path()) /
-        GhostAnimation::getCurrentLevelGhostFilename();
+        GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData());
     for (UploadCase const& c : UPLOADS) {
         SCOPED_TRACE(c.name);
         answers.result = c.result;

@@ -1,6 +1,5 @@
 #include "game/world/AnimationBlender.h"
 
-#include "game/AppEngine.h"
 #include "generic/ResourceManager.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/m3g/AnimationController.h"
@@ -92,8 +91,7 @@ void walk(m3g::Object3D* object, Visit const& visit) {
 
 }  // namespace
 
-AnimationBlender::AnimationBlender(int set) {
-    AnimationBlenderData* data = AppEngine::getAnimationBlenderData();
+AnimationBlender::AnimationBlender(int set, AnimationBlenderData const* data) {
     if (!data)
         return;
     m_controllerUserIds = data->getAnimationControllerUserIDs(set);

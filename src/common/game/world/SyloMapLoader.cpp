@@ -3,13 +3,13 @@
 // leaves the map empty and the load reports false with one log line.
 #include "game/world/SyloMap.h"
 
-#include "game/AppEngine.h"
 #include "game/LevelData.h"
-#include "game/SceneGame.h"
 #include "game/world/CollShape.h"
 #include "game/world/DataCameraAnim.h"
 #include "game/world/FallBox.h"
+#include "game/world/GameObjectData.h"
 #include "game/world/LevelFileInput.h"
+#include "game/world/LevelHost.h"
 #include "game/world/MapPalette.h"
 #include "game/world/Path.h"
 #include "game/world/Splines.h"
@@ -126,7 +126,7 @@ bool readRecords(midp::DataInputStream& in, int recordBytes, midp::array<T*>& ou
 
 struct SyloMap::LoadContext {
     m3g::World* world = nullptr;
-    SceneGame* scene = nullptr;
+    LevelHost* host = nullptr;
     LevelData* levelData = nullptr;
     Level* level = nullptr;
     int gameMode = 0;
@@ -168,11 +168,10 @@ bool SyloMap::loadMap(int mapResourceId, m3g::World* world) {
 
 bool SyloMap::loadMap(midp::DataInputStream& in, m3g::World* world) {
     clearLevel();
-    AppEngine* engine = AppEngine::getCanvas();
     LoadContext ctx;
     ctx.world = world;
-    ctx.scene = engine ? engine->getSceneGame() : nullptr;
-    ctx.levelData = AppEngine::getLevelData();
+    ctx.host = m_host;
+    ctx.levelData = m_services.levels;
     if (ctx.levelData) {
         ctx.level = ctx.levelData->getLevel(ctx.levelData->getCurrentLevelIndex());
         ctx.gameMode = ctx.levelData->getGameMode();
@@ -183,7 +182,8 @@ bool SyloMap::loadMap(midp::DataInputStream& in, m3g::World* world) {
     m_loading = true;
     m_rootGroup = new m3g::Group();
     M3GAssets::addNode(world, m_rootGroup);
-    bool const ok = engine ? readLevel(in, ctx) : ctx.fail("no engine");
+    // Without the game's tables (no engine behind the map) no object could be built.
+    bool const ok = m_services.objectData ? readLevel(in, ctx) : ctx.fail("no game tables");
     m_loading = false;
     if (!ok) {
         midp::System::printf("SyloMap: the level file is damaged (%s); the level is not loaded",
@@ -196,7 +196,7 @@ bool SyloMap::loadMap(midp::DataInputStream& in, m3g::World* world) {
     if (m_skyDome)
         M3GAssets::addNode(world, m_skyDome);
     ctx.palette.reset();
-    if (M3GAssets* assets = AppEngine::getM3GAssets()) {
+    if (M3GAssets* assets = m_services.assets) {
         m3g::Appearance* a = assets->getTexturedAppearance(SCROLL_APPEARANCE_A);
         m3g::Appearance* b = assets->getTexturedAppearance(SCROLL_APPEARANCE_B);
         m_scrollTextureA = a ? a->getTexture(0) : nullptr;
@@ -269,7 +269,8 @@ bool SyloMap::readLevel(midp::DataInputStream& in, LoadContext& ctx) {
         return ctx.fail("collision shapes");
 
     // Scenery.
-    ctx.palette = std::make_unique<MapPalette>(RES_LOOKUP_ARRAY[paletteIndex], m_modelSet);
+    ctx.palette =
+        std::make_unique<MapPalette>(m_services, RES_LOOKUP_ARRAY[paletteIndex], m_modelSet);
     if (!ctx.palette->isLoaded())
         return ctx.fail("palette scene missing");
     if (!m_chunkManager.load(in, *ctx.palette, m_rootGroup))
@@ -315,7 +316,7 @@ bool SyloMap::readObjects(midp::DataInputStream& in, LoadContext& ctx) {
     int count = 0;
     if (!readCount(in, 16, false, OBJECT_MIN_BYTES, count))
         return ctx.fail("object count");
-    GameObjectData* data = AppEngine::getCanvas()->getGameObjectData();
+    GameObjectData* data = m_services.objectData;
     for (int i = 0; i < count; ++i) {
         int const type = in.readInt();
         MathVector position;
@@ -376,7 +377,7 @@ bool SyloMap::readPlayers(midp::DataInputStream& in, LoadContext& ctx) {
     }
     if (in.eofExceptionThrown())
         return ctx.fail("player starts");
-    int const players = ctx.scene && ctx.scene->numGameScreens() >= 2 ? 2 : 1;
+    int const players = ctx.host && ctx.host->numGameScreens() >= 2 ? 2 : 1;
     for (int p = 0; p < players; ++p) {
         LevelObjectSpec spec = starts[count >= 2 ? p : 0];
         spec.gameObjectType = p;

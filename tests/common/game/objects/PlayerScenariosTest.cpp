@@ -107,7 +107,7 @@ Scenario const SCENARIOS[] = {
      {P::STATE_RUNNING, P::STATE_FALLING_FORWARDS},
      P::STATE_FALLING_FORWARDS,
      [](PlayerStage& stage, std::vector<PlayerTraceRow> const&) {
-         EXPECT_EQ(stage.scene().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
+         EXPECT_EQ(stage.host().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
      }},
     {"DieInAPainBox",
      [] {
@@ -121,8 +121,8 @@ Scenario const SCENARIOS[] = {
      P::STATE_DEAD,
      [](PlayerStage& stage, std::vector<PlayerTraceRow> const&) {
          EXPECT_LE(stage.player()->getHealth(), 0.0f);
-         EXPECT_EQ(stage.scene().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
-         EXPECT_GT(stage.scene().getPlayerHurtCount(0), 30);
+         EXPECT_EQ(stage.host().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
+         EXPECT_GT(stage.host().getPlayerHurtCount(0), 30);
      }},
     {"WallRun",
      [] {
