@@ -12,13 +12,10 @@ constexpr int LOOKUP_COUNT = resources::countOf(resources::SOUND_EVENT_LOOKUP);
 
 SoundEventPoolManager::SoundEventPoolManager() {
     AppEngine* engine = AppEngine::getCanvas();
-    midp::ReferenceCountedPointer<midp::InputStream> stream(
-        ResourceManager::loadBinaryFile(SOUNDPOOLS_RESOURCE));
-    if (!stream)
-        return;
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(stream));
-    loadData(*in, engine ? engine->getSoundManager() : nullptr);
-    in->close();
+    SoundManager* const sounds = engine ? engine->getSoundManager() : nullptr;
+    ResourceManager::readDataFile(SOUNDPOOLS_RESOURCE, [this, sounds](midp::DataInputStream& in) {
+        return loadData(in, sounds);
+    });
 }
 
 SoundEventPoolManager::~SoundEventPoolManager() {
