@@ -35,19 +35,6 @@ void zero(midp::array<T>& values) {
         value = T();
 }
 
-// Opens a bundle file as a data stream and runs the reader on it; false when it is missing.
-template <typename Read>
-bool readResource(int resourceId, Read const& read) {
-    midp::ReferenceCountedPointer<midp::InputStream> stream(
-        ResourceManager::loadBinaryFile(resourceId));
-    if (!stream)
-        return false;
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(stream));
-    bool const ok = read(*in);
-    in->close();
-    return ok;
-}
-
 // The frame index of an animation's frame, or -1 outside the tables.
 int frameIndex(AnimationManagerData const& data, int animation, int frame) {
     animation &= ~AnimationManager::ID_FLAG;
@@ -93,7 +80,7 @@ void AnimationManager::constructAnimationManager(AnimationManagerData& data) {
 }
 
 bool AnimationManager::loadAnimFile(AnimationManagerData& data, ResourceManager&) {
-    bool const ok = readResource(
+    bool const ok = ResourceManager::readDataFile(
         ANIMDATA_RESOURCE, [&data](midp::DataInputStream& in) { return readAnimFile(data, in); });
     if (!ok)
         zero(data.frameCounts);
@@ -101,7 +88,7 @@ bool AnimationManager::loadAnimFile(AnimationManagerData& data, ResourceManager&
 }
 
 bool AnimationManager::loadSubimageFile(AnimationManagerData& data, ResourceManager&) {
-    bool const ok = readResource(
+    bool const ok = ResourceManager::readDataFile(
         IMAGE_RESOURCE, [&data](midp::DataInputStream& in) { return readSubimageFile(data, in); });
     if (!ok) {
         for (AnimationManagerData::SubImage& record : data.subImages)
@@ -111,7 +98,7 @@ bool AnimationManager::loadSubimageFile(AnimationManagerData& data, ResourceMana
 }
 
 bool AnimationManager::loadColorsFile(AnimationManagerData& data, ResourceManager&) {
-    bool const ok = readResource(
+    bool const ok = ResourceManager::readDataFile(
         COLOR_RESOURCE, [&data](midp::DataInputStream& in) { return readColorsFile(data, in); });
     if (!ok)
         data.colours = midp::array<signed char>();

@@ -12,13 +12,9 @@ constexpr int LOOKUP_COUNT = resources::countOf(resources::SOUND_EVENT_LOOKUP);
 
 SoundEventPoolManager::SoundEventPoolManager(SoundManager* sounds, util::GameRandom* random)
     : m_sounds(sounds), m_random(random) {
-    midp::ReferenceCountedPointer<midp::InputStream> stream(
-        ResourceManager::loadBinaryFile(SOUNDPOOLS_RESOURCE));
-    if (!stream)
-        return;
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(stream));
-    loadData(*in, m_sounds);
-    in->close();
+    ResourceManager::readDataFile(SOUNDPOOLS_RESOURCE, [this](midp::DataInputStream& in) {
+        return loadData(in, m_sounds);
+    });
 }
 
 SoundEventPoolManager::~SoundEventPoolManager() {

@@ -215,16 +215,10 @@ void SoundSequencer::clearTracks() {
 }
 
 bool SoundSequencer::loadData() {
-    midp::ReferenceCountedPointer<midp::InputStream> stream(
-        ResourceManager::loadBinaryFile(SEQUENCER_RESOURCE));
-    if (!stream) {
-        clearTracks();
-        return false;
-    }
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(stream));
-    bool const ok = loadData(*in);
-    in->close();
-    return ok;
+    // Reading clears the tracks first; a missing file leaves them clear too.
+    clearTracks();
+    return ResourceManager::readDataFile(
+        SEQUENCER_RESOURCE, [this](midp::DataInputStream& in) { return loadData(in); });
 }
 
 bool SoundSequencer::loadData(midp::DataInputStream& in) {

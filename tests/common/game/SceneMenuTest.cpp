@@ -117,14 +117,23 @@ TEST_F(SceneMenuTest, AFailedSaveIsToldOnceBeforeTheTargetState) {
     platform::setFolders(folders);
 }
 
-TEST_F(SceneMenuTest, ANewlyCompletedGameOpensTheResultsWhateverWasAskedFor) {
-    LevelData& levels = *AppEngine::getLevelData();
-    for (int i = 0; i < levels.getLevelNum(); ++i) {
-        levels.setCurrentLevelByIndex(LevelData::MODE_STORY, i);
-        levels.setLevelComplete(1000, midp::array<bool>());
+// The menu just after the game was completed: every level of the shared table completed in
+// story mode, its last story level among them.
+class SceneMenuGameCompleted : public SceneMenuTest {
+protected:
+    void SetUp() override {
+        SceneMenuTest::SetUp();
+        LevelData& levels = *AppEngine::getLevelData();
+        for (int i = 0; i < levels.getLevelNum(); ++i) {
+            levels.setCurrentLevelByIndex(LevelData::MODE_STORY, i);
+            levels.setLevelComplete(1000, midp::array<bool>());
+        }
+        ASSERT_TRUE(levels.isGameNewlyCompleted()) << "the level table has no last story level";
     }
-    if (!levels.isGameNewlyCompleted())
-        GTEST_SKIP() << "the fixture's table has no last story level";
+};
+
+TEST_F(SceneMenuGameCompleted, ANewlyCompletedGameOpensTheResultsWhateverWasAskedFor) {
+    LevelData& levels = *AppEngine::getLevelData();
     engine().changeScene(Scene::SCENE_MENU, SceneMenu::TITLE);
     engine().update(0);
     EXPECT_EQ(menu().getTargetState(), SceneMenu::GAME_COMPLETE_RESULTS);

@@ -5,6 +5,7 @@
 #include "microedition/Runtime.h"
 #include "microedition/Thread.h"
 #include "microedition/media/iphone/PlayerIPhoneCoreAudio.h"
+#include "support/Eventually.h"
 #include "support/RecordingApp.h"
 #include "support/SoundBundle.h"
 
@@ -19,6 +20,9 @@
 #include <thread>
 
 namespace {
+
+// A generous bound for what the audio threads report.
+constexpr auto MUSIC_WAIT = std::chrono::seconds(10);
 
 using midp::ReferenceCountedPointer;
 using testsupport::SoundBundle;
@@ -91,14 +95,12 @@ protected:
     // Ticks without time passing until the reports of the audio threads bring the state;
     // false after ten seconds.
     bool reaches(BGMusic::State state) {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            m_music->update(0);
-            if (m_music->getState() == state)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return testsupport::eventually(
+            [&] {
+                m_music->update(0);
+                return m_music->getState() == state;
+            },
+            MUSIC_WAIT);
     }
 
     // 100 ms ticks until the state machine plays again; the number of ticks, or -1.
@@ -271,16 +273,14 @@ TEST_F(BGMusicTest, TheMusicThreadTicksUntilClosed) {
     EXPECT_FALSE(m_music->isUpdated());
     m_music->playMusic(TRACK_A, BGMusic::FLAG_KEEP_AUDIBLE);
     thread->start();
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((m_music->getState() != BGMusic::STATE_PLAYING || !m_music->isUpdated()) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::eventually(
+        [&] { return m_music->getState() == BGMusic::STATE_PLAYING && m_music->isUpdated(); },
+        MUSIC_WAIT);
     EXPECT_TRUE(m_music->isUpdated());
     EXPECT_EQ(m_music->getState(), BGMusic::STATE_PLAYING);
     // The frame thread switches tracks while the music thread ticks and reports arrive.
     m_music->playMusic(TRACK_B, BGMusic::FLAG_KEEP_AUDIBLE);
-    while (m_music->getLoadedTrack() != TRACK_B && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::eventually([&] { return m_music->getLoadedTrack() == TRACK_B; }, MUSIC_WAIT);
     EXPECT_EQ(m_music->getLoadedTrack(), TRACK_B);
     m_music->beQuiet();
     m_music->close();
@@ -300,8 +300,7 @@ TEST_F(BGMusicTest, TheFrameThreadsRequestsNeverWaitForATickAndAreNotLost) {
         m_music->beQuiet();
         m_music->playMusic(TRACK_B, BGMusic::FLAG_KEEP_AUDIBLE);
     });
-    bool const returned =
-        requests.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    bool const returned = requests.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     gated->open();
     tick.join();
     ASSERT_TRUE(returned);

@@ -28,8 +28,8 @@ float clamp01(float v) {
 
 // Reads a count byte of the chunk section and checks it against its range and the stream.
 bool readCount(midp::DataInputStream& in, int minimum, int recordBytes, int& count) {
-    count = in.readByte();
-    return count >= minimum && count <= MAX_COUNT && LevelFileInput::fits(in, count, recordBytes);
+    count = CheckedInput::readCount(in, CheckedInput::Count::SIGNED_BYTE, recordBytes);
+    return count >= minimum && count <= MAX_COUNT;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
+#include "microedition/CheckedInput.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
@@ -61,35 +62,18 @@ bool readBlend(midp::DataInputStream& in, GameObjectData_3ChannelBlendVisual& v)
            v.channelPositive >= 0;
 }
 
-// A u16 count and that many records; false, leaving out as it was, when the stream ends first
-// or a record names something outside its tables.
-template <typename Record>
-bool readTable(midp::DataInputStream& in, midp::array<Record>& out,
-               bool (*read)(midp::DataInputStream&, Record&)) {
-    int const count = in.readUnsignedShort();
-    if (in.eofExceptionThrown())
-        return false;
-    midp::array<Record> table(count);
-    bool valid = true;
-    for (int i = 0; i < count && valid && !in.eofExceptionThrown(); ++i)
-        valid = read(in, table[i]);
-    if (!valid || in.eofExceptionThrown())
-        return false;
-    out = table;
-    return true;
-}
+// The bytes of one record of each table.
+constexpr int SOLO_BYTES = 7;
+constexpr int ORIGIN_BYTES = 13;
+constexpr int BLEND_BYTES = 8;
 
 }  // namespace
 
 void GameObjectRunnerData::loadData() {
     if (m_solo.length != 0)
         return;
-    midp::InputStream* file = ResourceManager::loadBinaryFile(RESOURCE_ID);
-    if (!file)
-        return;
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(file));
-    loadData(*in);
-    in->close();
+    ResourceManager::readDataFile(RESOURCE_ID,
+                                  [this](midp::DataInputStream& in) { return loadData(in); });
 }
 
 bool GameObjectRunnerData::loadData(midp::DataInputStream& in) {
@@ -102,8 +86,10 @@ bool GameObjectRunnerData::loadData(midp::DataInputStream& in) {
     midp::array<GameObjectData_SoloVisual> solo;
     midp::array<GameObjectData_OriginAnimVisual> origin;
     midp::array<GameObjectData_3ChannelBlendVisual> blend;
-    if (!readTable(in, solo, readSolo) || !readTable(in, origin, readOrigin) ||
-        !readTable(in, blend, readBlend))
+    using CheckedInput::Count;
+    if (!CheckedInput::readTable(in, Count::UNSIGNED_SHORT, SOLO_BYTES, solo, readSolo) ||
+        !CheckedInput::readTable(in, Count::UNSIGNED_SHORT, ORIGIN_BYTES, origin, readOrigin) ||
+        !CheckedInput::readTable(in, Count::UNSIGNED_SHORT, BLEND_BYTES, blend, readBlend))
         return false;
     m_solo = solo;
     m_origin = origin;

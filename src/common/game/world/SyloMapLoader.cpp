@@ -96,20 +96,19 @@ LevelObjectKind kindOfType(int type) {
     return KINDS[type];
 }
 
-// Reads a count of the given width (signed or not) and checks it against the bytes left.
-bool readCount(midp::DataInputStream& in, int bits, bool isSigned, int recordBytes, int& count) {
-    if (bits == 8)
-        count = isSigned ? in.readByte() : in.readUnsignedByte();
-    else
-        count = isSigned ? in.readShort() : in.readUnsignedShort();
-    return LevelFileInput::fits(in, count, recordBytes);
+using CheckedInput::Count;
+
+// Reads a count of the given width and checks it against the bytes left.
+bool readCount(midp::DataInputStream& in, CheckedInput::Count width, int recordBytes, int& count) {
+    count = CheckedInput::readCount(in, width, recordBytes);
+    return count >= 0;
 }
 
 // Reads count records of T, each built from the stream and valid when isValid says so.
 template <typename T, typename Valid>
 bool readRecords(midp::DataInputStream& in, int recordBytes, midp::array<T*>& out, Valid valid) {
     int count = 0;
-    if (!readCount(in, 16, true, recordBytes, count))
+    if (!readCount(in, Count::SIGNED_SHORT, recordBytes, count))
         return false;
     out = midp::array<T*>(count);
     for (int i = 0; i < count; ++i) {
@@ -154,15 +153,16 @@ struct SyloMap::LoadContext {
 };
 
 bool SyloMap::loadMap(int mapResourceId, m3g::World* world) {
-    midp::InputStream* file = ResourceManager::loadBinaryFile(mapResourceId);
-    if (!file) {
+    bool found = false;
+    bool const loaded =
+        ResourceManager::readDataFile(mapResourceId, [&](midp::DataInputStream& in) {
+            found = true;
+            return loadMap(in, world);
+        });
+    if (!found) {
         midp::System::printf("SyloMap: level file %d is missing", mapResourceId);
         clearLevel();
-        return false;
     }
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(file));
-    bool const loaded = loadMap(*in, world);
-    in->close();
     return loaded;
 }
 
@@ -216,7 +216,7 @@ bool SyloMap::readLevel(midp::DataInputStream& in, LoadContext& ctx) {
     float const maxX = LevelFileInput::readFixed(in);
     float const sectionWidth = LevelFileInput::readFixed(in);
     int sections = 0;
-    if (!readCount(in, 16, true, 4 * SECTION_ENTRY_BYTES, sections) || sections < 1)
+    if (!readCount(in, Count::SIGNED_SHORT, 4 * SECTION_ENTRY_BYTES, sections) || sections < 1)
         return ctx.fail("header");
     if (!inTable(RES_LOOKUP_ARRAY, paletteIndex) ||
         !inTable(LEVEL_DATA_LOOKUP_ARRAY, modelSetIndex))
@@ -314,7 +314,7 @@ void SyloMap::buildObject(LoadContext& ctx, LevelObjectKind kind, LevelObjectSpe
 
 bool SyloMap::readObjects(midp::DataInputStream& in, LoadContext& ctx) {
     int count = 0;
-    if (!readCount(in, 16, false, OBJECT_MIN_BYTES, count))
+    if (!readCount(in, Count::UNSIGNED_SHORT, OBJECT_MIN_BYTES, count))
         return ctx.fail("object count");
     GameObjectData* data = m_services.objectData;
     for (int i = 0; i < count; ++i) {
@@ -363,7 +363,7 @@ bool SyloMap::readObjects(midp::DataInputStream& in, LoadContext& ctx) {
 
 bool SyloMap::readPlayers(midp::DataInputStream& in, LoadContext& ctx) {
     int count = 0;
-    if (!readCount(in, 8, false, PLAYER_START_BYTES, count) || count < 1)
+    if (!readCount(in, Count::UNSIGNED_BYTE, PLAYER_START_BYTES, count) || count < 1)
         return ctx.fail("player starts");
     LevelObjectSpec starts[2];
     for (int i = 0; i < count; ++i) {
@@ -385,7 +385,7 @@ bool SyloMap::readPlayers(midp::DataInputStream& in, LoadContext& ctx) {
         buildObject(ctx, LevelObjectKind::PLAYER, spec);
     }
 
-    if (!readCount(in, 8, false, FINISH_BYTES, count))
+    if (!readCount(in, Count::UNSIGNED_BYTE, FINISH_BYTES, count))
         return ctx.fail("finishes");
     for (int i = 0; i < count; ++i) {
         LevelObjectSpec spec = ctx.spec(this);
@@ -399,7 +399,7 @@ bool SyloMap::readPlayers(midp::DataInputStream& in, LoadContext& ctx) {
             buildObject(ctx, LevelObjectKind::FINISH, spec);
     }
 
-    if (!readCount(in, 8, false, CHECKPOINT_BYTES, count))
+    if (!readCount(in, Count::UNSIGNED_BYTE, CHECKPOINT_BYTES, count))
         return ctx.fail("checkpoints");
     for (int i = 0; i < count; ++i) {
         LevelObjectSpec spec = ctx.spec(this);
@@ -421,7 +421,7 @@ bool SyloMap::readTriggers(midp::DataInputStream& in, LoadContext& ctx) {
                                           LevelObjectKind::MUSIC_CUE};
     for (LevelObjectKind kind : soundKinds) {
         int count = 0;
-        if (!readCount(in, 16, false, SOUND_BYTES, count))
+        if (!readCount(in, Count::UNSIGNED_SHORT, SOUND_BYTES, count))
             return ctx.fail("sounds");
         for (int i = 0; i < count; ++i) {
             int const index = in.readInt();
@@ -436,7 +436,7 @@ bool SyloMap::readTriggers(midp::DataInputStream& in, LoadContext& ctx) {
     }
 
     int count = 0;
-    if (!readCount(in, 8, true, ZIP_LINE_BYTES, count))
+    if (!readCount(in, Count::SIGNED_BYTE, ZIP_LINE_BYTES, count))
         return ctx.fail("zip lines");
     for (int i = 0; i < count; ++i) {
         LevelObjectSpec spec = ctx.spec(this);
@@ -447,7 +447,7 @@ bool SyloMap::readTriggers(midp::DataInputStream& in, LoadContext& ctx) {
 
     bool const story = ctx.gameMode == LevelData::MODE_STORY;
     for (LevelObjectKind kind : {LevelObjectKind::POPUP_BOX, LevelObjectKind::CUTSCENE_TRIGGER}) {
-        if (!readCount(in, 16, true, TRIGGER_BYTES, count))
+        if (!readCount(in, Count::SIGNED_SHORT, TRIGGER_BYTES, count))
             return ctx.fail("trigger boxes");
         for (int i = 0; i < count; ++i) {
             int const index = in.readInt();
