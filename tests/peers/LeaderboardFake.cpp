@@ -1,6 +1,7 @@
 #include "peers/LeaderboardFake.h"
 
 #include "content/GhostFileWriter.h"
+#include "content/PlistWriter.h"
 
 #include <openssl/evp.h>
 
@@ -36,32 +37,9 @@ std::string timestamp() {
     return text;
 }
 
-std::string xmlEscape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string element(std::string_view name, std::string_view text) {
     std::string const tag(name);
-    return "<" + tag + ">" + xmlEscape(text) + "</" + tag + ">";
+    return "<" + tag + ">" + content::xmlEscaped(text) + "</" + tag + ">";
 }
 
 // Names go out as the service writes them: every character past ASCII as a hexadecimal
@@ -72,7 +50,7 @@ std::string hexReferences(std::string_view text) {
     while (i < text.size()) {
         auto const byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            out += xmlEscape(text.substr(i, 1));
+            out += content::xmlEscaped(text.substr(i, 1));
             ++i;
             continue;
         }
@@ -98,8 +76,8 @@ PeerReply xml(std::string body) {
 
 PeerReply refusal(PeerError const& error) {
     return xml("<error code=\"" + std::to_string(error.code) + "\" type=\"" +
-               xmlEscape(error.type) + "\" field=\"" + xmlEscape(error.field) + "\" reason=\"" +
-               xmlEscape(error.type) + "\" severity=\"ERROR\"/>");
+               content::xmlEscaped(error.type) + "\" field=\"" + content::xmlEscaped(error.field) +
+               "\" reason=\"" + content::xmlEscaped(error.type) + "\" severity=\"ERROR\"/>");
 }
 
 PeerReply refuse(int code, char const* type, char const* field) {
