@@ -51,7 +51,7 @@ platform::HttpRequest requestFor(std::string url) {
 }
 
 // The baseline: one easy handle reused for every exchange (its connection kept alive), the
-// same encodings offered and no wait for "100 Continue", the body collected in a string.
+// same encodings offered and no wait for "100 Continue".
 class BareCurl {
 public:
     BareCurl() {
@@ -62,16 +62,17 @@ public:
         curl_easy_setopt(m_curl, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
         curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &BareCurl::collect);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_body);
     }
     ~BareCurl() {
         curl_easy_cleanup(m_curl);
         curl_slist_free_all(m_headers);
     }
+    // Each reply in a string of its own, as a caller keeps it.
     size_t get(std::string const& url) {
-        m_body.clear();
+        std::string body;
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &body);
         curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
-        return curl_easy_perform(m_curl) == CURLE_OK ? m_body.size() : 0;
+        return curl_easy_perform(m_curl) == CURLE_OK ? body.size() : 0;
     }
 
 private:
@@ -81,7 +82,6 @@ private:
     }
     CURL* m_curl;
     curl_slist* m_headers;
-    std::string m_body;
 };
 
 // One exchange through the run-loop transport, the loop run until it ends; the body's size.

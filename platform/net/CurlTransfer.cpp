@@ -407,6 +407,9 @@ void CurlMulti::remove(CurlTransfer& transfer) {
 void CurlMulti::pump(int waitMs, Ended const& ended) {
     if (!m_multi)
         return;
+    // Waiting first: a handle just added asks for no wait, and a pump that ended its last
+    // transfer returns at once.
+    curl_multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
     int running = 0;
     curl_multi_perform(m_multi, &running);
     int left = 0;
@@ -434,7 +437,6 @@ void CurlMulti::pump(int waitMs, Ended const& ended) {
                 break;
         }
     }
-    curl_multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
 }
 
 void CurlMulti::wake() {

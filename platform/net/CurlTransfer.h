@@ -75,8 +75,8 @@ public:
 
     bool add(CurlTransfer& transfer);
     void remove(CurlTransfer& transfer);
-    // Moves every transfer on, reports each that ended, then waits at most waitMs for its
-    // sockets or a wake-up.
+    // Waits at most waitMs for its sockets or a wake-up, then moves every transfer on and
+    // reports each that ended.
     using Ended = std::function<void(CurlTransfer&, std::optional<HttpFailure> const&)>;
     void pump(int waitMs, Ended const& ended);
     // Ends a pump's wait early; any thread.

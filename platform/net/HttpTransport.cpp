@@ -3,6 +3,7 @@
 #include "platform/net/CurlTransfer.h"
 
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -14,60 +15,75 @@ constexpr int IDLE_WAIT_MS = 1000;
 }  // namespace
 
 // One exchange, shared by the loop thread (reports, timer, liveness) and the network thread
-// (the transfer and the body pieces on their way).
+// (the transfer, and what it received that the loop has not taken yet).
 struct HttpTransport::Exchange : netdetail::CurlTransfer::Sink,
                                  std::enable_shared_from_this<HttpTransport::Exchange> {
-    Exchange(ExchangeId exchangeId, HttpRequest request, Reports givenReports, RunLoop& runLoop)
+    Exchange(ExchangeId exchangeId, HttpRequest request, Reports givenReports,
+             HttpTransport& transport)
         : id(exchangeId),
           transfer(std::move(request), *this, false),
-          loop(runLoop),
+          owner(transport),
           reports(std::move(givenReports)) {}
 
-    // Network thread.
+    // What the network thread has for the loop, taken whole by one posted task.
+    struct Pending {
+        std::optional<std::pair<long, std::string>> head;
+        std::string data;
+        bool ended = false;
+        std::optional<HttpFailure> failure;
+    };
+
+    // Network thread (finish also on the loop, for a request refused at its start).
     void head(long status, std::string const& contentType) override {
-        auto self = shared_from_this();
-        loop.post([self, status, contentType] {
-            if (self->live && self->reports.head)
-                self->reports.head(status, contentType);
-        });
+        std::lock_guard<std::mutex> hold(pendingMutex);
+        pending.head.emplace(status, contentType);
+        postDrainLocked();
     }
-    // Network thread: pieces gather until the loop takes them, one posted task at a time.
     void data(char const* bytes, size_t size) override {
-        bool post = false;
-        {
-            std::lock_guard<std::mutex> hold(pieceMutex);
-            pending.append(bytes, size);
-            post = !flushPosted;
-            flushPosted = true;
-        }
-        if (post) {
-            auto self = shared_from_this();
-            loop.post([self] { self->flush(); });
-        }
+        std::lock_guard<std::mutex> hold(pendingMutex);
+        pending.data.append(bytes, size);
+        postDrainLocked();
+    }
+    void finish(std::optional<HttpFailure> failure) {
+        std::lock_guard<std::mutex> hold(pendingMutex);
+        pending.ended = true;
+        pending.failure = std::move(failure);
+        postDrainLocked();
     }
     // Loop thread.
-    void flush() {
-        std::string bytes;
-        {
-            std::lock_guard<std::mutex> hold(pieceMutex);
-            bytes.swap(pending);
-            flushPosted = false;
-        }
-        if (live && reports.data && !bytes.empty())
-            reports.data(bytes);
+    Pending take() {
+        std::lock_guard<std::mutex> hold(pendingMutex);
+        Pending taken = std::move(pending);
+        pending = Pending{};
+        drainPosted = false;
+        return taken;
     }
 
     ExchangeId const id;
     netdetail::CurlTransfer transfer;
-    RunLoop& loop;
+    HttpTransport& owner;
     // Loop thread only.
     Reports reports;
     bool live = true;
     RunLoop::TimerId timer = 0;
 
-    std::mutex pieceMutex;
-    std::string pending;
-    bool flushPosted = false;
+private:
+    // The reports of a small reply reach the loop in one task: fewer hand-overs.
+    void postDrainLocked() {
+        if (drainPosted)
+            return;
+        drainPosted = true;
+        // The task touches the transport only while the exchange is live, which the
+        // transport's destructor ends.
+        owner.m_loop.post([self = shared_from_this()] {
+            if (self->live)
+                self->owner.deliver(self);
+        });
+    }
+
+    std::mutex pendingMutex;
+    Pending pending;
+    bool drainPosted = false;
 };
 
 struct HttpTransport::Network {
@@ -97,18 +113,18 @@ HttpTransport::~HttpTransport() {
 HttpTransport::ExchangeId HttpTransport::start(HttpRequest request, Reports reports) {
     ExchangeId const id = m_nextId++;
     long const timeoutMs = request.timeoutMs;
-    auto exchange = std::make_shared<Exchange>(id, std::move(request), std::move(reports), m_loop);
+    auto exchange = std::make_shared<Exchange>(id, std::move(request), std::move(reports), *this);
     m_live[id] = exchange;
     HttpFailure failure;
     if (!exchange->transfer.prepare(failure)) {
-        m_loop.post([this, exchange, failure] {
-            if (exchange->live)
-                settle(exchange, failure);
-        });
+        exchange->finish(failure);
         return id;
     }
     exchange->timer =
         m_loop.schedule(std::chrono::milliseconds(timeoutMs), false, [this, exchange, timeoutMs] {
+            // What arrived in time is reported first; it may even be the whole reply.
+            if (exchange->live)
+                deliver(exchange);
             if (!exchange->live)
                 return;
             dropFromNetwork(exchange);
@@ -144,10 +160,19 @@ void HttpTransport::dropFromNetwork(std::shared_ptr<Exchange> const& exchange) {
     m_network->multi.wake();
 }
 
+void HttpTransport::deliver(std::shared_ptr<Exchange> const& exchange) {
+    Exchange::Pending pending = exchange->take();
+    // A report may cancel its own exchange: liveness is asked before each.
+    if (pending.head && exchange->live && exchange->reports.head)
+        exchange->reports.head(pending.head->first, pending.head->second);
+    if (!pending.data.empty() && exchange->live && exchange->reports.data)
+        exchange->reports.data(pending.data);
+    if (pending.ended && exchange->live)
+        settle(exchange, std::move(pending.failure));
+}
+
 void HttpTransport::settle(std::shared_ptr<Exchange> const& exchange,
                            std::optional<HttpFailure> failure) {
-    // Pieces still on their way belong before the end.
-    exchange->flush();
     exchange->live = false;
     m_loop.cancel(exchange->timer);
     m_live.erase(exchange->id);
@@ -162,13 +187,8 @@ void HttpTransport::settle(std::shared_ptr<Exchange> const& exchange,
 
 void HttpTransport::runNetwork() {
     Network& network = *m_network;
-    auto report = [this](std::shared_ptr<Exchange> const& exchange,
-                         std::optional<HttpFailure> const& failure) {
-        m_loop.post([this, exchange, failure] {
-            if (exchange->live)
-                settle(exchange, failure);
-        });
-    };
+    auto report = [](std::shared_ptr<Exchange> const& exchange,
+                     std::optional<HttpFailure> const& failure) { exchange->finish(failure); };
     auto ended = [&](netdetail::CurlTransfer& transfer, std::optional<HttpFailure> const& failure) {
         auto const found = network.running.find(&transfer);
         if (found == network.running.end())

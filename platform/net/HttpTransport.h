@@ -50,6 +50,8 @@ public:
 private:
     struct Exchange;
     void runNetwork();
+    // Loop thread: the reports the network thread left, then the end when it came.
+    void deliver(std::shared_ptr<Exchange> const& exchange);
     void settle(std::shared_ptr<Exchange> const& exchange, std::optional<HttpFailure> failure);
     void dropFromNetwork(std::shared_ptr<Exchange> const& exchange);
 

@@ -560,6 +560,9 @@ LoopbackServer::LoopbackServer(Transport transport) : m_impl(std::make_unique<Im
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // A reply's head and body go out in separate writes: without this each exchange would
+    // wait for the peer's delayed acknowledgement.
+    impl.server->set_tcp_nodelay(true);
     auto handle = [&impl](httplib::Request const& request, httplib::Response& response) {
         impl.dispatch(request, response);
     };

@@ -296,12 +296,12 @@ TEST_F(RunLoopTransport, CancelledInMidBodyReportsNothingMore) {
     HttpTransport::ExchangeId const id = transport.start(
         testRequest(backend.url("/vendasset/gameasset/big.bin")), testsupport::recordInto(outcome));
     ASSERT_TRUE(runLoopUntil(loop, [&] { return outcome.heads == 1; }));
-    // The rest of the body and the end are posted to the loop but not yet run.
+    // The rest of the body and the end are on their way to the loop: posted, not yet run.
     backend.release();
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (loop.pendingTaskCount() < 2 && std::chrono::steady_clock::now() < deadline)
+    while (loop.pendingTaskCount() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    ASSERT_GE(loop.pendingTaskCount(), 2u);
+    ASSERT_GE(loop.pendingTaskCount(), 1u);
     transport.cancel(id);
     loop.runPending();
     EXPECT_EQ(outcome.pieces, 0);
