@@ -187,15 +187,13 @@ void HttpTransport::settle(std::shared_ptr<Exchange> const& exchange,
 
 void HttpTransport::runNetwork() {
     Network& network = *m_network;
-    auto report = [](std::shared_ptr<Exchange> const& exchange,
-                     std::optional<HttpFailure> const& failure) { exchange->finish(failure); };
     auto ended = [&](netdetail::CurlTransfer& transfer, std::optional<HttpFailure> const& failure) {
         auto const found = network.running.find(&transfer);
         if (found == network.running.end())
             return;
         std::shared_ptr<Exchange> const exchange = found->second;
         network.running.erase(found);
-        report(exchange, failure);
+        exchange->finish(failure);
     };
     for (;;) {
         std::vector<std::shared_ptr<Exchange>> toAdd;
@@ -214,7 +212,7 @@ void HttpTransport::runNetwork() {
             if (network.multi.add(exchange->transfer)) {
                 network.running[&exchange->transfer] = exchange;
             } else {
-                report(exchange, HttpFailure{HttpFailure::Reason::Refused,
+                exchange->finish(HttpFailure{HttpFailure::Reason::Refused,
                                              "libcurl refused the exchange", "libcurl"});
             }
         }
