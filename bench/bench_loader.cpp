@@ -2,11 +2,13 @@
 // the content writer, loaded from memory plain and gzip-wrapped, against zlib's own inflate
 // of the same gzip file (throughput counts the plain file's bytes in every case); and a
 // textured character-sized scene with its 512x512 image, against the same file without the
-// image, with the page faults of each load.
+// image, with the page faults of each load; and the refusal of each hostile scene file.
 #include "content/SceneShapes.h"
 #include "content/SceneWriter.h"
 #include "microedition/ByteArrayInputStream.h"
 #include "microedition/m3g/Loader.h"
+#include "support/HostileFiles.h"
+#include "support/PeakMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -155,20 +158,26 @@ void load(benchmark::State& state, std::vector<uint8_t> const& bytes) {
 }
 
 // Loads and frees the file, counting page faults per load (freeing included: memory given
-// back to the system is faulted in again by the next load).
-void loadSmall(benchmark::State& state, std::vector<uint8_t> const& bytes) {
+// back to the system is faulted in again by the next load) and the growth of the process's
+// peak memory over all the loads. A hostile file must give no roots, and reserve nothing of
+// what it declares.
+void loadSmall(benchmark::State& state, std::vector<uint8_t> const& bytes, int roots = 1) {
     midp::array<signed char> data(static_cast<int>(bytes.size()));
     std::memcpy(data.data(), bytes.data(), bytes.size());
     long const faultsBefore = pageFaults();
+    long const peakBefore = testsupport::peakResidentKb();
     for (auto _ : state) {
-        midp::array<m3g::Object3D*> roots = m3g::Loader::load(new midp::ByteArrayInputStream(data));
-        if (roots.length != 1)
-            state.SkipWithError("the scene did not load");
-        for (m3g::Object3D* root : roots)
+        midp::array<m3g::Object3D*> loaded =
+            m3g::Loader::load(new midp::ByteArrayInputStream(data));
+        if (loaded.length != roots)
+            state.SkipWithError("the scene did not load as expected");
+        for (m3g::Object3D* root : loaded)
             midp::DECREF(root);
     }
     state.counters["faults_per_load"] = benchmark::Counter(
         static_cast<double>(pageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["peak_growth_KB"] =
+        static_cast<double>(testsupport::peakResidentKb() - peakBefore);
     state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024;
 }
 
@@ -213,6 +222,17 @@ void BM_ZlibInflate(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bigScene().size()));
 }
 
+// One benchmark per hostile scene file, timing its refusal.
+void registerHostileFiles() {
+    static std::vector<testsupport::HostileFile> const files = testsupport::hostileSceneFiles();
+    for (testsupport::HostileFile const& file : files) {
+        benchmark::RegisterBenchmark(
+            (std::string("BM_RefuseHostile/") + file.name).c_str(),
+            [&file](benchmark::State& state) { loadSmall(state, file.bytes, 0); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadPlain)->Unit(benchmark::kMillisecond);
@@ -221,4 +241,12 @@ BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTextured512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadTextured512WithoutImage)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerHostileFiles();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

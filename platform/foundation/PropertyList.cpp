@@ -1,9 +1,12 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/foundation/Log.h"
+
 #include <plist/plist.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -21,97 +24,156 @@ struct PlistDeleter {
 };
 using PlistHolder = std::unique_ptr<void, PlistDeleter>;
 
-std::optional<Value> fromNode(plist_t node, int depth) {
+// What reading one node gives: a value, a damaged value, or nothing when the property list
+// cannot be read. A text holding a NUL byte (one libplist's getters would fail their own
+// assertion on) is damaged, and so is an array holding one, since an item cannot be left out
+// without moving the ones after it.
+struct NodeRead {
+    std::optional<Value> value;
+    bool damaged = false;
+};
+
+// A key's text for the debug log, with control bytes shown as '?'.
+std::string printable(std::string_view text) {
+    std::string out(text.substr(0, 64));
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    }
+    return out;
+}
+
+// libplist 2.2 reads a key only through a getter that asserts on a NUL byte inside it; its
+// XML writer copies the key's bytes whole, so a NUL there shows whether the getter is safe.
+bool keyHoldsNul(plist_t key) {
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(key, &xml, &length);
+    bool const holds = !xml || std::memchr(xml, 0, length) != nullptr;
+    std::free(xml);
+    return holds;
+}
+
+NodeRead fromNode(plist_t node, int depth, std::string_view source);
+
+NodeRead readDictionary(plist_t node, int depth, std::string_view source) {
+    Value result = Value::dictionary();
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(node, &iterator);
+    if (!iterator)
+        return {std::move(result)};
+    for (;;) {
+        plist_t item = nullptr;
+        plist_dict_next_item(node, iterator, nullptr, &item);
+        if (!item)
+            break;
+        plist_t const keyNode = plist_dict_item_get_key(item);
+        if (!keyNode) {
+            std::free(iterator);
+            return {};
+        }
+        if (keyHoldsNul(keyNode)) {
+            debugLine("%.*s: a key holds a NUL byte; its entry is left out",
+                      static_cast<int>(source.size()), source.data());
+            continue;
+        }
+        char* key = nullptr;
+        plist_get_key_val(keyNode, &key);
+        std::string name = key ? key : "";
+        std::free(key);
+        NodeRead converted = fromNode(item, depth + 1, source);
+        if (converted.damaged) {
+            // The key reads as unset, so its reader takes its default.
+            debugLine(
+                "%.*s: the value of key \"%s\" holds a text with a NUL byte; the key is "
+                "left out",
+                static_cast<int>(source.size()), source.data(), printable(name).c_str());
+            continue;
+        }
+        if (!converted.value) {
+            std::free(iterator);
+            return {};
+        }
+        result.set(std::move(name), std::move(*converted.value));
+    }
+    std::free(iterator);
+    return {std::move(result)};
+}
+
+NodeRead fromNode(plist_t node, int depth, std::string_view source) {
     if (!node || depth > kMaxDepth)
-        return std::nullopt;
+        return {};
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             uint8_t flag = 0;
             plist_get_bool_val(node, &flag);
-            return Value(flag != 0);
+            return {Value(flag != 0)};
         }
         case PLIST_UINT: {
             uint64_t number = 0;
             plist_get_uint_val(node, &number);
-            return Value(static_cast<int64_t>(number));
+            return {Value(static_cast<int64_t>(number))};
         }
         case PLIST_REAL: {
             double real = 0;
             plist_get_real_val(node, &real);
-            return Value(real);
+            return {Value(real)};
         }
-        case PLIST_STRING:
+        case PLIST_STRING: {
+            uint64_t length = 0;
+            char const* text = plist_get_string_ptr(node, &length);
+            if (!text)
+                return {Value(std::string())};
+            if (std::memchr(text, 0, length))
+                return {std::nullopt, true};
+            return {Value(std::string(text, length))};
+        }
         case PLIST_KEY: {
+            // Parsers make keys only inside dictionaries; one met elsewhere reads as a text.
+            if (keyHoldsNul(node))
+                return {std::nullopt, true};
             char* text = nullptr;
-            if (plist_get_node_type(node) == PLIST_STRING) {
-                plist_get_string_val(node, &text);
-            } else {
-                plist_get_key_val(node, &text);
-            }
+            plist_get_key_val(node, &text);
             std::string result = text ? text : "";
             std::free(text);
-            return Value(std::move(result));
+            return {Value(std::move(result))};
         }
         case PLIST_DATA: {
             uint64_t length = 0;
             char const* bytes = plist_get_data_ptr(node, &length);
             if (!bytes && length)
-                return std::nullopt;
+                return {};
             auto const* begin = reinterpret_cast<uint8_t const*>(bytes);
-            return Value(Value::Bytes(begin, begin + length));
+            return {Value(Value::Bytes(begin, begin + length))};
         }
         case PLIST_DATE: {
             int32_t seconds = 0;
             int32_t micros = 0;
             plist_get_date_val(node, &seconds, &micros);
-            return Value(Value::Date{kReferenceDateOffset + seconds + micros / 1e6});
+            return {Value(Value::Date{kReferenceDateOffset + seconds + micros / 1e6})};
         }
         case PLIST_UID: {
             uint64_t uid = 0;
             plist_get_uid_val(node, &uid);
             Value wrapped = Value::dictionary();
             wrapped.set("CF$UID", Value(static_cast<int64_t>(uid)));
-            return wrapped;
+            return {std::move(wrapped)};
         }
         case PLIST_ARRAY: {
             Value result = Value::array();
             uint32_t const count = plist_array_get_size(node);
             for (uint32_t i = 0; i < count; ++i) {
-                std::optional<Value> item = fromNode(plist_array_get_item(node, i), depth + 1);
-                if (!item)
-                    return std::nullopt;
-                result.append(std::move(*item));
+                NodeRead item = fromNode(plist_array_get_item(node, i), depth + 1, source);
+                if (!item.value)
+                    return item;
+                result.append(std::move(*item.value));
             }
-            return result;
+            return {std::move(result)};
         }
-        case PLIST_DICT: {
-            Value result = Value::dictionary();
-            plist_dict_iter iterator = nullptr;
-            plist_dict_new_iter(node, &iterator);
-            if (!iterator)
-                return result;
-            for (;;) {
-                char* key = nullptr;
-                plist_t item = nullptr;
-                plist_dict_next_item(node, iterator, &key, &item);
-                if (!item) {
-                    std::free(key);
-                    break;
-                }
-                std::optional<Value> converted = fromNode(item, depth + 1);
-                std::string name = key ? key : "";
-                std::free(key);
-                if (!converted) {
-                    std::free(iterator);
-                    return std::nullopt;
-                }
-                result.set(std::move(name), std::move(*converted));
-            }
-            std::free(iterator);
-            return result;
-        }
+        case PLIST_DICT:
+            return readDictionary(node, depth, source);
         default:
-            return std::nullopt;
+            return {};
     }
 }
 
@@ -173,7 +235,7 @@ plist_t toNode(Value const& value, int depth) {
 
 }  // namespace
 
-std::optional<Value> parsePropertyList(std::string_view bytes) {
+std::optional<Value> parsePropertyList(std::string_view bytes, std::string_view source) {
     if (bytes.empty() || bytes.size() > kMaxBytes)
         return std::nullopt;
     plist_t root = nullptr;
@@ -184,7 +246,12 @@ std::optional<Value> parsePropertyList(std::string_view bytes) {
         plist_from_xml(bytes.data(), length, &root);
     }
     PlistHolder const holder(root);
-    return fromNode(root, 0);
+    NodeRead read = fromNode(root, 0, source);
+    if (read.damaged) {
+        debugLine("%.*s: a text holding a NUL byte damages the whole property list",
+                  static_cast<int>(source.size()), source.data());
+    }
+    return std::move(read.value);
 }
 
 std::optional<Value> readPropertyList(std::string const& path) {
@@ -199,7 +266,7 @@ std::optional<Value> readPropertyList(std::string const& path) {
     std::string bytes(static_cast<size_t>(size), '\0');
     if (!in.read(bytes.data(), size))
         return std::nullopt;
-    return parsePropertyList(bytes);
+    return parsePropertyList(bytes, path);
 }
 
 std::optional<std::string> serializePropertyList(Value const& value, PropertyListFormat format) {

@@ -1,6 +1,8 @@
 // libFuzzer entry for the game-data readers: the first byte picks a format of
 // support/GameDataReaders.h (modulo their number), the rest is that format's file. Built with
-// clang only (-DSKYVAULT_FUZZ=ON); seed it with the folder game_data_seed_corpus writes.
+// clang only (-DSKYVAULT_FUZZ=ON); seed it with the folder game_data_seed_corpus writes, and run
+// it with the memory limit and the per-input time-out of the README's line
+// (-rss_limit_mb=512 -malloc_limit_mb=256 -timeout=10).
 #include "support/GameDataReaders.h"
 #include "support/LeakSuppressions.h"
 

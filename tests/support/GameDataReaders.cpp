@@ -22,6 +22,7 @@
 #include "game/world/SyloMap.h"
 #include "microedition/Font.h"
 #include "microedition/Image.h"
+#include "platform/foundation/PropertyList.h"
 #include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
@@ -497,6 +498,42 @@ void readGhost(std::vector<uint8_t> const& bytes) {
         ghost->update(340);
 }
 
+// The player's user defaults as the program writes them: nested containers, every scalar
+// kind and texts beyond ASCII (which a binary plist stores as UTF-16).
+std::vector<uint8_t> userDefaultsSeed(platform::PropertyListFormat format) {
+    using platform::Value;
+    Value defaults = Value::dictionary();
+    defaults.set("APP_VERSION", Value("1.0.2"));
+    defaults.set("corvidLaunchCount", Value(3));
+    defaults.set("musicVolume", Value(0.75));
+    defaults.set("shown", Value(true));
+    defaults.set("playerName", Value("R\xC3\xA9mi \xE2\x82\xAC"));
+    defaults.set("launched", Value(Value::Date{1300000000.5}));
+    defaults.set("token", Value(Value::Bytes{1, 2, 3, 0, 255}));
+    Value recent = Value::array();
+    recent.append(Value("level 2"));
+    recent.append(Value(int64_t{-7}));
+    Value nested = Value::dictionary();
+    nested.set("\xC3\xBC", Value(false));
+    recent.append(std::move(nested));
+    defaults.set("recent", std::move(recent));
+    std::optional<std::string> const bytes = platform::serializePropertyList(defaults, format);
+    return bytes ? std::vector<uint8_t>(bytes->begin(), bytes->end()) : std::vector<uint8_t>{};
+}
+
+std::vector<uint8_t> xmlDefaultsSeed() {
+    return userDefaultsSeed(platform::PropertyListFormat::Xml);
+}
+
+std::vector<uint8_t> binaryDefaultsSeed() {
+    return userDefaultsSeed(platform::PropertyListFormat::Binary);
+}
+
+void readPropertyList(std::vector<uint8_t> const& bytes) {
+    platform::parsePropertyList(
+        std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
+}
+
 constexpr GameDataReader READERS[] = {
     {"level_data.bin", levelTableSeed, readLevelTable},
     {"LevelProgress", levelProgressSeed, readLevelProgress},
@@ -524,6 +561,8 @@ constexpr GameDataReader READERS[] = {
     {"runner_data.bin", runnerDataSeed, readRunnerData},
     {"animation_blenders.bin", blendSetsSeed, readBlendSets},
     {"GhostS--", ghostSeed, readGhost},
+    {"UserDefaults.plist (XML)", xmlDefaultsSeed, readPropertyList},
+    {"UserDefaults.plist (binary)", binaryDefaultsSeed, readPropertyList},
 };
 
 }  // namespace

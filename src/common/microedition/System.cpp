@@ -1,5 +1,7 @@
 #include "microedition/System.h"
 
+#include "platform/foundation/Log.h"
+
 #include <sys/time.h>
 
 #include <cstdarg>
@@ -16,39 +18,21 @@ int64_t System::currentTimeMillis() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_usec / 1000;
 }
 
-namespace {
-
-void writeLine(char const* format, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    int const size = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (size >= 0) {
-        std::string line(static_cast<size_t>(size), '\0');
-        std::vsnprintf(line.data(), line.size() + 1, format, args);
-        line += '\n';
-        std::fputs(line.c_str(), stderr);
-    }
-}
-
-}  // namespace
-
 void System::printf(char const* format, ...) {
     if (!format)
         return;
     va_list args;
     va_start(args, format);
-    writeLine(format, args);
+    platform::writeLogLine(format, args);
     va_end(args);
 }
 
 void System::debug(char const* format, ...) {
-    char const* const on = std::getenv("SKYVAULT_DEBUG");
-    if (!format || !on || !*on)
+    if (!format || !platform::isDebugLogOn())
         return;
     va_list args;
     va_start(args, format);
-    writeLine(format, args);
+    platform::writeLogLine(format, args);
     va_end(args);
 }
 

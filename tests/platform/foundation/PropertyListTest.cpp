@@ -94,6 +94,68 @@ TEST(PropertyList, GarbageAndEmptyInputReadAsNothing) {
     EXPECT_FALSE(platform::readPropertyList("/nonexistent/Info.plist").has_value());
 }
 
+namespace {
+
+// A property list written by the writer with its marker bytes turned into NUL bytes: '#' in
+// XML; in a binary plist the UTF-16 unit of U+00E9, which the writer stores as 00 E9.
+std::string damaged(Value const& value, PropertyListFormat format) {
+    std::optional<std::string> bytes = platform::serializePropertyList(value, format);
+    if (!bytes)
+        return {};
+    std::string const marker = format == PropertyListFormat::Xml ? "#" : std::string("\0\xE9", 2);
+    size_t const at = bytes->find(marker);
+    if (at == std::string::npos)
+        return {};
+    (*bytes)[at + marker.size() - 1] = '\0';
+    return *bytes;
+}
+
+Value dictionaryOf(std::initializer_list<std::pair<char const*, Value>> entries) {
+    Value dictionary = Value::dictionary();
+    for (auto const& [key, value] : entries)
+        dictionary.set(key, value);
+    return dictionary;
+}
+
+Value arrayOf(std::initializer_list<Value> items) {
+    Value array = Value::array();
+    for (Value const& item : items)
+        array.append(item);
+    return array;
+}
+
+}  // namespace
+
+TEST(PropertyList, ATextHoldingANulByteIsLeftOutWithItsKey) {
+    Value const kept = dictionaryOf({{"kept", Value("yes")}});
+    struct Case {
+        char const* name;
+        Value written;  // with its marker
+        PropertyListFormat format;
+        std::optional<Value> read;
+    };
+    Case const cases[] = {
+        {"text in a dictionary",
+         dictionaryOf({{"version", Value("1.0#2")}, {"kept", Value("yes")}}),
+         PropertyListFormat::Xml, kept},
+        {"text in an array", dictionaryOf({{"recent", arrayOf({"a", "b#c"})}, {"kept", "yes"}}),
+         PropertyListFormat::Xml, kept},
+        {"text in a nested dictionary",
+         dictionaryOf({{"inner", dictionaryOf({{"bad", "x#"}, {"good", 1}})}}),
+         PropertyListFormat::Xml, dictionaryOf({{"inner", dictionaryOf({{"good", 1}})}})},
+        {"text as the whole list", Value("a#b"), PropertyListFormat::Xml, std::nullopt},
+        {"UTF-16 text", dictionaryOf({{"name", "R\xC3\xA9mi"}, {"kept", "yes"}}),
+         PropertyListFormat::Binary, kept},
+        {"UTF-16 key", dictionaryOf({{"R\xC3\xA9mi", "name"}, {"kept", "yes"}}),
+         PropertyListFormat::Binary, kept},
+    };
+    for (Case const& c : cases) {
+        std::string const bytes = damaged(c.written, c.format);
+        ASSERT_FALSE(bytes.empty()) << c.name;
+        EXPECT_EQ(platform::parsePropertyList(bytes), c.read) << c.name;
+    }
+}
+
 TEST(PropertyList, WriteReplacesTheFileWhole) {
     testsupport::TempDir dir;
     std::string const path = dir.file("settings.plist");

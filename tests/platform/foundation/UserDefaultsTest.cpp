@@ -1,7 +1,11 @@
 #include "platform/foundation/UserDefaults.h"
+#include "support/HostileFiles.h"
+#include "support/PeakMemory.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using platform::UserDefaults;
 using platform::Value;
@@ -53,4 +57,22 @@ TEST(UserDefaults, UnreadableFileStartsEmpty) {
     EXPECT_FALSE(defaults.objectForKey("a").has_value());
     EXPECT_TRUE(defaults.setInteger("a", 1));
     EXPECT_EQ(UserDefaults(path).integerForKey("a"), 1);
+}
+
+TEST(UserDefaults, ATextHoldingANulByteReadsAsTheKeysDefaultAndIsLogged) {
+    testsupport::TempDir dir;
+    std::string const path = dir.write("UserDefaults.plist", testsupport::defaultsWithNulText());
+    ::setenv("SKYVAULT_DEBUG", "1", 1);
+    testing::internal::CaptureStderr();
+    long const before = testsupport::peakResidentKb();
+    UserDefaults defaults(path);
+    long const growth = testsupport::peakResidentKb() - before;
+    std::string const log = testing::internal::GetCapturedStderr();
+    ::unsetenv("SKYVAULT_DEBUG");
+    EXPECT_FALSE(defaults.stringForKey("APP_VERSION").has_value());
+    EXPECT_EQ(defaults.integerForKey("APP_VERSION"), 0);
+    EXPECT_EQ(defaults.stringForKey("playerName"), std::optional<std::string>("R\xC3\xA9mi"));
+    EXPECT_NE(log.find(path), std::string::npos) << log;
+    EXPECT_NE(log.find("\"APP_VERSION\""), std::string::npos) << log;
+    EXPECT_LT(growth, 4 * 1024);
 }

@@ -121,6 +121,20 @@ bool GZipStreamBasic::fillWindow() const {
     return m_readPosition < m_readEnd;
 }
 
+int64_t GZipStreamBasic::maxRemaining() const {
+    // Deflate makes at most 1032 bytes of one compressed byte (runs of 258-byte matches).
+    constexpr int64_t MAX_DEFLATE_RATIO = 1032;
+    if (!m_outputBuffer)
+        return 0;
+    int64_t const window = m_readEnd - m_readPosition;
+    if (m_end)
+        return window;
+    // zlib may still hold a little of the input it took (bits not yet decoded, a match not
+    // yet copied out); a buffer's worth more covers it.
+    int64_t const compressed = int64_t{m_stream.avail_in} + std::max(m_source->available(), 0);
+    return window + MAX_DEFLATE_RATIO * compressed + BUFFER_SIZE;
+}
+
 int GZipStreamBasic::available() const {
     if (!m_outputBuffer)
         return 0;

@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include <cstdint>
+
 namespace m3g {
 
 class GZipStreamBasic : public midp::InputStream {
@@ -36,6 +38,10 @@ public:
     bool reachedStreamEnd() const { return m_streamEnded; }
     // True when zlib refused the data or the source ran out before the end of the data.
     bool isDamaged() const { return m_damaged; }
+    // The most bytes the member can still give: the window's, and what the compressed bytes
+    // not yet inflated can make at deflate's largest ratio. Readers weigh declared sizes
+    // against it before they reserve memory for them.
+    int64_t maxRemaining() const;
 
 private:
     // Refills the output window; sets the end flag when nothing more can come.

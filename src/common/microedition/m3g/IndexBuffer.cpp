@@ -73,8 +73,13 @@ bool IndexBuffer::setStripLengths(midp::array<int> const& stripLengths) {
         triangles += std::max(stripLengths[s] - 2, 0);
         covered += stripLengths[s];
     }
-    // A scene file's strips must not read past the indices they index into.
-    if (triangles * 3 > INT_MAX || (fromIndices && covered > m_indices.length))
+    // A scene file's strips must not read past the indices they index into, nor name vertices
+    // that 16-bit indices cannot: either way the list made below stays as small as the
+    // vertices are few, whatever lengths the file declares.
+    bool const outsideVertices =
+        fromIndices ? covered > m_indices.length
+                    : covered > 0 && (m_firstIndex < 0 || m_firstIndex + covered > INDEX_RANGE);
+    if (triangles * 3 > INT_MAX || outsideVertices)
         return false;
     midp::array<int> list(static_cast<int>(triangles * 3));
     int out = 0;

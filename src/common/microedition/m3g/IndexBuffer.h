@@ -14,6 +14,8 @@ public:
     static constexpr int LINES = 9;
     // Index lists of this many entries or fewer stay in client memory.
     static constexpr int MIN_BUFFER_OBJECT_INDICES = 64;
+    // The vertices a 16-bit index names.
+    static constexpr int INDEX_RANGE = 65536;
 
     // First index -1, primitive count -1, type 0, no indices.
     IndexBuffer() = default;
@@ -55,7 +57,8 @@ public:
     // from the current indices when the first index is -1 and there are indices, else from
     // consecutive vertices at the first index. Strips shorter than 3 make no triangle. False,
     // with the buffer unchanged, for a negative length, strips that run past the current
-    // indices, or more indices than an int counts.
+    // indices, consecutive strips without a first index or past INDEX_RANGE, or more indices
+    // than an int counts.
     bool setStripLengths(midp::array<int> const& stripLengths);
 
     // One past the highest vertex index a draw of this buffer reads: the consecutive range,

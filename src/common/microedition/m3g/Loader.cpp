@@ -279,6 +279,7 @@ Object3D* loadGroup(midp::DataInputStream* in, LoaderState& state) {
 
 Object3D* loadKeyframeSequence(midp::DataInputStream* in, LoaderState& state) {
     constexpr int ENCODING_FLOAT = 0;
+    constexpr int ENCODING_BYTE = 1;  // sized but not read
     constexpr int ENCODING_SHORT = 2;
     constexpr int MAX_SHORT_COMPONENTS = 4;
 
@@ -295,6 +296,11 @@ Object3D* loadKeyframeSequence(midp::DataInputStream* in, LoaderState& state) {
     uint32_t const keyframes = static_cast<uint32_t>(readIntLE(in));
     if (in->eofExceptionThrown())
         return nullptr;
+    // An encoding the format does not define says nothing of how the keyframes are stored.
+    if (encoding != ENCODING_FLOAT && encoding != ENCODING_BYTE && encoding != ENCODING_SHORT) {
+        fail(state);
+        return nullptr;
+    }
 
     // Every encoding stores a time and at least a byte per component for each keyframe, so
     // the counts are checked against the record before anything is sized by them. A
@@ -478,7 +484,7 @@ Object3D* loadTriangleStripArray(midp::DataInputStream* in, LoaderState& state) 
     constexpr int START_INT = 0, START_BYTE = 1, START_SHORT = 2;
     constexpr int INDICES_INT = 128, INDICES_BYTE = 129, INDICES_SHORT = 130;
     // Indices are kept in 16 bits: a wider one would silently name another vertex.
-    constexpr int64_t INDEX_LIMIT = 65536;
+    constexpr int64_t INDEX_LIMIT = IndexBuffer::INDEX_RANGE;
     constexpr int MIN_STRIP_LENGTH = 3;
 
     auto* strips = hold(state, new TriangleStripArray());
@@ -526,7 +532,10 @@ Object3D* loadTriangleStripArray(midp::DataInputStream* in, LoaderState& state) 
             break;
         }
         default:
-            break;  // an encoding this loader does not know carries no indices
+            // Strips with neither a start index nor indices have nothing to name their
+            // vertices: the lengths they declare would only size memory.
+            fail(state);
+            return nullptr;
     }
     int const stripCount = readCount(in, state, 4);
     if (stripCount < 0)
@@ -535,21 +544,20 @@ Object3D* loadTriangleStripArray(midp::DataInputStream* in, LoaderState& state) 
     readArrayLE(in, lengths.begin(), stripCount);
     if (in->eofExceptionThrown())
         return nullptr;
-    int64_t covered = 0;
     for (int length : lengths) {
         if (length < MIN_STRIP_LENGTH) {  // also every UInt32 length past INT_MAX
             fail(state);
             return nullptr;
         }
-        covered += length;
     }
-    if (firstIndex >= 0) {
-        if (firstIndex + covered > INDEX_LIMIT) {
-            fail(state);
-            return nullptr;
-        }
+    // A start index past what 16 bits name is refused here; setting the lengths refuses
+    // strips that run past the indices or past that range.
+    if (firstIndex > INDEX_LIMIT) {
+        fail(state);
+        return nullptr;
+    }
+    if (firstIndex >= 0)
         strips->setFirstIndex(static_cast<int>(firstIndex));
-    }
     if (!strips->setStripLengths(lengths)) {
         fail(state);
         return nullptr;
@@ -652,7 +660,10 @@ Object3D* loadVertexArray(midp::DataInputStream* in, LoaderState& state) {
     int const componentCount = in->readUnsignedByte();
     int const encoding = in->readUnsignedByte();
     int const vertexCount = readUShortLE(in);
-    if (in->eofExceptionThrown() || size < VertexArray::BYTE || size > VertexArray::HALF) {
+    // Values are stored plain (0) or as deltas (1, sized but not read); another encoding
+    // says nothing of how they are stored.
+    if (in->eofExceptionThrown() || size < VertexArray::BYTE || size > VertexArray::HALF ||
+        encoding > 1) {
         fail(state);
         return nullptr;
     }
@@ -815,16 +826,28 @@ bool loadObject(midp::DataInputStream* in, LoaderState& state) {
     return true;
 }
 
-// Reads one section; false at the end of the data or when the file was refused.
-bool loadSection(midp::DataInputStream* in, LoaderState& state) {
+// The most bytes the file can still hold: what the stream has left of a plain file, or the
+// most a gzip member's rest can inflate to.
+int64_t bytesLeft(midp::DataInputStream* in, GZipStreamBasic const* gzip) {
+    return gzip ? gzip->maxRemaining() : in->available();
+}
+
+// Reads one section (of a gzip member's content when `gzip` is set); false at the end of the
+// data or when the file was refused.
+bool loadSection(midp::DataInputStream* in, LoaderState& state, GZipStreamBasic const* gzip) {
+    constexpr int HEADER_BYTES = 9;  // compression byte, two lengths
+
     int const compression = in->read();
     if (compression < 0)
         return false;
     uint32_t const totalLength = static_cast<uint32_t>(readIntLE(in));
     readIntLE(in);  // uncompressed length
-    // Compressed sections are not supported: their objects would be read as garbage.
+    // Compressed sections are not supported: their objects would be read as garbage. Every
+    // record's length is checked against its section's, and every count against its record,
+    // so a section no longer than the file can be is what keeps any declared size from
+    // reserving more memory than the file could fill.
     if (in->eofExceptionThrown() || compression != 0 || totalLength < SECTION_FRAMING_BYTES ||
-        totalLength > INT_MAX)
+        totalLength > INT_MAX || totalLength - HEADER_BYTES > bytesLeft(in, gzip))
         return fail(state);
 
     midp::ReferenceCountedPointer<ChunkInputStream> section(
@@ -842,8 +865,9 @@ bool loadSection(midp::DataInputStream* in, LoaderState& state) {
 }
 
 // Reads every section; false when the file was refused.
-bool loadSections(midp::DataInputStream* in, LoaderState& state) {
-    while (loadSection(in, state)) {
+bool loadSections(midp::DataInputStream* in, LoaderState& state,
+                  GZipStreamBasic const* gzip = nullptr) {
+    while (loadSection(in, state, gzip)) {
     }
     return !state.failed;
 }
@@ -871,7 +895,7 @@ bool Loader::read(midp::InputStream* stream, LoaderState& state) {
         return false;
     // A member cut short or damaged is refused even where it ends between two sections.
     bool const loaded =
-        loadSections(content, state) && gzip->reachedStreamEnd() && !gzip->isDamaged();
+        loadSections(content, state, gzip) && gzip->reachedStreamEnd() && !gzip->isDamaged();
     gzip->gzclose();
     return loaded;
 }

@@ -22,7 +22,9 @@ public:
     // holding one reference for the caller. Empty for a null stream, data that is neither a
     // scene file nor a gzip-wrapped one, and a file that breaks the format (a reference past
     // the objects read so far or to an object of the wrong class, a count or length larger
-    // than its record, a cut-short or damaged file): nothing of such a file is kept. The
+    // than its record, a section longer than the file can still hold, an encoding the format
+    // does not define, a cut-short or damaged file): nothing of such a file is kept. The
+    // stream's available() must tell the bytes left, as file and byte-array streams do. The
     // stream is held for the call, so a stream nobody else holds is freed; it is closed only
     // after a successful load.
     static midp::array<Object3D*> load(midp::InputStream* stream);

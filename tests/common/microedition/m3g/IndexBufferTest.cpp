@@ -61,6 +61,19 @@ TEST(IndexBuffer, StripsThatCannotBeReadAreRefused) {
     EXPECT_EQ(strips->getPrimitiveCount(), 2);
 }
 
+TEST(IndexBuffer, ConsecutiveStripsNeedAFirstIndexAndStayWithinSixteenBits) {
+    // Lengths alone would size the triangle list by whatever a file declares.
+    ReferenceCountedPointer<TriangleStripArray> strips(new TriangleStripArray());
+    EXPECT_FALSE(strips->setStripLengths(ints({3})));
+    EXPECT_TRUE(strips->setStripLengths(ints({})));
+    strips->setFirstIndex(65533);
+    EXPECT_TRUE(strips->setStripLengths(ints({3})));
+    EXPECT_EQ(indicesOf(*strips), (std::vector<int>{65533, 65534, 65535}));
+    EXPECT_FALSE(strips->setStripLengths(ints({4})));
+    EXPECT_FALSE(strips->setStripLengths(ints({50'000'000})));
+    EXPECT_EQ(strips->getPrimitiveCount(), 1);
+}
+
 TEST(IndexBuffer, IndicesAreCutToSixteenBits) {
     ReferenceCountedPointer<IndexBuffer> buffer(
         new IndexBuffer(IndexBuffer::LINES, 1, ints({70000, 65535})));

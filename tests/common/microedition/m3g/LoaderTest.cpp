@@ -7,6 +7,8 @@
 #include "microedition/m3g/Texture2D.h"
 #include "microedition/m3g/World.h"
 #include "support/HexBytes.h"
+#include "support/HostileFiles.h"
+#include "support/PeakMemory.h"
 #include "support/SceneLoading.h"
 
 #include <gtest/gtest.h>
@@ -401,6 +403,37 @@ Refusal const REFUSALS[] = {
          writer.add(scene::TriangleStripArray::strips(65534, {3}));
          return written(writer);
      }},
+    {"StripsOfAnUnknownEncoding",
+     [] {
+         SceneWriter writer;
+         scene::TriangleStripArray strips = scene::TriangleStripArray::strips(0, {3});
+         strips.encoding = 3;
+         writer.add(strips);
+         return written(writer);
+     }},
+    {"IndexedStripsWithoutIndices",
+     [] {
+         SceneWriter writer;
+         scene::TriangleStripArray strips = scene::TriangleStripArray::indexed({}, {3});
+         strips.encoding = scene::TriangleStripArray::INDICES_BYTE;
+         writer.add(strips);
+         return written(writer);
+     }},
+    {"KeyframesOfAnUnknownEncoding",
+     [] {
+         SceneWriter writer;
+         writer.addRecord(m3g::ClassID::KEYFRAME_SEQUENCE,
+                          hexBytes("00000000 00000000 00000000 b0 c0 03 64000000 00000000 "
+                                   "00000000 01000000 01000000 00000000 00000000"));
+         return written(writer);
+     }},
+    {"VertexValuesOfAnUnknownEncoding",
+     [] {
+         SceneWriter writer;
+         writer.addRecord(m3g::ClassID::VERTEX_ARRAY,
+                          hexBytes("00000000 00000000 00000000 01 01 02 0100 00"));
+         return written(writer);
+     }},
     {"ImageWithTooFewPixels",
      [] {
          SceneWriter writer;
@@ -516,5 +549,25 @@ Refusal const REFUSALS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoaderRefuses, testing::ValuesIn(REFUSALS),
                          [](testing::TestParamInfo<Refusal> const& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Files whose declared sizes once reserved gigabytes before anything was checked against the
+// bytes that follow: refused before any of it is reserved.
+class LoaderRefusesHostile : public testing::TestWithParam<testsupport::HostileFile> {};
+
+TEST_P(LoaderRefusesHostile, BeforeReservingWhatItDeclares) {
+    constexpr long MAX_GROWTH_KB = 16 * 1024;
+    std::vector<uint8_t> const& bytes = GetParam().bytes;
+    ASSERT_FALSE(bytes.empty());
+    long const before = testsupport::peakResidentKb();
+    LoadedScene loaded(loadBytes(bytes));
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_LT(testsupport::peakResidentKb() - before, MAX_GROWTH_KB);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoaderRefusesHostile,
+                         testing::ValuesIn(testsupport::hostileSceneFiles()),
+                         [](testing::TestParamInfo<testsupport::HostileFile> const& info) {
                              return std::string(info.param.name);
                          });

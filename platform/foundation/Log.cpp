@@ -1,0 +1,36 @@
+#include "platform/foundation/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace platform {
+
+void writeLogLine(char const* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int const size = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (size >= 0) {
+        std::string line(static_cast<size_t>(size), '\0');
+        std::vsnprintf(line.data(), line.size() + 1, format, args);
+        line += '\n';
+        std::fputs(line.c_str(), stderr);
+    }
+}
+
+bool isDebugLogOn() {
+    char const* const on = std::getenv("SKYVAULT_DEBUG");
+    return on && *on;
+}
+
+void debugLine(char const* format, ...) {
+    if (!format || !isDebugLogOn())
+        return;
+    va_list args;
+    va_start(args, format);
+    writeLogLine(format, args);
+    va_end(args);
+}
+
+}  // namespace platform
