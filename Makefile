@@ -29,15 +29,11 @@ test: deps
 	@cmake --build $(REL_DIR) -j $(JOBS)
 	@cd $(REL_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-# Starts the game: in a window where a display exists, otherwise headless for about five
-# seconds (past the splash), ending with a screenshot whose place the program prints.
+# Starts the fake peers (skyvault-peers, state in build/release/peers) and then the game: in a
+# window where a display exists, otherwise headless for about five seconds (past the splash),
+# ending with a screenshot whose place the program prints. The peers stop when the game ends.
 run: build
-	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	    $(REL_DIR)/src/skyvault; \
-	else \
-	    echo "No display: running headless."; \
-	    $(REL_DIR)/src/skyvault --headless --frames 150 --screenshot $(CURDIR)/$(REL_DIR)/skyvault.png; \
-	fi
+	@bash scripts/run.sh
 
 # ThreadSanitizer tree: the media tests (players, audio queue, movie layer), which run their
 # own threads, a headless start-up of the game (main, frame and loading threads, the media

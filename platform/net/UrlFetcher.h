@@ -1,7 +1,7 @@
-// Stands in for the device's synchronous URL loading on worker threads: one libcurl easy
-// handle per fetch, http and https only (redirects too), TLS peer and host checks on.
-// Limits: GET only; the whole body in memory, refused beyond a size cap; one overall time
-// limit; an HTTP error status counts as a failed fetch.
+// Fetches a whole file over the web on worker threads: a GET through the blocking exchange
+// of HttpExchange.h, under its rules (http and https only, redirects checked, plain http only
+// to this machine, TLS checks on). Limits: the whole body in memory, refused beyond a size
+// cap; one overall time limit; an HTTP error status counts as a failed fetch.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,7 @@ struct FetchLimits {
     size_t maxBytes = size_t{16} << 20;
 };
 
-// The body of url into body; false (body empty) when the scheme is not http or https, the
+// The body of url into body; false (body empty) when the URL breaks the exchange's rules, the
 // peer cannot be reached or verified, the status is an error, the time runs out or the body
 // would pass the cap. Blocks the calling thread; safe on any thread.
 bool fetchUrl(std::string const& url, std::vector<uint8_t>& body, FetchLimits const& limits = {});

@@ -2,8 +2,7 @@
 
 #include "platform/foundation/Paths.h"
 
-#include <gtest/gtest.h>
-
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,17 +11,22 @@
 namespace testsupport {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "skyvault-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "skyvault-test-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     char* made = ::mkdtemp(name.data());
-    EXPECT_NE(made, nullptr) << "cannot make a temporary folder";
+    // The tools that share this helper have no test framework: say it on stderr; the test
+    // then fails on its first file.
+    if (!made)
+        std::fprintf(stderr, "cannot make a temporary folder under %s\n", pattern.c_str());
     m_path = made ? made : "";
 }
 
 TempDir::~TempDir() {
     std::error_code ignored;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    if (!m_path.empty())
+        std::filesystem::remove_all(m_path, ignored);
 }
 
 std::string TempDir::file(std::string_view name) const {

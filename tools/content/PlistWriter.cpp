@@ -1,9 +1,8 @@
 #include "content/PlistWriter.h"
 
 namespace content {
-namespace {
 
-std::string escaped(std::string const& text) {
+std::string xmlEscaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -17,6 +16,9 @@ std::string escaped(std::string const& text) {
             case '>':
                 out += "&gt;";
                 break;
+            case '"':
+                out += "&quot;";
+                break;
             default:
                 out += c;
         }
@@ -24,14 +26,13 @@ std::string escaped(std::string const& text) {
     return out;
 }
 
-}  // namespace
-
 std::string xmlPropertyList(std::vector<std::pair<std::string, std::string>> const& strings) {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<plist version=\"1.0\">\n<dict>\n";
     for (auto const& [key, value] : strings)
-        out += "\t<key>" + escaped(key) + "</key>\n\t<string>" + escaped(value) + "</string>\n";
+        out +=
+            "\t<key>" + xmlEscaped(key) + "</key>\n\t<string>" + xmlEscaped(value) + "</string>\n";
     out += "</dict>\n</plist>\n";
     return out;
 }

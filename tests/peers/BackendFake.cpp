@@ -1,0 +1,263 @@
+#include "peers/BackendFake.h"
+
+#include <algorithm>
+
+namespace peers {
+
+namespace {
+
+using testsupport::PeerError;
+using testsupport::PeerReply;
+using testsupport::PeerRequest;
+
+constexpr char JSON_TYPE[] = "application/json";
+
+struct Endpoint {
+    char const* server;
+    char const* method;
+    char const* path;   // below the server's folder; the endpoint's name is its last word
+    char const* reply;  // canned; null for the rows that act (see the constructor)
+};
+
+// The backend's endpoints. Replies carry what the SDK reads before anything else: the result
+// code and, where it walks one, an empty list; tests replace them with the records they need.
+constexpr Endpoint ENDPOINTS[] = {
+    {"director", "GET", "iphone/getDirectionByBundle", nullptr},
+    {"director", "GET", "core/getSwitchesBasedOnSellId", R"({"resultCode":0,"switchPair":[]})"},
+    {"user", "GET", "iphone/getLatestUid", nullptr},
+    {"user", "GET", "iphone/getAnonUid", nullptr},
+    {"user", "GET", "iphone/getEncryptedToken",
+     R"({"resultCode":0,"encryptedToken":"","userId":""})"},
+    {"user", "GET", "core/isFacebookEnabled", R"({"resultCode":0,"enabled":false})"},
+    {"user", "GET", "core/getProfile", R"({"resultCode":0,"authSrc":[],"displayName":""})"},
+    {"user", "GET", "core/getUserProfile", R"({"resultCode":0,"serverApiVersion":"1.0.0"})"},
+    {"user", "POST", "core/changeUserProfile", R"({"resultCode":0})"},
+    {"user", "GET", "core/getPostStoryPrivacySettings",
+     R"({"resultCode":0,"qkmUserId":"","feedPrivacyData":[]})"},
+    {"user", "POST", "core/changePostStoryPrivacySettings", R"({"resultCode":0})"},
+    {"user", "GET", "core/getEntitlements", R"({"resultCode":0,"entitlements":[]})"},
+    {"user", "POST", "core/postEntitlement", R"({"resultCode":0})"},
+    {"m2u", "GET", "iphone/storePushToken", R"({"resultCode":0})"},
+    {"m2u", "POST", "iphone/sendPushNotificationTemplateByUid", nullptr},
+    {"m2u", "POST", "iphone/getMessageFromTemplate", R"({"resultCode":0,"message":""})"},
+    {"m2u", "GET", "core/getUserFeedsForAllGames", R"({"resultCode":0})"},
+    {"m2u", "POST", "core/postStory", R"({"resultCode":0})"},
+    {"m2u", "DELETE", "core/deleteStory", R"({"resultCode":0})"},
+    {"m2u", "POST", "core/clearFeeds", R"({"resultCode":0})"},
+    {"m2u", "GET", "core/getRegistrationMessages", R"({"resultCode":0})"},
+    {"m2u", "GET", "core/getOptionalRegistrationFields", R"({"resultCode":0})"},
+    {"m2u", "GET", "core/getLogoMessages", R"({"resultCode":0})"},
+    {"m2u", "GET", "core/getBanner", R"({"resultCode":0})"},
+    {"m2u", "GET", "core/getTickers", R"({"resultCode":0})"},
+    {"m2u", "GET", "core/getMessage", R"({"resultCode":0})"},
+    {"m2u", "GET", "core/getBanners", R"({"resultCode":0})"},
+    {"tracking", "POST", "core/logEvent", nullptr},
+    {"tracking", "GET", "core/getSellIdStatus",
+     R"({"resultCode":0,"appDisabled":0,"eventsDisabled":[]})"},
+    {"tracking", "GET", "core/isProductPurchased", R"({"resultCode":0,"purchased":false})"},
+    {"product", "GET", "core/getAvailableItems", R"({"resultCode":0})"},
+    {"product", "GET", "core/getDownloadItemUrl", nullptr},
+    {"product", "GET", "core/getMTXGameCategories", R"({"resultCode":0})"},
+    {"product", "GET", "core/getBadgeCount", R"({"resultCode":0,"sellId":[],"sellIdFree":[]})"},
+    {"product", "GET", "core/getFreeDownloadedItems", R"({"resultCode":0})"},
+    {"product", "*", "core/getGameInfo", R"({"resultCode":0})"},
+    {"drm", "GET", "core/getPurchasedItems", R"({"resultCode":0,"sellIds":[]})"},
+    {"drm", "GET", "core/getPurchasedItemsSellIds", R"({"resultCode":0,"sellIds":[]})"},
+    {"drm", "GET", "iphone/recordPurchase", R"({"resultCode":0})"},
+    {"drm", "GET", "core/acquireGrant", R"({"resultCode":0})"},
+    {"drm", "GET", "core/getRevokedItemsSellIds", R"({"resultCode":0,"sellIds":[]})"},
+    {"drm", "GET", "core/confirmRevokedItems", R"({"resultCode":0})"},
+    {"drm", "POST", "core/isAppUser", R"({"resultCode":0,"uids":[]})"},
+    {"drm", "*", "core/getOwnedGamesById", R"({"resultCode":0})"},
+    {"drm", "POST", "core/setOwnedGame", R"({"resultCode":0})"},
+    {"cipgl", "GET", "core/getGeolocationFromRequest", R"({"resultCode":0,"countryCode":"US"})"},
+};
+
+std::string nameOf(std::string_view path) {
+    return std::string(path.substr(path.rfind('/') + 1));
+}
+
+PeerReply json(nlohmann::json const& body, int status = 200) {
+    return PeerReply{status, JSON_TYPE, body.dump(), {}};
+}
+
+PeerReply refusal(PeerError const& error) {
+    return json({{"resultCode", error.code},
+                 {"errorType", error.type},
+                 {"errorField", error.field},
+                 {"errorReason", error.type},
+                 {"errorSeverity", "ERROR"}});
+}
+
+std::string text(nlohmann::json const& object, char const* key) {
+    if (!object.is_object() || !object.contains(key) || !object[key].is_string())
+        return {};
+    return object[key].get<std::string>();
+}
+
+}  // namespace
+
+BackendFake::BackendFake(Outbox& outbox, Transport transport)
+    : LoopbackServer(transport), m_outbox(outbox) {
+    setErrorReply(refusal);
+    for (Endpoint const& endpoint : ENDPOINTS) {
+        std::string const name = nameOf(endpoint.path);
+        if (endpoint.reply)
+            m_canned[name] = endpoint.reply;
+        route(name, endpoint.method, std::string("/") + endpoint.server + "/api/" + endpoint.path,
+              [this, name](PeerRequest const& request) { return answer(name, request); });
+    }
+    m_scripted["getDirectionByBundle"] = [this](PeerRequest const& r) { return direction(r); };
+    m_scripted["getLatestUid"] = [this](PeerRequest const& r) { return userId(r, false); };
+    m_scripted["getAnonUid"] = [this](PeerRequest const& r) { return userId(r, true); };
+    m_scripted["sendPushNotificationTemplateByUid"] = [this](PeerRequest const& r) {
+        return push(r);
+    };
+    m_scripted["logEvent"] = [this](PeerRequest const& r) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_trackingPosts.push_back(r.body);
+        return json({{"resultCode", 0}});
+    };
+    m_scripted["getDownloadItemUrl"] = [this](PeerRequest const& r) {
+        std::string const file = url(DOWNLOAD_PATH) + "item-" + r.queryValue("sellId") + ".zip";
+        return json({{"resultCode", 0}, {"infoData", {{"fileURL", {file}}}}});
+    };
+    route("download", "GET", std::string(DOWNLOAD_PATH) + "**",
+          [this](PeerRequest const& request) { return answer("download", request); });
+    m_scripted["download"] = [this](PeerRequest const& r) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto const found = m_downloads.find(r.captures[0]);
+        if (found == m_downloads.end())
+            return PeerReply{404, "text/plain", "no such file", {}};
+        return PeerReply{200, "application/octet-stream", found->second, {}};
+    };
+}
+
+void BackendFake::setLeaderboardUrl(std::string url) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_leaderboardUrl = std::move(url);
+}
+
+void BackendFake::replace(std::string const& endpoint, std::string jsonText) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_scripted.erase(endpoint);
+    m_canned[endpoint] = std::move(jsonText);
+}
+
+void BackendFake::script(std::string const& endpoint, Handler handler) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_scripted[endpoint] = std::move(handler);
+}
+
+void BackendFake::addDownload(std::string const& name, std::string bytes) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_downloads[name] = std::move(bytes);
+}
+
+std::vector<std::string> BackendFake::trackingPosts() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_trackingPosts;
+}
+
+std::string BackendFake::backendIdOf(std::string const& deviceId) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto const found = m_backendIds.find(deviceId);
+    return found == m_backendIds.end() ? std::string() : found->second;
+}
+
+PeerReply BackendFake::answer(std::string const& endpoint, PeerRequest const& request) {
+    Handler handler;
+    std::string canned;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto const scripted = m_scripted.find(endpoint);
+        if (scripted != m_scripted.end())
+            handler = scripted->second;
+        else
+            canned = m_canned[endpoint];
+    }
+    if (handler)
+        return handler(request);
+    return PeerReply{200, JSON_TYPE, canned, {}};
+}
+
+PeerReply BackendFake::direction(PeerRequest const& request) {
+    std::string const base = url("");
+    std::lock_guard<std::mutex> hold(m_lock);
+    nlohmann::json servers = nlohmann::json::array();
+    for (char const* key : {"meridian.m2u", "meridian.user", "meridian.product",
+                            "meridian.tracking", "meridian.drm", "meridian.cipgl"}) {
+        servers.push_back({{"key", key}, {"value", base}});
+    }
+    if (!m_leaderboardUrl.empty())
+        servers.push_back({{"key", "pylon.url"}, {"value", m_leaderboardUrl}});
+    return json({{"resultCode", 0},
+                 {"hwId", m_nextHardwareId++},
+                 {"PRXId", 1},
+                 {"bundleId", request.queryValue("bundleId")},
+                 {"sellId", SELL_ID},
+                 {"productId", PRODUCT_ID},
+                 {"pylonGameCode", PYLON_GAME_CODE},
+                 {"facebookAppId", ""},
+                 {"appUpgrade", 0},
+                 {"millennialId", ""},
+                 {"serverData", servers},
+                 {"pollIntervals", {{{"key", "badgePollInterval"}, {"value", 300}}}}});
+}
+
+PeerReply BackendFake::userId(PeerRequest const& request, bool anonymous) {
+    std::string const device = request.queryValue("udid");
+    if (device.empty())
+        return refusal(PeerError{-10001, "MISSING_FIELD", "udid"});
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::string& id = m_backendIds[device];
+    if (id.empty())
+        id = std::to_string(m_nextBackendId++);
+    return json({{"resultCode", 0}, {"uid", id}, {"byPass", false}, {"isAnon", anonymous}});
+}
+
+PeerReply BackendFake::push(PeerRequest const& request) {
+    nlohmann::json const body = nlohmann::json::parse(request.body, nullptr, false);
+    std::string const target = text(body, "targetUserId");
+    if (target.empty())
+        return refusal(PeerError{-10001, "MISSING_FIELD", "targetUserId"});
+    nlohmann::json payload = {{"alert", text(body, "templateCode")}};
+    // Custom values travel percent-encoded under "custom_" names; the push carries them plain.
+    if (body.contains("customMessages") && body["customMessages"].is_array()) {
+        for (auto const& entry : body["customMessages"]) {
+            std::string name = testsupport::percentDecode(text(entry, "name"));
+            if (name.rfind("custom_", 0) == 0)
+                name.erase(0, 7);
+            if (!name.empty())
+                payload[name] = testsupport::percentDecode(text(entry, "value"));
+        }
+    }
+    m_outbox.put(target, std::move(payload));
+    return json({{"resultCode", 0}});
+}
+
+nlohmann::json BackendFake::saveState() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return {{"backendIds", m_backendIds},
+            {"nextBackendId", m_nextBackendId},
+            {"nextHardwareId", m_nextHardwareId}};
+}
+
+void BackendFake::loadState(nlohmann::json const& state) {
+    if (!state.is_object())
+        return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (state.contains("backendIds") && state["backendIds"].is_object()) {
+        for (auto const& [device, id] : state["backendIds"].items()) {
+            if (id.is_string())
+                m_backendIds[device] = id.get<std::string>();
+        }
+    }
+    for (auto [key, field] : {std::pair{"nextBackendId", &m_nextBackendId},
+                              std::pair{"nextHardwareId", &m_nextHardwareId}}) {
+        if (state.contains(key) && state[key].is_number_integer())
+            *field = std::max(*field, state[key].get<int>());
+    }
+}
+
+}  // namespace peers

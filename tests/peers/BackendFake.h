@@ -1,0 +1,70 @@
+// The maker's backend as the SDK speaks to it: the JSON endpoints of the director, user, m2u,
+// tracking, product, drm and cipgl servers on one port, and the asset downloads. Each endpoint
+// is a row of a table with a canned reply that a test can replace or script; a few rows act:
+// the director hands out ids and "serverData" pointing at this backend and the leaderboard;
+// the user-id requests give each device id its own backend id; tracking keeps every post;
+// push requests go to the outbox; downloads answer byte ranges with 206 and Content-Range.
+#pragma once
+
+#include "peers/Outbox.h"
+#include "support/LoopbackServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace peers {
+
+class BackendFake : public testsupport::LoopbackServer {
+public:
+    // The ids the director hands out with the hardware id.
+    static constexpr int SELL_ID = 4101;
+    static constexpr int PRODUCT_ID = 4102;
+    static constexpr char PYLON_GAME_CODE[] = "skyvault";
+    // Where asset downloads live, below the backend's own address.
+    static constexpr char DOWNLOAD_PATH[] = "/vendasset/gameasset/";
+
+    explicit BackendFake(Outbox& outbox, Transport transport = Transport::Http);
+    ~BackendFake() override { stop(); }
+
+    // The leaderboard's base URL the director hands out as "pylon.url"; none until set.
+    void setLeaderboardUrl(std::string url);
+    // Replaces an endpoint's canned reply (JSON text) or scripts it; endpoints are named after
+    // the last word of their path ("getDirectionByBundle", "logEvent", …).
+    void replace(std::string const& endpoint, std::string json);
+    void script(std::string const& endpoint, Handler handler);
+    // A file under DOWNLOAD_PATH.
+    void addDownload(std::string const& name, std::string bytes);
+
+    // Every tracking post's body, in arrival order.
+    std::vector<std::string> trackingPosts() const;
+    // The backend id given to a device id; empty when none was asked for.
+    std::string backendIdOf(std::string const& deviceId) const;
+
+    // The backend ids of the devices, for skyvault-peers.
+    nlohmann::json saveState() const;
+    void loadState(nlohmann::json const& state);
+
+private:
+    testsupport::PeerReply answer(std::string const& endpoint,
+                                  testsupport::PeerRequest const& request);
+    testsupport::PeerReply direction(testsupport::PeerRequest const& request);
+    testsupport::PeerReply userId(testsupport::PeerRequest const& request, bool anonymous);
+    testsupport::PeerReply push(testsupport::PeerRequest const& request);
+
+    Outbox& m_outbox;
+    mutable std::mutex m_lock;
+    std::map<std::string, std::string> m_canned;
+    std::map<std::string, Handler> m_scripted;
+    std::map<std::string, std::string> m_downloads;
+    std::vector<std::string> m_trackingPosts;
+    std::map<std::string, std::string> m_backendIds;  // device id → backend id
+    std::string m_leaderboardUrl;
+    int m_nextHardwareId = 7001;
+    int m_nextBackendId = 50001;
+};
+
+}  // namespace peers

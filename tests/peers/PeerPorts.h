@@ -1,0 +1,13 @@
+// Where skyvault-peers (make run) listens on 127.0.0.1. Tests never use these ports: each
+// starts its own fakes on ephemeral ones.
+#pragma once
+
+namespace peers {
+
+// The "dev" environment's director port, so the SDK's built-in development director address
+// reaches the backend.
+constexpr int BACKEND_PORT = 8079;
+constexpr int LEADERBOARD_PORT = 8076;
+constexpr int ATTRIBUTION_PORT = 8077;
+
+}  // namespace peers
