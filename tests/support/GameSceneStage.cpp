@@ -1,12 +1,9 @@
 #include "support/GameSceneStage.h"
 
 #include "UIWindows/WindowStore.h"
-#include "content/BundleBuilder.h"
-#include "content/demo/DemoBundle.h"
 #include "game/ui/GameScreen.h"
 #include "microedition/media/Manager.h"
 #include "support/GestureScripts.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +13,9 @@ namespace testsupport {
 
 namespace {
 
-// The demo bundle, built once for the process.
-std::string const& demoBundle() {
-    static TempDir* const dir = [] {
-        auto* out = new TempDir();
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out->path());
-        EXPECT_TRUE(content::demo::buildDemoBundle(bundle));
-        EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
-        return out;
-    }();
-    static std::string const path = dir->path();
-    return path;
-}
+// The demo bundle the build makes (tools/content): every stage of the process, and every process,
+// reads the same one instead of encoding its sounds and pictures again.
+constexpr char const* DEMO_BUNDLE = SKYVAULT_DEMO_BUNDLE;
 
 }  // namespace
 
@@ -37,7 +25,7 @@ GameSceneStage::GameSceneStage(GameFolders* folders)
     std::filesystem::path const bundle(m_folders->bundle().path());
     if (!std::filesystem::is_symlink(bundle)) {
         std::filesystem::remove_all(bundle);
-        std::filesystem::create_directory_symlink(demoBundle(), bundle);
+        std::filesystem::create_directory_symlink(DEMO_BUNDLE, bundle);
     }
     m_screen = std::make_unique<GlesScreen>(platform::GlesApi::ES2_0, GlesScreen::Backing::Mesa);
     EXPECT_TRUE(m_screen->ok());

@@ -1,5 +1,5 @@
-// What the game scene's tests and benchmark share: the whole demo bundle (built once per
-// process), an engine on a hand-moved clock over an OpenGL ES 2.0 screen on Mesa, started the
+// What the game scene's tests and benchmark share: the whole demo bundle (the one the build
+// makes), an engine on a hand-moved clock over an OpenGL ES 2.0 screen on Mesa, started the
 // way the application starts it (the real start-up scene, until it hands over to the menu,
 // with a fresh install's options), and levels started through the engine's scene change, played
 // frame by frame by their gesture scripts (support/GestureScripts.h) through a player's hand.
