@@ -24,9 +24,9 @@ struct MeshSpec {
     std::array<float, 3> min, max;
     Paint colour;
     int32_t userId = 0;
-    float thickness = 0;
     Surface surface = Surface::None;
     float tile = 4;
+    float thickness = 0;  // a band's height across its slope
 };
 
 struct PieceSpec {
