@@ -183,7 +183,7 @@ void playTheStory(GameFolders& folders, StoryRun& run) {
     // With the story done, a speed run: its time and its ghost are kept.
     ASSERT_NO_FATAL_FAILURE(speedRunFromTheLevelSelect(stage, SPEED_RUN_LEVEL));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folders.documents().path()) /
-                                         GhostAnimation::getCurrentLevelGhostFilename()))
+                                         GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData())))
         << "never run: no ghost to race";
     ASSERT_NO_FATAL_FAILURE(testsupport::playToTheEnd(stage));
     run.raceTimes.push_back(stage.scene()->getRaceTime());

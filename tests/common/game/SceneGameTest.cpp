@@ -81,7 +81,7 @@ TEST(SceneGameDemo, ASpeedRunSavesItsGhostAndTheNextRunRacesIt) {
     ASSERT_TRUE(stage.ok());
     stage.chooseLevel(LevelData::MODE_SPEED_RUN, CHAPTER);
     ASSERT_TRUE(stage.loaded());
-    EXPECT_FALSE(documentExists(stage, GhostAnimation::getCurrentLevelGhostFilename()))
+    EXPECT_FALSE(documentExists(stage, GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData())))
         << "never completed: no ghost to race";
     ASSERT_NO_FATAL_FAILURE(playToTheEnd(stage));
     EXPECT_TRUE(stage.scene()->isNewBestTime());
