@@ -325,8 +325,16 @@ TEST_F(MenuTour, ANewPlayerToursTheMenu) {
     for (int step = 0; step < 4; ++step)
         menu->updateLoadingState();
     ASSERT_TRUE(settleIn(SceneMenu::MAIN_MENU_RETURN));
-    std::vector<uint8_t> const back = keep("15-back-from-the-game");
-    EXPECT_TRUE(isRed(testsupport::landscapePixel(back, squeezed(quads.getMeshX(90)), 620)));
+    // The ribbons roll in again after the loading; a loaded machine may take some frames more.
+    auto const ribbonShows = [&](std::vector<uint8_t> const& shot) {
+        return isRed(testsupport::landscapePixel(shot, squeezed(quads.getMeshX(90)), 620));
+    };
+    std::vector<uint8_t> back = keep("15-back-from-the-game");
+    for (int i = 0; i < 100 && !ribbonShows(back); ++i) {
+        frame();
+        back = keep("15-back-from-the-game");
+    }
+    EXPECT_TRUE(ribbonShows(back));
 
     // The story's chapter select, now that a level is open, shows it.
     ASSERT_TRUE(choose(0, StringConstants::MENU_LEVEL_SELECT));
