@@ -174,7 +174,12 @@ protected:
     }
     // Where a quad at landscape x lands in these pictures (see SetUp).
     static int squeezed(int x) { return x * 3 / 4; }
-    static bool isRed(std::array<uint8_t, 4> p) { return p[0] > 120 && p[1] < 90 && p[2] < 90; }
+    // The ribbons' cloth is striped, and where a probe falls on the stripes moves a little from
+    // run to run: its darkest red is about (120, 30, 26), so red is what outweighs green and
+    // blue twice over.
+    static bool isRed(std::array<uint8_t, 4> p) {
+        return p[0] > 90 && p[0] > 2 * p[1] && p[0] > 2 * p[2];
+    }
     static bool differs(std::vector<uint8_t> const& a, std::vector<uint8_t> const& b, int x,
                         int y) {
         return testsupport::landscapePixel(a, x, y) != testsupport::landscapePixel(b, x, y);
