@@ -102,14 +102,12 @@ void SceneGame::initLevelCompleteMultiplayer() {
 void SceneGame::renderLevelComplete(midp::Graphics* g) {
     if (!g)
         return;
+    // The results show the pictures' common parent: the level's picture was loaded under it
+    // on entering.
     QuadManager* quads = m_engine->getQuadManager();
-    Level* level = currentLevel();
-    int const group = level ? level->getCompletionBackground() : -1;
-    if (group >= 0)
-        quads->setGroupVisible(group, true);
+    quads->setGroupVisible(GameUI::quads::RESULTS_GROUP, true);
     quads->render(g, COMPLETION_SCOPE);
-    if (group >= 0)
-        quads->setGroupVisible(group, false);
+    quads->setGroupVisible(GameUI::quads::RESULTS_GROUP, false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "support/GameDataFixtures.h"
 #include "support/GameSceneStage.h"
 #include "support/GestureScripts.h"
+#include "support/MesaGl.h"
 
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -69,6 +70,15 @@ TEST(SceneGameDemo, TheTutorialIsPlayedToTheFinishAndItsProgressSaved) {
     ASSERT_NO_FATAL_FAILURE(playToTheEnd(stage));
     EXPECT_TRUE(AppEngine::getLevelData()->getLevel(TUTORIAL)->isLevelComplete());
     EXPECT_TRUE(documentExists(stage, LevelData::PROGRESS_FILENAME));
+    // Once faded in, the results stand over the level's completion picture (its dusk sky at
+    // the top), not over the white the level faded out to.
+    ASSERT_TRUE(stage.runUntil([&] { return stage.engine().isFadedIn(); }, 300));
+    for (int i = 0; i < 16; ++i)  // one drawn frame in 16
+        stage.frame();
+    std::array<uint8_t, 4> const sky =
+        testsupport::landscapePixel(stage.screen().frame(), 512, 200);
+    EXPECT_LT(static_cast<int>(sky[0]) + sky[1] + sky[2], 3 * 160)
+        << int(sky[0]) << "," << int(sky[1]) << "," << int(sky[2]);
     // The story's end-of-level choice "menu": out through the white fade.
     stage.scene()->setExitState(SceneGame::STATE_QUIT);
     stage.scene()->stateTransition(SceneGame::STATE_LEAVE);
@@ -81,7 +91,8 @@ TEST(SceneGameDemo, ASpeedRunSavesItsGhostAndTheNextRunRacesIt) {
     ASSERT_TRUE(stage.ok());
     stage.chooseLevel(LevelData::MODE_SPEED_RUN, CHAPTER);
     ASSERT_TRUE(stage.loaded());
-    EXPECT_FALSE(documentExists(stage, GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData())))
+    EXPECT_FALSE(documentExists(
+        stage, GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData())))
         << "never completed: no ghost to race";
     ASSERT_NO_FATAL_FAILURE(playToTheEnd(stage));
     EXPECT_TRUE(stage.scene()->isNewBestTime());
