@@ -29,6 +29,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -84,6 +85,24 @@ TEST(SceneGameDemo, TheTutorialIsPlayedToTheFinishAndItsProgressSaved) {
     stage.scene()->stateTransition(SceneGame::STATE_LEAVE);
     EXPECT_TRUE(stage.runUntil(
         [&] { return stage.engine().getCurrentSceneId() == Scene::SCENE_MENU; }, 300));
+}
+
+// The tutorial's first popup opens where the runner starts, before the level has run a frame:
+// the level stands behind it all the same, not the bare sky colour of a camera never placed.
+TEST(SceneGameDemo, TheFirstPopupStandsOverTheLevel) {
+    GameSceneStage stage;
+    ASSERT_TRUE(stage.ok());
+    stage.chooseLevel(LevelData::MODE_STORY, TUTORIAL);
+    ASSERT_TRUE(stage.loadAndTap());
+    ASSERT_TRUE(stage.runUntil(
+        [&] { return stage.scene()->getState() == SceneGame::STATE_POPUP_BOX; }, 60));
+    for (int i = 0; i < 16; ++i)  // one drawn frame in 16
+        stage.frame();
+    std::vector<uint8_t> const shot = stage.screen().frame();
+    std::set<std::array<uint8_t, 4>> colours;
+    for (int x = 0; x < 1024; x += 32)
+        colours.insert(testsupport::landscapePixel(shot, x, 400));
+    EXPECT_GT(colours.size(), 4u);
 }
 
 TEST(SceneGameDemo, ASpeedRunSavesItsGhostAndTheNextRunRacesIt) {

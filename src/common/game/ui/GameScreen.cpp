@@ -694,10 +694,11 @@ void GameScreen::applyGestures() {
 // --- Camera ---
 
 void GameScreen::updateCamera(int dt) {
-    if (dt > 0) {
-        float const roll = m_type == SCREEN_FULL ? 90.0f : (m_type == SCREEN_LEFT ? 180.0f : 0.0f);
+    float const roll = m_type == SCREEN_FULL ? 90.0f : (m_type == SCREEN_LEFT ? 180.0f : 0.0f);
+    if (dt > 0)
         m_gameCamera->update(dt, roll);
-    }
+    else
+        m_gameCamera->placeCamera(roll);
     GameCamera const& c = *m_gameCamera;
     m_frustum.set(MathVector(c.getLookFromX(), c.getLookFromY(), c.getLookFromZ()),
                   MathVector(c.getLookAtX(), c.getLookAtY(), c.getLookAtZ()), c.getNearClip(),

@@ -161,6 +161,17 @@ void GameCamera::update(int ms, float rollDeg) {
         m_lookFrom += m_springVelocity * s;
     }
 
+    applyTransform(rollDeg);
+    if (m_target)
+        m_lastTargetX = m_target->getPosition().x;
+}
+
+void GameCamera::placeCamera(float rollDeg) {
+    recalcCameraProjection();
+    applyTransform(rollDeg);
+}
+
+void GameCamera::applyTransform(float rollDeg) {
     recalcCameraTransform();
     m_transform.postRotate(rollDeg, 0.0f, 0.0f, 1.0f);
     if (m_camera)
@@ -170,8 +181,6 @@ void GameCamera::update(int ms, float rollDeg) {
         if (ReflectionMapShader* shader = m_services.reflection)
             shader->setCameraPos(m_lookFrom.x, m_lookFrom.y, m_lookFrom.z);
     }
-    if (m_target)
-        m_lastTargetX = m_target->getPosition().x;
 }
 
 void GameCamera::updateFollowGameObject(int ms, bool snap) {

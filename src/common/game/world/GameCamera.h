@@ -53,6 +53,10 @@ public:
     // One frame: projection, shake, follow, scripted moves, spring, then the transform turned
     // by rollDeg about the view axis. Follow the target with startSmoothTracking first.
     void update(int ms, float rollDeg);
+    // Gives the scene camera the projection and the place of the eye as they are now, rolled
+    // for the screen, without moving on: a level's first frame may be drawn before any update
+    // has run (a tutorial popup where the runner starts).
+    void placeCamera(float rollDeg);
     // Follows the object (not held); with snap the eye jumps to its place.
     void startSmoothTracking(GameObject* target, bool snap);
     // Blends into the keyframed animation animId of "camera.m3g"; sign mirrors its sideways
@@ -98,6 +102,8 @@ private:
     void updateCameraProjection(int ms);
     void recalcCameraProjection();
     void recalcCameraTransform();
+    // The transform turned by rollDeg, given to the scene camera and the reflective material.
+    void applyTransform(float rollDeg);
     MathVector lookAtFilters() const;
     MathVector targetPosition() const;
     // Where a camera-animation node puts its point relative to the target; fallback without it.
