@@ -68,29 +68,36 @@ bool hardwareIdMissing() {
     return id < 1 || id == CoreController::kHardwareIdPlaceholder;
 }
 
-// Replaces every occurrence of `from` in the text.
-bool replaceAll(std::string& text, std::string const& from, std::string const& to) {
+// The text with every occurrence of `from` replaced; nothing when there is none.
+std::optional<std::string> replacedAll(std::string const& text, std::string_view from,
+                                       std::string_view to) {
     if (from.empty())
-        return false;
-    bool replaced = false;
-    for (size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-        replaced = true;
+        return std::nullopt;
+    size_t at = text.find(from);
+    if (at == std::string::npos)
+        return std::nullopt;
+    std::string out;
+    out.reserve(text.size() + to.size());
+    size_t copied = 0;
+    for (; at != std::string::npos; at = text.find(from, copied)) {
+        out.append(text, copied, at - copied);
+        out.append(to);
+        copied = at + from.size();
     }
-    return replaced;
+    out.append(text, copied, std::string::npos);
+    return out;
 }
 
-// Rewrites the "url" of every waiting record.
+// Rewrites the "url" of every waiting record that the rewrite changes; the rewrite answers
+// the new URL, or nothing to leave it.
 template <typename Rewrite>
 void rewriteUrls(std::deque<platform::Value>& queue, Rewrite rewrite) {
     for (platform::Value& record : queue) {
         platform::Value const* url = record.find("url");
         if (!url || !url->asString())
             continue;
-        std::string text = *url->asString();
-        if (rewrite(text))
-            record.set("url", std::move(text));
+        if (std::optional<std::string> changed = rewrite(*url->asString()))
+            record.set("url", std::move(*changed));
     }
 }
 
@@ -297,37 +304,42 @@ void CoreController::replaceServerURLInPendingRequests(std::string const& oldBas
                                                        std::string const& marker) {
     if (oldBase == newBase)
         return;
-    rewriteUrls(requestsQ, [&](std::string& url) {
+    rewriteUrls(requestsQ, [&](std::string const& url) -> std::optional<std::string> {
         if (url.find(marker) == std::string::npos)
-            return false;
-        return replaceAll(url, oldBase, newBase);
+            return std::nullopt;
+        return replacedAll(url, oldBase, newBase);
     });
 }
 
 void CoreController::replaceAppSellIdInPendingRequests() {
     std::string const sellId = IntToNSString(mtxUserInfo ? mtxUserInfo->m_iAppSellId : 0);
-    rewriteUrls(requestsQ, [&](std::string& url) {
-        bool const sell = replaceAll(url, "sellId=0", "sellId=" + sellId);
-        bool const master = replaceAll(url, "masterSellId=0", "masterSellId=" + sellId);
-        return sell || master;
+    std::string const sell = "sellId=" + sellId;
+    std::string const master = "masterSellId=" + sellId;
+    rewriteUrls(requestsQ, [&](std::string const& url) -> std::optional<std::string> {
+        std::optional<std::string> first = replacedAll(url, "sellId=0", sell);
+        std::optional<std::string> second =
+            replacedAll(first ? *first : url, "masterSellId=0", master);
+        return second ? std::move(second) : std::move(first);
     });
 }
 
 void CoreController::replaceQKUIdInPendingRequests() {
     std::string const uid = "uid=" + (mtxUserInfo ? mtxUserInfo->m_QKUID : std::string());
-    rewriteUrls(requestsQ, [&](std::string& url) {
-        return replaceAll(url, "uid=(null)", uid) || replaceAll(url, "uid=0", uid);
+    rewriteUrls(requestsQ, [&](std::string const& url) -> std::optional<std::string> {
+        if (std::optional<std::string> replaced = replacedAll(url, "uid=(null)", uid))
+            return replaced;
+        return replacedAll(url, "uid=0", uid);
     });
 }
 
 void CoreController::replaceHWIdInPendingRequests() {
     std::string const hwId = "hwId=" + IntToNSString(mtxUserInfo ? mtxUserInfo->m_iHWId : 0);
-    rewriteUrls(requestsQ, [&](std::string& url) {
+    rewriteUrls(requestsQ, [&](std::string const& url) -> std::optional<std::string> {
         for (char const* placeholder : {"hwId=-1", "hwId=9879", "hwId=0"}) {
             if (url.find(placeholder) != std::string::npos)
-                return replaceAll(url, placeholder, hwId);
+                return replacedAll(url, placeholder, hwId);
         }
-        return false;
+        return std::nullopt;
     });
 }
 
@@ -547,9 +559,14 @@ bool SendQueuedResponse(platform::Value const& record) {
         controller.bRequestInPending = false;
     // An id whose request still waits (the request behind a director or user-id request
     // under the same id) stays live, so that it is not handed out twice.
-    if (!controller.hasWaitingRecord(requestId))
+    // An exchange still running under the id is a newer one than the one that answered.
+    auto const exchange = controller.networkObjsDict.find(requestId);
+    bool const stillRunning =
+        exchange != controller.networkObjsDict.end() && exchange->second->isConnected();
+    if (!stillRunning && exchange != controller.networkObjsDict.end())
+        controller.networkObjsDict.erase(exchange);
+    if (!controller.hasWaitingRecord(requestId) && !stillRunning)
         controller.networkRequests.erase(requestId);
-    controller.networkObjsDict.erase(requestId);
     sdk::PRINT_LOG("*************************Processing Response: End********************");
     return true;
 }

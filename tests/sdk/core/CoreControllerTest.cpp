@@ -489,6 +489,24 @@ TEST(CoreController, CancelAllLeavesTheAutoLoginExchangeRunning) {
     EXPECT_EQ(sdk.replies.replies[0].requestId, autoLogin);
 }
 
+TEST(CoreController, TwoExchangesUnderOneIdBothAnswer) {
+    SdkHarness sdk;
+    testsupport::Knobs hold;
+    hold.hold = true;
+    sdk.backend.setKnobs("getMessage", hold);
+    int const id = sdk.controller.getNextRequestId();
+    sdk.controller.addState(22, id);
+    sdk.controller.addState(23, id);
+    sdk.tick();
+    sdk.tick();
+    ASSERT_TRUE(sdk.backend.waitForHeld(2));
+    sdk.backend.clearKnobs();
+    sdk.backend.release();
+    ASSERT_TRUE(sdk.tickUntil([&] { return sdk.replies.replies.size() == 2; }));
+    EXPECT_EQ(sdk.controller.networkRequests.count(id), 0u);
+    EXPECT_TRUE(sdk.controller.networkObjsDict.empty());
+}
+
 TEST(CoreController, AnIdStaysLiveWhileItsRequestStillWaitsBehindTheDirector) {
     SdkHarness sdk;
     sdk.userInfo.m_iHWId = 0;
