@@ -101,6 +101,35 @@ void rewriteUrls(std::deque<platform::Value>& queue, Rewrite rewrite) {
     }
 }
 
+// The event that tells a caller its cancelled request ended, by the request's type, and the key
+// its "-1111" stands under (none: the bare code).
+struct CancelEvent {
+    int state;
+    MTX_EventID event;
+    char const* codeKey;
+};
+constexpr CancelEvent CANCEL_EVENTS[] = {
+    {1, MTXEvent::TrackingUploadFailed, nullptr},
+    {11, MTXEvent::PushTokenFailed, nullptr},
+    {17, MTXEvent::FeedsClearFailed, "errorCode"},
+    {18, MTXEvent::RegistrationMessagesFailed, "errorCode"},
+    {19, MTXEvent::OptionalRegistrationFieldsFailed, "errorCode"},
+    {22, MTXEvent::BannerFailed, nullptr},
+    {23, MTXEvent::TickersFailed, nullptr},
+    {24, MTXEvent::MessageFailed, nullptr},
+    {26, MTXEvent::StoreItemsFailed, nullptr},
+    {35, MTXEvent::RestoreFailed, "resultCode"},
+    {36, MTXEvent::BannersFailed, nullptr},
+    {37, MTXEvent::StoreCategoriesFailed, nullptr},
+    {38, MTXEvent::BadgeCountsFailed, nullptr},
+};
+
+platform::Value cancelledUnder(char const* key) {
+    platform::Value payload = platform::Value::dictionary();
+    payload.set(key, "-1111");
+    return payload;
+}
+
 // Whether a type-60 reply succeeded, so that the social-network step it starts will release
 // the response queue; any other outcome must not hold the queue.
 bool startsSocialStep(platform::Value const& record) {
@@ -582,82 +611,34 @@ void CancelNetworkRequest(int requestId) {
         exchange->CancelRequest();
         int const state = exchange->networkState;
         platform::Value const cancelled("-1111");
-        auto coded = [](char const* key) {
-            platform::Value payload = platform::Value::dictionary();
-            payload.set(key, "-1111");
-            return payload;
-        };
         sdk::SocialSessionRecord& social = sdk::socialSessionRecord();
         if (state >= 54 && state <= 70) {
             MTX_Events_Send_By_CRManager(MTXEvent::LeaderboardServiceFailed, requestId, cancelled);
+        } else if (state == 8) {
+            if (social.isLoginButtonAwaited()) {
+                social.clearLoginButtonAwaited();
+                MTX_Events_Send(MTXEvent::SocialLoginButtonUnavailable, requestId, cancelled);
+            } else if (social.isLoginAwaited()) {
+                social.clearLoginAwaited();
+                MTX_Events_Send(
+                    MTXEvent::SocialLoginFailed, requestId,
+                    CreateStandardErrorDictionary("Facebook Connection Error", std::nullopt,
+                                                  "-1003", std::nullopt, std::nullopt));
+            }
+        } else if (state == 13 || state == 29) {
+            platform::Value payload = cancelledUnder("resultCode");
+            if (state == 13)
+                payload.set("itemSellId", IntToNSString(exchange->itemSellId));
+            MTX_Events_Send(downloadState().downloadingAsset ? MTXEvent::AssetDownloadFailed
+                                                             : MTXEvent::ItemDownloadFailed,
+                            requestId, payload);
         } else {
-            switch (state) {
-                case 1:
-                    MTX_Events_Send(MTXEvent::TrackingUploadFailed, requestId, cancelled);
-                    break;
-                case 8:
-                    if (social.isLoginButtonAwaited()) {
-                        social.clearLoginButtonAwaited();
-                        MTX_Events_Send(MTXEvent::SocialLoginButtonUnavailable, requestId,
-                                        cancelled);
-                    } else if (social.isLoginAwaited()) {
-                        social.clearLoginAwaited();
-                        MTX_Events_Send(
-                            MTXEvent::SocialLoginFailed, requestId,
-                            CreateStandardErrorDictionary("Facebook Connection Error", std::nullopt,
-                                                          "-1003", std::nullopt, std::nullopt));
-                    }
-                    break;
-                case 11:
-                    MTX_Events_Send(MTXEvent::PushTokenFailed, requestId, cancelled);
-                    break;
-                case 13:
-                case 29: {
-                    platform::Value payload = coded("resultCode");
-                    if (state == 13)
-                        payload.set("itemSellId", IntToNSString(exchange->itemSellId));
-                    MTX_Events_Send(downloadState().downloadingAsset ? MTXEvent::AssetDownloadFailed
-                                                                     : MTXEvent::ItemDownloadFailed,
-                                    requestId, payload);
+            for (CancelEvent const& entry : CANCEL_EVENTS) {
+                if (entry.state == state) {
+                    MTX_Events_Send(entry.event, requestId,
+                                    entry.codeKey ? cancelledUnder(entry.codeKey) : cancelled);
                     break;
                 }
-                case 17:
-                    MTX_Events_Send(MTXEvent::FeedsClearFailed, requestId, coded("errorCode"));
-                    break;
-                case 18:
-                    MTX_Events_Send(MTXEvent::RegistrationMessagesFailed, requestId,
-                                    coded("errorCode"));
-                    break;
-                case 19:
-                    MTX_Events_Send(MTXEvent::OptionalRegistrationFieldsFailed, requestId,
-                                    coded("errorCode"));
-                    break;
-                case 22:
-                    MTX_Events_Send(MTXEvent::BannerFailed, requestId, cancelled);
-                    break;
-                case 23:
-                    MTX_Events_Send(MTXEvent::TickersFailed, requestId, cancelled);
-                    break;
-                case 24:
-                    MTX_Events_Send(MTXEvent::MessageFailed, requestId, cancelled);
-                    break;
-                case 26:
-                    MTX_Events_Send(MTXEvent::StoreItemsFailed, requestId, cancelled);
-                    break;
-                case 35:
-                    MTX_Events_Send(MTXEvent::RestoreFailed, requestId, coded("resultCode"));
-                    break;
-                case 36:
-                    MTX_Events_Send(MTXEvent::BannersFailed, requestId, cancelled);
-                    break;
-                case 37:
-                    MTX_Events_Send(MTXEvent::StoreCategoriesFailed, requestId, cancelled);
-                    break;
-                case 38:
-                    MTX_Events_Send(MTXEvent::BadgeCountsFailed, requestId, cancelled);
-                    break;
-                default:
-                    break;
             }
         }
     } else {

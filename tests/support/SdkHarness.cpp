@@ -177,6 +177,12 @@ std::vector<platform::Value> SdkHarness::waitingRecords(int requestId) const {
     return found;
 }
 
+void SdkHarness::holdReplies(std::string const& route) {
+    Knobs hold;
+    hold.hold = true;
+    backend.setKnobs(route, hold);
+}
+
 int stateOf(platform::Value const& record) {
     return intOf(record, "currState");
 }

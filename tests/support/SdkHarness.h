@@ -158,6 +158,8 @@ public:
     bool tickUntil(std::function<bool()> const& done);
     // Request records waiting with that id.
     std::vector<platform::Value> waitingRecords(int requestId) const;
+    // The backend answers nothing on that route until backend.release().
+    void holdReplies(std::string const& route = "getMessage");
 
     ManualClock clock;
     platform::RunLoop loop{clock};

@@ -148,9 +148,7 @@ TEST_P(BlockingTypes, HoldEveryLaterRequestUntilTheirReplyIsHandled) {
     BlockingCase const& c = GetParam();
     sdk.builder.routes[c.type] = {
         c.method, c.path, c.type == 1 ? "{}" : std::optional<std::string>(), {}};
-    testsupport::Knobs hold;
-    hold.hold = true;
-    sdk.backend.setKnobs(c.route, hold);
+    sdk.holdReplies(c.route);
     sdk.controller.addState(c.type, 1);
     sdk.controller.addState(22, 2);  // queued before the blocking request was sent
     sdk.tick();
@@ -177,9 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CoreController, OtherTypesDoNotWaitForEachOther) {
     SdkHarness sdk;
-    testsupport::Knobs hold;
-    hold.hold = true;
-    sdk.backend.setKnobs("getMessage", hold);
+    sdk.holdReplies();
     sdk.controller.addState(22, 1);
     sdk.controller.addState(23, 2);
     sdk.tick();
@@ -329,9 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Watchdog,
 
 TEST(CoreController, QueueingAfterASendSuspendsTheWatchdog) {
     SdkHarness sdk;
-    testsupport::Knobs hold;
-    hold.hold = true;
-    sdk.backend.setKnobs("getMessage", hold);
+    sdk.holdReplies();
     sdk.controller.addState(22, 1);
     sdk.tick();
     EXPECT_EQ(sdk.controller.iCurrState, 2);
@@ -345,9 +339,7 @@ TEST(CoreController, QueueingAfterASendSuspendsTheWatchdog) {
 
 TEST(CoreController, TheExchangeEndsItselfAfter40SecondsWithAnErrorRecord) {
     SdkHarness sdk;
-    testsupport::Knobs hold;
-    hold.hold = true;
-    sdk.backend.setKnobs("getMessage", hold);
+    sdk.holdReplies();
     sdk.controller.addState(22, 1);
     sdk.tick();
     ASSERT_TRUE(sdk.backend.waitForHeld(1));
@@ -388,9 +380,7 @@ class CancelTable : public ::testing::TestWithParam<CancelCase> {};
 TEST_P(CancelTable, SendsTheTypesCancelEventWithItsPayload) {
     SdkHarness sdk;
     CancelCase const& c = GetParam();
-    testsupport::Knobs hold;
-    hold.hold = true;
-    sdk.backend.setKnobs("getMessage", hold);
+    sdk.holdReplies();
     sdk.social.buttonAwaited = c.loginButtonAwaited;
     sdk.social.loginAwaited = c.loginAwaited;
     downloadState().downloadingAsset = c.assetDownload;
@@ -459,9 +449,7 @@ TEST(CoreController, CancellingThePurchaseObserversRequestEndsItsStates) {
 
 TEST(CoreController, CancelAllLeavesTheAutoLoginExchangeRunning) {
     SdkHarness sdk;
-    testsupport::Knobs hold;
-    hold.hold = true;
-    sdk.backend.setKnobs("getMessage", hold);
+    sdk.holdReplies();
     int const autoLogin = sdk.controller.getNextRequestId();
     int const other = sdk.controller.getNextRequestId();
     sdk.signIn.autoLoginId = autoLogin;
@@ -491,9 +479,7 @@ TEST(CoreController, CancelAllLeavesTheAutoLoginExchangeRunning) {
 
 TEST(CoreController, TwoExchangesUnderOneIdBothAnswer) {
     SdkHarness sdk;
-    testsupport::Knobs hold;
-    hold.hold = true;
-    sdk.backend.setKnobs("getMessage", hold);
+    sdk.holdReplies();
     int const id = sdk.controller.getNextRequestId();
     sdk.controller.addState(22, id);
     sdk.controller.addState(23, id);

@@ -136,6 +136,16 @@ size_t rangeStart(PeerRequest const& request) {
     return std::stoul(range.substr(6));
 }
 
+// The pack from `first` to its end, as a 206 with its Content-Range.
+PeerReply packFrom(std::string const& pack, size_t first) {
+    return PeerReply{206,
+                     "application/octet-stream",
+                     pack.substr(first),
+                     {{"Content-Range", "bytes " + std::to_string(first) + "-" +
+                                            std::to_string(pack.size() - 1) + "/" +
+                                            std::to_string(pack.size())}}};
+}
+
 // Serves the pack with byte ranges: 206 and Content-Range for a range request. The first
 // `cuts` replies are cut off half-way.
 class PackServer {
@@ -154,12 +164,7 @@ public:
             size_t const first = rangeStart(request);
             if (first == 0)
                 return PeerReply{200, "application/octet-stream", m_pack, {}};
-            return PeerReply{206,
-                             "application/octet-stream",
-                             m_pack.substr(first),
-                             {{"Content-Range", "bytes " + std::to_string(first) + "-" +
-                                                    std::to_string(m_pack.size() - 1) + "/" +
-                                                    std::to_string(m_pack.size())}}};
+            return packFrom(m_pack, first);
         });
         sdk.store.packSizes[kSellId] = static_cast<int64_t>(m_pack.size());
         sdk.builder.routes[13] = {"GET", "/vendasset/gameasset/item-31.zip", {}, {}};
@@ -253,12 +258,7 @@ TEST(CoreNetwork, ARangeThatDoesNotContinueTheKeptBytesStartsAgainAtZero) {
         if (served != 2)
             return std::nullopt;
         size_t const first = rangeStart(request) - 100;
-        return PeerReply{206,
-                         "application/octet-stream",
-                         pack.substr(first),
-                         {{"Content-Range", "bytes " + std::to_string(first) + "-" +
-                                                std::to_string(pack.size() - 1) + "/" +
-                                                std::to_string(pack.size())}}};
+        return packFrom(pack, first);
     };
     download(sdk);
     EXPECT_EQ(bytesOf(sdk.replies.replies[0]), pack);
