@@ -287,6 +287,10 @@ void CurlTransfer::sendHead() {
     curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_getinfo(m_curl, CURLINFO_CONTENT_TYPE, &type);
     m_headSent = true;
+    curl_header* range = nullptr;
+    if (curl_easy_header(m_curl, "Content-Range", 0, CURLH_HEADER, -1, &range) == CURLHE_OK &&
+        range && range->value)
+        m_sink.contentRange(range->value);
     m_sink.head(status, type ? type : "");
 }
 

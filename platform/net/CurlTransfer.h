@@ -25,6 +25,8 @@ public:
     public:
         virtual ~Sink() = default;
         virtual void head(long status, std::string const& contentType) = 0;
+        // The reply's Content-Range header, just before head; only when the reply has one.
+        virtual void contentRange(std::string const& /*value*/) {}
         virtual void data(char const* bytes, size_t size) = 0;
     };
 

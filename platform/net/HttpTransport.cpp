@@ -28,6 +28,7 @@ struct HttpTransport::Exchange : netdetail::CurlTransfer::Sink,
     // What the network thread has for the loop, taken whole by one posted task.
     struct Pending {
         std::optional<std::pair<long, std::string>> head;
+        std::optional<std::string> contentRange;
         std::string data;
         bool ended = false;
         std::optional<HttpFailure> failure;
@@ -38,6 +39,10 @@ struct HttpTransport::Exchange : netdetail::CurlTransfer::Sink,
         std::lock_guard<std::mutex> hold(pendingMutex);
         pending.head.emplace(status, contentType);
         postDrainLocked();
+    }
+    void contentRange(std::string const& value) override {
+        std::lock_guard<std::mutex> hold(pendingMutex);
+        pending.contentRange = value;
     }
     void data(char const* bytes, size_t size) override {
         std::lock_guard<std::mutex> hold(pendingMutex);
@@ -163,6 +168,8 @@ void HttpTransport::dropFromNetwork(std::shared_ptr<Exchange> const& exchange) {
 void HttpTransport::deliver(std::shared_ptr<Exchange> const& exchange) {
     Exchange::Pending pending = exchange->take();
     // A report may cancel its own exchange: liveness is asked before each.
+    if (pending.head && pending.contentRange && exchange->live && exchange->reports.contentRange)
+        exchange->reports.contentRange(*pending.contentRange);
     if (pending.head && exchange->live && exchange->reports.head)
         exchange->reports.head(pending.head->first, pending.head->second);
     if (!pending.data.empty() && exchange->live && exchange->reports.data)

@@ -28,6 +28,8 @@ public:
     // it is cancelled first; after cancel nothing more arrives.
     struct Reports {
         std::function<void(long status, std::string const& contentType)> head;
+        // Optional: the reply's Content-Range header, just before head, when it has one.
+        std::function<void(std::string const& value)> contentRange;
         std::function<void(std::string_view bytes)> data;
         std::function<void()> end;
         std::function<void(HttpFailure const&)> failure;

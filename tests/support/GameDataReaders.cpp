@@ -22,7 +22,11 @@
 #include "game/world/SyloMap.h"
 #include "microedition/Font.h"
 #include "microedition/Image.h"
+#include "platform/app/RunLoop.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/PropertyList.h"
+#include "sdk/core/CoreController.h"
+#include "sdk/core/CoreNetwork.h"
 #include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
@@ -33,6 +37,7 @@
 #include "text/LocaleManager.h"
 #include "text/TextManager.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -535,6 +540,79 @@ void readPropertyList(std::vector<uint8_t> const& bytes) {
         std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
 }
 
+// The SDK exchange's reply handling. Layout: flags (bit 0 a store download, bit 1 resuming
+// kept bytes, bit 2 the exchange fails instead of ending), the status (two bytes, big-endian),
+// the kept length, the content type and the Content-Range (each a length byte and text), and
+// the body. The exchange has used up its retries, so nothing goes back to the network.
+std::vector<uint8_t> sdkReplySeed() {
+    std::string const type = "application/octet-stream";
+    std::string const range = "bytes 4-11/12";
+    std::vector<uint8_t> bytes = {0x03, 0x00, 206, 4, static_cast<uint8_t>(type.size())};
+    bytes.insert(bytes.end(), type.begin(), type.end());
+    bytes.push_back(static_cast<uint8_t>(range.size()));
+    bytes.insert(bytes.end(), range.begin(), range.end());
+    std::string const body = " \n{\"a\":\"\xC3\xA9\"}\r\n";
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+void readSdkReply(std::vector<uint8_t> const& bytes) {
+    static platform::RunLoop loop;
+    static CoreController controller(loop);
+    CoreController* const before = mtxController;
+    mtxController = &controller;
+    size_t at = 0;
+    auto take = [&](size_t count) {
+        size_t const n = std::min(count, bytes.size() - at);
+        std::string text(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+        return text;
+    };
+    auto byte = [&]() -> uint8_t { return at < bytes.size() ? bytes[at++] : 0; };
+    uint8_t const flags = byte();
+    long const status = (long{byte()} << 8) | byte();
+    size_t const kept = byte();
+    std::string const type = take(byte());
+    std::string const range = take(byte());
+    std::string const body = take(bytes.size());
+    downloadState() = DownloadState{};
+    if (kept > 0)
+        downloadState().dCachedData = platform::Value::Bytes(kept, 0x5A);
+    {
+        CoreNetwork exchange;
+        exchange.networkState = (flags & 1) ? 13 : 22;
+        exchange.resumingDownload = (flags & 2) != 0;
+        exchange.startingByteIdx = static_cast<int>(kept);
+        exchange.noofAttempts = CoreNetwork::kMaxDownloadRetries;
+        exchange.didReceiveResponse(status, type, range);
+        exchange.didReceiveData(std::string_view(body).substr(0, body.size() / 2));
+        exchange.didReceiveData(std::string_view(body).substr(body.size() / 2));
+        if (flags & 4)
+            exchange.didFailWithError(platform::HttpFailure{});
+        else
+            exchange.connectionDidFinishLoading();
+    }
+    CoreNetwork::parseContentRange(range);
+    CoreNetwork::replyText(body);
+    controller.responseQ.clear();
+    downloadState() = DownloadState{};
+    mtxController = before;
+}
+
+std::vector<uint8_t> jsonSeed() {
+    std::string const text =
+        R"({"resultCode":0,"list":[1,-2.5e3,true,null,"\u00e9\ud83d\ude00"],"o":{"k":{}}})";
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+void readJson(std::vector<uint8_t> const& bytes) {
+    std::optional<platform::Value> const value = platform::parseJson(
+        std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
+    if (value)
+        platform::writeJson(*value);
+}
+
 constexpr GameDataReader READERS[] = {
     {"level_data.bin", levelTableSeed, readLevelTable},
     {"LevelProgress", levelProgressSeed, readLevelProgress},
@@ -564,6 +642,8 @@ constexpr GameDataReader READERS[] = {
     {"GhostS--", ghostSeed, readGhost},
     {"UserDefaults.plist (XML)", xmlDefaultsSeed, readPropertyList},
     {"UserDefaults.plist (binary)", binaryDefaultsSeed, readPropertyList},
+    {"SDK exchange reply", sdkReplySeed, readSdkReply},
+    {"JSON text", jsonSeed, readJson},
 };
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "sdk/core/CoreUserInfo.h"
+
+CoreUserInfo* mtxUserInfo = nullptr;
