@@ -66,10 +66,6 @@ namespace m3g {
 class Graphics3D;
 }
 
-namespace Pylon {
-class Token;
-}  // namespace Pylon
-
 namespace UI {
 class AchievementNotification;
 class GameSceneLink;

@@ -3,6 +3,8 @@
 #include <atomic>
 
 namespace Pylon {
+// Apart from the leaderboard client's own classes of the same names until the game uses them.
+inline namespace standin {
 
 int Stat::GetDecodedData(std::vector<uint8_t>& data) const {
     data = m_data;
@@ -139,4 +141,5 @@ void Service::install(Service* service) {
     installed.store(service);
 }
 
+}  // namespace standin
 }  // namespace Pylon

@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace Pylon {
+// Apart from the leaderboard client's own classes of the same names until the game uses them.
+inline namespace standin {
 
 // The signed-in player's session with the service, as the client issues it.
 class Token {
@@ -171,4 +173,5 @@ protected:
         Token const* token, std::string const& board, std::vector<long long> const& friendIds) = 0;
 };
 
+}  // namespace standin
 }  // namespace Pylon

@@ -4,6 +4,8 @@
 #include <cctype>
 
 namespace Pylon {
+// Apart from the leaderboard client's own classes of the same names until the game uses them.
+inline namespace standin {
 namespace {
 
 // No request reaches the service while the online client does not exist.
@@ -245,4 +247,5 @@ int levelIndexOfChallenge(std::string const& statTypeCode, int levelCount) {
     return number >= 1 && number <= levelCount ? number - 1 : -1;
 }
 
+}  // namespace standin
 }  // namespace Pylon

@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace Pylon {
+// Apart from the leaderboard client's own classes of the same names until the game uses them.
+inline namespace standin {
 
 // A request answered with one service user.
 class UserRequest : public Request {
@@ -173,4 +175,5 @@ std::string challengeStatType(int levelIndex);
 // levelCount.
 int levelIndexOfChallenge(std::string const& statTypeCode, int levelCount);
 
+}  // namespace standin
 }  // namespace Pylon
