@@ -14,13 +14,13 @@ std::string const Stat::GET_STRING_ERROR;
 UserDatabase User::s_userDatabase;
 StatDatabase Stat::s_statDatabase;
 
-UserInfo* UserDatabase::AddUserInfo(std::string const& id, UserInfo const& info) {
+UserInfo* UserDatabase::AddUserInfo(std::string const& id, UserInfo info) {
     std::lock_guard<std::mutex> hold(m_lock);
     std::unique_ptr<UserInfo>& kept = m_users[id];
     if (kept)
-        *kept = info;
+        *kept = std::move(info);
     else
-        kept = std::make_unique<UserInfo>(info);
+        kept = std::make_unique<UserInfo>(std::move(info));
     return kept.get();
 }
 
@@ -30,13 +30,13 @@ UserInfo* UserDatabase::GetUserInfo(std::string const& id) {
     return found == m_users.end() ? nullptr : found->second.get();
 }
 
-StatInfo* StatDatabase::AddStatInfo(std::string const& id, StatInfo const& info) {
+StatInfo* StatDatabase::AddStatInfo(std::string const& id, StatInfo info) {
     std::lock_guard<std::mutex> hold(m_lock);
     std::unique_ptr<StatInfo>& kept = m_stats[id];
     if (kept)
         kept->Update(info);
     else
-        kept = std::make_unique<StatInfo>(info);
+        kept = std::make_unique<StatInfo>(std::move(info));
     return kept.get();
 }
 
@@ -73,7 +73,8 @@ void User::FillFromXML(XMLElement const& element, std::string const& defaultId) 
         info.pylonUserId = defaultId;
     if (info.pylonUserId.empty())
         return;
-    m_info = s_userDatabase.AddUserInfo(info.pylonUserId, info);
+    std::string const id = info.pylonUserId;
+    m_info = s_userDatabase.AddUserInfo(id, std::move(info));
 }
 
 bool User::PointAt(std::string const& id) {
@@ -132,8 +133,13 @@ bool Stat::FillFromXML(XMLElement const& element) {
     std::optional<StatInfo> info = readStatInfo(element);
     if (!info)
         return false;
-    m_info = s_statDatabase.AddStatInfo(StatIDFromURI(info->statURI), *info);
+    Store(std::move(*info));
     return true;
+}
+
+void Stat::Store(StatInfo info) {
+    std::string const id = StatIDFromURI(info.statURI);
+    m_info = s_statDatabase.AddStatInfo(id, std::move(info));
 }
 
 bool Stat::PointAt(std::string const& statId) {

@@ -139,14 +139,18 @@ std::optional<std::vector<Stat>> readStatListReply(XMLParser const& reply) {
         return std::nullopt;
     std::vector<Stat> stats;
     if (ElementList const* const children = root->childList("Stat")) {
-        // Checked first, so that a bad list leaves the cache as it was.
+        // All read first, so that a bad list leaves the cache as it was.
+        std::vector<StatInfo> infos;
+        infos.reserve(children->size());
         for (auto const& child : *children) {
-            if (!readStatInfo(*child))
+            std::optional<StatInfo> info = readStatInfo(*child);
+            if (!info)
                 return std::nullopt;
+            infos.push_back(std::move(*info));
         }
-        stats.resize(children->size());
-        for (size_t i = 0; i < children->size(); ++i)
-            stats[i].FillFromXML(*(*children)[i]);
+        stats.resize(infos.size());
+        for (size_t i = 0; i < infos.size(); ++i)
+            stats[i].Store(std::move(infos[i]));
     }
     return stats;
 }

@@ -109,12 +109,16 @@ namespace {
 XMLElement* appendTo(ElementGroups& groups, std::string const& name,
                      std::unique_ptr<XMLElement> element) {
     XMLElement* const added = element.get();
-    for (auto& [groupName, list] : groups) {
-        if (groupName == name) {
-            list.push_back(std::move(element));
+    // The latest group first: repeated elements and records come in runs.
+    for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
+        if (group->first == name) {
+            group->second.push_back(std::move(element));
             return added;
         }
     }
+    // A record's fields are a handful of groups: room for them at once.
+    if (groups.empty())
+        groups.reserve(12);
     groups.emplace_back(name, ElementList{});
     groups.back().second.push_back(std::move(element));
     return added;
@@ -159,10 +163,12 @@ XMLElement const* XMLParser::root(std::string_view name) const {
 }
 
 void XMLParser::startElement(std::string name, std::map<std::string, std::string> attributes) {
-    auto element = std::make_unique<XMLElement>(name);
-    element->addAttributes(std::move(attributes));
-    m_current = m_current ? m_current->addChild(name, std::move(element))
-                          : appendTo(m_dict, name, std::move(element));
+    auto element = std::make_unique<XMLElement>(std::move(name));
+    if (!attributes.empty())
+        element->addAttributes(std::move(attributes));
+    std::string const& kept = element->name();
+    m_current = m_current ? m_current->addChild(kept, std::move(element))
+                          : appendTo(m_dict, kept, std::move(element));
 }
 
 void XMLParser::characters(std::string_view text) {
