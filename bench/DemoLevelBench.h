@@ -1,6 +1,8 @@
-// What the level benchmarks share: the game's engine and game scene over the demo bundle the
-// build made (read-only; documents and caches in a temporary folder), with the tables a level
-// load reads, and the demo's level maps found through its level table.
+// What the level benchmarks share: the game's engine over the demo bundle the build made
+// (read-only; documents and caches in a temporary folder), with the tables a level load reads;
+// the tests' recording host in place of the game scene, or a game scene for the benchmarks that
+// draw its play screens, both over one world; and the demo's level maps found through its level
+// table.
 #pragma once
 
 #include "game/AppEngine.h"
@@ -9,6 +11,7 @@
 #include "generic/ResourceManager.h"
 #include "microedition/m3g/World.h"
 #include "platform/foundation/Paths.h"
+#include "support/RecordingHost.h"
 
 #include <stdlib.h>
 
@@ -30,17 +33,24 @@ public:
         m_engine->getGameObjectData()->loadData();
         AppEngine::getM3GAssets()->loadData();
         m_engine->getLevelData()->loadData();
-        m_scene.setM3GWorld(new m3g::World());
-        m_engine->setSceneGame(&m_scene);
+        midp::ReferenceCountedPointer<m3g::World> world(new m3g::World());
+        m_host.setM3GWorld(world);
+        m_scene.setM3GWorld(world);
     }
     ~DemoLevelWorld() {
-        m_engine->setSceneGame(nullptr);
+        m_host.setM3GWorld(nullptr);
         m_scene.setM3GWorld(nullptr);
         m_engine.reset();
         std::filesystem::remove_all(m_temp);
     }
 
-    m3g::World* world() const { return m_scene.getM3GWorld(); }
+    m3g::World* world() const { return m_host.getM3GWorld(); }
+    testsupport::RecordingHost& host() { return m_host; }
+    SceneGame& scene() { return m_scene; }
+    // Hands the map the engine's services and the recording host (or the game scene), as the
+    // game scene does.
+    void attach(SyloMap& map) { map.attach(m_engine->getLevelServices(), &m_host); }
+    void attachToScene(SyloMap& map) { map.attach(m_engine->getLevelServices(), &m_scene); }
 
     // The single-player maps of the level table.
     std::vector<int> levelMaps() const {
@@ -66,8 +76,9 @@ public:
         return best;
     }
 
-    // The map that reaches furthest along x, loaded into `map`.
-    int loadLongestMap(SyloMap& map) const {
+    // The map that reaches furthest along x, loaded into `map` (attached to the host).
+    int loadLongestMap(SyloMap& map) {
+        attach(map);
         int best = -1;
         float bestLength = -1;
         for (int id : levelMaps()) {
@@ -82,6 +93,7 @@ public:
 private:
     std::string m_temp;
     std::unique_ptr<AppEngine> m_engine;
+    testsupport::RecordingHost m_host;
     SceneGame m_scene;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Paths.h"
 #include "platform/gl/GlFunctions.h"
+#include "platform/gl/Screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,8 @@ inline bool openView(midp::EAGLView& view, char const* bundle) {
     folders.bundle = bundle;
     platform::setFolders(folders);
     platform::reloadBundleInfo();
-    if (!view.initWithFrame({0, 0, 768, 1024}) || view.getGLESMajorVersion() != 2)
+    if (!view.initWithFrame({0, 0, platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT}) ||
+        view.getGLESMajorVersion() != 2)
         return false;
     view.bind();
     return true;

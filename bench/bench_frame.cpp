@@ -75,9 +75,10 @@ struct Game {
         levels->setCurrentLevelByIndex(LevelData::MODE_SPEED_RUN, 0);
 
         mapId = demo->largestMap();
+        demo->attachToScene(map);
         if (mapId < 0 || !map.loadMap(mapId, demo->world()))
             return false;
-        scene = engine->getSceneGame();
+        scene = &demo->scene();
         auto* sky = new m3g::Background();
         sky->setColor(static_cast<int>(0xFF3080C0u));
         demo->world()->setBackground(sky);

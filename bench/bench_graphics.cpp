@@ -3,6 +3,7 @@
 #include "microedition/ByteArrayInputStream.h"
 #include "microedition/Graphics.h"
 #include "microedition/Image.h"
+#include "platform/gl/Screen.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -70,7 +71,8 @@ void BM_DrawStrings1000(benchmark::State& state) {
         texts.emplace_back(
             midp::String::fromUTF8(std::string(words[i % 8]) + " " + std::to_string(i)));
     }
-    ReferenceCountedPointer<midp::Image> image(midp::Image::createImage(1024, 768));
+    ReferenceCountedPointer<midp::Image> image(
+        midp::Image::createImage(platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT));
     ReferenceCountedPointer<midp::Graphics> g(image->getGraphics());
     g->setColor(0xFFFFFF);
     for (auto _ : state) {

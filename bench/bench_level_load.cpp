@@ -20,6 +20,7 @@ void BM_LoadLargestDemoLevel(benchmark::State& state) {
     int shapes = 0;
     for (auto _ : state) {
         std::optional<SyloMap> level(std::in_place);
+        demo.attach(*level);
         if (!level->loadMap(map, demo.world())) {
             state.SkipWithError("the level did not load");
             return;

@@ -137,8 +137,11 @@ struct Game {
                 5000))
             return false;
         loadingFrames = frames;
-        engine->pointerPressed(512, 384, 0, 1);
-        engine->pointerReleased(512, 384, 0);
+        // A tap in the middle of the screen starts the level.
+        int const x = platform::LANDSCAPE_WIDTH / 2;
+        int const y = platform::LANDSCAPE_HEIGHT / 2;
+        engine->pointerPressed(x, y, 0, 1);
+        engine->pointerReleased(x, y, 0);
         bool const started = until(
             [this] { return scene() && scene()->getState() != SceneGame::STATE_LOADING; }, 500);
         if (started)

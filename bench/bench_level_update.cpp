@@ -23,8 +23,9 @@ void BM_LevelUpdate(benchmark::State& state) {
     engine->getAnimationManager3D()->loadAnimFile(*engine->getResourceManager());
     AppEngine::getGameObjectRunnerData()->loadData();
     AppEngine::getAnimationBlenderData()->loadData();
-    SceneGame* scene = engine->getSceneGame();
+    testsupport::RecordingHost* scene = &demo.host();
     SyloMap map;
+    demo.attach(map);
     int busiest = -1;
     int most = -1;
     for (int id : demo.levelMaps()) {

@@ -21,12 +21,13 @@ void BM_PlayerFrame(benchmark::State& state) {
     AppEngine::getGameObjectRunnerData()->loadData();
     AppEngine::getAnimationBlenderData()->loadData();
     SyloMap map;
+    demo.attach(map);
     int const id = demo.largestMap();
     if (id < 0 || !map.loadMap(id, demo.world())) {
         state.SkipWithError("the demo bundle holds no level that loads");
         return;
     }
-    SceneGame* scene = engine->getSceneGame();
+    testsupport::RecordingHost* scene = &demo.host();
     GameObjectPlayer* player = GameObjectPlayer::fromObject(scene->getPlayerObject(0));
     if (!player) {
         state.SkipWithError("the level has no player");

@@ -88,7 +88,8 @@ struct Scene {
         std::vector<uint8_t> const bytes = quadFile();
         midp::array<signed char> data(static_cast<int>(bytes.size()));
         std::memcpy(data.data(), bytes.data(), bytes.size());
-        quads->loadQuadData(new midp::ByteArrayInputStream(data), 1024, 768);
+        quads->loadQuadData(new midp::ByteArrayInputStream(data), platform::LANDSCAPE_WIDTH,
+                            platform::LANDSCAPE_HEIGHT);
         if (quads->getMeshCount() != QUADS)
             return false;
         quads->loadQuads(0);
@@ -110,7 +111,7 @@ struct Scene {
     void frame() {
         graphics->bind2D();
         graphics->setColor(0, 0, 0);
-        graphics->fillRect(0, 0, 1024, 768);
+        graphics->fillRect(0, 0, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
         quadWork();
         gl().glFinish();
     }

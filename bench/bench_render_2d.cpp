@@ -111,7 +111,7 @@ struct MinimalLoop {
                                     x1, y0, s1, t0, x0, y1, s0, t1, x1, y1, s1, t1};
             vertices.insert(vertices.end(), quad, quad + 24);
         }
-        gl().glViewport(0, 0, 768, 1024);
+        gl().glViewport(0, 0, platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT);
         gl().glDisable(GL_SCISSOR_TEST);
         gl().glClearColor(0, 0, 0, 1);
         gl().glClear(GL_COLOR_BUFFER_BIT);
@@ -160,7 +160,7 @@ struct Frames {
     void drawBackEnd(int run) {
         graphics->bind2D();
         graphics->setColor(0, 0, 0);
-        graphics->fillRect(0, 0, 1024, 768);
+        graphics->fillRect(0, 0, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
         for (int d = 0; d < DRAWS; ++d)
             graphics->drawImage(images[static_cast<size_t>(imageOf(d, run))], drawX(d), drawY(d),
                                 0);

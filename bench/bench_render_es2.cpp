@@ -77,10 +77,11 @@ std::vector<unsigned char> texturePixels(int which) {
 
 // Where the static grid i lies: 4 columns by 5 rows over the surface.
 Grid staticGrid(int i) {
-    float const width = 768.0f / 4;
-    float const height = 1024.0f / 5;
-    return makeGrid(GRID_COLUMNS, GRID_ROWS, -384 + (i % 4) * width, -512 + (i / 4) * height,
-                    width - 8, height - 8, -static_cast<float>(i));
+    float const width = platform::SURFACE_WIDTH / 4.0f;
+    float const height = platform::SURFACE_HEIGHT / 5.0f;
+    return makeGrid(GRID_COLUMNS, GRID_ROWS, -platform::SURFACE_WIDTH / 2 + (i % 4) * width,
+                    -platform::SURFACE_HEIGHT / 2 + (i / 4) * height, width - 8, height - 8,
+                    -static_cast<float>(i));
 }
 
 Grid skinGrid() {
@@ -120,7 +121,9 @@ struct EngineScene {
 
     EngineScene() {
         auto* camera = new m3g::Camera();
-        camera->setParallel(1024, 0.75f, 1, 1000);
+        camera->setParallel(platform::SURFACE_HEIGHT,
+                            static_cast<float>(platform::SURFACE_WIDTH) / platform::SURFACE_HEIGHT,
+                            1, 1000);
         camera->setTranslation(0, 0, 200);
         world->addChild(camera);
         world->setActiveCamera(camera);
@@ -234,17 +237,15 @@ struct MinimalScene {
         for (int v = 0; v < skin.vertexCount; ++v)
             skinBones.push_back(v / boneVertices);
         // The parallel camera at z 200: x and y scaled to the surface, z into 1..1000.
-        float const column[16] = {2.0f / 768, 0,           0,
-                                  0,          0,           2.0f / 1024,
-                                  0,          0,           0,
-                                  0,          -2.0f / 999, 0,
-                                  0,          0,           -1001.0f / 999 + 400.0f / 999,
-                                  1};
+        float const sx = 2.0f / platform::SURFACE_WIDTH;
+        float const sy = 2.0f / platform::SURFACE_HEIGHT;
+        float const column[16] = {
+            sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, -2.0f / 999, 0, 0, 0, -1001.0f / 999 + 400.0f / 999, 1};
         std::copy(column, column + 16, projection);
     }
 
     void draw(int frame) {
-        gl().glViewport(0, 0, 768, 1024);
+        gl().glViewport(0, 0, platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT);
         gl().glClearColor(0, 0, 0, 1);
         gl().glDepthMask(GL_TRUE);
         gl().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -315,7 +316,7 @@ struct Frames {
         engine->pose(frame++);
         m3g::Graphics3D* g3d = m3g::Graphics3D::getInstance();
         g3d->bindTarget(target);
-        g3d->setViewport(0, 0, 768, 1024);
+        g3d->setViewport(0, 0, platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT);
         g3d->render(engine->world);
         g3d->releaseTarget();
         gl().glFinish();

@@ -10,6 +10,7 @@
 #include "game/SceneGame.h"
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectRunner.h"
+#include "game/world/SyloMap.h"
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/KeyframeSequence.h"
@@ -51,20 +52,23 @@ public:
         AppEngine::getGameObjectRunnerData()->loadData();
         AppEngine::getAnimationBlenderData()->loadData();
         m_scene.setM3GWorld(new m3g::World());
-        m_engine->setSceneGame(&m_scene);
+        m_map.attach(m_engine->getLevelServices(), &m_scene);
     }
     ~RunnerBench() {
-        m_engine->setSceneGame(nullptr);
         m_engine.reset();
         platform::setFolders(m_previous);
         std::filesystem::remove_all(m_path);
     }
+
+    // An empty level map reaching the engine and the scene's world.
+    SyloMap& map() { return m_map; }
 
 private:
     std::string m_path;
     platform::Folders m_previous;
     std::unique_ptr<AppEngine> m_engine;
     SceneGame m_scene;
+    SyloMap m_map;
 };
 
 m3g::SkinnedMesh* findSkinned(m3g::Node* node) {
@@ -81,7 +85,8 @@ m3g::SkinnedMesh* findSkinned(m3g::Node* node) {
 
 void BM_RunnerFrame(benchmark::State& state) {
     RunnerBench bench;
-    ReferenceCountedPointer<GameObjectRunner> runner(new GameObjectRunner(nullptr, 0, 0, 0, 0));
+    ReferenceCountedPointer<GameObjectRunner> runner(
+        new GameObjectRunner(&bench.map(), 0, 0, 0, 0));
     runner->setVisualAssets(content::demo::MODEL_VESSA_MIDDAY, 0);
     runner->setFacingDir(GameObjectRunner::FACING_RIGHT);
     runner->setVisual(GameObjectRunner::VISUAL_3WAY_BLEND, 0);

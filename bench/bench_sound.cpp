@@ -104,7 +104,7 @@ void BM_SoundFrame10Sequences64Events(benchmark::State& state) {
     AppEngine engine;
     SoundManager& sounds = *engine.getSoundManager();
     sounds.loadData();
-    SoundEventPoolManager pools;  // loads the pooled events
+    SoundEventPoolManager pools(&sounds, engine.getRandom());  // loads the pooled events
     for (int i = FIRST_EVENT + POOLED_EVENTS; i < FIRST_EVENT + EVENT_COUNT; ++i)
         sounds.loadEvent(i);
     SoundSequencer sequencer(nullptr, sounds, pools);

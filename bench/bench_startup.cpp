@@ -132,9 +132,7 @@ public:
             m_firstFrameMs = m_report.sinceSpawnMs();
         midp::ReferenceCountedPointer<Scene> const scene = engine->getCurrentScene();
         auto* const startup = dynamic_cast<SceneStartup*>(scene.get());
-        // Loading is done once the tables, assets and sounds are read and the auto-start file
-        // checked.
-        bool const loaded = startup && startup->getLoadingStep() >= 4;
+        bool const loaded = startup && startup->isLoadingDone();
         if (m_loadedSeen) {
             m_report.add("first_frame_ms", m_firstFrameMs);
             m_report.add("loaded_ms", m_loadedMs);
@@ -213,14 +211,15 @@ int runPhases(Report& report) {
     Clock::time_point const sceneAssets = Clock::now();
     AppEngine::getM3GAssets()->loadData();
     QuadManager& quads = *engine->getQuadManager();
-    quads.loadQuadData(ResourceManager::loadBinaryFile(AppEngine::QUADS_RESOURCE), 1024, 768);
+    quads.loadQuadData(ResourceManager::loadBinaryFile(AppEngine::QUADS_RESOURCE),
+                       platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
     quads.loadQuads(AppEngine::SPLASH_QUAD_GROUP);
     assetsSince(sceneAssets);
     mark = Clock::now();
 
     // The splash, drawn and presented.
     auto frame = [&] {
-        graphics->setClip(0, 0, 1024, 768);
+        graphics->setClip(0, 0, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
         quads.render(graphics);
         view->flush();
         platform::gl().glFinish();

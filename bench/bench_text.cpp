@@ -82,7 +82,7 @@ struct Screen {
     void draw() {
         graphics->bind2D();
         graphics->setColor(0, 0, 0);
-        graphics->fillRect(0, 0, 1024, 768);
+        graphics->fillRect(0, 0, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
         for (Line const& line : lines)
             text().drawString(graphics, line.id, line.font, line.x, line.y, line.anchor);
         platform::gl().glFinish();

@@ -7,6 +7,7 @@
 #include "platform/app/RunLoop.h"
 #include "platform/gl/EglContext.h"
 #include "platform/gl/GlFunctions.h"
+#include "platform/gl/Screen.h"
 #include "platform/ui/OverlayRenderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -104,9 +105,10 @@ struct Surface {
         gl.glGenRenderbuffers(1, &colour);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         gl.glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, 768, 1024);
+        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, platform::SURFACE_WIDTH,
+                                 platform::SURFACE_HEIGHT);
         gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        gl.glViewport(0, 0, 768, 1024);
+        gl.glViewport(0, 0, platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT);
         return true;
     }
     void paintGame() const {

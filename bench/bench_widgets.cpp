@@ -47,7 +47,8 @@ struct Screen {
         engine->getTextManager()->init();
         AppEngine::getM3GAssets()->loadData();
         QuadManager& quads = *engine->getQuadManager();
-        quads.loadQuadData(ResourceManager::loadBinaryFile(220), 1024, 768);
+        quads.loadQuadData(ResourceManager::loadBinaryFile(220), platform::LANDSCAPE_WIDTH,
+                           platform::LANDSCAPE_HEIGHT);
         quads.loadQuads(WIDGET_GROUPS);
         store = engine->getWindowStore();
         list = store->createWindow(UI::WindowStore::WINDOW_WITH_BACKGROUND, 212, 84, 600, 600);
@@ -85,7 +86,7 @@ struct Screen {
     void frame() {
         graphics->bind2D();
         graphics->setColor(0, 0, 0);
-        graphics->fillRect(0, 0, 1024, 768);
+        graphics->fillRect(0, 0, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
         storeWork();
         gl().glFinish();
     }

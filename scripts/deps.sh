@@ -6,8 +6,8 @@ packages=(
     libegl-dev libgles-dev libgl1-mesa-dri libsdl2-dev libopenal-dev libcairo2-dev libfreetype-dev
     fonts-dejavu-core libcurl4-openssl-dev libxml2-dev libminizip-dev zlib1g-dev libsqlite3-dev
     nlohmann-json3-dev libplist-dev libssl-dev libcpp-httplib-dev libpng-dev libjpeg62-turbo-dev
-    libturbojpeg0-dev libsndfile1-dev libvorbis-dev libmpg123-dev libgtest-dev libgmock-dev
-    libbenchmark-dev libicu-dev ccache ninja-build pkg-config cmake g++
+    libturbojpeg0-dev libsndfile1-dev libvorbis-dev libmpg123-dev libasound2-dev libgtest-dev libgmock-dev
+    libbenchmark-dev libicu-dev ccache ninja-build pkg-config cmake g++ lld
     # Fonts: platform font names resolve to Liberation and DejaVu through fontconfig, and the
     # demo bundle copies its TrueType file from fonts-dejavu-extra.
     fonts-dejavu-extra fonts-liberation2 libfontconfig-dev

@@ -6,7 +6,9 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
+#include <condition_variable>
 #include <csignal>
+#include <memory>
 
 namespace platform {
 
@@ -81,6 +83,41 @@ void ApplicationLoop::playScriptTouch(ScriptEvent const& event) {
     }
 }
 
+void ApplicationLoop::beforeFrame(int64_t frames, std::function<bool()> const& keepWaiting) {
+    {
+        std::lock_guard<std::mutex> lock(m_scriptLock);
+        if (!m_script || !m_script->hasFrameEventsDue(frames))
+            return;
+        if (m_loop.isLoopThread()) {
+            m_script->playFrame(frames);
+            return;
+        }
+    }
+    struct Handoff {
+        std::mutex lock;
+        std::condition_variable played;
+        bool done = false;
+    };
+    auto handoff = std::make_shared<Handoff>();
+    bool const posted = m_loop.post([this, frames, handoff] {
+        {
+            std::lock_guard<std::mutex> lock(m_scriptLock);
+            if (m_script)
+                m_script->playFrame(frames);
+        }
+        std::lock_guard<std::mutex> lock(handoff->lock);
+        handoff->done = true;
+        handoff->played.notify_all();
+    });
+    if (!posted)
+        return;
+    std::unique_lock<std::mutex> lock(handoff->lock);
+    // Woken now and then to ask whether the game still wants its events: one that is ending
+    // is waited for by the loop thread, which then plays nothing.
+    while (!handoff->done && !m_loop.isClosed() && (!keepWaiting || keepWaiting()))
+        handoff->played.wait_for(lock, std::chrono::milliseconds(20));
+}
+
 void ApplicationLoop::run(Options const& options) {
     g_stopSignal = 0;
     auto const previousInt = std::signal(SIGINT, onStopSignal);
@@ -102,12 +139,23 @@ void ApplicationLoop::run(Options const& options) {
                                  }
                              }
                          }});
+    // Events timed by frame are in place before the launch starts the game's frames; those
+    // timed in milliseconds count from the end of the launch.
+    std::vector<ScriptEvent> timed;
+    std::vector<ScriptEvent> framed;
+    for (ScriptEvent const& event : options.script)
+        (event.atFrame >= 0 ? framed : timed).push_back(event);
+    player.start(std::move(framed));
+    {
+        std::lock_guard<std::mutex> lock(m_scriptLock);
+        m_script = &player;
+    }
     m_driver.launch(options.launch);
     if (options.windowed) {
         if (ui::Window* window = ui::Window::key())
             ui::connectTextInput(*window);
     }
-    player.start(options.script);
+    player.start(std::move(timed));
     if (m_driver.state() != AppDriver::State::Terminated) {
         m_loop.run(
             [&] {
@@ -122,6 +170,10 @@ void ApplicationLoop::run(Options const& options) {
                 }
             },
             std::chrono::milliseconds(10));
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_scriptLock);
+        m_script = nullptr;
     }
     if (options.windowed)
         SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);

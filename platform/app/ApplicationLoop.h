@@ -11,6 +11,9 @@
 #include "platform/input/Accelerometer.h"
 #include "platform/input/TouchInput.h"
 
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -35,10 +38,21 @@ public:
     // Plays one SDL event: lifecycle, touch or tilt. False for events nobody wants.
     bool handleEvent(SDL_Event const& event);
 
+    // The game's frame thread calls this before each frame with the frames it has run: the
+    // script's events timed up to there are played on the loop thread, and it returns once
+    // they have reached the application (at once when none are due), so each lands before the
+    // same frame on a machine of any speed. It stops waiting when keepWaiting turns false (a
+    // game that is ending) or the loop closes.
+    void beforeFrame(int64_t frames, std::function<bool()> const& keepWaiting);
+
 private:
     void playScriptTouch(ScriptEvent const& event);
 
     RunLoop& m_loop;
+    // The script being played, while run() runs; set and read on the loop thread, and read
+    // under the lock by beforeFrame.
+    std::mutex m_scriptLock;
+    ScriptPlayer* m_script = nullptr;
     AppDriver m_driver;
     TouchInput m_touches;
     Accelerometer& m_accelerometer;

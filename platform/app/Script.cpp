@@ -1,5 +1,6 @@
 #include "platform/app/Script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@ namespace platform {
 namespace {
 
 constexpr int64_t kMaxScriptMs = 24 * 60 * 60 * 1000;
+constexpr int64_t kMaxScriptFrames = 24 * 60 * 60 * 30;
 constexpr size_t kMaxScriptBytes = 4u << 20;
 
 std::vector<std::string> fieldsOf(std::string_view line) {
@@ -41,7 +43,10 @@ bool toInteger(std::string const& text, int64_t& out) {
 
 // Reads one line's event; an empty reason means success.
 std::string parseLine(std::vector<std::string> const& f, ScriptEvent& event) {
-    if (!toInteger(f[0], event.atMs) || event.atMs < 0 || event.atMs > kMaxScriptMs) {
+    bool const byFrame = f[0].size() > 1 && f[0][0] == 'f';
+    int64_t& at = byFrame ? event.atFrame : event.atMs;
+    if (!toInteger(byFrame ? f[0].substr(1) : f[0], at) || at < 0 ||
+        at > (byFrame ? kMaxScriptFrames : kMaxScriptMs)) {
         return "bad time \"" + f[0] + "\"";
     }
     if (f.size() < 2)
@@ -197,16 +202,53 @@ std::optional<std::vector<ScriptEvent>> loadScript(std::string const& path, std:
     return parseScript(text, error);
 }
 
+bool hasFrameEvents(std::vector<ScriptEvent> const& events) {
+    return std::any_of(events.begin(), events.end(),
+                       [](ScriptEvent const& e) { return e.atFrame >= 0; });
+}
+
 ScriptPlayer::~ScriptPlayer() {
     for (RunLoop::TimerId id : m_timers)
         m_loop.cancel(id);
 }
 
 void ScriptPlayer::start(std::vector<ScriptEvent> events) {
+    std::vector<ScriptEvent> byFrame;
     for (ScriptEvent& event : events) {
+        if (event.atFrame >= 0) {
+            byFrame.push_back(std::move(event));
+            continue;
+        }
         auto const at = std::chrono::milliseconds(event.atMs);
         m_timers.push_back(
             m_loop.schedule(at, false, [this, event = std::move(event)] { play(event); }));
+    }
+    std::lock_guard<std::mutex> lock(m_frameLock);
+    m_frameEvents.insert(m_frameEvents.end(), std::make_move_iterator(byFrame.begin()),
+                         std::make_move_iterator(byFrame.end()));
+    std::stable_sort(
+        m_frameEvents.begin() + static_cast<std::ptrdiff_t>(m_nextFrameEvent), m_frameEvents.end(),
+        [](ScriptEvent const& a, ScriptEvent const& b) { return a.atFrame < b.atFrame; });
+}
+
+bool ScriptPlayer::hasFrameEventsDue(int64_t frames) const {
+    std::lock_guard<std::mutex> lock(m_frameLock);
+    return m_nextFrameEvent < m_frameEvents.size() &&
+           m_frameEvents[m_nextFrameEvent].atFrame <= frames;
+}
+
+void ScriptPlayer::playFrame(int64_t frames) {
+    for (;;) {
+        ScriptEvent event;
+        {
+            std::lock_guard<std::mutex> lock(m_frameLock);
+            if (m_nextFrameEvent >= m_frameEvents.size() ||
+                m_frameEvents[m_nextFrameEvent].atFrame > frames)
+                return;
+            event = m_frameEvents[m_nextFrameEvent++];
+        }
+        // Played outside the lock: a lifecycle event may ask the host about frames.
+        play(event);
     }
 }
 

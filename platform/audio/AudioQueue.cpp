@@ -43,11 +43,13 @@ int s_deviceUsers = 0;
 ALCcontext* acquireDevice() {
     std::lock_guard<std::mutex> guard(s_deviceLock);
     if (s_deviceUsers == 0) {
-        s_device = alcOpenDevice(nullptr);
-        s_context = s_device ? alcCreateContext(s_device, nullptr) : nullptr;
+        s_device = openOutputDevice();
+        s_context =
+            s_device ? alcCreateContext(s_device, outputContextAttributes(s_device, 44100).data())
+                     : nullptr;
         if (!s_context) {
             if (s_device)
-                alcCloseDevice(s_device);
+                closeOutputDevice(s_device);
             s_device = nullptr;
             return nullptr;
         }
@@ -61,7 +63,7 @@ void releaseDevice() {
     if (--s_deviceUsers > 0)
         return;
     alcDestroyContext(s_context);
-    alcCloseDevice(s_device);
+    closeOutputDevice(s_device);
     s_context = nullptr;
     s_device = nullptr;
 }

@@ -2,9 +2,15 @@
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/alext.h>
+#include <alsa/asoundlib.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace platform::audio {
 
@@ -19,9 +25,52 @@ bool isLoopback(ALCdevice* device) {
     return device && device == s_lastLoopback;
 }
 
+void quietAlsa(char const*, int, char const*, int, char const*, ...) {}
+
+// A PulseAudio server (or PipeWire's): OpenAL Soft plays through it before ALSA.
+bool soundServerFound() {
+    if (char const* server = std::getenv("PULSE_SERVER"); server && *server)
+        return true;
+    char const* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    return runtime && *runtime &&
+           ::stat((std::string(runtime) + "/pulse/native").c_str(), &info) == 0;
+}
+
+bool alsaOutputOpens() {
+    snd_lib_error_set_handler(quietAlsa);
+    snd_pcm_t* pcm = nullptr;
+    bool const opens =
+        snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) == 0;
+    if (pcm)
+        snd_pcm_close(pcm);
+    snd_lib_error_set_handler(nullptr);
+    return opens;
+}
+
 }  // namespace
 
+bool needsNullOutput(bool driversChosen, bool soundServer, bool alsaOutputOpens) {
+    return !driversChosen && !soundServer && !alsaOutputOpens;
+}
+
+void chooseOutputDriver() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        char const* chosen = std::getenv("ALSOFT_DRIVERS");
+        bool const driversChosen = chosen && *chosen;
+        // Each answer is asked only when the ones before it leave the choice open.
+        if (!needsNullOutput(driversChosen, driversChosen || soundServerFound(),
+                             driversChosen || soundServerFound() || alsaOutputOpens()))
+            return;
+        ::setenv("ALSOFT_DRIVERS", "null", 1);
+        std::fputs("skyvault: no sound output opens here; sound plays to the null output\n",
+                   stderr);
+    });
+}
+
 ALCdevice* openOutputDevice() {
+    chooseOutputDriver();
     if (!s_loopback.load())
         return alcOpenDevice(nullptr);
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))

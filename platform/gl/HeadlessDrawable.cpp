@@ -49,15 +49,16 @@ bool HeadlessDrawable::present() {
     } else {
         (gl.*fbo.bindFramebuffer)(GL_FRAMEBUFFER, m_readFramebuffer);
     }
-    m_portrait.assign(FRAME_BYTES, 0);
+    m_portrait.resize(FRAME_BYTES);
     gl.glReadPixels(0, 0, SURFACE_WIDTH, SURFACE_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE,
                     m_portrait.data());
     (gl.*fbo.bindFramebuffer)(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 
-    std::vector<uint8_t> landscape(FRAME_BYTES);
-    turnToLandscape(m_portrait.data(), landscape.data());
+    m_turned.resize(FRAME_BYTES);
+    turnToLandscape(m_portrait.data(), m_turned.data());
     std::lock_guard<std::mutex> guard(m_frameLock);
-    m_landscape.swap(landscape);
+    // The frame before this one becomes the buffer the next frame is turned into.
+    m_landscape.swap(m_turned);
     return true;
 }
 

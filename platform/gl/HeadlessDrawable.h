@@ -30,7 +30,10 @@ private:
     // as the context); GL thread only.
     GLuint m_renderbuffer = 0;
     GLuint m_readFramebuffer = 0;
+    // Kept from frame to frame, GL thread only: a fresh pair of 3 MB buffers every frame cost
+    // more than drawing it.
     std::vector<uint8_t> m_portrait;
+    std::vector<uint8_t> m_turned;
 
     mutable std::mutex m_frameLock;
     std::vector<uint8_t> m_landscape;

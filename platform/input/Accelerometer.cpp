@@ -57,6 +57,12 @@ void Accelerometer::restart() {
     });
 }
 
+void Accelerometer::setScriptedSample(std::optional<Sample> sample) {
+    m_scripted = sample;
+    if (m_timer && m_delegate)
+        m_delegate(currentSample());
+}
+
 Accelerometer::Sample Accelerometer::currentSample() const {
     if (m_scripted)
         return *m_scripted;

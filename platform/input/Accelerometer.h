@@ -40,8 +40,9 @@ public:
 
     // Arrow keys and the game pad's left stick; false for other events.
     bool handleEvent(SDL_Event const& event);
-    // A script's sample, used instead of keys and stick until cleared.
-    void setScriptedSample(std::optional<Sample> sample) { m_scripted = sample; }
+    // A script's sample, used instead of keys and stick until cleared. While sampling runs, it
+    // reaches the delegate at once too, so that a tilt timed by frame is read by that frame.
+    void setScriptedSample(std::optional<Sample> sample);
 
     // What the next sample will read.
     Sample currentSample() const;

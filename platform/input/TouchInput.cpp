@@ -78,7 +78,29 @@ void TouchInput::cancelAll() {
     }
 }
 
+bool TouchInput::handlePauseKey(SDL_Event const& event) {
+    if (event.key.keysym.sym != SDLK_ESCAPE)
+        return false;
+    // A held key repeats its presses: the gesture is made once.
+    if (event.key.repeat)
+        return true;
+    for (int i = 0; i < 2; ++i) {
+        if (event.type == SDL_KEYDOWN) {
+            pointerDown(kPauseFingers[i], kPauseX[i], kPauseY);
+        } else {
+            pointerUp(kPauseFingers[i], kPauseX[i], kPauseY + kPauseSwipe);
+        }
+    }
+    if (event.type == SDL_KEYDOWN) {
+        for (int i = 0; i < 2; ++i)
+            pointerMove(kPauseFingers[i], kPauseX[i], kPauseY + kPauseSwipe);
+    }
+    return true;
+}
+
 bool TouchInput::handleEvent(SDL_Event const& event, int windowWidth, int windowHeight) {
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+        return handlePauseKey(event);
     if (windowWidth <= 0 || windowHeight <= 0)
         return false;
     float const scaleX = static_cast<float>(LANDSCAPE_WIDTH) / static_cast<float>(windowWidth);

@@ -1,6 +1,9 @@
 // Stands in for the device's touch screen: the left mouse button (one finger) and SDL touch
 // fingers on the 1024x768 landscape window become touches on the 768x1024 portrait GL view,
 // with previous locations and tap counts, as the view would receive them.
+// A mouse cannot make the game's one two-finger gesture, the swipe down that pauses: the Escape
+// key makes it, as the arrow keys tilt (two fingers press and swipe down when it goes down, and
+// lift when it comes up).
 // Limits: mouse clicks take SDL's click count; fingers count taps within 350 ms and 30 px.
 #pragma once
 
@@ -33,6 +36,11 @@ public:
     using Handler = std::function<void(TouchPhase, std::vector<Touch> const&)>;
 
     static constexpr int64_t kMouseFinger = -1;
+    // The two fingers of the Escape key's swipe, and where they press and how far they go.
+    static constexpr int64_t kPauseFingers[2] = {-2, -3};
+    static constexpr float kPauseX[2] = {462, 562};
+    static constexpr float kPauseY = 300;
+    static constexpr float kPauseSwipe = 80;
 
     explicit TouchInput(Handler handler, Clock& clock = Clock::system())
         : m_handler(std::move(handler)), m_clock(clock) {}
@@ -52,8 +60,8 @@ public:
     // Ends every touch that is down, as when the window loses the pointer.
     void cancelAll();
 
-    // Mouse and finger events; window size scales window pixels to the landscape screen.
-    // False for events that are not touches.
+    // Mouse and finger events, and the Escape key; window size scales window pixels to the
+    // landscape screen. False for events that are not touches.
     bool handleEvent(SDL_Event const& event, int windowWidth, int windowHeight);
 
 private:
@@ -64,6 +72,7 @@ private:
     };
 
     int countTap(float x, float y);
+    bool handlePauseKey(SDL_Event const& event);
     void deliver(TouchPhase phase, int64_t finger, Touch touch);
 
     Handler m_handler;

@@ -2,6 +2,7 @@
 // drawable (an SDL window where a display exists, headless otherwise), then runs the
 // application loop with RuntimeAppDelegate, which launches the game (LanternApp), until the
 // application terminates.
+#include "game/AppEngine.h"
 #include "game/LanternApp.h"
 #include "main/FrameCapture.h"
 #include "microedition/Runtime.h"
@@ -12,6 +13,7 @@
 #include "platform/app/ApplicationLoop.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/SanitizerOptions.h"
+#include "platform/audio/OutputDevice.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gl/HeadlessDrawable.h"
@@ -112,6 +114,8 @@ int _main(int argc, char** argv) {
         return 1;
     if (!setUpFolders(*line))
         return 1;
+    // Before any thread starts and before OpenAL Soft reads its settings.
+    platform::audio::chooseOutputDriver();
 
     platform::ApplicationLoop::Options options;
     if (!line->script.empty()) {
@@ -191,7 +195,18 @@ int _main(int argc, char** argv) {
             return captured;
         });
 
+    // A script timed by frames plays the same on a machine of any speed: each of its events
+    // reaches the game before its frame, and the game's frames and random numbers repeat.
+    // Headless, nobody watches: the frames run as fast as they are done.
+    if (platform::hasFrameEvents(options.script)) {
+        AppEngine::setRepeatableRun(
+            [&application](AppEngine& engine, int64_t frames) {
+                application.beforeFrame(frames, [&engine] { return engine.isRunning(); });
+            },
+            options.windowed);
+    }
     application.run(options);
+    AppEngine::setRepeatableRun(nullptr);
 
     // Nothing samples or posts once the loop has gone, and no sound plays once the game has.
     platform::Accelerometer::shared().setDelegate(nullptr);

@@ -60,8 +60,10 @@ inline void makeBundle(testsupport::TempDir const& dir, char const* api) {
                                               dir.file("bundle/res"));
 }
 
+// `unset` names environment variables the run does without (the tests' headless defaults).
 inline GameRun runGame(testsupport::TempDir const& dir, char const* api, int frames,
-                       std::vector<std::string> const& extra = {}) {
+                       std::vector<std::string> const& extra = {},
+                       std::vector<std::string> const& unset = {}) {
     makeBundle(dir, api);
     std::vector<std::string> arguments = {"--headless",
                                           "--frames",
@@ -77,9 +79,18 @@ inline GameRun runGame(testsupport::TempDir const& dir, char const* api, int fra
                                           "--defaults",
                                           dir.file("UserDefaults.plist")};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
+    std::string program = SKYVAULT_PROGRAM;
+    if (!unset.empty()) {
+        std::vector<std::string> command;
+        for (std::string const& name : unset)
+            command.insert(command.end(), {"-u", name});
+        command.push_back(program);
+        arguments.insert(arguments.begin(), command.begin(), command.end());
+        program = "/usr/bin/env";
+    }
     GameRun run;
-    run.status = testsupport::runProgram(SKYVAULT_PROGRAM, arguments, dir.file("out.txt"),
-                                         dir.file("errors.txt"));
+    run.status =
+        testsupport::runProgram(program, arguments, dir.file("out.txt"), dir.file("errors.txt"));
     run.output = testsupport::readFile(dir.file("out.txt"));
     run.errors = testsupport::readFile(dir.file("errors.txt"));
     run.shot = readPicture(dir.file("shot.png"));

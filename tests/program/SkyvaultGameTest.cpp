@@ -79,9 +79,8 @@ struct HandOver {
     // Prepares the documents folder before the run.
     std::function<void(testsupport::TempDir const&)> prepare;
     char const* said;
-    // The placeholder's backdrop where the scene is one; the menu scene draws its own screens
-    // and the game scene its loading screen.
-    std::optional<Rgb> backdrop;
+    // A pixel of the screen handed to, where one tells it.
+    std::optional<Probe> probe;
 };
 
 void PrintTo(HandOver const& handOver, std::ostream* out) {
@@ -97,6 +96,12 @@ void armAutoStart(testsupport::TempDir const& dir) {
         .write("\x00\x00\x01\x00\x02", 5);
 }
 
+// A save file that will not rename, whoever runs the test (root too): a folder stands where the
+// settings file goes.
+void blockSettingsFile(testsupport::TempDir const& dir) {
+    std::filesystem::create_directories(dir.file("Documents/gamesett/in-the-way"));
+}
+
 HandOver const HAND_OVERS[] = {
     {"Title", {}, nullptr, "Menu scene: opening state 2", std::nullopt},
     {"LevelAutoStart", {}, armAutoStart, "SceneGame: level 2 in mode 1", std::nullopt},
@@ -110,6 +115,12 @@ HandOver const HAND_OVERS[] = {
      nullptr,
      "Menu scene: opening state 37",
      std::nullopt},
+    // The menu opens on its title, but first says in its notice that progress is not saved.
+    {"SaveError",
+     {},
+     blockSettingsFile,
+     "Menu scene: opening state 2",
+     Probe{200, 300, {22, 33, 58}, "the notice's panel"}},
 };
 
 }  // namespace
@@ -124,9 +135,9 @@ TEST_P(SkyvaultHandOver, TheStartUpHandsOverToTheSceneAskedFor) {
     ASSERT_EQ(run.status, 0) << run.errors;
     std::string const said = run.output + run.errors;
     EXPECT_NE(said.find(handOver.said), std::string::npos) << said;
-    if (handOver.backdrop)
-        expectProbes(run.shot, {{1000, 750, *handOver.backdrop, "the backdrop"}}, handOver.name);
-    if (handOver.prepare) {
+    if (handOver.probe)
+        expectProbes(run.shot, {*handOver.probe}, handOver.name);
+    if (std::string(handOver.name) == "LevelAutoStart") {
         // The auto-start happens once: the file is disarmed.
         EXPECT_EQ(testsupport::readFile(dir.file("Documents/LevelAutoStart")),
                   std::string("\xFF\xFF", 2));
@@ -137,3 +148,18 @@ INSTANTIATE_TEST_SUITE_P(Runs, SkyvaultHandOver, testing::ValuesIn(HAND_OVERS),
                          [](testing::TestParamInfo<HandOver> const& info) {
                              return std::string(info.param.name);
                          });
+
+// Without a sound card (as on the test machines) OpenAL Soft would find no output and ALSA
+// would print a page of errors on each try: the run says so in one line and plays on the null
+// output. With a sound output the run says nothing about it.
+TEST(SkyvaultGame, WithoutASoundOutputTheRunSaysSoInOneLine) {
+    testsupport::TempDir dir;
+    GameRun const run = runGame(dir, "OpenGLES2", 100, {}, {"ALSOFT_DRIVERS"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("ALSA lib"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("AL lib"), std::string::npos) << run.errors;
+    size_t const line = run.errors.find("null output");
+    if (line != std::string::npos) {
+        EXPECT_EQ(run.errors.find("null output", line + 1), std::string::npos) << run.errors;
+    }
+}

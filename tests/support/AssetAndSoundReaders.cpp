@@ -254,7 +254,7 @@ void readSoundPools(std::vector<uint8_t> const& bytes) {
     Stream events(content::writeSoundEvents(soundEvents()).bytes);
     engine.getSoundManager()->loadData(*events.in);
     Stream stream(bytes);
-    SoundEventPoolManager pools;
+    SoundEventPoolManager pools(engine.getSoundManager(), engine.getSoundRandom());
     pools.loadData(*stream.in, engine.getSoundManager());
     for (int pool = -1; pool <= pools.getNumPools(); ++pool) {
         for (int set = -1; set <= pools.getNumSets(pool); ++set)
@@ -282,12 +282,12 @@ void readSoundSequences(std::vector<uint8_t> const& bytes) {
     Stream events(content::writeSoundEvents(soundEvents()).bytes);
     engine.getSoundManager()->loadData(*events.in);
     Stream poolFile(content::writeSoundPools(soundPools()).bytes);
-    SoundEventPoolManager pools;
+    SoundEventPoolManager pools(engine.getSoundManager(), engine.getSoundRandom());
     pools.loadData(*poolFile.in, engine.getSoundManager());
     SoundSequencer sequencer(nullptr, *engine.getSoundManager(), pools);
     SequencerWorld world;
     // The runner stands on every surface in turn, one of them outside the table.
-    world.screenPlayer = [](SceneGame*, int) { return reinterpret_cast<GameObjectPlayer*>(1); };
+    world.screenPlayer = [](LevelHost*, int) { return reinterpret_cast<GameObjectPlayer*>(1); };
     world.currentMaterial = [](GameObjectPlayer const*) {
         static int material = -1;
         material = material > 8 ? -1 : material + 1;

@@ -468,7 +468,8 @@ void readBlendSets(std::vector<uint8_t> const& bytes) {
     data.loadData(stream.stream());
     // Every set's blender, every channel weighted and faded, on no model.
     for (int set = -1; set <= data.getSetCount(); ++set) {
-        midp::ReferenceCountedPointer<AnimationBlender> blender(new AnimationBlender(set));
+        midp::ReferenceCountedPointer<AnimationBlender> blender(
+            new AnimationBlender(set, AppEngine::getAnimationBlenderData()));
         for (int c = -1; c <= blender->getChannelCount(); ++c)
             blender->setChannelWeight(c, 1.0f, c & 7);
         blender->update(100, true);

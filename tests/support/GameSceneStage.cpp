@@ -1,12 +1,9 @@
 #include "support/GameSceneStage.h"
 
-#include "content/BundleBuilder.h"
-#include "content/demo/DemoBundle.h"
-#include "game/objects/GameObjectCheckpoint.h"
+#include "UIWindows/WindowStore.h"
 #include "game/ui/GameScreen.h"
 #include "microedition/media/Manager.h"
-#include "support/LevelObjects.h"
-#include "support/TempDir.h"
+#include "support/GestureScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +13,9 @@ namespace testsupport {
 
 namespace {
 
-// The demo bundle, built once for the process.
-std::string const& demoBundle() {
-    static TempDir* const dir = [] {
-        auto* out = new TempDir();
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out->path());
-        EXPECT_TRUE(content::demo::buildDemoBundle(bundle));
-        EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
-        return out;
-    }();
-    static std::string const path = dir->path();
-    return path;
-}
+// The demo bundle the build makes (tools/content): every stage of the process, and every process,
+// reads the same one instead of encoding its sounds and pictures again.
+constexpr char const* DEMO_BUNDLE = SKYVAULT_DEMO_BUNDLE;
 
 }  // namespace
 
@@ -37,7 +25,7 @@ GameSceneStage::GameSceneStage(GameFolders* folders)
     std::filesystem::path const bundle(m_folders->bundle().path());
     if (!std::filesystem::is_symlink(bundle)) {
         std::filesystem::remove_all(bundle);
-        std::filesystem::create_directory_symlink(demoBundle(), bundle);
+        std::filesystem::create_directory_symlink(DEMO_BUNDLE, bundle);
     }
     m_screen = std::make_unique<GlesScreen>(platform::GlesApi::ES2_0, GlesScreen::Backing::Mesa);
     EXPECT_TRUE(m_screen->ok());
@@ -45,9 +33,13 @@ GameSceneStage::GameSceneStage(GameFolders* folders)
         return;
     m_engine = new AppEngine();
     m_engine->setFrameClock(&m_clock);
-    m_engine->seedRandom(28);
+    m_engine->seedRandom(AppEngine::LEVEL_SEED);
+    m_engine->setLevelSeed(AppEngine::LEVEL_SEED);
+    // The game options of a fresh install: the levels' tutorial texts show.
+    m_engine->setTutorialBoxes(true);
     m_engine->getAnimationManager3D()->loadAnimFile(*m_engine->getResourceManager());
     m_engine->start();
+    m_hand = std::make_unique<GestureHand>(*this);
     // The start-up scene's splash, its loader and its hand-over to the menu.
     m_ok =
         runUntil([this] { return m_engine->getCurrentSceneId() == Scene::SCENE_MENU; }, 600, 100);
@@ -55,6 +47,7 @@ GameSceneStage::GameSceneStage(GameFolders* folders)
 }
 
 GameSceneStage::~GameSceneStage() {
+    m_hand.reset();
     if (m_engine) {
         m_engine->end();
         m_engine->setFrameClock(nullptr);
@@ -76,15 +69,19 @@ void GameSceneStage::chooseLevel(LevelData::GameMode mode, int index) {
     frame();
 }
 
-bool GameSceneStage::loadAndTap() {
-    bool const loaded = runUntil(
+bool GameSceneStage::loaded() {
+    bool const done = runUntil(
         [this] {
             SceneGame* s = scene();
             return s && s->getLoadingMarker() == SceneGame::LOADING_DONE && !m_engine->isFading();
         },
         3000);
-    EXPECT_TRUE(loaded) << "loading step " << (scene() ? scene()->getLoadingStep() : -1);
-    if (!loaded)
+    EXPECT_TRUE(done) << "loading step " << (scene() ? scene()->getLoadingStep() : -1);
+    return done;
+}
+
+bool GameSceneStage::loadAndTap() {
+    if (!loaded())
         return false;
     tap(512, 384);
     bool const started = runUntil(
@@ -103,6 +100,9 @@ void GameSceneStage::frame(int ms) {
     // (its texture uploads and first pass happen in drawing), else one frame in 16.
     SceneGame* game = scene();
     if (game && game->getState() != SceneGame::STATE_LOADING && m_frames % 16 != 0) {
+        // What the screens see is still worked out every frame, as the program's drawing does:
+        // it decides which runners and birds are posed and animated.
+        game->render(nullptr);
         m_engine->paint(nullptr);
         return;
     }
@@ -128,65 +128,45 @@ void GameSceneStage::tap(int x, int y, int id) {
     m_engine->pointerReleased(x, y, id);
 }
 
-namespace {
-
-constexpr float PACE = 10.0f;  // units per second
-
-}  // namespace
-
 GameObjectPlayer* playerOf(SceneGame* scene) {
     return scene ? GameObjectPlayer::fromObject(scene->getPlayerObject(0)) : nullptr;
 }
 
-bool leadTo(GameSceneStage& stage, float toX, std::function<bool()> const& done, int maxFrames,
-            std::optional<float> endY) {
-    std::optional<MathVector> at;
-    for (int f = 0; f < maxFrames; ++f) {
-        if (done())
-            return true;
-        SceneGame* scene = stage.scene();
-        GameObjectPlayer* player = playerOf(scene);
-        if (!player || !scene->getMap())
-            return false;
-        // A tutorial text over play goes with a tap once it has been up a second.
-        if (scene->getState() == SceneGame::STATE_POPUP_BOX && f % 40 == 39)
-            stage.tap(512, 384);
-        if (scene->getState() == SceneGame::STATE_PLAYING) {
-            if (!at)
-                at = player->getPosition();
-            at->x = std::min(at->x + PACE * GameSceneStage::FRAME_MS * 0.001f, toX);
-            float ground = at->y;
-            if (groundAt(*scene->getMap(), at->x, at->y, ground))
-                at->y = ground;
-            if (at->x >= toX && endY)
-                at->y = *endY;
-            player->getPosition() = *at;
-            player->getVelocity().set(PACE, 0.0f, 0.0f);
-        }
-        stage.frame();
-    }
-    return done();
+std::string levelScriptName() {
+    LevelData& levels = *AppEngine::getLevelData();
+    Level const* level = levels.getCurrentLevelObject();
+    if (!level || !level->getUniqueName())
+        return {};
+    std::string name = level->getUniqueName()->toUTF8();
+    if (levels.getGameMode() == LevelData::MODE_SPEED_RUN)
+        name += "_speed_run";
+    return name;
+}
+
+bool resultsShow(GameSceneStage& stage) {
+    SceneGame* scene = stage.scene();
+    if (!scene)
+        return false;
+    if (scene->getState() == SceneGame::STATE_LEVEL_COMPLETE_SPLIT)
+        return scene->getGameScreen(0)->getState() == GameScreen::STATE_MULTIPLAYER_RESULTS;
+    return scene->getState() == SceneGame::STATE_LEVEL_COMPLETE &&
+           stage.engine().getWindowStore()->getWindowCount() == 1;
 }
 
 void playToTheEnd(GameSceneStage& stage) {
     SceneGame* scene = stage.scene();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->getState(), SceneGame::STATE_INTRO_CAMERA);
-    ASSERT_TRUE(stage.runUntil([&] { return scene->getState() == SceneGame::STATE_PLAYING; }, 600))
-        << "state " << scene->getState();
-    GameObjectFinish* finish = firstOf<GameObjectFinish>(*scene->getMap());
-    ASSERT_NE(finish, nullptr);
-    MathVector const goal = finish->getPosition();
-    ASSERT_TRUE(leadTo(
-        stage, goal.x, [&] { return scene->getLevelCompletions() > 0; }, 6000, goal.y + 0.5f))
-        << "the finish at " << goal.x << "," << goal.y << " was not reached: state "
-        << scene->getState() << ", runner at " << playerOf(scene)->getPosition().x << ","
-        << playerOf(scene)->getPosition().y << " in state " << playerOf(scene)->getState()
-        << ", screen state " << scene->getGameScreen(0)->getState();
-    EXPECT_EQ(scene->getState(), SceneGame::STATE_FADE_OUT);
-    ASSERT_TRUE(
-        stage.runUntil([&] { return scene->getState() == SceneGame::STATE_LEVEL_COMPLETE; }, 200));
-    EXPECT_GT(scene->getRaceTime(), 0);
+    ASSERT_EQ(scene->getState(), SceneGame::STATE_LOADING) << "the card waits for its tap";
+    std::string const name = levelScriptName();
+    std::vector<platform::ScriptEvent> const script = levelScript(name);
+    ASSERT_FALSE(script.empty()) << name;
+    EXPECT_TRUE(stage.hand().play(script, [&] { return resultsShow(stage); }))
+        << name << ": no results window; state " << scene->getState() << ", runner at "
+        << playerOf(scene)->getPosition().x << "," << playerOf(scene)->getPosition().y
+        << " in state " << playerOf(scene)->getState() << ", screen state "
+        << scene->getGameScreen(0)->getState();
+    EXPECT_EQ(scene->getLevelCompletions(), 1) << name;
+    EXPECT_GT(scene->getRaceTime(), 0) << name;
 }
 
 }  // namespace testsupport

@@ -1,8 +1,9 @@
-// What the game scene's tests and benchmark share: the whole demo bundle (built once per
-// process), an engine on a hand-moved clock over an OpenGL ES 2.0 screen on Mesa, started the
-// way the application starts it (the real start-up scene, until it hands over to the menu),
-// and levels started through the engine's scene change, played frame by frame by a script that
-// leads the runner along the ground to the finish.
+// What the game scene's tests and benchmark share: the whole demo bundle (the one the build
+// makes), an engine on a hand-moved clock over an OpenGL ES 2.0 screen on Mesa, started the
+// way the application starts it (the real start-up scene, until it hands over to the menu,
+// with a fresh install's options), and levels started through the engine's scene change, played
+// frame by frame by their gesture scripts (support/GestureScripts.h) through a player's hand.
+// Every level starts from the same random numbers.
 #pragma once
 
 #include "game/AppEngine.h"
@@ -15,9 +16,11 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
+#include <string>
 
 namespace testsupport {
+
+class GestureHand;
 
 class GameSceneStage {
 public:
@@ -34,13 +37,18 @@ public:
     AppEngine& engine() { return *m_engine; }
     GameFolders& folders() { return *m_folders; }
     ManualFrameClock& clock() { return m_clock; }
+    GlesScreen& screen() { return *m_screen; }
+    // The touches and tilts of a player's hand, on their way through the program's input path.
+    GestureHand& hand() { return *m_hand; }
     // The game scene while it is the current scene, else null.
     SceneGame* scene() const;
 
     // Asks for the level and performs the change: the scene is loading afterwards.
     void chooseLevel(LevelData::GameMode mode, int index);
-    // Frames until the level is loaded, then the tap that starts it and frames until the
-    // scene has left the loading state. False when that does not happen in time.
+    // Frames until the level is loaded and its card takes a tap; false (with a test failure)
+    // when that does not happen in time.
+    bool loaded();
+    // Then the tap that starts it and frames until the scene has left the loading state.
     bool loadAndTap();
     // One frame: the engine's update, then its paint on the screen (during play only every
     // 16th frame is drawn).
@@ -56,6 +64,7 @@ private:
     ManualFrameClock m_clock;
     std::unique_ptr<GlesScreen> m_screen;
     midp::ReferenceCountedPointer<AppEngine> m_engine;
+    std::unique_ptr<GestureHand> m_hand;
     bool m_ok = false;
     int m_frames = 0;
 };
@@ -63,13 +72,14 @@ private:
 // The first runner of the scene, or null.
 GameObjectPlayer* playerOf(SceneGame* scene);
 
-// Leads the runner along the ground towards x (each frame the scene runs whole; the runner's
-// own moves are overruled, as a player who never errs), until `done` holds; whether it did.
-// At x the runner is put at height y when given.
-bool leadTo(GameSceneStage& stage, float toX, std::function<bool()> const& done,
-            int maxFrames = 6000, std::optional<float> endY = std::nullopt);
+// The gesture script of the current level in its game mode: the level's unique name, with
+// "_speed_run" for a speed run.
+std::string levelScriptName();
 
-// Plays the started level from the intro camera to the level-complete screen.
+// Plays the loaded level (its card waiting for the tap) by its gesture script until its
+// results window shows: the end-of-level window, or the two-player results.
 void playToTheEnd(GameSceneStage& stage);
+// Whether the level's results window shows.
+bool resultsShow(GameSceneStage& stage);
 
 }  // namespace testsupport

@@ -97,14 +97,15 @@ content::LevelMap everyRecordLevel() {
 LevelWorld::LevelWorld(int screens) {
     writeBundleResource(folders(), 200, levelTableBytes());
     engine().getLevelData()->loadData();
-    scene().setNumGameScreens(screens);
+    host().setNumGameScreens(screens);
+    attach(m_map);
     content::SceneWriter::Output palette = content::writePaletteScene(testPalettePieces());
     EXPECT_TRUE(palette) << palette.error;
     writeBundleResource(folders(), TEST_PALETTE_RESOURCE, palette.bytes);
 }
 
 LevelWorld::~LevelWorld() {
-    scene().releasePlayerObjects();
+    host().releasePlayerObjects();
 }
 
 bool LevelWorld::writeLevel(content::LevelMap const& level, int resourceId) {

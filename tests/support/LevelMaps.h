@@ -42,13 +42,13 @@ constexpr int TEST_PALETTE_RESOURCE = 6;
 // camera animation of two steps.
 content::LevelMap everyRecordLevel();
 
-// An engine, bundle and game scene ready to load test levels into its map.
+// An engine, bundle and recording host ready to load test levels into its map.
 class LevelWorld : public WorldObjects {
 public:
     // The demo object table, the level-table fixture read, the test palette written, and the
-    // scene with that many play screens.
+    // host with that many play screens.
     explicit LevelWorld(int screens = 1);
-    // The scene's players go before the map they were built on.
+    // The host's players go before the map they were built on.
     ~LevelWorld();
 
     // Writes the level under its resource id; false when the writer refuses it.

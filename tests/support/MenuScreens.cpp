@@ -22,7 +22,7 @@ MenuScreens::~MenuScreens() = default;
 SceneMenu::MenuState MenuScreens::requestedState() const {
     SceneMenu const* menu = m_menu.menu;
     if (!menu || menu->getPhase() != SceneMenu::PHASE_LEAVING)
-        return SceneMenu::STATE_NONE;
+        return SceneMenu::NONE;
     return menu->getNextState();
 }
 

@@ -81,7 +81,9 @@ public:
 class RecordingMenuScene : public UI::MenuSceneLink {
 public:
     void stateTransition(int state) override { transitions.push_back(state); }
+    void stateTransitionFade(int state) override { fadeTransitions.push_back(state); }
     std::vector<int> transitions;
+    std::vector<int> fadeTransitions;
 };
 
 // Answers each text request with the next scripted UTF-8 answer (an empty text when none is

@@ -19,7 +19,8 @@ content::LevelMap playScreenLevel(int screens) {
     return level;
 }
 
-PlayScreenStage::PlayScreenStage(LevelData::GameMode mode, int screens) : m_stage(mode, screens) {}
+PlayScreenStage::PlayScreenStage(LevelData::GameMode mode, int screens)
+    : m_stage(mode, screens, PlayerStage::Host::SCENE) {}
 
 bool PlayScreenStage::load(content::LevelMap const& level, int resourceId) {
     if (!m_stage.load(level, resourceId))

@@ -38,7 +38,7 @@ content::LevelMap scenarioLevel(std::vector<content::LevelShape> shapes, float s
     return level;
 }
 
-PlayerStage::PlayerStage(LevelData::GameMode mode, int screens) {
+PlayerStage::PlayerStage(LevelData::GameMode mode, int screens, Host host) {
     content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, m_folders.bundle().path());
     content::demo::writeRunnerBundle(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
@@ -55,15 +55,21 @@ PlayerStage::PlayerStage(LevelData::GameMode mode, int screens) {
     AppEngine::getAnimationBlenderData()->loadData();
     m_engine.getLevelData()->loadData();
     m_engine.getLevelData()->setCurrentLevelByIndex(mode, 0);
-    m_scene.setM3GWorld(new m3g::World());
+    midp::ReferenceCountedPointer<m3g::World> world(new m3g::World());
+    m_host.setM3GWorld(world);
+    m_host.setNumGameScreens(screens);
+    m_scene.setM3GWorld(world);
     m_scene.setNumGameScreens(screens);
-    m_engine.setSceneGame(&m_scene);
+    if (host == Host::SCENE)
+        m_map.attach(m_engine.getLevelServices(), &m_scene);
+    else
+        m_map.attach(m_engine.getLevelServices(), &m_host);
 }
 
 PlayerStage::~PlayerStage() {
     m_map.freeMap();
+    m_host.releasePlayerObjects();
     m_scene.releasePlayerObjects();
-    m_engine.setSceneGame(nullptr);
 }
 
 void PlayerStage::writeDemoPalettes() {
@@ -78,8 +84,9 @@ bool PlayerStage::load(content::LevelMap const& level, int resourceId) {
     if (!file)
         return false;
     writeBundleResource(m_folders, resourceId, file.bytes);
+    m_host.releasePlayerObjects();
     m_scene.releasePlayerObjects();
-    bool const loaded = m_map.loadMap(resourceId, m_scene.getM3GWorld());
+    bool const loaded = m_map.loadMap(resourceId, m_host.getM3GWorld());
     EXPECT_TRUE(loaded);
     if (!loaded)
         return false;
@@ -92,12 +99,14 @@ bool PlayerStage::skipIntro() {
 }
 
 GameObjectPlayer* PlayerStage::player(int screen) const {
-    return GameObjectPlayer::fromObject(m_scene.getPlayerObject(screen));
+    return GameObjectPlayer::fromObject(m_map.getHost()->getPlayerObject(screen));
 }
 
 void PlayerStage::frame(PlayerInput const& input, int ms) {
-    if (input.setTilt)
+    if (input.setTilt) {
+        m_host.setTilt(input.tilt, input.tiltVelocity);
         m_scene.setTilt(input.tilt, input.tiltVelocity);
+    }
     if (input.gestures != 0 && player())
         player()->addGesture(input.gestures);
     m_map.updateObjects(ms);

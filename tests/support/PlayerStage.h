@@ -1,7 +1,8 @@
 // What the player runner's tests and benchmark share: a bundle holding the demo's runners and
-// the test level table and palette, an engine that has read them, a game scene with a world,
-// and a level map written by the level writer and loaded through the game's loader, whose
-// player starts become the player runners. A script feeds gestures and tilt at given frames
+// the test level table and palette, an engine that has read them, a recording host with a world
+// in place of the game scene (or, for the play screens' tests, a game scene), and a level map
+// attached to that host, written by the level writer and loaded through the game's loader,
+// whose player starts become the player runners. A script feeds gestures and tilt at given frames
 // and the stage records a trace of every frame: the first player's state, position and speed.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include "game/world/SyloMap.h"
 #include "support/GameFolders.h"
 #include "support/LevelMaps.h"
+#include "support/RecordingHost.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +26,7 @@ struct PlayerInput {
     int frame = 0;
     int gestures = 0;  // GameObjectPlayer gesture bits, added to the first player
     bool setTilt = false;
-    float tilt = 0.0f;  // the scene's filtered device tilt
+    float tilt = 0.0f;  // the host's filtered device tilt
     float tiltVelocity = 0.0f;
 };
 
@@ -50,14 +52,19 @@ class PlayerStage {
 public:
     static constexpr int FRAME_MS = 33;
 
+    // Who the level's objects report to: the recording host, or the game scene.
+    enum class Host { RECORDING, SCENE };
+
     // A story level unless told otherwise (a speed run records a ghost).
-    explicit PlayerStage(LevelData::GameMode mode = LevelData::MODE_STORY, int screens = 1);
+    explicit PlayerStage(LevelData::GameMode mode = LevelData::MODE_STORY, int screens = 1,
+                         Host host = Host::RECORDING);
     ~PlayerStage();
     PlayerStage(PlayerStage const&) = delete;
     PlayerStage& operator=(PlayerStage const&) = delete;
 
     GameFolders& folders() { return m_folders; }
     AppEngine& engine() { return m_engine; }
+    RecordingHost& host() { return m_host; }
     SceneGame& scene() { return m_scene; }
     SyloMap& map() { return m_map; }
 
@@ -86,6 +93,7 @@ public:
 private:
     GameFolders m_folders;
     AppEngine m_engine;
+    RecordingHost m_host;
     SceneGame m_scene;
     SyloMap m_map;
 };

@@ -29,7 +29,7 @@ RunnerStage::RunnerStage() {
     AppEngine::getAnimationBlenderData()->loadData();
 
     auto* world = new m3g::World();
-    m_scene.setM3GWorld(world);
+    m_host.setM3GWorld(world);
     m_camera = new m3g::Camera();
     world->addChild(m_camera);
     world->setActiveCamera(m_camera);
@@ -37,15 +37,17 @@ RunnerStage::RunnerStage() {
     background->setColor(static_cast<int>(0xFF000000u | (BACKGROUND[0] << 16) |
                                           (BACKGROUND[1] << 8) | BACKGROUND[2]));
     world->setBackground(background);
-    m_engine.setSceneGame(&m_scene);
+    attach(m_map);
 }
 
-RunnerStage::~RunnerStage() {
-    m_engine.setSceneGame(nullptr);
-}
+RunnerStage::~RunnerStage() = default;
 
 m3g::World* RunnerStage::world() const {
-    return m_scene.getM3GWorld();
+    return m_host.getM3GWorld();
+}
+
+void RunnerStage::attach(SyloMap& map) {
+    map.attach(m_engine.getLevelServices(), &m_host);
 }
 
 m3g::Camera* RunnerStage::camera() const {

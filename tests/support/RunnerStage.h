@@ -1,12 +1,14 @@
 // What the runner tests share: a bundle holding the demo's runners (figures, registry, clip
-// table, runner data, blend sets, game-object table), an engine that has read all of it, a game
-// scene whose world holds a camera, and, for the drawing tests, an OpenGL ES 2.0 view on Mesa
-// that draws that world into the 768x1024 surface.
+// table, runner data, blend sets, game-object table), an engine that has read all of it, a
+// recording host in place of the game scene whose world holds a camera, a level map attached to
+// both for the runners to be built on, and, for the drawing tests, an OpenGL ES 2.0 view on
+// Mesa that draws that world into the 768x1024 surface.
 #pragma once
 
 #include "game/AppEngine.h"
-#include "game/SceneGame.h"
+#include "game/world/SyloMap.h"
 #include "support/GameFolders.h"
+#include "support/RecordingHost.h"
 
 #include <array>
 #include <cstdint>
@@ -32,15 +34,20 @@ public:
 
     GameFolders& folders() { return m_folders; }
     AppEngine& engine() { return m_engine; }
-    SceneGame& scene() { return m_scene; }
+    RecordingHost& host() { return m_host; }
+    // An empty level map that reaches the engine and the host.
+    SyloMap& map() { return m_map; }
     m3g::World* world() const;
+    // Hands another map the engine's services and the host, as the game scene does.
+    void attach(SyloMap& map);
     // The world's active camera.
     m3g::Camera* camera() const;
 
 private:
     GameFolders m_folders;
     AppEngine m_engine;
-    SceneGame m_scene;
+    RecordingHost m_host;
+    SyloMap m_map;
     midp::ReferenceCountedPointer<m3g::Camera> m_camera;
 };
 

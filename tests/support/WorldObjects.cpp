@@ -5,6 +5,7 @@
 #include "content/SceneShapes.h"
 #include "content/SceneWriter.h"
 #include "content/demo/GameObjectTable.h"
+#include "game/world/SyloMap.h"
 #include "microedition/m3g/World.h"
 
 #include <gtest/gtest.h>
@@ -52,16 +53,17 @@ WorldObjects::WorldObjects() {
     m_folders.bundle().write("res/m3g_assets.bin", registry());
     m_engine.getGameObjectData()->loadData();
     AppEngine::getM3GAssets()->loadData();
-    m_scene.setM3GWorld(new m3g::World());
-    m_engine.setSceneGame(&m_scene);
+    m_host.setM3GWorld(new m3g::World());
 }
 
-WorldObjects::~WorldObjects() {
-    m_engine.setSceneGame(nullptr);
-}
+WorldObjects::~WorldObjects() = default;
 
 m3g::World* WorldObjects::world() const {
-    return m_scene.getM3GWorld();
+    return m_host.getM3GWorld();
+}
+
+void WorldObjects::attach(SyloMap& map) {
+    map.attach(m_engine.getLevelServices(), &m_host);
 }
 
 }  // namespace testsupport

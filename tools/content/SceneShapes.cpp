@@ -15,7 +15,8 @@ struct Face {
 
 // Adds the arrays, buffer and strips of faces whose corners lie at half-extents around the
 // origin; normals are written as bytes of magnitude 127.
-Shape addFaces(SceneWriter& writer, std::vector<Face> const& faces, Vector half) {
+Shape addFaces(SceneWriter& writer, std::vector<Face> const& faces, Vector half,
+               TexCoordRect texture = {}) {
     VertexArray positions = VertexArray::of(VertexArray::FLOAT, 3, {});
     VertexArray normals = VertexArray::of(VertexArray::BYTE, 3, {});
     VertexArray texCoords = VertexArray::of(VertexArray::FLOAT, 2, {});
@@ -30,8 +31,10 @@ Shape addFaces(SceneWriter& writer, std::vector<Face> const& faces, Vector half)
                 positions.values.push_back(direction * half[axis]);
                 normals.values.push_back(face.normal[axis] * 127);
             }
-            texCoords.values.push_back((corner[0] + 1) / 2);
-            texCoords.values.push_back((1 - corner[1]) / 2);  // image rows run downwards
+            float const across = (corner[0] + 1) / 2;
+            float const down = (1 - corner[1]) / 2;  // image rows run downwards
+            texCoords.values.push_back(texture.left + (texture.right - texture.left) * across);
+            texCoords.values.push_back(texture.top + (texture.bottom - texture.top) * down);
         }
     }
     Shape shape;
@@ -57,9 +60,10 @@ Shape addBox(SceneWriter& writer, float sizeX, float sizeY, float sizeZ) {
     return addFaces(writer, faces, {sizeX / 2, sizeY / 2, sizeZ / 2});
 }
 
-Shape addQuad(SceneWriter& writer, float width, float height) {
+Shape addQuad(SceneWriter& writer, float width, float height, TexCoordRect texture) {
     // The face sits at the origin: a zero half-depth keeps the normal's offset out of it.
-    return addFaces(writer, {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}}, {width / 2, height / 2, 0});
+    return addFaces(writer, {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}}, {width / 2, height / 2, 0},
+                    texture);
 }
 
 }  // namespace content::scene

@@ -29,7 +29,16 @@ struct Shape {
 // positions, byte normals and float texture coordinates spanning the whole image.
 Shape addBox(SceneWriter& writer, float sizeX, float sizeY, float sizeZ);
 
+// The texture coordinates of a quad's corners: (left, top) at its top-left corner, (right,
+// bottom) at its bottom-right. By default the whole image, its first row at the top.
+struct TexCoordRect {
+    float left = 0;
+    float top = 0;
+    float right = 1;
+    float bottom = 1;
+};
+
 // A quad in the XY plane centred on the origin, facing +Z: one 4-vertex strip.
-Shape addQuad(SceneWriter& writer, float width, float height);
+Shape addQuad(SceneWriter& writer, float width, float height, TexCoordRect texture = {});
 
 }  // namespace content::scene

@@ -1,8 +1,7 @@
 #include "UIWindows/AboutMenu.h"
 
+#include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
-#include "game/AppEngine.h"
-#include "game/SceneMenu.h"
 #include "qk_sdk/TallyManager.h"
 #include "text/TextManager.h"
 
@@ -30,9 +29,9 @@ constexpr int TEXT_SIDE_ROOM = 21;
 constexpr int TEXT_FONT = 2;
 constexpr int TEXT_INSET = 5;
 
-SceneMenu* sceneMenu() {
-    AppEngine* engine = AppEngine::getCanvas();
-    return engine ? engine->getSceneMenu() : nullptr;
+MenuSceneLink* sceneMenu() {
+    ApplicationLink* app = application();
+    return app ? app->getMenuSceneLink() : nullptr;
 }
 
 }  // namespace
@@ -51,25 +50,25 @@ void AboutMenuItem::render(midp::Graphics* g, int top, int left) {
 bool AboutMenuPanel::pointerReleased(int x, int y, int pointerId) {
     auto const* item = dynamic_cast<AboutMenuItem const*>(getSelectedItem());
     if (!isDragging() && item) {
-        SceneMenu::MenuState state = SceneMenu::STATE_NONE;
+        int state = MenuSceneLink::STATE_NONE;
         switch (item->getStringId()) {
             case StringConstants::MENU_ABOUT:
-                state = SceneMenu::STATE_ABOUT_TEXT;
+                state = MenuSceneLink::STATE_ABOUT_TEXT;
                 break;
             case StringConstants::ABOUT_LINK_WEBSITE:
-                state = SceneMenu::STATE_CONFIRM_WEBSITE;
+                state = MenuSceneLink::STATE_CONFIRM_WEBSITE;
                 break;
             case StringConstants::ABOUT_LINK_MORE_GAMES:
-                state = SceneMenu::STATE_CONFIRM_MORE_GAMES;
+                state = MenuSceneLink::STATE_CONFIRM_MORE_GAMES;
                 break;
             case StringConstants::ABOUT_LINK_PRIVACY:
-                state = SceneMenu::STATE_CONFIRM_PRIVACY;
+                state = MenuSceneLink::STATE_CONFIRM_PRIVACY;
                 break;
             default:
                 break;
         }
-        if (state != SceneMenu::STATE_NONE) {
-            if (SceneMenu* menu = sceneMenu())
+        if (state != MenuSceneLink::STATE_NONE) {
+            if (MenuSceneLink* menu = sceneMenu())
                 menu->stateTransition(state);
             if (auto* owner = dynamic_cast<AboutMenu*>(getParent()))
                 owner->setHidden(true);
@@ -159,10 +158,10 @@ bool AboutMenu::pointerReleased(int x, int y, int pointerId) {
                                      pointerId);
     } else if (m_shareDataBox.contains(x, y)) {
         // The box shows usage tracking as it is; the menu asks before changing it.
-        if (SceneMenu* menu = sceneMenu())
+        if (MenuSceneLink* menu = sceneMenu())
             menu->stateTransition(m_shareDataBox.getChecked()
-                                      ? SceneMenu::STATE_CONFIRM_DISABLE_SHARING
-                                      : SceneMenu::STATE_CONFIRM_ENABLE_SHARING);
+                                      ? MenuSceneLink::STATE_CONFIRM_DISABLE_SHARING
+                                      : MenuSceneLink::STATE_CONFIRM_ENABLE_SHARING);
         setHidden(true);
     }
     return true;

@@ -8,6 +8,7 @@
 #include "UIWindows/CheckBox.h"
 #include "UIWindows/NotchedSlider.h"
 #include "UIWindows/TitledWindow.h"
+#include "UIWindows/Toolkit.h"
 #include "text/WrappedString.h"
 
 #include <memory>
@@ -72,7 +73,7 @@ protected:
     // the wrapped text.
     WrappedTextElement(Window const& textWindow, midp::String* text);
 
-    WrappedString m_text;
+    WrappedString m_text{textManager()};
 };
 
 // The about text: the runtime text the engine fills with the application's version.

@@ -4,7 +4,6 @@
 #include "UIWindows/WidgetQuads.h"
 #include "game/Achievement.h"
 #include "game/AchievementData.h"
-#include "game/AppEngine.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
 
@@ -30,7 +29,9 @@ constexpr int DESCRIPTION_WIDTH = 646;
 constexpr int ITEM_PADDING = 6;
 constexpr int TEXT_INSET = 11;
 constexpr int FILL_WIDTH = 668;
-constexpr int FILL_COLOUR = 0xFFFFFF;
+// A row a shade lighter than the window's dark panel. A white row, under the light texts that
+// must also read on the achievement toast's panel, could not be read (legibility, 4.5:1).
+constexpr int FILL_COLOUR = 0x24324E;
 constexpr int BADGE_X = 713;
 
 int panelY() {
@@ -45,7 +46,7 @@ midp::String* textOf(midp::StringBuffer* buffer) {
 }  // namespace
 
 AchievementsList::AchievementsList(int x, int y, int width, int height)
-    : Window(x, y, width, height), m_achievementData(AppEngine::getAchievementData()) {
+    : Window(x, y, width, height), m_achievementData(achievementData()) {
     m_marginX = 0;
     m_marginY = 0;
     adjustClientArea();
@@ -100,7 +101,7 @@ void AchievementItem::render(midp::Graphics* g, int top, int left) {
                          ANCHOR_LEFT_TOP);
     int const nameHeight = text ? text->getLineHeight(NAME_FONT) : 0;
     m_description.draw(g, x + TEXT_INSET, y + nameHeight + ITEM_PADDING, ANCHOR_LEFT_TOP);
-    AchievementData* data = AppEngine::getAchievementData();
+    AchievementData* data = achievementData();
     Achievement* achievement = data ? data->getAchievement(m_index) : nullptr;
     bool const complete = achievement && achievement->isComplete();
     if (QuadManager* quads = m_quadManager) {

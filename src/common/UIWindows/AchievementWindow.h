@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UIWindows/TitledWindow.h"
+#include "UIWindows/Toolkit.h"
 #include "UIWindows/Window.h"
 #include "microedition/JString.h"
 #include "microedition/ReferenceCounted.h"
@@ -42,7 +43,7 @@ public:
 private:
     int32_t m_index;
     midp::ReferenceCountedPointer<midp::String> m_name;
-    WrappedString m_description;
+    WrappedString m_description{textManager()};
 };
 
 class AchievementWindow : public TitledWindow {

@@ -5,7 +5,6 @@
 #include "UIWindows/Toolkit.h"
 #include "UIWindows/WidgetTexts.h"
 #include "UIWindows/WindowStore.h"
-#include "game/AppEngine.h"
 #include "generic/FBConnection.h"
 #include "microedition/Graphics.h"
 #include "microedition/Thread.h"
@@ -26,13 +25,9 @@ constexpr int TEXT_FONT = 2;
 constexpr int TITLE_FONT = 16;
 constexpr int TITLE_LINE_FONT = 17;
 
-AppEngine* engine() {
-    return AppEngine::getCanvas();
-}
-
 FBConnection* connection() {
-    AppEngine* const e = engine();
-    return e ? e->getFBConnection() : nullptr;
+    ApplicationLink* const app = application();
+    return app ? app->getFBConnection() : nullptr;
 }
 
 NetworkWaitEffect* spinner() {
@@ -330,8 +325,8 @@ void TextEntryWindow::update(int ms) {
 }
 
 void TextEntryWindow::askForText() {
-    AppEngine* const e = engine();
-    TextInput* const input = e ? e->getTextInput() : nullptr;
+    ApplicationLink* const app = application();
+    TextInput* const input = app ? app->getTextInput() : nullptr;
     TextManager* const text = textManager();
     if (!input || !text)
         return;
@@ -451,9 +446,9 @@ PendingChallengeWindow::PendingChallengeWindow(std::string challengeId,
 PendingChallengeWindow::~PendingChallengeWindow() = default;
 
 midp::String* PendingChallengeWindow::moreText() const {
-    AppEngine* const e = engine();
+    ApplicationLink* const app = application();
     TextManager* const text = textManager();
-    int const more = (e ? e->getPendingChallengeCount() : 0) - 1;
+    int const more = (app ? app->getPendingChallengeCount() : 0) - 1;
     if (!text || more <= 0)
         return nullptr;
     midp::ReferenceCountedPointer<midp::String> const count(midp::String::valueOf(more));

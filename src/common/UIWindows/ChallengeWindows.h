@@ -7,6 +7,7 @@
 
 #include "UIWindows/BorderedElement.h"
 #include "UIWindows/Button.h"
+#include "UIWindows/Toolkit.h"
 #include "UIWindows/Window.h"
 #include "game/OnlineServices.h"
 #include "microedition/Image.h"
@@ -125,7 +126,7 @@ private:
     void layout(int textId);
 
     BorderedElement m_panel;
-    WrappedString m_message;
+    WrappedString m_message{textManager()};
     MajorButton m_noButton;
     MajorButton m_yesButton;
     int m_choice = 0;
@@ -175,7 +176,7 @@ protected:
     virtual void accept() = 0;
 
     BorderedElement m_panel;
-    WrappedString m_message;
+    WrappedString m_message{textManager()};
     class EntryBox : public WindowElement {
     public:
         void render(midp::Graphics* g, int top, int left) override;
@@ -219,7 +220,7 @@ protected:
     void accept() override;
 
 private:
-    WrappedString m_commentLines;
+    WrappedString m_commentLines{textManager()};
 };
 
 // A challenge received by push notification: accept, skip to the next, or dismiss them all.
@@ -251,8 +252,8 @@ public:
 private:
     std::string m_challengeId;
     BorderedElement m_panel;
-    WrappedString m_message;
-    WrappedString m_question;
+    WrappedString m_message{textManager()};
+    WrappedString m_question{textManager()};
     MajorButton m_acceptButton;
     MajorButton m_skipButton;
     MajorButton m_dismissButton;

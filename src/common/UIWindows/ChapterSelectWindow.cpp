@@ -1,9 +1,8 @@
 #include "UIWindows/ChapterSelectWindow.h"
 
+#include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
-#include "game/AppEngine.h"
 #include "game/LevelData.h"
-#include "game/SceneMenu.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
@@ -63,14 +62,6 @@ constexpr int BOX_TEXT_GAP = 20;
 constexpr int BOX_TEXT_DOWN = 9;
 constexpr int BOX_TEXT_ANCHOR = ANCHOR_RIGHT | ANCHOR_TOP;
 
-AppEngine* engine() {
-    return AppEngine::getCanvas();
-}
-
-LevelData* levelData() {
-    return AppEngine::getLevelData();
-}
-
 // The item under the slider's notch: the first notch's before the slider's first update.
 WindowElement* notchItem(NotchedSlider const& slider) {
     return slider.getItem(slider.getSelectedNotch());
@@ -88,9 +79,9 @@ void startLevel(LevelData::GameMode mode, Level const* level) {
 }
 
 void fadeToGame() {
-    AppEngine* e = engine();
-    if (SceneMenu* menu = e ? e->getSceneMenu() : nullptr)
-        menu->stateTransitionFade(SceneMenu::STATE_START_LEVEL);
+    ApplicationLink* app = application();
+    if (MenuSceneLink* menu = app ? app->getMenuSceneLink() : nullptr)
+        menu->stateTransitionFade(MenuSceneLink::STATE_START_LEVEL);
 }
 
 void placeSelectButton(MajorButton& select, MajorButton const& back) {
@@ -117,26 +108,27 @@ void ChapterSelectItem::render(midp::Graphics* g, int top, int left) {
 
 void ChapterSelectItemStory::render(midp::Graphics* g, int top, int left) {
     ChapterSelectItem::render(g, top, left);
-    AppEngine* e = engine();
-    if (!e || m_level->getType() == 0)
+    ApplicationLink* app = application();
+    if (!app || m_level->getType() == 0)
         return;
     int const x = left + m_x + 4;
     int const y = top + m_y + m_height + STAT_GAP;
     if (m_level->isLevelComplete()) {
-        e->drawOfStatString(g, STAT_FONT, StringConstants::LABEL_BAGS, m_level->getNumBagsFound(),
-                            m_level->getNumTotalBags(), x, y, STAT_ANCHOR);
+        app->drawOfStatString(g, STAT_FONT, StringConstants::LABEL_BAGS, m_level->getNumBagsFound(),
+                              m_level->getNumTotalBags(), x, y, STAT_ANCHOR);
     } else {
-        e->drawStatString(g, STAT_FONT, StringConstants::LABEL_BAGS, AppEngine::STAT_PAIR, -1, x, y,
-                          STAT_ANCHOR);
+        app->drawStatString(g, STAT_FONT, StringConstants::LABEL_BAGS, ApplicationLink::STAT_PAIR,
+                            -1, x, y, STAT_ANCHOR);
     }
 }
 
 void ChapterSelectItemSpeedrun::render(midp::Graphics* g, int top, int left) {
     ChapterSelectItem::render(g, top, left);
-    if (AppEngine* e = engine()) {
-        e->drawStatString(g, STAT_FONT, StringConstants::LABEL_BEST_TIME,
-                          AppEngine::STAT_TIME_OR_NONE, m_level->getBestSpeedRunTimeMillis(),
-                          left + m_x + 4, top + m_y + m_height + STAT_GAP, STAT_ANCHOR);
+    if (ApplicationLink* app = application()) {
+        app->drawStatString(g, STAT_FONT, StringConstants::LABEL_BEST_TIME,
+                            ApplicationLink::STAT_TIME_OR_NONE,
+                            m_level->getBestSpeedRunTimeMillis(), left + m_x + 4,
+                            top + m_y + m_height + STAT_GAP, STAT_ANCHOR);
     }
 }
 
@@ -274,11 +266,11 @@ ChapterSelectSpeedrunWindow::~ChapterSelectSpeedrunWindow() {
 
 void ChapterSelectSpeedrunWindow::render(midp::Graphics* g, int top, int left) {
     ChapterSelectWindow::render(g, top, left);
-    AppEngine* e = engine();
+    ApplicationLink* app = application();
     // The stars and times are those of the level the selected notch shows, not of the level
     // table's entry with the notch's number: the slider lists only some of the levels.
     Level const* level = getSelectedLevel();
-    if (!e || !level)
+    if (!app || !level)
         return;
     int const stars = level->getNumStarsAchieved();
     if (m_quadManager) {
@@ -289,17 +281,17 @@ void ChapterSelectSpeedrunWindow::render(midp::Graphics* g, int top, int left) {
         m_quadManager->render(g, STAR_SCOPE);
     }
     if (LevelData* levels = levelData()) {
-        e->drawStatString(g, TOTAL_STARS_FONT, StringConstants::LABEL_TOTAL_STARS,
-                          AppEngine::STAT_INT, levels->calculateNumCollectedStars(), TOTAL_STARS_X,
-                          TOTAL_STARS_Y, STAT_ANCHOR);
+        app->drawStatString(g, TOTAL_STARS_FONT, StringConstants::LABEL_TOTAL_STARS,
+                            ApplicationLink::STAT_INT, levels->calculateNumCollectedStars(),
+                            TOTAL_STARS_X, TOTAL_STARS_Y, STAT_ANCHOR);
     }
     if (TextManager* text = textManager())
         text->drawString(g, StringConstants::SPEED_RUN_STAR_TIMES, STAR_TIMES_FONT, STAR_TIMES_X,
                          STAR_TIMES_Y, STAT_ANCHOR);
     for (int i = 0; i < 3; ++i) {
-        e->drawStatString(g, TOTAL_STARS_FONT, NO_TEXT, AppEngine::STAT_TIME,
-                          level->getSpeedRunRequirementMillis(3 - i), STAR_TIME_X, STAR_TIME_Y[i],
-                          STAT_ANCHOR);
+        app->drawStatString(g, TOTAL_STARS_FONT, NO_TEXT, ApplicationLink::STAT_TIME,
+                            level->getSpeedRunRequirementMillis(3 - i), STAR_TIME_X, STAR_TIME_Y[i],
+                            STAT_ANCHOR);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "UIWindows/BorderedElement.h"
 #include "UIWindows/Button.h"
+#include "UIWindows/Toolkit.h"
 #include "UIWindows/Window.h"
 #include "text/WrappedString.h"
 
@@ -39,7 +40,7 @@ private:
 
     BorderedElement m_panel;
     int m_font = 2;
-    WrappedString m_text;
+    WrappedString m_text{textManager()};
     MajorButton m_leftButton;
     MajorButton m_rightButton;
 };

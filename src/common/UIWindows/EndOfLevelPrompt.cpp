@@ -3,7 +3,7 @@
 #include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
 #include "UIWindows/WidgetTexts.h"
-#include "game/AppEngine.h"
+#include "game/LevelData.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
 
@@ -40,17 +40,13 @@ constexpr int STAR_SCOPE = 1;
 // The story levels are the table's levels but the last four.
 constexpr int NON_STORY_LEVELS = 4;
 
-LevelData* levels() {
-    return AppEngine::getLevelData();
-}
-
 Level* currentLevel() {
-    LevelData* const data = levels();
+    LevelData* const data = levelData();
     return data ? data->getCurrentLevelObject() : nullptr;
 }
 
 int gameMode() {
-    LevelData* const data = levels();
+    LevelData* const data = levelData();
     return data ? static_cast<int>(data->getGameMode()) : 0;
 }
 
@@ -93,7 +89,7 @@ EndOfLevelPrompt::EndOfLevelPrompt()
     : m_retryButton(S::BUTTON_RETRY_LEVEL),
       m_menuButton(S::BUTTON_MENU),
       m_nextButton(S::BUTTON_NEXT) {
-    if (LevelData* const data = levels()) {
+    if (LevelData* const data = levelData()) {
         m_story = data->getGameMode() == 0;
         m_lastStoryLevel = data->isCurrentLevelLastStory();
         m_gameNewlyCompleted = data->isGameNewlyCompleted();
@@ -261,7 +257,7 @@ SpeedRunEndOfLevelPrompt::SpeedRunEndOfLevelPrompt() {
         for (int i = 0; i < 3; ++i)
             quads->setMeshVisible(STAR_MESHES[i], stars > i);
     }
-    LevelData* const data = levels();
+    LevelData* const data = levelData();
     int const index = data ? data->getCurrentLevelIndex() : 0;
     bool const hasNext =
         data && index < data->getLevelNum() - 1 && index < data->getNumUnlockedLevels() - 1;
@@ -287,8 +283,8 @@ void SpeedRunEndOfLevelPrompt::render(midp::Graphics* g, int, int) {
 }
 
 ChallengeEndOfLevelPrompt::ChallengeEndOfLevelPrompt() {
-    AppEngine* const engine = AppEngine::getCanvas();
-    int const challengeTime = engine ? engine->getChallengeTime() : 0;
+    ApplicationLink* const app = application();
+    int const challengeTime = app ? app->getChallengeTime() : 0;
     m_challengeTimeText = formatTime(challengeTime);
     GameSceneLink* const scene = texts::gameScene();
     m_beaten = scene && scene->getRaceTime() < challengeTime;
@@ -335,38 +331,37 @@ EndOfGameResultsWindow::EndOfGameResultsWindow()
 EndOfGameResultsWindow::~EndOfGameResultsWindow() = default;
 
 int EndOfGameResultsWindow::storyLevelCount() {
-    LevelData* const data = levels();
+    LevelData* const data = levelData();
     int const count = data ? data->getLevelNum() - NON_STORY_LEVELS : 0;
     return count > 0 ? count : 0;
 }
 
 void EndOfGameResultsWindow::render(midp::Graphics* g, int, int) {
     TextManager* const text = textManager();
-    AppEngine* const engine = AppEngine::getCanvas();
+    ApplicationLink* const app = application();
     texts::draw(g, m_title, HEADLINE_FONT, W / 2, 110, ANCHOR_HCENTER | ANCHOR_BASELINE);
     texts::draw(g, m_levelHeader, TABLE_HEADER_FONT, 110, 166, ANCHOR_LEFT | ANCHOR_BASELINE);
     texts::draw(g, m_bagsHeader, TABLE_HEADER_FONT, 675, 166, ANCHOR_HCENTER | ANCHOR_BASELINE);
     int found = 0;
     int total = 0;
-    LevelData* const data = levels();
+    LevelData* const data = levelData();
     int const rows = storyLevelCount();
-    for (int row = 0; row < rows && data && text && engine; ++row) {
+    for (int row = 0; row < rows && data && text && app; ++row) {
         Level* const level = data->getLevel(row);
         if (!level)
             continue;
         int const y = 250 + 27 * row;
         texts::draw(g, text->getString(level->getName()), TABLE_FONT, 110, y,
                     ANCHOR_LEFT | ANCHOR_BASELINE);
-        engine->drawOfStatString(g, TABLE_FONT, S::TEXT_NONE, level->getNumBagsFound(),
-                                 level->getNumTotalBags(), 675, y,
-                                 ANCHOR_HCENTER | ANCHOR_BASELINE);
+        app->drawOfStatString(g, TABLE_FONT, S::TEXT_NONE, level->getNumBagsFound(),
+                              level->getNumTotalBags(), 675, y, ANCHOR_HCENTER | ANCHOR_BASELINE);
         found += level->getNumBagsFound();
         total += level->getNumTotalBags();
     }
     texts::draw(g, S::RESULTS_TOTAL, TABLE_FONT, 876, 166, ANCHOR_HCENTER | ANCHOR_BASELINE);
-    if (engine) {
-        engine->drawOfStatString(g, HEADLINE_FONT, S::TEXT_NONE, found, total, 876, 250,
-                                 ANCHOR_HCENTER | ANCHOR_BASELINE);
+    if (app) {
+        app->drawOfStatString(g, HEADLINE_FONT, S::TEXT_NONE, found, total, 876, 250,
+                              ANCHOR_HCENTER | ANCHOR_BASELINE);
     }
     m_continueButton.render(g, 0, 0);
 }

@@ -1,8 +1,9 @@
 #include "UIWindows/GameOptions.h"
 
+#include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
 #include "UIWindows/WidgetQuads.h"
-#include "game/AppEngine.h"
+#include "generic/SoundManager.h"
 #include "microedition/media/Manager.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
@@ -44,8 +45,8 @@ GameOptions::GameOptions()
     m_tutorialBox.setPosition(
         m_panel.getX() + TUTORIAL_BOX_X,
         m_panel.getY() + (OPTIONS_PANEL_HEIGHT - m_tutorialBox.getHeight()) / 2);
-    if (AppEngine* engine = AppEngine::getCanvas())
-        m_tutorialBox.setChecked(engine->getTutorialBoxes());
+    if (ApplicationLink* app = application())
+        m_tutorialBox.setChecked(app->getTutorialBoxes());
 }
 
 void GameOptions::render(midp::Graphics* g, int top, int left) {
@@ -64,9 +65,9 @@ bool GameOptions::pointerReleased(int x, int y, int pointerId) {
     if (!m_tutorialBox.contains(x, y))
         return false;
     m_tutorialBox.pointerReleased(x, y, pointerId);
-    if (AppEngine* engine = AppEngine::getCanvas()) {
-        engine->setTutorialBoxes(m_tutorialBox.getChecked());
-        engine->saveGameOptions();
+    if (ApplicationLink* app = application()) {
+        app->setTutorialBoxes(m_tutorialBox.getChecked());
+        app->saveGameOptions();
     }
     return true;
 }
@@ -84,9 +85,9 @@ SoundOptions::SoundOptions()
         m_musicSlider.setPosition(SLIDER_X, middle + MUSIC_ROW);
         m_effectsSlider.setPosition(SLIDER_X, middle + EFFECTS_ROW);
     }
-    if (AppEngine* engine = AppEngine::getCanvas()) {
-        m_musicSlider.setValue(engine->getSoundManager()->getVolumeMusic());
-        m_effectsSlider.setValue(engine->getSoundManager()->getVolumeSFX());
+    if (SoundManager* sounds = soundManager()) {
+        m_musicSlider.setValue(sounds->getVolumeMusic());
+        m_effectsSlider.setValue(sounds->getVolumeSFX());
     }
 }
 

@@ -5,7 +5,7 @@
 #include "UIWindows/Toolkit.h"
 #include "UIWindows/WidgetTexts.h"
 #include "UIWindows/WindowStore.h"
-#include "game/AppEngine.h"
+#include "game/LevelData.h"
 #include "game/OnlineSession.h"
 #include "game/world/GhostAnimation.h"
 #include "generic/FBConnection.h"
@@ -44,17 +44,17 @@ constexpr int ARROW_GAP = 64;
 constexpr size_t ID_TAIL = 25;
 
 int pylonScoreToTime(long long score, int boardIndex) {
-    AppEngine* const engine = AppEngine::getCanvas();
-    if (!engine)
+    ApplicationLink* const app = application();
+    if (!app)
         return 0;
     int const clamped = static_cast<int>(std::clamp<long long>(score, INT_MIN, INT_MAX));
-    return engine->pylonScoreToTime(clamped, boardIndex);
+    return app->pylonScoreToTime(clamped, boardIndex);
 }
 
 std::vector<long long> friendIds() {
     std::vector<long long> ids;
-    AppEngine* const engine = AppEngine::getCanvas();
-    if (FBConnection* const connection = engine ? engine->getFBConnection() : nullptr)
+    ApplicationLink* const app = application();
+    if (FBConnection* const connection = app ? app->getFBConnection() : nullptr)
         connection->GetFriendIDs(ids);
     return ids;
 }
@@ -66,8 +66,8 @@ void stopSpinner() {
 
 // The ghost of a picked entry, for the challenge to race against.
 void writeChallengeGhost(std::vector<uint8_t> const& bytes) {
-    AppEngine* const engine = AppEngine::getCanvas();
-    if (engine && engine->storageFull())
+    ApplicationLink* const app = application();
+    if (app && app->storageFull())
         return;
     midp::ReferenceCountedPointer<midp::String> const name(
         new midp::String(GhostAnimation::CHALLENGE_GHOST_FILENAME));
@@ -160,13 +160,13 @@ void LeaderboardList::render(midp::Graphics* g, int top, int left) {
     std::vector<uint8_t> ghost;
     if (stat.GetDecodedData(ghost) > 0)
         writeChallengeGhost(ghost);
-    if (LevelData* const levels = AppEngine::getLevelData())
+    if (LevelData* const levels = levelData())
         levels->setCurrentLevelByIndex(LevelData::MODE_CHALLENGE, m_boardIndex);
-    AppEngine* const engine = AppEngine::getCanvas();
-    if (MenuSceneLink* const menu = engine ? engine->getMenuSceneLink() : nullptr)
+    ApplicationLink* const app = application();
+    if (MenuSceneLink* const menu = app ? app->getMenuSceneLink() : nullptr)
         menu->stateTransition(MenuSceneLink::STATE_CHALLENGE_CONFIRM);
-    if (engine)
-        engine->setChallengeTime(pylonScoreToTime(stat.GetValue(), m_boardIndex));
+    if (app)
+        app->setChallengeTime(pylonScoreToTime(stat.GetValue(), m_boardIndex));
     m_owner->close(LeaderboardWindow::CLOSED_RESULT);
 }
 
@@ -241,12 +241,12 @@ void LeaderboardListWindow::SetListIdx(int index, bool friends) {
     if (b && b->list) {
         addElement(b->list);
     } else if (b && !b->request) {
-        AppEngine* const engine = AppEngine::getCanvas();
+        ApplicationLink* const app = application();
         Pylon::Service* const service = Pylon::Service::get();
         // Signed out, the boards are asked for without a session.
-        bool const signedIn = engine && engine->IsPylonSessionValid();
+        bool const signedIn = app && app->IsPylonSessionValid();
         Pylon::Token const session =
-            signedIn ? engine->getPylonSessionToken()->GetToken() : Pylon::Token();
+            signedIn ? app->getPylonSessionToken()->GetToken() : Pylon::Token();
         Pylon::Token const* const token = signedIn ? &session : nullptr;
         std::string const name = LeaderboardWindow::boardName(index);
         b->request = friends
@@ -327,7 +327,7 @@ LeaderboardLevelItem::LeaderboardLevelItem(int levelIndex, int width, int height
     : WindowElement(0, 0, width, height), m_levelIndex(levelIndex) {}
 
 void LeaderboardLevelItem::render(midp::Graphics* g, int top, int left) {
-    LevelData* const levels = AppEngine::getLevelData();
+    LevelData* const levels = levelData();
     Level* const level = levels ? levels->getLevel(m_levelIndex) : nullptr;
     if (level) {
         texts::draw(g, level->getName(), LEVEL_FONT, left + m_x + m_width / 2,
@@ -339,7 +339,7 @@ void LeaderboardLevelItem::render(midp::Graphics* g, int top, int left) {
 // The window
 
 bool LeaderboardWindow::listed(int levelIndex) {
-    LevelData* const levels = AppEngine::getLevelData();
+    LevelData* const levels = levelData();
     Level* const level = levels ? levels->getLevel(levelIndex) : nullptr;
     if (!level || level->getType() == 2)
         return false;
@@ -348,7 +348,7 @@ bool LeaderboardWindow::listed(int levelIndex) {
 }
 
 int LeaderboardWindow::getItemCount() {
-    LevelData* const levels = AppEngine::getLevelData();
+    LevelData* const levels = levelData();
     int count = 0;
     for (int i = 0; levels && i < levels->getLevelNum(); ++i)
         count += listed(i) ? 1 : 0;
@@ -375,7 +375,7 @@ LeaderboardWindow::LeaderboardWindow()
     m_slider.setPosition((W - SLIDER_WIDTH) / 2, SLIDER_Y);
     m_slider.setDimensions(SLIDER_WIDTH, SLIDER_HEIGHT);
     m_slider.setNotchWidth(SLIDER_WIDTH);
-    LevelData* const levels = AppEngine::getLevelData();
+    LevelData* const levels = levelData();
     for (int i = 0; levels && i < levels->getLevelNum(); ++i) {
         if (listed(i))
             m_slider.addItem(new LeaderboardLevelItem(i, SLIDER_WIDTH, SLIDER_HEIGHT));

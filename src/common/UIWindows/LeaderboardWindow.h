@@ -9,6 +9,7 @@
 #include "UIWindows/BorderedElement.h"
 #include "UIWindows/Button.h"
 #include "UIWindows/NotchedSlider.h"
+#include "UIWindows/Toolkit.h"
 #include "UIWindows/Window.h"
 #include "game/OnlineServices.h"
 #include "microedition/Image.h"
@@ -105,7 +106,7 @@ private:
     int m_currentIndex = 0;
     bool m_friends = false;
     bool m_failed = false;
-    WrappedString m_failureText;
+    WrappedString m_failureText{textManager()};
 };
 
 // A level of the slider: its name.

@@ -1,7 +1,6 @@
 #include "UIWindows/LoadingScreen.h"
 
 #include "UIWindows/Toolkit.h"
-#include "game/AppEngine.h"
 #include "generic/ResourceManager.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/Graphics.h"
@@ -46,8 +45,8 @@ void anchorPoint(WindowElement const& element, int flags, int& x, int& y) {
 }
 
 midp::Image* loadImage(int resourceId) {
-    AppEngine* engine = AppEngine::getCanvas();
-    return engine ? engine->getResourceManager()->loadImage(resourceId) : nullptr;
+    ResourceManager* resources = resourceManager();
+    return resources ? resources->loadImage(resourceId) : nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 // these rules gives no pages.
 #pragma once
 
+#include "UIWindows/Toolkit.h"
 #include "UIWindows/WindowElement.h"
 #include "text/WrappedString.h"
 
@@ -48,7 +49,7 @@ private:
     int m_textId = 0;
     int m_font = 0;
     int m_flags = 0;
-    WrappedString m_text;
+    WrappedString m_text{textManager()};
     bool m_valid = false;
 };
 

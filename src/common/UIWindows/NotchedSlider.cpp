@@ -1,5 +1,6 @@
 #include "UIWindows/NotchedSlider.h"
 
+#include "UIWindows/Inertia.h"
 #include "UIWindows/Toolkit.h"
 #include "microedition/Graphics.h"
 #include "text/TextManager.h"
@@ -167,16 +168,7 @@ void NotchedSlider::update(int ms) {
             selectAtPosition();
     }
 
-    double const d = std::fabs(static_cast<double>(m_velocity)) * s * FRICTION;
-    if (m_velocity > 0) {
-        m_velocity = static_cast<float>(m_velocity - d);
-        if (m_velocity <= REST_SPEED)
-            m_velocity = 0;
-    } else if (m_velocity < 0) {
-        m_velocity = static_cast<float>(m_velocity + d);
-        if (m_velocity >= -REST_SPEED)
-            m_velocity = 0;
-    }
+    m_velocity = applyFriction(m_velocity, s, FRICTION, REST_SPEED);
 
     if (!std::isfinite(m_position) || !std::isfinite(m_velocity)) {
         // A speed beyond the float range: settle on the selected notch.

@@ -6,6 +6,7 @@
 
 #include "UIWindows/BorderedElement.h"
 #include "UIWindows/Button.h"
+#include "UIWindows/Toolkit.h"
 #include "UIWindows/Window.h"
 #include "text/WrappedString.h"
 
@@ -42,7 +43,7 @@ private:
     void showMessage(int textId);
 
     BorderedElement m_panel;
-    WrappedString m_text;
+    WrappedString m_text{textManager()};
     MajorButton m_okButton;
     MajorButton m_retryButton;
     MajorButton m_backButton;

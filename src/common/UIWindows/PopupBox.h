@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UIWindows/BorderedElement.h"
+#include "UIWindows/Toolkit.h"
 #include "UIWindows/Window.h"
 #include "text/WrappedString.h"
 
@@ -27,7 +28,7 @@ public:
 
 private:
     BorderedElement m_panel;
-    WrappedString m_text;
+    WrappedString m_text{textManager()};
     int m_elapsed = 0;
 };
 

@@ -1,11 +1,10 @@
 #include "UIWindows/ScrollBar.h"
 
+#include "UIWindows/Inertia.h"
 #include "UIWindows/Toolkit.h"
 #include "UIWindows/WidgetQuads.h"
 #include "UIWindows/Window.h"
 #include "support/QuadManager.h"
-
-#include <cmath>
 
 namespace UI {
 
@@ -26,16 +25,7 @@ void ScrollBar::update(int ms) {
     } else {
         setOffset(offset - static_cast<int>(m_velocity * s));
     }
-    double const d = std::fabs(static_cast<double>(m_velocity)) * s * FRICTION;
-    if (m_velocity > 0) {
-        m_velocity = static_cast<float>(m_velocity - d);
-        if (m_velocity <= REST_SPEED)
-            m_velocity = 0;
-    } else if (m_velocity < 0) {
-        m_velocity = static_cast<float>(m_velocity + d);
-        if (m_velocity >= -REST_SPEED)
-            m_velocity = 0;
-    }
+    m_velocity = applyFriction(m_velocity, s, FRICTION, REST_SPEED);
 }
 
 void ScrollBar::setScrolling(bool on) {

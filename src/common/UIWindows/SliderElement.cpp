@@ -1,12 +1,12 @@
 #include "UIWindows/SliderElement.h"
 
+#include "UIWindows/Inertia.h"
 #include "UIWindows/Toolkit.h"
 #include "UIWindows/WidgetQuads.h"
 #include "microedition/Graphics.h"
 #include "support/QuadManager.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace UI {
 
@@ -34,16 +34,7 @@ void SliderElement::update(int ms) {
     } else {
         m_value = std::clamp(m_value - s * m_velocity, 0.0f, 1.0f);
     }
-    double const d = std::fabs(static_cast<double>(m_velocity)) * s * FRICTION;
-    if (m_velocity > 0) {
-        m_velocity = static_cast<float>(m_velocity - d);
-        if (m_velocity <= REST_SPEED)
-            m_velocity = 0;
-    } else if (m_velocity < 0) {
-        m_velocity = static_cast<float>(m_velocity + d);
-        if (m_velocity >= -REST_SPEED)
-            m_velocity = 0;
-    }
+    m_velocity = applyFriction(m_velocity, s, FRICTION, REST_SPEED);
 }
 
 HorizontalSliderElement::HorizontalSliderElement(int width) : SliderElement(width, HEIGHT) {}

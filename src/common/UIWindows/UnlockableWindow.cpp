@@ -1,8 +1,8 @@
 #include "UIWindows/UnlockableWindow.h"
 
+#include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
 #include "game/AchievementData.h"
-#include "game/AppEngine.h"
 #include "generic/PhotoPicker.h"
 #include "generic/ResourceManager.h"
 #include "microedition/DataInputStream.h"
@@ -99,7 +99,7 @@ UnlockableItem::UnlockableItem(int quadId, int saveImageId, int textId, int badg
 }
 
 bool UnlockableItem::isUnlocked() const {
-    AchievementData* data = AppEngine::getAchievementData();
+    AchievementData* data = achievementData();
     return data && data->getBadgeCount() >= m_badgesRequired;
 }
 
@@ -129,12 +129,12 @@ void UnlockableItem::render(midp::Graphics* g, int top, int left) {
 }
 
 void UnlockableItem::saveToLibrary() {
-    AppEngine* engine = AppEngine::getCanvas();
-    PhotoPicker* picker = engine ? engine->getPhotoPicker() : nullptr;
-    if (!picker)
+    ApplicationLink* app = application();
+    PhotoPicker* picker = app ? app->getPhotoPicker() : nullptr;
+    ResourceManager* resources = resourceManager();
+    if (!picker || !resources)
         return;
-    midp::ReferenceCountedPointer<midp::Image> image(
-        engine->getResourceManager()->loadImage(m_saveImageId));
+    midp::ReferenceCountedPointer<midp::Image> image(resources->loadImage(m_saveImageId));
     if (image)
         picker->savePhoto(image.get());
 }
@@ -191,14 +191,14 @@ void UnlockableWindow::displayUnlockable(UnlockableItem* item) {
 
 void UnlockableWindow::update(int ms) {
     TitledWindow::update(ms);
-    AppEngine* engine = AppEngine::getCanvas();
+    ApplicationLink* app = application();
     if (m_saveButton.isActivated() && !m_saved) {
         m_saveButton.reset();
         m_saved = true;
         if (m_displayedItem)
             m_displayedItem->saveToLibrary();
-        if (engine)
-            engine->startFadeIn(true);
+        if (app)
+            app->startFadeIn(true);
     }
     switch (m_displayState) {
         case BROWSING:
@@ -213,7 +213,7 @@ void UnlockableWindow::update(int ms) {
             break;
         case ZOOMING_OUT:
             // The zoom-out waits for the save's flash to end.
-            if (engine && engine->isFading())
+            if (app && app->isFading())
                 break;
             m_timer -= ms;
             if (m_timer <= 0) {
@@ -263,8 +263,8 @@ void UnlockableWindow::render(midp::Graphics* g, int top, int left) {
         quads->setMeshVisible(mesh, false);
         quads->setGroupVisible(PICTURE_GROUP, false);
     }
-    AppEngine* engine = AppEngine::getCanvas();
-    if (engine && engine->isFading())
+    ApplicationLink* app = application();
+    if (app && app->isFading())
         return;
     m_backButton.render(g, 0, 0);
     if (m_displayState == FULL_VIEW)

@@ -1,10 +1,9 @@
-// Text drawing the result, leaderboard and challenge windows share, through the engine's
-// text manager at the moment of use; without an engine nothing is drawn and sizes are 0.
+// Text drawing the result, leaderboard and challenge windows share, through the store's text
+// manager at the moment of use; without one nothing is drawn and sizes are 0.
 #pragma once
 
 #include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
-#include "game/AppEngine.h"
 #include "microedition/JString.h"
 #include "text/TextManager.h"
 
@@ -41,8 +40,8 @@ inline midp::String* upper(int id) {
 
 // The game scene as the windows reach it; null while none is playing.
 inline GameSceneLink* gameScene() {
-    AppEngine* const engine = AppEngine::getCanvas();
-    return engine ? engine->getGameSceneLink() : nullptr;
+    ApplicationLink* const app = application();
+    return app ? app->getGameSceneLink() : nullptr;
 }
 
 }  // namespace UI::texts

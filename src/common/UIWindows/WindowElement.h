@@ -55,7 +55,7 @@ protected:
     int m_width = 0;
     int m_height = 0;
     Window* m_parent = nullptr;
-    // The engine's quad manager when the element was built; null without an engine, and then
+    // The window store's quad manager when the element was built; null without one, and then
     // the element draws no quads.
     QuadManager* m_quadManager = nullptr;
 };

@@ -21,6 +21,9 @@ namespace UI {
 
 namespace {
 
+// The store made last, until it goes.
+std::atomic<WindowStore*> s_store{nullptr};
+
 // The ad-banner placement the settings windows move the banner to.
 constexpr AdBannerScreen SETTINGS_BANNER = 2;
 
@@ -83,7 +86,10 @@ bool movesBanner(int type) {
 
 }  // namespace
 
-WindowStore::WindowStore() = default;
+WindowStore::WindowStore(GameServices const& services, ApplicationLink* application)
+    : m_services(services), m_application(application) {
+    s_store.store(this);
+}
 
 WindowStore::~WindowStore() {
     // Windows whose owner keeps them (delete on closed off) are the owner's to delete.
@@ -95,6 +101,13 @@ WindowStore::~WindowStore() {
         if (window->deleteOnClosed())
             delete window;
     }
+    // The windows deleted above still reach the store.
+    WindowStore* self = this;
+    s_store.compare_exchange_strong(self, nullptr);
+}
+
+WindowStore* WindowStore::getStore() {
+    return s_store.load();
 }
 
 Window* WindowStore::createWindow(int type, int x, int y, int width, int height) {

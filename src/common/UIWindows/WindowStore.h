@@ -3,7 +3,9 @@
 // draws it after the scene; the main thread hands it every touch at once. Scenes open windows
 // by type (createWindow) or push their own (pushWindow), then poll the result the last closed
 // window left. The store also owns the button flash and the network spinner every window
-// shares.
+// shares, and hands the windows what they use of the game: the engine's managers and tables
+// (GameServices) and the application itself (ApplicationLink). The windows reach the store made
+// last (getStore) through the toolkit's accessors (Toolkit.h).
 //
 // Threads: windows, the scenes and the options they change live on the frame thread, so the
 // touch functions only queue the touch; update hands the queued touches to the windows on the
@@ -12,8 +14,10 @@
 // touches.
 #pragma once
 
+#include "UIWindows/SceneLinks.h"
 #include "UIWindows/Window.h"
 #include "UIWindows/WindowEffects.h"
+#include "game/GameServices.h"
 
 #include <atomic>
 #include <functional>
@@ -66,8 +70,16 @@ public:
     // The touch events the main thread hands over.
     enum class TouchKind { PRESSED, RELEASED, DRAGGED };
 
-    WindowStore();
+    // Over the game's services and the application (not owned; null: none); the store made
+    // last is the one the windows reach until it goes.
+    explicit WindowStore(GameServices const& services = {}, ApplicationLink* application = nullptr);
     ~WindowStore();
+
+    // The store the windows live in; null while none exists.
+    static WindowStore* getStore();
+    GameServices const& getServices() const { return m_services; }
+    ApplicationLink* getApplication() const { return m_application; }
+
     WindowStore(WindowStore const&) = delete;
     WindowStore& operator=(WindowStore const&) = delete;
 
@@ -142,6 +154,8 @@ private:
     // Under the window lock: every window that contains the point gets the touch.
     void routeTouch(Touch const& touch);
 
+    GameServices m_services;
+    ApplicationLink* m_application;
     std::atomic<WindowResult> m_windowResult{0};
     std::vector<Window*> m_windows;
     std::vector<Window*> m_pending;

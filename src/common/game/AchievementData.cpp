@@ -4,6 +4,7 @@
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
 #include "generic/ResourceManager.h"
+#include "microedition/CheckedInput.h"
 #include "microedition/OutputStream.h"
 #include "qk_sdk/TallyManager.h"
 
@@ -77,14 +78,10 @@ AchievementData::CountList* AchievementData::countList(int kind) {
 void AchievementData::loadData() {
     if (m_loaded)
         return;
-    midp::ReferenceCountedPointer<midp::InputStream> file(
-        ResourceManager::loadBinaryFile(ACHIEVEMENT_TABLE_RESOURCE));
-    if (!file)
-        return;
-    midp::DataInputStream in(file.get());
-    bool const read = readTable(in);
-    in.close();
-    if (!read) {
+    // A missing or damaged table leaves no achievements.
+    if (!ResourceManager::readDataFile(
+            ACHIEVEMENT_TABLE_RESOURCE,
+            [this](midp::DataInputStream& in) { return readTable(in); })) {
         release();
         return;
     }
@@ -93,8 +90,8 @@ void AchievementData::loadData() {
 }
 
 bool AchievementData::readTable(midp::DataInputStream& in) {
-    int const count = in.readShort();
-    if (in.eofExceptionThrown() || count < 0 || count > in.available() / RECORD_BYTES)
+    int const count = CheckedInput::readCount(in, CheckedInput::Count::SIGNED_SHORT, RECORD_BYTES);
+    if (count < 0)
         return false;
     m_achievements = midp::array<Achievement*>(count);
     for (int index = 0; index < count; ++index) {

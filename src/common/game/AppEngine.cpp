@@ -26,6 +26,12 @@ namespace {
 
 std::atomic<AppEngine*> s_engine{nullptr};
 
+// The host's repeatable run: set before the launch, read by each frame.
+std::mutex s_repeatableLock;
+AppEngine::BeforeFrame s_beforeFrame;
+std::atomic<bool> s_repeatable{false};
+std::atomic<bool> s_paced{true};
+
 class SystemFrameClock : public FrameClock {
 public:
     int64_t currentTimeMillis() override { return midp::System::currentTimeMillis(); }
@@ -78,9 +84,16 @@ void AppEngineThread::run() {
 
 int64_t AppEngineThread::runFrame() {
     FrameClock& clock = m_engine->getFrameClock();
+    AppEngine& engine = *m_engine;
     int64_t const now = clock.currentTimeMillis();
     int64_t elapsed = std::max<int64_t>(0, now - m_lastFrameTime);
-    if (elapsed < FRAME_MS) {
+    // An unpaced repeatable run does not wait out a short frame that will run: each of its
+    // frames counts FRAME_MS of game time anyway.
+    bool const unpaced =
+        AppEngine::isRepeatableRun() && !s_paced.load() && engine.isRunning() && !engine.isPaused();
+    if (unpaced) {
+        m_lastFrameTime = now;
+    } else if (elapsed < FRAME_MS) {
         clock.sleep(static_cast<long>(FRAME_MS - elapsed));
         // The reference advances by exactly one frame, not to the time the sleep ended.
         m_lastFrameTime += FRAME_MS;
@@ -88,9 +101,22 @@ int64_t AppEngineThread::runFrame() {
     } else {
         m_lastFrameTime = now;
     }
-    AppEngine& engine = *m_engine;
     if (!engine.isRunning() || engine.isPaused())
         return elapsed;
+    if (AppEngine::isRepeatableRun()) {
+        // A slow frame of a busy machine is still one frame of the game.
+        elapsed = FRAME_MS;
+        AppEngine::BeforeFrame beforeFrame;
+        {
+            std::lock_guard<std::mutex> lock(s_repeatableLock);
+            beforeFrame = s_beforeFrame;
+        }
+        if (beforeFrame)
+            beforeFrame(engine, m_frames);
+        if (!engine.isRunning() || engine.isPaused())
+            return elapsed;
+    }
+    ++m_frames;
     int const dt = static_cast<int>(std::min<int64_t>(elapsed, INT_MAX));
     engine.m_updating.store(true);
     engine.runLoop(dt);
@@ -102,6 +128,17 @@ int64_t AppEngineThread::runFrame() {
         engine.m_painting.store(false);
     }
     return elapsed;
+}
+
+void AppEngine::setRepeatableRun(BeforeFrame beforeFrame, bool paced) {
+    std::lock_guard<std::mutex> lock(s_repeatableLock);
+    s_paced.store(paced);
+    s_repeatable.store(static_cast<bool>(beforeFrame));
+    s_beforeFrame = std::move(beforeFrame);
+}
+
+bool AppEngine::isRepeatableRun() {
+    return s_repeatable.load();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -119,8 +156,14 @@ AppEngine::CanvasRegistration::~CanvasRegistration() {
 AppEngine::AppEngine()
     : m_registration(this),
       m_graphics3D(m3g::Graphics3D::getInstance()),
-      m_clock(&FrameClock::system()) {
+      m_clock(&FrameClock::system()),
+      m_quadManager(&m_resourceManager, &m_m3gAssets),
+      m_windowStore(getGameServices(), this) {
     AnimationManager::constructAnimationManager(m_animManData);
+    if (isRepeatableRun()) {
+        seedRandom(LEVEL_SEED);
+        m_levelSeed = LEVEL_SEED;
+    }
 }
 
 AppEngine::AppEngine(LanternApp* midlet) : AppEngine() {
@@ -504,32 +547,32 @@ AchievementData* AppEngine::getAchievementData() {
     return engine ? &engine->m_achievementData : nullptr;
 }
 
+GameServices AppEngine::getGameServices() {
+    GameServices services;
+    services.texts = &m_textManager;
+    services.quads = &m_quadManager;
+    services.sounds = &m_soundManager;
+    services.resources = &m_resourceManager;
+    services.levels = &m_levelData;
+    services.achievements = &m_achievementData;
+    return services;
+}
+
+LevelServices AppEngine::getLevelServices() {
+    LevelServices services;
+    static_cast<GameServices&>(services) = getGameServices();
+    services.music = m_bgMusic;
+    services.random = &m_random;
+    services.objectData = &m_gameObjectData;
+    services.runnerData = &m_runnerData;
+    services.blenderData = &m_blenderData;
+    services.animations = &m_animationManager3D;
+    services.assets = &m_m3gAssets;
+    services.reflection = m_reflectionShader.get();
+    services.storageFull = &m_storageFull;
+    return services;
+}
+
 bool AppEngine::IsPylonSessionValid() const {
     return !m_pylonUserId.empty() && m_pylonSessionToken && m_pylonSessionToken->IsValid();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Random numbers
-
-// nextInt takes only positive bounds: an empty range gives its lower end.
-int AppEngine::rand(int n) {
-    return n > 0 ? m_random.nextInt(n) : 0;
-}
-
-int AppEngine::rand(int min, int max) {
-    if (max <= min)
-        return min;
-    return min + m_random.nextInt(max - min + 1);
-}
-
-int AppEngine::randPercent() {
-    return m_random.nextInt(100);
-}
-
-float AppEngine::randPercentile() {
-    return static_cast<float>(m_random.nextInt(65536)) / 65536.0f;
-}
-
-float AppEngine::randFloat(float min, float max) {
-    return min + (max - min) * static_cast<float>(m_random.nextInt(65536)) / 65536.0f;
 }

@@ -15,6 +15,7 @@
 
 #include "UIWindows/AchievementNotification.h"
 #include "UIWindows/LoadingScreen.h"
+#include "UIWindows/SceneLinks.h"
 #include "UIWindows/WindowStore.h"
 #include "game/AchievementData.h"
 #include "game/LevelData.h"
@@ -24,6 +25,7 @@
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
 #include "game/world/GameObjectRunner.h"
+#include "game/world/LevelServices.h"
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
@@ -32,6 +34,7 @@
 #include "microedition/Canvas.h"
 #include "microedition/JString.h"
 #include "microedition/Thread.h"
+#include "microedition/iphone/FileOutputStreamIPhone.h"
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Camera.h"
 #include "microedition/m3g/Node.h"
@@ -40,7 +43,7 @@
 #include "microedition/m3g/World.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
-#include "util/Random.h"
+#include "util/GameRandom.h"
 
 #include <atomic>
 #include <cstdint>
@@ -48,6 +51,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <queue>
 #include <string>
 #include <vector>
@@ -104,10 +108,11 @@ public:
 
 private:
     int64_t m_lastFrameTime;
+    int64_t m_frames = 0;
     midp::ReferenceCountedPointer<AppEngine> m_engine;
 };
 
-class AppEngine : public midp::Canvas {
+class AppEngine : public midp::Canvas, public UI::ApplicationLink {
 public:
     static constexpr char const* GAME_OPTIONS_FILENAME = "gopt.bin";
     static constexpr char const* APP_SETTINGS_FILENAME = "gamesett";
@@ -125,9 +130,6 @@ public:
     static constexpr int SPLASH_QUAD_GROUP = 1;
     // Sound events the start-up loads: the menu's music and its two first effects.
     static constexpr int STARTUP_SOUND_EVENTS[3] = {36, 35, 37};
-
-    // How a statistic's value is shown (drawStatString).
-    enum StatType { STAT_INT = 1, STAT_PAIR = 2, STAT_TIME = 3, STAT_TIME_OR_NONE = 4 };
 
     // Members only; becomes the one engine until destroyed (a later engine replaces it).
     AppEngine();
@@ -193,16 +195,16 @@ public:
     SceneMenu* getSceneMenu() const { return m_sceneMenu.load(); }
     void setSceneMenu(SceneMenu* scene) { m_sceneMenu.store(scene); }
     // The social-network connection (not owned); null while the system holds none.
-    FBConnection* getFBConnection() const { return m_fbConnection; }
+    FBConnection* getFBConnection() const override { return m_fbConnection; }
     void setFBConnection(FBConnection* connection) { m_fbConnection = connection; }
 
     // The full-screen fade (frame thread).
-    void startFadeIn(bool fromStart);
+    void startFadeIn(bool fromStart) override;
     void startFadeOut(bool fromStart);
     void startFadeOut(bool fromStart, int colour);
     void setFadeColor(int rgb);
     void stopFade();
-    bool isFading() const { return !m_fadeStopped.load(); }
+    bool isFading() const override { return !m_fadeStopped.load(); }
     bool isFadedIn() const;
     bool isFadedOut() const;
     // The dimmed backdrop behind windows (the quads of camera scope 8).
@@ -210,13 +212,38 @@ public:
 
     // The engine's random numbers; bounds are inclusive. A range whose max is below its min
     // gives min.
-    int rand(int n);
-    int rand(int min, int max);
-    int randPercent();
-    float randPercentile();
-    float randFloat(float min, float max);
-    // Tests make random sequences repeatable.
-    void seedRandom(long long seed) { m_random.setSeed(seed); }
+    int rand(int n) { return m_random.rand(n); }
+    int rand(int min, int max) { return m_random.rand(min, max); }
+    int randPercent() { return m_random.randPercent(); }
+    float randPercentile() { return m_random.randPercentile(); }
+    float randFloat(float min, float max) { return m_random.randFloat(min, max); }
+    util::GameRandom* getRandom() { return &m_random; }
+    // Which of a set of like sounds plays draws from a generator of its own: whether a sound is
+    // picked can hang on the audio device (a pain sound only once the last has stopped), and
+    // the world's numbers above must depend on play alone.
+    int randSound(int min, int max) { return m_soundRandom.rand(min, max); }
+    util::GameRandom* getSoundRandom() { return &m_soundRandom; }
+    // Tests make random sequences repeatable; both generators start from the seed.
+    void seedRandom(long long seed) {
+        m_random.setSeed(seed);
+        m_soundRandom.setSeed(seed);
+    }
+    // With a seed, every level starts (and restarts) from it, the C library's generator too:
+    // what happens in a level then depends on what the player does there, not on what came
+    // before, so a level's gesture script plays the same from the menu, from a test or after
+    // another level.
+    void setLevelSeed(std::optional<long long> seed) { m_levelSeed = seed; }
+    std::optional<long long> getLevelSeed() const { return m_levelSeed; }
+
+    // A run that must repeat exactly (a run played from a script timed by frames): every frame
+    // counts FRAME_MS of game time whatever the machine's pace, every level starts from
+    // LEVEL_SEED, and beforeFrame runs on the frame thread before each frame with the frames run
+    // so far. Unpaced (a run nobody watches), frames follow one another as fast as they are
+    // done. The host sets it before the application launches; empty turns it off.
+    static constexpr long long LEVEL_SEED = 28;
+    using BeforeFrame = std::function<void(AppEngine& engine, int64_t frames)>;
+    static void setRepeatableRun(BeforeFrame beforeFrame, bool paced = true);
+    static bool isRepeatableRun();
 
     // Managers and tables, all plain parts of the engine.
     ResourceManager* getResourceManager() { return &m_resourceManager; }
@@ -236,6 +263,11 @@ public:
     // null while no engine exists.
     static GameObjectRunnerData* getGameObjectRunnerData();
     static AnimationBlenderData* getAnimationBlenderData();
+    // What a level needs of the engine, as its members are now (the music and the reflection
+    // shader as far as they exist): the game scene hands it to its level map.
+    LevelServices getLevelServices();
+    // The managers and tables the windows and the level share; the window store holds them.
+    GameServices getGameServices();
     // The background music: the engine's own once started; tests may set one (not owned).
     BGMusic* getBGMusic() const { return m_bgMusic; }
     void setBGMusic(BGMusic* music) { m_bgMusic = music; }
@@ -245,7 +277,7 @@ public:
     ReflectionMapShader* getReflectionShader() const { return m_reflectionShader.get(); }
     // The device's pickers; null on an engine made with members only.
     MediaPicker* getMediaPicker() const { return m_mediaPicker.get(); }
-    PhotoPicker* getPhotoPicker() const { return m_photoPicker.get(); }
+    PhotoPicker* getPhotoPicker() const override { return m_photoPicker.get(); }
     AnimPlayer* getLoadingRunAnimPlayer() { return &m_loadingRunAnimPlayer; }
 
     // The start-up loader's first step, done once: the about text.
@@ -276,18 +308,23 @@ public:
 
     // True once the device reported that storage is full: saves are skipped and progress
     // lives in memory only.
-    bool storageFull() const { return m_storageFull.load(std::memory_order_acquire); }
+    bool storageFull() const override { return m_storageFull.load(std::memory_order_acquire); }
     void setStorageFull(bool full) { m_storageFull.store(full, std::memory_order_release); }
-    // Never set: no save-file error is detected here (the menu asks).
-    bool getSaveFileError() const { return false; }
+    // True once a save file could not be written since this engine was made (the documents
+    // folder refused it), until the player has been told: the menu then shows its notice once.
+    bool getSaveFileError() const {
+        return midp::FileOutputStreamIPhone::failedSaveCount() > m_failedSavesBefore &&
+               !m_saveFileErrorTold.load();
+    }
+    void setSaveFileErrorTold() { m_saveFileErrorTold.store(true); }
 
     // Game options, "gopt.bin": read when the application's engine is made; absent or invalid,
     // the defaults are written back.
     void loadGameOptions();
-    void saveGameOptions();
+    void saveGameOptions() override;
     void resetGameOptions();
-    bool getTutorialBoxes() const { return m_tutorialBoxes; }
-    void setTutorialBoxes(bool on) { m_tutorialBoxes = on; }
+    bool getTutorialBoxes() const override { return m_tutorialBoxes; }
+    void setTutorialBoxes(bool on) override { m_tutorialBoxes = on; }
     bool getUploadScores() const { return m_uploadScores; }
     void setUploadScores(bool on) { m_uploadScores = on; }
     bool getTelemetryEnabled() const { return m_telemetryEnabled; }
@@ -322,25 +359,25 @@ public:
     // launch payload's challenge becomes the challenge id.
     void readPushStartup();
     bool launchedForChallenge() const { return m_launchedForChallenge; }
-    int getPendingChallengeCount() const;
+    int getPendingChallengeCount() const override;
     // A copy of the oldest entry; an empty record when there is none.
     PendingChallenge getNextPendingChallenge() const;
     void popPendingChallenge();
     void clearPendingChallenges();
     std::string const& getChallengeID() const { return m_challengeId; }
     void setChallengeID(std::string id) { m_challengeId = std::move(id); }
-    int getChallengeTime() const { return m_challengeTime; }
-    void setChallengeTime(int ms) { m_challengeTime = ms; }
+    int getChallengeTime() const override { return m_challengeTime; }
+    void setChallengeTime(int ms) override { m_challengeTime = ms; }
     // Challenge ids go into requests to the leaderboard service: only decimal digits are
     // taken from notifications and files.
     static bool isValidChallengeId(std::string const& id);
 
     // The leaderboard session: the player's service user id and the session token request
     // (frame thread). Valid with a user id and a token that is valid.
-    bool IsPylonSessionValid() const;
+    bool IsPylonSessionValid() const override;
     std::string const& getPylonUserID() const { return m_pylonUserId; }
     void setPylonUserID(std::string id) { m_pylonUserId = std::move(id); }
-    std::shared_ptr<Pylon::TokenRequest> const& getPylonSessionToken() const {
+    std::shared_ptr<Pylon::TokenRequest> const& getPylonSessionToken() const override {
         return m_pylonSessionToken;
     }
     void setPylonSessionToken(std::shared_ptr<Pylon::TokenRequest> token) {
@@ -350,11 +387,11 @@ public:
     // What the leaderboard, challenge and name windows reach (none owned; null while none
     // exists): the game and menu scenes as far as those windows use them, the application's
     // text box.
-    UI::GameSceneLink* getGameSceneLink() const { return m_gameSceneLink; }
+    UI::GameSceneLink* getGameSceneLink() const override { return m_gameSceneLink; }
     void setGameSceneLink(UI::GameSceneLink* link) { m_gameSceneLink = link; }
-    UI::MenuSceneLink* getMenuSceneLink() const { return m_menuSceneLink; }
+    UI::MenuSceneLink* getMenuSceneLink() const override { return m_menuSceneLink; }
     void setMenuSceneLink(UI::MenuSceneLink* link) { m_menuSceneLink = link; }
-    UI::TextInput* getTextInput() const { return m_textInput; }
+    UI::TextInput* getTextInput() const override { return m_textInput; }
     void setTextInput(UI::TextInput* input) { m_textInput = input; }
 
     // Loading screens: a page of "loading_screen_data.bin" drawn into a texture on a small 3D
@@ -384,11 +421,11 @@ public:
     midp::StringBuffer* getStatLabel(int labelId);
     void appendStatValue(midp::StringBuffer* buffer, int type, int value);
     void drawStatString(midp::Graphics* g, int font, int labelId, int type, int value, int x, int y,
-                        int anchor);
+                        int anchor) override;
     void drawOfStatString(midp::Graphics* g, int font, int labelId, int a, int b, int x, int y,
-                          int anchor);
+                          int anchor) override;
     // Milliseconds by which a race time beats the level's one-star limit, and back.
-    int pylonScoreToTime(int score, int levelIndex);
+    int pylonScoreToTime(int score, int levelIndex) override;
     int timeToPylonScore(int timeMs, int levelIndex);
 
 private:
@@ -420,6 +457,9 @@ private:
 
     CanvasRegistration m_registration;
     std::atomic<bool> m_storageFull{false};
+    // Saves that failed before this engine was made belong to another run (or test).
+    uint64_t const m_failedSavesBefore = midp::FileOutputStreamIPhone::failedSaveCount();
+    std::atomic<bool> m_saveFileErrorTold{false};
     // Set by the LanternApp constructor: only the application's engine reads and writes the
     // save files at start-up and destruction.
     bool m_application = false;
@@ -435,6 +475,7 @@ private:
     std::atomic<bool> m_paused{true};
     m3g::Graphics3D* m_graphics3D = nullptr;
     std::atomic<FrameClock*> m_clock;
+    std::optional<long long> m_levelSeed;
 
     ResourceManager m_resourceManager;
     GameObjectRunnerData m_runnerData;
@@ -447,7 +488,8 @@ private:
     BGMusic* m_bgMusic = nullptr;
     midp::ReferenceCountedPointer<BGMusic> m_ownMusic;
     midp::ReferenceCountedPointer<midp::Thread> m_musicThread;
-    util::JRandom m_random;
+    util::GameRandom m_random;
+    util::GameRandom m_soundRandom;
     std::atomic<bool> m_startupLoadingDone{false};
 
     std::mutex m_eventLock;

@@ -6,6 +6,7 @@
 #include "game/IFFWriter.h"
 #include "game/LevelDataTables.h"
 #include "generic/ResourceManager.h"
+#include "microedition/CheckedInput.h"
 #include "microedition/OutputStream.h"
 
 #include <algorithm>
@@ -133,21 +134,17 @@ void Level::resetRms(bool clearComplete) {
 void LevelData::loadData() {
     if (m_levels.length > 0)
         return;
-    midp::ReferenceCountedPointer<midp::InputStream> file(
-        ResourceManager::loadBinaryFile(LEVEL_DATA_RESOURCE));
-    if (file) {
-        midp::DataInputStream in(file.get());
-        readTable(in);
-        in.close();
-    }
+    ResourceManager::readDataFile(LEVEL_DATA_RESOURCE,
+                                  [this](midp::DataInputStream& in) { return readTable(in); });
     loadRmsData();
 }
 
 bool LevelData::readTable(midp::DataInputStream& in) {
     using namespace leveldata;
     bool ok = true;
-    int const levelCount = in.readUnsignedShort();
-    if (in.eofExceptionThrown() || levelCount > in.available() / MIN_LEVEL_BYTES)
+    int const levelCount =
+        CheckedInput::readCount(in, CheckedInput::Count::UNSIGNED_SHORT, MIN_LEVEL_BYTES);
+    if (levelCount < 0)
         return false;
     midp::array<Level> levels(levelCount);
     for (int i = 0; i < levelCount && ok; ++i) {
@@ -180,8 +177,11 @@ bool LevelData::readTable(midp::DataInputStream& in) {
         }
         level.m_completionBackground = lookup(in, QUAD_ARRAY, ok);
     }
-    int const modelSetCount = in.readUnsignedShort();
-    if (!ok || in.eofExceptionThrown() || modelSetCount > in.available() / MODEL_SET_BYTES)
+    if (!ok)
+        return false;
+    int const modelSetCount =
+        CheckedInput::readCount(in, CheckedInput::Count::UNSIGNED_SHORT, MODEL_SET_BYTES);
+    if (modelSetCount < 0)
         return false;
     midp::array<ModelSet> modelSets(modelSetCount);
     for (ModelSet& set : modelSets) {

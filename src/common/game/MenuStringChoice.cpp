@@ -40,13 +40,13 @@ int MenuStringChoice::getItem(int i) const {
 }
 
 void MenuStringChoice::wrapStrings(int font, int width, bool capitals) {
-    m_wrappedItems.assign(static_cast<size_t>(m_length), WrappedString());
     AppEngine* engine = AppEngine::getCanvas();
-    if (!engine)
+    TextManager* texts = engine ? engine->getTextManager() : nullptr;
+    m_wrappedItems.assign(static_cast<size_t>(m_length), WrappedString(texts));
+    if (!texts)
         return;
     for (int i = 0; i < m_length; ++i) {
-        midp::ReferenceCountedPointer<midp::String> text(
-            engine->getTextManager()->getString(getItem(i)));
+        midp::ReferenceCountedPointer<midp::String> text(texts->getString(getItem(i)));
         if (text && capitals)
             text = text->toUpperCase();
         if (text)

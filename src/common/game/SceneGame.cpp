@@ -35,6 +35,7 @@
 #include "support/m3g_effects/MaterialShaders.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -55,8 +56,6 @@ constexpr int PROMPT_FONT = 7;
 constexpr int TEXT_LOADING = 2066;
 constexpr int TEXT_TAP_TO_START = 2067;
 constexpr float SPLIT_Z_OFFSET = 0.25f;
-constexpr int EFFECT_SCOPE = 16;
-constexpr int EFFECT_SCOPE_SECOND = 32;
 
 // The sound events of a level, loaded and unloaded in this order.
 constexpr int LEVEL_SOUNDS[] = {187, 79, 71, 72, 73, 74, 75, 76, 77, 85, 86,
@@ -64,11 +63,6 @@ constexpr int LEVEL_SOUNDS[] = {187, 79, 71, 72, 73, 74, 75, 76, 77, 85, 86,
 
 bool validScreen(int screen) {
     return screen >= 0 && screen < SceneGame::MAX_GAME_SCREENS;
-}
-
-bool multiplayerMode() {
-    LevelData* levels = AppEngine::getLevelData();
-    return levels && levels->isMultiplayerMode();
 }
 
 LevelData::GameMode gameMode() {
@@ -87,6 +81,8 @@ SceneGame::SceneGame(AppEngine* engine)
     : Scene(engine ? engine : AppEngine::getCanvas()),
       m_tiltFilter(1, 300, 0.0f),
       m_effectVolumeFilter(0, 800, 0.0f),
+      m_soundPools(m_engine ? m_engine->getSoundManager() : nullptr,
+                   m_engine ? m_engine->getSoundRandom() : nullptr),
       m_gameTimeFilter(0, 500, 1.0f) {
     // Game time runs at real speed until a fight slows it.
     clearGameTimeFactor();
@@ -129,6 +125,8 @@ void SceneGame::start(int /*argument*/) {
     m_started = true;
     m_engine->setSceneGame(this);
     m_engine->setGameSceneLink(this);
+    // The level's objects reach the engine's services and this scene through the map.
+    m_levelMap.attach(getLevelServices(), this);
     m_state = STATE_LOADING;
     m_loadingStep.store(0);
     setLoadingMarker(0);
@@ -444,6 +442,11 @@ void SceneGame::finishLoading() {
 // Start and restart
 
 void SceneGame::resetLevel(int state) {
+    if (std::optional<long long> const seed = m_engine->getLevelSeed()) {
+        m_engine->seedRandom(*seed);
+        // The police officers' rolls draw from the C library's generator.
+        std::srand(static_cast<unsigned>(*seed));
+    }
     SoundManager* sounds = m_engine->getSoundManager();
     m_effectVolumeFilter.setSteadyState(sounds->getVolumeSFX());
     LevelData* levels = AppEngine::getLevelData();
@@ -470,8 +473,9 @@ void SceneGame::resetLevel(int state) {
             m_ghostRunner->resetLevel();
         } else {
             midp::ReferenceCountedPointer<GhostAnimationPlayback> const playback(
-                mode == LevelData::MODE_SPEED_RUN ? GhostAnimationPlayback::createForCurrentLevel()
-                                                  : GhostAnimationPlayback::createFromChallenge());
+                mode == LevelData::MODE_SPEED_RUN
+                    ? GhostAnimationPlayback::createForCurrentLevel(levels)
+                    : GhostAnimationPlayback::createFromChallenge());
             if (playback)
                 m_ghostRunner = new GameObjectGhost(m_map, playback);
         }
@@ -537,6 +541,18 @@ void SceneGame::updateEffectVolume(int dt) {
 // ---------------------------------------------------------------------------------------------
 // The world and the screens
 
+GameScreen* SceneGame::screenAt(int screen) const {
+    return validScreen(screen) ? m_screens[screen].get() : nullptr;
+}
+
+LevelServices SceneGame::getLevelServices() const {
+    return m_engine ? m_engine->getLevelServices() : LevelServices();
+}
+
+bool SceneGame::getTutorialBoxes() const {
+    return m_engine && m_engine->getTutorialBoxes();
+}
+
 m3g::World* SceneGame::getM3GWorld() const {
     return m_world;
 }
@@ -564,10 +580,6 @@ GameObject* SceneGame::getPlayerObject(int screen) const {
     return m_players[screen];
 }
 
-GameObject* SceneGame::getSinglePlayerObject() const {
-    return m_screenCount == 1 ? m_players[0].get() : nullptr;
-}
-
 void SceneGame::releasePlayerObjects() {
     for (auto& player : m_players)
         player = nullptr;
@@ -589,78 +601,41 @@ void SceneGame::removePlayerObject(GameObject* player) {
 }
 
 int SceneGame::getGameScreenState(int screen) const {
-    if (!validScreen(screen))
-        return 0;
-    if (GameScreen* s = m_screens[screen].get())
-        return s->getState();
-    return m_screenStates[screen];
+    GameScreen* s = screenAt(screen);
+    return s ? s->getState() : 0;
 }
 
 void SceneGame::setGameScreenState(int screen, int state) {
-    if (!validScreen(screen))
-        return;
-    if (GameScreen* s = m_screens[screen].get()) {
+    if (GameScreen* s = screenAt(screen)) {
         if (state == SCREEN_STATE_FAILED)
             s->playerFailed();
         else
             s->stateTransition(static_cast<GameScreen::ScreenState>(state));
-        return;
     }
-    m_screenStates[screen] = state;
 }
 
 void SceneGame::playerHurt(GameObject* player, bool /*flag*/) {
     for (int i = 0; i < m_screenCount; ++i) {
         if (!player || m_players[i].get() != player)
             continue;
-        ++m_hurtCounts[i];
         if (m_screens[i] && m_engine)
             m_screens[i]->startPainEffect(*m_engine->getQuadManager());
     }
 }
 
-int SceneGame::getPlayerHurtCount(int screen) const {
-    return validScreen(screen) ? m_hurtCounts[screen] : 0;
-}
-
 GameCamera* SceneGame::getGameCamera(int screen) const {
-    if (!validScreen(screen))
-        return nullptr;
-    if (GameScreen* s = m_screens[screen].get())
-        return s->getGameCamera();
-    return m_cameras[screen];
-}
-
-void SceneGame::setGameCamera(int screen, GameCamera* camera) {
-    if (validScreen(screen))
-        m_cameras[screen] = camera;
+    GameScreen* s = screenAt(screen);
+    return s ? s->getGameCamera() : nullptr;
 }
 
 GameObject* SceneGame::getCheckpoint(int screen) const {
-    if (!validScreen(screen))
-        return nullptr;
-    if (GameScreen* s = m_screens[screen].get())
-        return s->getCheckpointObject();
-    return m_checkpoints[screen];
+    GameScreen* s = screenAt(screen);
+    return s ? s->getCheckpointObject() : nullptr;
 }
 
 int SceneGame::getCheckpointFacing(int screen) const {
-    if (!validScreen(screen))
-        return 1;
-    if (GameScreen* s = m_screens[screen].get())
-        return s->getCheckpointFacing();
-    return m_checkpointFacings[screen];
-}
-
-void SceneGame::setCheckpoint(int screen, GameObject* checkpoint, int facing) {
-    if (!validScreen(screen))
-        return;
-    if (GameScreen* s = m_screens[screen].get()) {
-        s->setCheckpointObject(checkpoint, facing);
-        return;
-    }
-    m_checkpoints[screen] = checkpoint;
-    m_checkpointFacings[screen] = facing < 0 ? -1 : 1;
+    GameScreen* s = screenAt(screen);
+    return s ? s->getCheckpointFacing() : 1;
 }
 
 void SceneGame::createGameScreens() {
@@ -692,29 +667,8 @@ GameScreen* SceneGame::getGameScreen(int i) const {
 }
 
 void SceneGame::setCheckpointObject(int screen, GameObjectCheckpoint* checkpoint) {
-    if (!validScreen(screen))
-        return;
-    if (GameScreen* s = m_screens[screen].get()) {
+    if (GameScreen* s = screenAt(screen))
         s->setCheckpointObject(checkpoint);
-        return;
-    }
-    GameObject* const previous = m_checkpoints[screen];
-    m_checkpoints[screen] = checkpoint;
-    m_checkpointFacings[screen] = checkpoint ? checkpoint->getPlayerFacingDir() : 1;
-    if (previous && previous != checkpoint)
-        static_cast<GameObjectCheckpoint*>(previous)->updateDishSelection();
-    if (!multiplayerMode()) {
-        if (SyloMap* map = checkpoint ? checkpoint->getMap() : nullptr)
-            map->singlePlayerCheckpointActivated();
-    } else if (GameObject* player = m_players[screen].get()) {
-        player->checkpointActivated();
-    }
-    if (!checkpoint)
-        return;
-    if (SyloMap* map = checkpoint->getMap())
-        TallyManager::getInstance()->trackCheckpointTriggered(
-            map->getUniqueGameObjectID(checkpoint));
-    checkpointReached();
 }
 
 void SceneGame::resetCheckPointsLevel() {
@@ -722,16 +676,6 @@ void SceneGame::resetCheckPointsLevel() {
         if (screen)
             screen->setCheckpointObject(static_cast<GameObjectCheckpoint*>(nullptr));
     }
-    for (auto& checkpoint : m_checkpoints)
-        checkpoint = nullptr;
-}
-
-bool SceneGame::isCheckPointActive(GameObject const* checkpoint) const {
-    for (int i = 0; i < m_screenCount; ++i) {
-        if (checkpoint && getCheckpoint(i) == checkpoint)
-            return true;
-    }
-    return false;
 }
 
 int SceneGame::getScreenForPlayer(GameObject const* player) const {
@@ -746,12 +690,8 @@ void SceneGame::incNumCollectablesCollected(int screen) {
     if (!validScreen(screen))
         return;
     ++m_collectables[screen];
-    if (GameScreen* s = m_screens[screen].get()) {
+    if (GameScreen* s = screenAt(screen))
         s->incNumCollectablesCollected();
-        return;
-    }
-    if (GameObjectPlayer* player = GameObjectPlayer::fromObject(m_players[screen].get()))
-        player->incNumCollectablesCollected();
 }
 
 int SceneGame::getNumCollectablesCollected(int screen) const {
@@ -759,9 +699,8 @@ int SceneGame::getNumCollectablesCollected(int screen) const {
 }
 
 int SceneGame::getEffectScope(int screen) const {
-    if (GameScreen* s = getGameScreen(screen))
-        return s->getEffectScope();
-    return screen == 1 ? EFFECT_SCOPE_SECOND : EFFECT_SCOPE;
+    GameScreen* s = getGameScreen(screen);
+    return s ? s->getEffectScope() : 0;
 }
 
 bool SceneGame::getScreenLocalPosition(int screen, MathVector const& p, int& x, int& y) const {
@@ -770,7 +709,6 @@ bool SceneGame::getScreenLocalPosition(int screen, MathVector const& p, int& x, 
 }
 
 void SceneGame::playCutscene(int id) {
-    m_cutscenes.push_back(id);
     if (!m_started)
         return;
     DataCameraAnim* anim = m_map ? m_map->getCutscene(id) : nullptr;

@@ -4,10 +4,10 @@
 // level complete, the end-of-level choices and the upload wait), feeds touches and tilt to the
 // play screens, and saves the ghost and the progress at the finish.
 //
-// The game world and the play screens call it through the engine (AppEngine::getSceneGame).
-// Tests of the world may also build a level without the loader: they give the scene its world,
-// map and screen count and make the screens themselves; the calls the scene then only records
-// (completions, restarts, popups, cutscenes) can be read back.
+// The level's objects reach it as their host (LevelHost) through the level map it hands the
+// level to; the play screens hold it. Tests of the play screens may also build a level without
+// the loader: they give the scene its world, map and screen count and make the screens
+// themselves; a scene that was never started then opens no window over play.
 //
 // Threads: the loading thread runs run() (the map, data, screens and sounds, and the final
 // hand-over); the GL work of loading and everything else runs on the frame thread. The loading
@@ -23,6 +23,7 @@
 #include "game/SignalFilter.h"
 #include "game/world/GameObjectGhost.h"
 #include "game/world/InterpolationTimed.h"
+#include "game/world/LevelHost.h"
 #include "game/world/SyloMap.h"
 #include "microedition/ReferenceCounted.h"
 #include "microedition/Thread.h"
@@ -60,7 +61,7 @@ class PleaseWaitWindow;
 class Window;
 }  // namespace UI
 
-class SceneGame : public Scene, public UI::GameSceneLink {
+class SceneGame : public Scene, public UI::GameSceneLink, public LevelHost {
 public:
     enum GameState : int {
         STATE_NONE = 0,
@@ -159,6 +160,8 @@ public:
 
     // Start and restart of the level.
     void resetLevel(int state);
+    // The play screen's restart: counted (tests read the count); the level restarts once the
+    // scene has started.
     void userRestartingLevel();
     int getRestartRequests() const { return m_restartRequests; }
     void loadSounds();
@@ -166,21 +169,22 @@ public:
     void checkpointReached();
     GameObjectGhost* getGhostRunner() const { return m_ghostRunner.get(); }
 
+    // What the engine gives a level (none without an engine).
+    LevelServices getLevelServices() const;
+
     // The level's world group; null until the level's world exists.
-    m3g::World* getM3GWorld() const;
+    m3g::World* getM3GWorld() const override;
     void setM3GWorld(m3g::World* world);
 
     // One play screen, or two in split screen (clamped to that range).
-    int numGameScreens() const { return m_screenCount; }
+    int numGameScreens() const override { return m_screenCount; }
     void setNumGameScreens(int count);
-    // Gives the player to the first screen that has none; ignored when every screen has one.
-    void addPlayerObject(GameObject* player);
-    GameObject* getPlayerObject(int screen) const;
-    // Screen 0's player when there is exactly one play screen, else null.
-    GameObject* getSinglePlayerObject() const;
+    // The level's players, one per screen, kept for the screens the scene builds.
+    void addPlayerObject(GameObject* player) override;
+    GameObject* getPlayerObject(int screen) const override;
     // Lets go of every screen's player; the level's map must outlive its players.
     void releasePlayerObjects();
-    void removePlayerObject(GameObject* player);
+    void removePlayerObject(GameObject* player) override;
 
     // The level's map: the scene's own once it loads a level; a test's when set.
     SyloMap* getMap() const { return m_map; }
@@ -192,23 +196,18 @@ public:
     void destroyGameScreens();
     GameScreen* getGameScreen(int i) const;
 
-    // What the players ask of their play screens (see GameScreen); before the screens exist
-    // the scene keeps these itself.
-    static constexpr int SCREEN_STATE_FAILED = 4;
-    static constexpr int SCREEN_STATE_OVER = 5;
-    int getGameScreenState(int screen) const;
-    void setGameScreenState(int screen, int state);
-    void playerHurt(GameObject* player, bool flag);
-    int getPlayerHurtCount(int screen) const;
-    GameCamera* getGameCamera(int screen) const;
-    void setGameCamera(int screen, GameCamera* camera);
-    GameObject* getCheckpoint(int screen) const;
-    int getCheckpointFacing(int screen) const;
-    void setCheckpoint(int screen, GameObject* checkpoint, int facing);
+    // What the players ask of their play screens (see GameScreen); without the screen, its
+    // neutral answer (state 0, no camera, no checkpoint) and nothing done.
+    int getGameScreenState(int screen) const override;
+    void setGameScreenState(int screen, int state) override;
+    void playerHurt(GameObject* player, bool flag) override;
+    GameCamera* getGameCamera(int screen) const override;
+    GameObject* getCheckpoint(int screen) const override;
+    int getCheckpointFacing(int screen) const override;
 
     // The filtered device tilt (about -1 to 1) and how fast it changes (per second).
-    float getTilt() const { return m_tilt; }
-    float getTiltVelocity() const { return m_tiltVelocity; }
+    float getTilt() const override { return m_tilt; }
+    float getTiltVelocity() const override { return m_tiltVelocity; }
     float getAccelerometerTilt() const { return m_tilt; }
     float getAccelerometerTiltVelocity() const { return m_tiltVelocity; }
     void setTilt(float tilt, float velocity) {
@@ -222,38 +221,39 @@ public:
     void updateRaceTime(int dt);
     // The level's sound sequencer and pools; the sequencer is null until the level's sounds
     // are loaded (or a test sets one).
-    SoundSequencer* getSoundSequencer() const { return m_soundSequencer; }
+    SoundSequencer* getSoundSequencer() const override { return m_soundSequencer; }
     void setSoundSequencer(SoundSequencer* sequencer) { m_soundSequencer = sequencer; }
     SoundEventPoolManager* getSoundPoolManager() { return &m_soundPools; }
+    // The engine's game option.
+    bool getTutorialBoxes() const override;
 
     // A fight has begun: slow motion while the combat timer (ms) runs.
-    void startCombatTime() { m_combatTime = COMBAT_TIME; }
+    void startCombatTime() override { m_combatTime = COMBAT_TIME; }
     int getCombatTime() const { return m_combatTime; }
     void setGameTimeFactor(float factor);
     void clearGameTimeFactor();
     // The factor at once, with no easing (tests that drive the world at a set speed).
     void holdGameTimeFactor(float factor);
-    float getGameTimeFactor() const;
+    float getGameTimeFactor() const override;
 
     // The end of the level (the finish, a rival, the clock): results saved, then the fade to
-    // the level-complete screen. Counted for tests.
-    void completeLevel();
+    // the level-complete screen. Counted (the level tests and benchmarks read the count).
+    void completeLevel() override;
     int getLevelCompletions() const { return m_levelCompletions; }
     bool isNewBestTime() const { return m_newBestTime; }
 
-    void setCheckpointObject(int screen, GameObjectCheckpoint* checkpoint);
-    bool isCheckPointActive(GameObject const* checkpoint) const;
-    int getScreenForPlayer(GameObject const* player) const;
-    void incNumCollectablesCollected(int screen);
+    void setCheckpointObject(int screen, GameObjectCheckpoint* checkpoint) override;
+    int getScreenForPlayer(GameObject const* player) const override;
+    // The bags each screen's player collected in this run.
+    void incNumCollectablesCollected(int screen) override;
     int getNumCollectablesCollected(int screen) const;
-    int getEffectScope(int screen) const;
-    bool getScreenLocalPosition(int screen, MathVector const& p, int& x, int& y) const;
-    // Opens the tutorial text of the string id over play; the ids opened, in order.
-    void triggerPopupBox(int stringId);
-    std::vector<int> const& getPopupBoxes() const { return m_popupBoxes; }
-    // Plays the level map's camera animation (cutscene) id; the ids played, in order.
-    void playCutscene(int id);
-    std::vector<int> const& getCutscenes() const { return m_cutscenes; }
+    // 0 without the screen.
+    int getEffectScope(int screen) const override;
+    bool getScreenLocalPosition(int screen, MathVector const& p, int& x, int& y) const override;
+    // Opens the tutorial text of the string id over play (once the scene has started).
+    void triggerPopupBox(int stringId) override;
+    // Plays the level map's camera animation (cutscene) id (once the scene has started).
+    void playCutscene(int id) override;
     void startIntroCam();
     // The objective banner's two lines (NO_STRING when gone) and phase.
     void startTopMessage(int firstId, int secondId);
@@ -264,6 +264,9 @@ public:
 
     // --- States ---
     int getState() const { return m_state; }
+    bool isIntroCamera() const override { return m_state == STATE_INTRO_CAMERA; }
+    bool isRaceStart() const override { return m_state == STATE_RACE_START; }
+    bool isPlaying() const override { return m_state == STATE_PLAYING; }
     // Sets the state without its entry or exit (tests that drive the world directly).
     void setState(int state) { m_state = state; }
     int getPreviousState() const { return m_previousState; }
@@ -346,6 +349,8 @@ private:
     void renderTopMessage(midp::Graphics* g);
     void updateSound(int dt);
     void updateEffectVolume(int dt);
+    // The play screen of that index (of the two), null when it does not exist.
+    GameScreen* screenAt(int screen) const;
     // A window of the toolkit's type, made on the engine's store (null when not part of the
     // program).
     UI::Window* createWindow(int type);
@@ -426,17 +431,9 @@ private:
     std::shared_ptr<Pylon::PostChallenge> m_challengePost;
     std::shared_ptr<Pylon::PostStatRequest> m_statPost;
 
-    // What the scene keeps for tests that build a level without the loader.
     midp::ReferenceCountedPointer<GameObject> m_players[MAX_GAME_SCREENS];
-    int m_screenStates[MAX_GAME_SCREENS] = {};
-    int m_hurtCounts[MAX_GAME_SCREENS] = {};
-    GameCamera* m_cameras[MAX_GAME_SCREENS] = {};
-    GameObject* m_checkpoints[MAX_GAME_SCREENS] = {};
-    int m_checkpointFacings[MAX_GAME_SCREENS] = {1, 1};
     int m_collectables[MAX_GAME_SCREENS] = {};
     int m_restartRequests = 0;
     int m_levelCompletions = 0;
-    std::vector<int> m_popupBoxes;
-    std::vector<int> m_cutscenes;
     bool m_started = false;
 };

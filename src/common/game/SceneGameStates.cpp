@@ -232,8 +232,7 @@ void SceneGame::resetCheckpoint() {
 }
 
 void SceneGame::triggerPopupBox(int stringId) {
-    m_popupBoxes.push_back(stringId);
-    // Tests that drive the world without the scene's level only record the call.
+    // A scene that never started (tests of its play screens alone) opens no window.
     if (!m_started)
         return;
     auto* box = new UI::PopupBox(stringId);

@@ -40,7 +40,7 @@ Level* currentLevel() {
 
 void SceneGame::completeLevel() {
     ++m_levelCompletions;
-    // Tests that drive the world without the scene's level only count the call.
+    // A scene that never started (tests of its play screens alone) only counts the call.
     if (!m_started || !m_map)
         return;
     LevelData* levels = AppEngine::getLevelData();
@@ -61,13 +61,13 @@ void SceneGame::completeLevel() {
     if (ghost) {
         midp::ReferenceCountedPointer<midp::String> const name(
             new midp::String(LAST_GHOST_ANIMATION_FILENAME));
-        ghost->write(name);
+        ghost->write(name, getLevelServices());
     }
     if (newBest) {
         m_newBestTime = true;
         m_ghostRunner = nullptr;
         if (ghost)
-            ghost->write(nullptr);
+            ghost->write(nullptr, getLevelServices());
     }
     stateTransitionFade(STATE_LEVEL_COMPLETE);
 }
@@ -449,7 +449,8 @@ bool SceneGame::uploadSpeedrunStat() {
         return false;
     }
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(GhostAnimation::getCurrentLevelGhostFilename(), bytes))
+    if (!readWholeFile(GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData()),
+                       bytes))
         return false;
     m_statPost = Pylon::SessionService::get()->postStat(
         sessionToken(), m_engine->getPylonUserID(), Pylon::highscoreStatType(level), score, bytes);

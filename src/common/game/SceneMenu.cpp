@@ -76,6 +76,7 @@ constexpr float JERK_SPEED = 0.002f;
 // Anchors as the drawing calls give them (bit 2 centre, 4 right, 16 middle, 32 bottom).
 constexpr int ANCHOR_TOP_LEFT = 9;
 constexpr int ANCHOR_INTRO = 65;
+constexpr int ANCHOR_CAPTION = 66;  // centred, on the baseline
 constexpr int ANCHOR_TOP_CENTRE = 66;
 constexpr int ANCHOR_TOP_RIGHT = 12;
 
@@ -127,6 +128,8 @@ constexpr int windowTypeOf(int state) {
         case SceneMenu::GAME_COMPLETE_RESULTS:
             return WindowStore::END_OF_GAME_RESULTS;
         case SceneMenu::NO_STORAGE:
+        case SceneMenu::SAVE_ERROR:
+            // A save that failed is told in the storage notice's words: progress is not saved.
             return WindowStore::NO_STORAGE;
         default:
             return -1;
@@ -212,7 +215,20 @@ SceneMenu::ScreenHooks const& SceneMenu::getScreenHooks() {
     return g_hooks;
 }
 
-SceneMenu::SceneMenu(AppEngine* engine) : Scene(engine) {}
+// The states the windows ask for by the link's names.
+static_assert(UI::MenuSceneLink::STATE_NONE == SceneMenu::NONE);
+static_assert(UI::MenuSceneLink::STATE_ABOUT_TEXT == SceneMenu::ABOUT);
+static_assert(UI::MenuSceneLink::STATE_START_LEVEL == SceneMenu::TO_GAME);
+static_assert(UI::MenuSceneLink::STATE_CONFIRM_WEBSITE == SceneMenu::EXIT_TO_BROWSER_1);
+static_assert(UI::MenuSceneLink::STATE_CONFIRM_MORE_GAMES == SceneMenu::EXIT_TO_BROWSER_2);
+static_assert(UI::MenuSceneLink::STATE_CONFIRM_PRIVACY == SceneMenu::EXIT_TO_BROWSER_3);
+static_assert(UI::MenuSceneLink::STATE_CHALLENGE_CONFIRM == SceneMenu::CHALLENGE_CONF);
+static_assert(UI::MenuSceneLink::STATE_CONFIRM_ENABLE_SHARING == SceneMenu::ENABLE_SHARE_DATA_CONF);
+static_assert(UI::MenuSceneLink::STATE_CONFIRM_DISABLE_SHARING ==
+              SceneMenu::DISABLE_SHARE_DATA_CONF);
+
+SceneMenu::SceneMenu(AppEngine* engine)
+    : Scene(engine), m_introText(engine ? engine->getTextManager() : nullptr) {}
 
 SceneMenu::~SceneMenu() {
     if (m_engine->getSceneMenu() == this)
@@ -457,6 +473,11 @@ void SceneMenu::initState() {
         case PENDING_CHALLENGES:
             setupNextPendingChallengeNotification();
             break;
+        case SAVE_ERROR:
+            // Told once: the saves that fail after this say nothing more.
+            engine.setSaveFileErrorTold();
+            m_stateWindow = openWindow(type);
+            break;
         case LAUNCHING_CHALLENGE:
             m_challengeLaunchStep = 0;
             break;
@@ -560,7 +581,6 @@ void SceneMenu::updateState(int dt) {
         case LOADING:
             updateLoading(dt);
             break;
-        case SAVE_ERROR:
         case MORE_GAMES:
             break;
         case TITLE:
@@ -601,6 +621,7 @@ void SceneMenu::updateState(int dt) {
             if (commonPhases())
                 engine.changeScene(SCENE_GAME);
             break;
+        case SAVE_ERROR:
         case UNLOCKABLES:
         case LANGUAGE:
         case EXIT_TO_BROWSER_1:
@@ -715,6 +736,9 @@ void SceneMenu::actOnWindowResult(int result) {
         case NO_STORAGE:
             stateTransition(TITLE);
             stateDeactivate();
+            break;
+        case SAVE_ERROR:
+            stateTransitionFade(m_targetState);
             break;
         case EXIT_TO_BROWSER_1:
         case EXIT_TO_BROWSER_2:
@@ -1023,8 +1047,11 @@ void SceneMenu::renderGameIntro(midp::Graphics* g) {
     TextManager* text = engine.getTextManager();
     quads->render(g);
     m_introText.draw(g, 40, 80, ANCHOR_INTRO);
-    text->drawString(g, S::INTRO_CAPTION_1, INTRO_FONT, 280, 360, ANCHOR_INTRO);
-    text->drawString(g, S::INTRO_CAPTION_2, INTRO_FONT, 310, 400, ANCHOR_INTRO);
+    // The captions stand in the middle of the screen: left-aligned at 280 and 310 they sat about
+    // x = 400, off the centre of the landscape screen.
+    int const middle = engine.getWidth() / 2;
+    text->drawString(g, S::INTRO_CAPTION_1, INTRO_FONT, middle, 360, ANCHOR_CAPTION);
+    text->drawString(g, S::INTRO_CAPTION_2, INTRO_FONT, middle, 400, ANCHOR_CAPTION);
     quads->render(g, INTRO_SCOPE);
     if (quads->getAnimCurrentFrameIndex(0) != INTRO_LAST_KEY && !quads->isAnimating(0)) {
         text->drawString(g, S::PROMPT_TAP_TO_CONTINUE, INTRO_PROMPT_FONT, engine.getWidth() - 50,
@@ -1518,7 +1545,6 @@ void SceneMenu::render(midp::Graphics* g) {
             g->setColor(0xFFFFFF);
             g->fillRect(0, 0, width, height);
             break;
-        case SAVE_ERROR:
         case MEDIA_PICKER:
         case MORE_GAMES:
         case EXIT:

@@ -77,15 +77,6 @@ public:
         LAUNCHING_CHALLENGE = 35,
         CHALLENGE_FAILED = 36,
         NO_STORAGE = 37,
-        // The names the toolkit's windows use for the states they ask for.
-        STATE_NONE = NONE,
-        STATE_ABOUT_TEXT = ABOUT,
-        STATE_START_LEVEL = TO_GAME,
-        STATE_CONFIRM_WEBSITE = EXIT_TO_BROWSER_1,
-        STATE_CONFIRM_MORE_GAMES = EXIT_TO_BROWSER_2,
-        STATE_CONFIRM_PRIVACY = EXIT_TO_BROWSER_3,
-        STATE_CONFIRM_ENABLE_SHARING = ENABLE_SHARE_DATA_CONF,
-        STATE_CONFIRM_DISABLE_SHARING = DISABLE_SHARE_DATA_CONF,
     };
     static constexpr int STATE_COUNT = 38;
 
@@ -134,7 +125,9 @@ public:
         stateTransition(static_cast<MenuState>(state), false);
     }
     void stateTransitionFade(MenuState state) { stateTransition(state, true); }
-    void stateTransitionFade(int state) { stateTransition(static_cast<MenuState>(state), true); }
+    void stateTransitionFade(int state) override {
+        stateTransition(static_cast<MenuState>(state), true);
+    }
     void stateDeactivate();
     void stateActivate();
     void processMenuSelect();

@@ -52,12 +52,18 @@ public:
 
     bool isAutoStart() const { return m_autoStart.load(); }
     int getLoadingStep() const { return m_loadingStep.load(); }
+    // The tables, assets and sounds are read and the auto-start file checked: only the
+    // splash's time may be left.
+    bool isLoadingDone() const { return m_loadingStep.load() >= LOADED_STEP; }
     int getLoaderControl() const { return m_loaderControl.load(); }
     int getElapsed() const { return m_elapsed; }
     int getShownTime() const { return m_shownTime.load(); }
     bool hasLoadingThread() const;
 
 private:
+    // The loader's step once everything is read.
+    static constexpr int LOADED_STEP = 4;
+
     void updateLoading(int dt);
     void loadStartupData();
     // Yields until the condition holds or the scene is being ended; false when ended.

@@ -1,10 +1,11 @@
 #include "generic/AnimationManager.h"
 
-#include "game/AppEngine.h"
 #include "generic/ResourceManager.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/Graphics.h"
 #include "microedition/Image.h"
+
+#include <atomic>
 
 namespace {
 
@@ -13,9 +14,11 @@ constexpr int COLOR_RESOURCE = 197;
 constexpr int IMAGE_RESOURCE = 199;
 constexpr int IMAGE_RES_COUNT = resources::countOf(resources::IMAGE_RES_IDS);
 
-AnimationManagerData* engineData() {
-    AppEngine* engine = AppEngine::getCanvas();
-    return engine ? engine->getAnimManData() : nullptr;
+// The data constructAnimationManager built last, until it goes.
+std::atomic<AnimationManagerData*> s_current{nullptr};
+
+AnimationManagerData* currentData() {
+    return s_current.load();
 }
 
 int imageSlotOf(int resourceId) {
@@ -32,19 +35,6 @@ void zero(midp::array<T>& values) {
         value = T();
 }
 
-// Opens a bundle file as a data stream and runs the reader on it; false when it is missing.
-template <typename Read>
-bool readResource(int resourceId, Read const& read) {
-    midp::ReferenceCountedPointer<midp::InputStream> stream(
-        ResourceManager::loadBinaryFile(resourceId));
-    if (!stream)
-        return false;
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(stream));
-    bool const ok = read(*in);
-    in->close();
-    return ok;
-}
-
 // The frame index of an animation's frame, or -1 outside the tables.
 int frameIndex(AnimationManagerData const& data, int animation, int frame) {
     animation &= ~AnimationManager::ID_FLAG;
@@ -58,6 +48,8 @@ int frameIndex(AnimationManagerData const& data, int animation, int frame) {
 }  // namespace
 
 AnimationManagerData::~AnimationManagerData() {
+    AnimationManagerData* self = this;
+    s_current.compare_exchange_strong(self, nullptr);
     for (AnimPlayer*& player : players) {
         delete player;
         player = nullptr;
@@ -84,10 +76,11 @@ void AnimationManager::constructAnimationManager(AnimationManagerData& data) {
     data.images = midp::array<midp::array<midp::Image*>>(1);
     data.images[0] = midp::array<midp::Image*>(IMAGE_RES_COUNT);
     data.currentImageSet = 0;
+    s_current.store(&data);
 }
 
 bool AnimationManager::loadAnimFile(AnimationManagerData& data, ResourceManager&) {
-    bool const ok = readResource(
+    bool const ok = ResourceManager::readDataFile(
         ANIMDATA_RESOURCE, [&data](midp::DataInputStream& in) { return readAnimFile(data, in); });
     if (!ok)
         zero(data.frameCounts);
@@ -95,7 +88,7 @@ bool AnimationManager::loadAnimFile(AnimationManagerData& data, ResourceManager&
 }
 
 bool AnimationManager::loadSubimageFile(AnimationManagerData& data, ResourceManager&) {
-    bool const ok = readResource(
+    bool const ok = ResourceManager::readDataFile(
         IMAGE_RESOURCE, [&data](midp::DataInputStream& in) { return readSubimageFile(data, in); });
     if (!ok) {
         for (AnimationManagerData::SubImage& record : data.subImages)
@@ -105,7 +98,7 @@ bool AnimationManager::loadSubimageFile(AnimationManagerData& data, ResourceMana
 }
 
 bool AnimationManager::loadColorsFile(AnimationManagerData& data, ResourceManager&) {
-    bool const ok = readResource(
+    bool const ok = ResourceManager::readDataFile(
         COLOR_RESOURCE, [&data](midp::DataInputStream& in) { return readColorsFile(data, in); });
     if (!ok)
         data.colours = midp::array<signed char>();
@@ -211,12 +204,12 @@ bool AnimationManager::loadImage(AnimationManagerData& data, ResourceManager& re
 }
 
 bool AnimationManager::loadImage(ResourceManager& resources, int resourceId) {
-    AnimationManagerData* data = engineData();
+    AnimationManagerData* data = currentData();
     return data && loadImage(*data, resources, resourceId);
 }
 
 void AnimationManager::unloadImage(int resourceId) {
-    AnimationManagerData* data = engineData();
+    AnimationManagerData* data = currentData();
     int const slot = imageSlotOf(resourceId);
     if (!data || slot < 0 || data->images.length == 0 || slot >= data->images[0].length)
         return;
@@ -226,7 +219,7 @@ void AnimationManager::unloadImage(int resourceId) {
 }
 
 int AnimationManager::getAnimFrameCount(int animation) {
-    AnimationManagerData* data = engineData();
+    AnimationManagerData* data = currentData();
     animation &= ~ID_FLAG;
     if (!data || animation < 0 || animation >= data->frameCounts.length)
         return -1;
@@ -234,13 +227,13 @@ int AnimationManager::getAnimFrameCount(int animation) {
 }
 
 int AnimationManager::getAnimFrameDuration(int animation, int frame) {
-    AnimationManagerData* data = engineData();
+    AnimationManagerData* data = currentData();
     int const index = data ? frameIndex(*data, animation, frame) : -1;
     return index < 0 ? 0 : data->durations[index];
 }
 
 void AnimationManager::setColor(midp::Graphics* g, int colour) {
-    AnimationManagerData* data = engineData();
+    AnimationManagerData* data = currentData();
     if (!g || !data || colour < 0 || colour * 3 + 2 >= data->colours.length)
         return;
     g->setColor(static_cast<unsigned char>(data->colours[colour * 3]),
@@ -256,7 +249,7 @@ void AnimationManager::drawAnimFrame(midp::Graphics* g, int animation, int frame
 
 void AnimationManager::drawNormalAnimFrame(midp::Graphics* g, int animation, int frame, int x,
                                            int y) {
-    AnimationManagerData* data = engineData();
+    AnimationManagerData* data = currentData();
     int const f = data && g ? frameIndex(*data, animation, frame) : -1;
     if (f < 0)
         return;
@@ -291,7 +284,7 @@ void AnimationManager::drawNormalAnimFrame(midp::Graphics* g, int animation, int
 }
 
 void AnimationManager::drawPrimitive(midp::Graphics* g, int x, int y, int slot, int kind) {
-    AnimationManagerData* data = engineData();
+    AnimationManagerData* data = currentData();
     if (!g || !data || slot < 0 || slot + getNumAttributes(kind) > data->primitiveData.length)
         return;
     midp::array<short> const& s = data->primitiveData;

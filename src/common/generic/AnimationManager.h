@@ -1,8 +1,9 @@
 // Small frame-by-frame 2D animations made of drawing primitives (image regions, rectangles,
 // ellipses, lines, triangles, a colour change) from the compact tables "animdata.bin",
 // "image.bin" and "color.bin": the running figure of the loading screens and the menu's flat
-// loading colours. AnimationManager is a set of static operations over the engine's one
-// AnimationManagerData; AnimPlayer plays one animation over time.
+// loading colours. AnimationManager is a set of static operations over the one
+// AnimationManagerData it built last (the engine's, which builds it when it is made) until that
+// data goes; AnimPlayer plays one animation over time.
 #pragma once
 
 #include "microedition/JArray.h"
@@ -74,6 +75,7 @@ public:
     // The animation id bit that getAnimFrameCount and getAnimFrameDuration ignore.
     static constexpr int ID_FLAG = 0x4000;
 
+    // Gives the data its tables and makes it the data the operations below work on.
     static void constructAnimationManager(AnimationManagerData& data);
     // Each reads its bundle file; false (and that table empty) when it is missing or does not
     // fit the tables.
@@ -86,13 +88,14 @@ public:
     static bool readColorsFile(AnimationManagerData& data, midp::DataInputStream& in);
 
     // Loads the image of a resource id of ResourceManager::IMAGE_RES_IDS into its slot; false
-    // for any other id. An image already there stays. The second form uses the engine's data.
+    // for any other id. An image already there stays. The second form uses the current data.
     static bool loadImage(AnimationManagerData& data, ResourceManager& resources, int resourceId);
     static bool loadImage(ResourceManager& resources, int resourceId);
-    // Releases that slot's image (the engine's data).
+    // Releases that slot's image (the current data).
     static void unloadImage(int resourceId);
 
-    // On the engine's data: -1 unless the id (without ID_FLAG) is 0, 1 or 2.
+    // On the current data (none: nothing, -1, 0): -1 unless the id (without ID_FLAG) is 0, 1
+    // or 2.
     static int getAnimFrameCount(int animation);
     // 0 for a frame outside the animation.
     static int getAnimFrameDuration(int animation, int frame);

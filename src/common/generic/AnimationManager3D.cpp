@@ -34,16 +34,10 @@ void AnimationManager3D::clear() {
 }
 
 bool AnimationManager3D::loadAnimFile(ResourceManager&) {
-    midp::ReferenceCountedPointer<midp::InputStream> stream(
-        ResourceManager::loadBinaryFile(ANIM3D_RESOURCE));
-    if (!stream) {
-        clear();
-        return false;
-    }
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(stream));
-    bool const ok = loadAnimFile(*in);
-    in->close();
-    return ok;
+    // Reading clears the tables first; a missing file leaves them clear too.
+    clear();
+    return ResourceManager::readDataFile(
+        ANIM3D_RESOURCE, [this](midp::DataInputStream& in) { return loadAnimFile(in); });
 }
 
 bool AnimationManager3D::loadAnimFile(midp::DataInputStream& in) {

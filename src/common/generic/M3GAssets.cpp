@@ -433,14 +433,9 @@ void M3GAssets::clear() {
 void M3GAssets::loadData() {
     if (m_loaded)
         return;
-    midp::ReferenceCountedPointer<midp::InputStream> stream(ResourceManager::loadBinaryFile(202));
-    if (!stream) {
-        m_loaded = true;
-        return;
-    }
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(stream));
-    loadData(*in);
-    in->close();
+    ResourceManager::readDataFile(202, [this](midp::DataInputStream& in) { return loadData(in); });
+    // A missing registry counts as loaded too: there is nothing to read.
+    m_loaded = true;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "generic/ResourceNames.h"
 #include "generic/ResourceTables.h"
+#include "microedition/DataInputStream.h"
 #include "microedition/InputStream.h"
 #include "microedition/JArray.h"
 
@@ -40,6 +41,19 @@ public:
     // The file of a resource id, the documents folder first, then the bundle; null when
     // neither has it or the id is outside the table. The caller owns the stream.
     static midp::InputStream* loadBinaryFile(int resourceId);
+    // Opens the file as a data stream, runs `read(midp::DataInputStream&)` on it and closes
+    // it: false when the file is missing, otherwise what `read` returns.
+    template <typename Read>
+    static bool readDataFile(int resourceId, Read const& read) {
+        midp::ReferenceCountedPointer<midp::InputStream> const file(loadBinaryFile(resourceId));
+        if (!file)
+            return false;
+        midp::ReferenceCountedPointer<midp::DataInputStream> const in(
+            new midp::DataInputStream(file.get()));
+        bool const ok = read(*in);
+        in->close();
+        return ok;
+    }
 
     // The file's root objects, each holding one reference the caller releases; empty when the
     // file is missing or not a scene file.

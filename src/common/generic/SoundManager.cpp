@@ -42,14 +42,8 @@ SoundManager::~SoundManager() {
 }
 
 bool SoundManager::loadData() {
-    midp::ReferenceCountedPointer<midp::InputStream> stream(
-        ResourceManager::loadBinaryFile(SOUNDEVENTS_RESOURCE));
-    if (!stream)
-        return false;
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(stream));
-    bool const ok = loadData(*in);
-    in->close();
-    return ok;
+    return ResourceManager::readDataFile(
+        SOUNDEVENTS_RESOURCE, [this](midp::DataInputStream& in) { return loadData(in); });
 }
 
 bool SoundManager::loadData(midp::DataInputStream& in) {

@@ -247,6 +247,10 @@ void BGMusic::update(int dt) {
             m_soundManager.loadEvent(track);
             m_soundManager.addPlayerListener(track, this);
             m_playingHandle = m_soundManager.playEvent(track, 1.0f);
+            // The track loops in its player, which reads on from its start into the same
+            // buffers: starting it again after its end would take a new output and a second of
+            // silence each time round.
+            m_soundManager.setLoopCountEvent(m_playingHandle, -1);
             m_state = STATE_PLAYING;
             applyPendingLocked();
         }

@@ -1,7 +1,8 @@
 // Plays the game's background music on a thread of its own, so that loading, unloading and
 // waiting for the audio system never stall the frame thread. The scenes and the level's music
-// cues ask for a track (a sound event); suspension stops and unloads it, and it waits while
-// another application plays audio, asking again every 250 ms.
+// cues ask for a track (a sound event), which loops in its player until another is asked for;
+// suspension stops and unloads it, and it waits while another application plays audio, asking
+// again every 250 ms.
 //
 // Threads: the music thread ticks update every 100 ms; suspend, resume, playMusic and beQuiet
 // come from the frame thread; the players' reports come from the audio system's threads. All of

@@ -1,12 +1,14 @@
 #include "support/QuadManager.h"
 
-#include "game/AppEngine.h"
+#include "generic/M3GAssets.h"
+#include "generic/ResourceManager.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/Graphics.h"
 #include "microedition/Thread.h"
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Camera.h"
+#include "support/DrawnLayout.h"
 #include "support/QuadTables.h"
 
 #include <algorithm>
@@ -51,7 +53,11 @@ private:
 
 }  // namespace
 
-QuadManager::QuadManager() : m_world(new m3g::World()), m_camera(new m3g::Camera()) {
+QuadManager::QuadManager(ResourceManager* resources, M3GAssets* assets)
+    : m_world(new m3g::World()),
+      m_camera(new m3g::Camera()),
+      m_resources(resources),
+      m_assets(assets) {
     m_camera->setParallel(1024, 0.75f, -10, 10);
     m_camera->setOrientation(90, 0, 0, 1);
     m_camera->setTranslation(512, -384, 0);
@@ -428,11 +434,11 @@ void QuadManager::ensureTextureLoaded(QuadTexture& texture) {
         return;
     QuadImage& image = m_images[static_cast<size_t>(texture.image)];
     if (!image.image) {
-        // Without an engine there is no bundle to load from (the file's readers run alone).
-        AppEngine* engine = AppEngine::getCanvas();
-        if (!engine)
+        // Without a resource manager there is no bundle to load from (the file's readers run
+        // alone).
+        if (!m_resources)
             return;
-        m3g::Image2D* loaded = engine->getResourceManager()->loadM3GImage2D(image.resourceId);
+        m3g::Image2D* loaded = m_resources->loadM3GImage2D(image.resourceId);
         // An empty image has no size to measure texture coordinates in.
         if (loaded && (loaded->getWidth() <= 0 || loaded->getHeight() <= 0)) {
             midp::DECREF(loaded);
@@ -572,9 +578,8 @@ void QuadManager::removeRawChild(m3g::Node* node) {
 }
 
 m3g::CompositingMode* QuadManager::flatCompositingMode() const {
-    M3GAssets* assets = AppEngine::getM3GAssets();
     m3g::CompositingMode* mode =
-        assets ? assets->getCompositingMode(FLAT_COMPOSITING_MODE) : nullptr;
+        m_assets ? m_assets->getCompositingMode(FLAT_COMPOSITING_MODE) : nullptr;
     if (mode)
         return mode;
     // Without the registry's entry a flat quad would replace the frame and test depth; it
@@ -868,6 +873,28 @@ void QuadManager::render(midp::Graphics* g, int scope) {
     m_camera->setScope(scope);
     g3d->render(m_world);
     g3d->releaseTarget();
+    if (layout::Listener* listener = layout::listener())
+        reportDrawn(*listener, scope);
+}
+
+void QuadManager::reportDrawn(layout::Listener& listener, int scope) const {
+    for (int quad = 0; quad < getMeshCount(); ++quad) {
+        QuadMesh const& mesh = m_meshes[static_cast<size_t>(quad)];
+        bool shown = mesh.node && mesh.node->isRenderingEnabled() && (mesh.scope & scope) != 0 &&
+                     mesh.alpha > 0;
+        for (int g = mesh.group; shown && g >= 0 && g < getGroupCount();
+             g = m_groups[static_cast<size_t>(g)].parent) {
+            QuadGroup const& group = m_groups[static_cast<size_t>(g)];
+            shown = group.node && group.node->isRenderingEnabled();
+        }
+        if (!shown)
+            continue;
+        layout::DrawnQuad drawn;
+        drawn.mesh = quad;
+        drawn.scope = scope;
+        getMeshBounds(quad, drawn.box.x, drawn.box.y, drawn.box.width, drawn.box.height);
+        listener.drawn(drawn);
+    }
 }
 
 void QuadManager::setViewport(int, int, int width, int height, int rotation) {

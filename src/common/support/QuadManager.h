@@ -3,7 +3,8 @@
 // own scene graph (a world seen through a parallel camera in landscape pixels). The game
 // loads and frees groups of quads, moves, sizes, tints, shows and hides them by index, asks
 // where they lie, plays their keyframe animations (AnimPlayerQuad) and draws the world, or
-// the part a scope mask selects, over the current frame. The application engine holds one.
+// the part a scope mask selects, over the current frame. The application engine holds one, over
+// its resource manager (the images) and asset registry (the flat quads' compositing mode).
 //
 // Indices outside the tables are ignored by setters and give 0, false or null from queries.
 // Loading threads build quads while the frame thread draws: every change of the world's
@@ -24,11 +25,15 @@
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/m3g/World.h"
 #include "support/AnimPlayerQuad.h"
+#include "support/DrawnLayout.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class M3GAssets;
+class ResourceManager;
 
 namespace midp {
 class DataInputStream;
@@ -105,7 +110,9 @@ struct QuadMesh {
 
 class QuadManager {
 public:
-    QuadManager();
+    // Over the resource manager its images load from and the asset registry (neither owned;
+    // null: no images load, and flat quads blend like textured ones).
+    explicit QuadManager(ResourceManager* resources = nullptr, M3GAssets* assets = nullptr);
     ~QuadManager();
     QuadManager(QuadManager const&) = delete;
     QuadManager& operator=(QuadManager const&) = delete;
@@ -188,6 +195,8 @@ public:
     void threadUnlock();
 
 private:
+    // The quads a render of the scope drew, to the layout listener (support/DrawnLayout.h).
+    void reportDrawn(layout::Listener& listener, int scope) const;
     bool readQuadData(midp::DataInputStream& in, int W, int H);
     bool checkTables() const;
     void clearTables();
@@ -201,6 +210,8 @@ private:
     std::atomic<int32_t> m_quadLock{0};
     midp::ReferenceCountedPointer<m3g::World> m_world;
     midp::ReferenceCountedPointer<m3g::Camera> m_camera;
+    ResourceManager* m_resources;
+    M3GAssets* m_assets;
     std::vector<midp::ReferenceCountedPointer<m3g::CompositingMode>> m_compositingModes;
     std::vector<QuadImage> m_images;
     std::vector<QuadTexture> m_textures;

@@ -1,24 +1,20 @@
 #include "support/SoundEventPoolManager.h"
 
-#include "game/AppEngine.h"
 #include "generic/ResourceManager.h"
 #include "generic/SoundManager.h"
 #include "microedition/DataInputStream.h"
+#include "util/GameRandom.h"
 
 namespace {
 constexpr int SOUNDPOOLS_RESOURCE = 224;
 constexpr int LOOKUP_COUNT = resources::countOf(resources::SOUND_EVENT_LOOKUP);
 }  // namespace
 
-SoundEventPoolManager::SoundEventPoolManager() {
-    AppEngine* engine = AppEngine::getCanvas();
-    midp::ReferenceCountedPointer<midp::InputStream> stream(
-        ResourceManager::loadBinaryFile(SOUNDPOOLS_RESOURCE));
-    if (!stream)
-        return;
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(stream));
-    loadData(*in, engine ? engine->getSoundManager() : nullptr);
-    in->close();
+SoundEventPoolManager::SoundEventPoolManager(SoundManager* sounds, util::GameRandom* random)
+    : m_sounds(sounds), m_random(random) {
+    ResourceManager::readDataFile(SOUNDPOOLS_RESOURCE, [this](midp::DataInputStream& in) {
+        return loadData(in, m_sounds);
+    });
 }
 
 SoundEventPoolManager::~SoundEventPoolManager() {
@@ -72,14 +68,12 @@ int SoundEventPoolManager::getRandomSoundEventID(int pool, int set, int lastEven
     if (n < 1)
         return -1;  // a random pick from nothing
     midp::array<int> const& events = m_pools[pool][set];
-    AppEngine* engine = AppEngine::getCanvas();
-    int const i = engine ? engine->rand(0, n - 1) : 0;
+    int const i = m_random ? m_random->rand(0, n - 1) : 0;
     return events[i] == lastEventId ? events[(i + 1) % n] : events[i];
 }
 
 void SoundEventPoolManager::unloadSounds() {
-    AppEngine* engine = AppEngine::getCanvas();
-    SoundManager* sounds = engine ? engine->getSoundManager() : nullptr;
+    SoundManager* sounds = m_sounds;
     for (midp::array<midp::array<int>>& pool : m_pools) {
         for (midp::array<int>& set : pool) {
             if (sounds) {

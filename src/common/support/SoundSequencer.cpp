@@ -1,7 +1,7 @@
 #include "support/SoundSequencer.h"
 
-#include "game/SceneGame.h"
 #include "game/world/GameObject.h"
+#include "game/world/LevelHost.h"
 #include "generic/ResourceManager.h"
 #include "generic/SoundManager.h"
 #include "microedition/DataInputStream.h"
@@ -190,7 +190,7 @@ void SequencerTrackPlayer::update(int dt) {
 
 // The sequencer.
 
-SoundSequencer::SoundSequencer(SceneGame* scene, SoundManager& sounds, SoundEventPoolManager& pools)
+SoundSequencer::SoundSequencer(LevelHost* scene, SoundManager& sounds, SoundEventPoolManager& pools)
     : m_scene(scene), m_sounds(sounds), m_pools(pools) {
     for (SequencerTrackPlayer*& player : m_players)
         player = new SequencerTrackPlayer(this);
@@ -215,16 +215,10 @@ void SoundSequencer::clearTracks() {
 }
 
 bool SoundSequencer::loadData() {
-    midp::ReferenceCountedPointer<midp::InputStream> stream(
-        ResourceManager::loadBinaryFile(SEQUENCER_RESOURCE));
-    if (!stream) {
-        clearTracks();
-        return false;
-    }
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(stream));
-    bool const ok = loadData(*in);
-    in->close();
-    return ok;
+    // Reading clears the tracks first; a missing file leaves them clear too.
+    clearTracks();
+    return ResourceManager::readDataFile(
+        SEQUENCER_RESOURCE, [this](midp::DataInputStream& in) { return loadData(in); });
 }
 
 bool SoundSequencer::loadData(midp::DataInputStream& in) {

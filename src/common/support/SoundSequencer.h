@@ -10,7 +10,7 @@
 
 class GameObject;
 class GameObjectPlayer;
-class SceneGame;
+class LevelHost;
 class SoundEventPoolManager;
 class SoundManager;
 
@@ -20,13 +20,13 @@ class DataInputStream;
 
 class SoundSequencer;
 
-// What the sequencer asks of the play screens' runners, answered by functions the game scene
-// installs when it builds the sequencer (the runners and their screens come with the game scene
-// and the player objects; tests answer with their own). Without an answer a footstep finds no
-// runner and sounds surface 0.
+// What the sequencer asks of the play screens' runners, answered by functions installed after
+// it is built (the runners and their screens come with the game scene and the player objects;
+// tests answer with their own). Without an answer a footstep finds no runner and sounds
+// surface 0.
 struct SequencerWorld {
     // The runner of a play screen, or null.
-    GameObjectPlayer* (*screenPlayer)(SceneGame* scene, int screen) = nullptr;
+    GameObjectPlayer* (*screenPlayer)(LevelHost* scene, int screen) = nullptr;
     // The surface material (0 to 7) the runner stands on.
     int (*currentMaterial)(GameObjectPlayer const* player) = nullptr;
 };
@@ -126,7 +126,8 @@ class SoundSequencer {
 public:
     static constexpr int PLAYER_COUNT = 10;
 
-    SoundSequencer(SceneGame* scene, SoundManager& sounds, SoundEventPoolManager& pools);
+    // For the game scene (null: none), which it asks for its play screens.
+    SoundSequencer(LevelHost* scene, SoundManager& sounds, SoundEventPoolManager& pools);
     ~SoundSequencer();
     SoundSequencer(SoundSequencer const&) = delete;
     SoundSequencer& operator=(SoundSequencer const&) = delete;
@@ -158,7 +159,7 @@ public:
 private:
     void clearTracks();
 
-    SceneGame* m_scene;
+    LevelHost* m_scene;
     SoundManager& m_sounds;
     SoundEventPoolManager& m_pools;
     SequencerWorld m_world;

@@ -1,5 +1,7 @@
 #include "text/CachedStringRenderer.h"
 
+#include "support/DrawnLayout.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -47,20 +49,11 @@ void CachedStringRenderer::bufferedDrawString(midp::Graphics* g, midp::String* t
     if (width < 1 || height < 1 || width > INT_MAX || height > INT_MAX)
         return;
 
-    int64_t left = int64_t{x} - l;
-    if (anchor & midp::Graphics::HCENTER) {
-        left -= w / 2;
-    } else if (anchor & midp::Graphics::RIGHT) {
-        left -= w;
-    }
-    int64_t top = int64_t{y} - t;
-    if (anchor & midp::Graphics::VCENTER) {
-        top -= h / 2;
-    } else if (anchor & midp::Graphics::BOTTOM) {
-        top -= h;
-    } else if (anchor & 0x40) {
-        top -= m_renderer->getBaselinePosition();
-    }
+    int64_t left = 0;
+    int64_t top = 0;
+    layout::placeBox(x, y, anchor, w, h, m_renderer->getBaselinePosition(), left, top);
+    left -= l;
+    top -= t;
 
     int slot = -1;
     for (size_t i = 0; i < m_records.size() && slot < 0; ++i) {

@@ -2,6 +2,7 @@
 
 #include "generic/ResourceManager.h"
 #include "microedition/DataInputStream.h"
+#include "support/DrawnLayout.h"
 #include "text/FontIPhoneUIFont.h"
 #include "text/LocaleManager.h"
 #include "text/SystemStringRendererIPhone.h"
@@ -374,17 +375,52 @@ int TextManager::getLineHeight(int font) const {
     return renderer ? renderer->getHeight() : 0;
 }
 
+namespace {
+
+// Tells the layout listener, when there is one, where a line of text is drawn.
+void reportDrawn(midp::Graphics* g, StringRenderer& renderer, midp::String* text, int offset,
+                 int length, int font, int x, int y, int anchor) {
+    layout::Listener* const listener = layout::listener();
+    if (!listener || !text || offset < 0 || length < 0 || offset > text->length() - length)
+        return;
+    int const width = renderer.substringWidth(text, offset, length);
+    int const height = renderer.getHeight() - renderer.getLeading();
+    int64_t left = 0;
+    int64_t top = 0;
+    layout::placeBox(x, y, anchor, width, height, renderer.getBaselinePosition(), left, top);
+    midp::ReferenceCountedPointer<midp::String> const line(
+        text->substring(offset, offset + length));
+    layout::DrawnText drawn;
+    drawn.text = line->toUTF8();
+    drawn.font = font;
+    drawn.box = {static_cast<int>(left), static_cast<int>(top), width, height};
+    drawn.baseline = renderer.getBaselinePosition();
+    if (g)
+        drawn.clip = {g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight()};
+    listener->drawn(drawn);
+}
+
+}  // namespace
+
 void TextManager::drawString(midp::Graphics* g, midp::String* text, int font, int x, int y,
                              int anchor) const {
     midp::ReferenceCountedHardReference hold(text);
-    if (StringRenderer* const renderer = getStringRenderer(font))
+    if (StringRenderer* const renderer = getStringRenderer(font)) {
+        if (text)
+            reportDrawn(g, *renderer, text, 0, text->length(), font, x, y, anchor);
         renderer->drawString(g, text, x, y, anchor);
+    }
 }
 
 void TextManager::drawString(midp::Graphics* g, midp::StringBuffer* text, int font, int x, int y,
                              int anchor) const {
-    if (StringRenderer* const renderer = getStringRenderer(font))
+    if (StringRenderer* const renderer = getStringRenderer(font)) {
+        if (text && layout::listener()) {
+            midp::ReferenceCountedPointer<midp::String> const whole(text->toString());
+            reportDrawn(g, *renderer, whole, 0, whole->length(), font, x, y, anchor);
+        }
         renderer->drawString(g, text, x, y, anchor);
+    }
 }
 
 void TextManager::drawString(midp::Graphics* g, int id, int font, int x, int y, int anchor) const {
@@ -394,6 +430,8 @@ void TextManager::drawString(midp::Graphics* g, int id, int font, int x, int y, 
 void TextManager::drawSubString(midp::Graphics* g, midp::String* text, int offset, int length,
                                 int font, int x, int y, int anchor) const {
     midp::ReferenceCountedHardReference hold(text);
-    if (StringRenderer* const renderer = getStringRenderer(font))
+    if (StringRenderer* const renderer = getStringRenderer(font)) {
+        reportDrawn(g, *renderer, text, offset, length, font, x, y, anchor);
         renderer->drawSubstring(g, text, offset, length, x, y, anchor);
+    }
 }

@@ -1,6 +1,5 @@
 #include "text/WrappedString.h"
 
-#include "game/AppEngine.h"
 #include "text/TextManager.h"
 
 #include <algorithm>
@@ -12,31 +11,23 @@ constexpr int NONE = -1;
 // Line starts and lengths are 16-bit: positions past this are not wrapped.
 constexpr int MAX_POSITION = 32767;
 
-TextManager* textManager() {
-    AppEngine* const engine = AppEngine::getCanvas();
-    return engine ? engine->getTextManager() : nullptr;
-}
-
-StringRenderer* rendererOf(int font) {
-    TextManager* const manager = textManager();
-    return manager ? manager->getStringRenderer(font) : nullptr;
-}
-
 }  // namespace
 
-WrappedString::WrappedString() : m_lineStarts(MAX_LINES), m_lineLengths(MAX_LINES) {}
+WrappedString::WrappedString(TextManager* texts)
+    : m_texts(texts), m_lineStarts(MAX_LINES), m_lineLengths(MAX_LINES) {}
 
 WrappedString::~WrappedString() = default;
 
 // Arrays share their storage when copied: a copy takes tables of its own, so wrapping one
 // never changes the other.
-WrappedString::WrappedString(WrappedString const& other) : WrappedString() {
+WrappedString::WrappedString(WrappedString const& other) : WrappedString(other.m_texts) {
     *this = other;
 }
 
 WrappedString& WrappedString::operator=(WrappedString const& other) {
     if (this == &other)
         return *this;
+    m_texts = other.m_texts;
     m_font = other.m_font;
     m_lineCount = other.m_lineCount;
     m_text = other.m_text;
@@ -45,9 +36,12 @@ WrappedString& WrappedString::operator=(WrappedString const& other) {
     return *this;
 }
 
+StringRenderer* WrappedString::rendererOf(int font) const {
+    return m_texts ? m_texts->getStringRenderer(font) : nullptr;
+}
+
 void WrappedString::wrapString(int id, int font, int width) {
-    TextManager* const manager = textManager();
-    midp::String* const text = manager ? manager->getString(id) : nullptr;
+    midp::String* const text = m_texts ? m_texts->getString(id) : nullptr;
     wrapString(text, font, width);
 }
 
@@ -144,8 +138,7 @@ void WrappedString::drawWithFont(midp::Graphics* g, int font, int x, int y, int 
 
 void WrappedString::drawLinesWithFont(midp::Graphics* g, int font, int x, int y, int anchor,
                                       int firstLine, int lines) const {
-    TextManager* const manager = textManager();
-    StringRenderer* const renderer = manager ? manager->getStringRenderer(font) : nullptr;
+    StringRenderer* const renderer = rendererOf(font);
     if (!g || !renderer || !m_text)
         return;
     int const lineHeight = renderer->getHeight();
@@ -174,7 +167,7 @@ void WrappedString::drawLinesWithFont(midp::Graphics* g, int font, int x, int y,
             continue;
         if (top < INT_MIN || top > INT_MAX)
             continue;
-        manager->drawSubString(g, m_text, m_lineStarts[i], m_lineLengths[i], font, x,
+        m_texts->drawSubString(g, m_text, m_lineStarts[i], m_lineLengths[i], font, x,
                                static_cast<int>(top), anchor);
     }
 }

@@ -1,7 +1,7 @@
 // A text broken into lines that fit a width in one of the game's fonts, drawn as a block and
 // clipped to the graphics' clip. Breaks come from the text ("\n" or "|") and from the width:
 // after spaces and hyphens, or inside a word longer than the width. Dialogs, help and story
-// texts wrap once when set and draw every frame.
+// texts wrap once when set and draw every frame, with the text manager they are built with.
 #pragma once
 
 #include "microedition/Graphics.h"
@@ -10,17 +10,22 @@
 
 #include <cstdint>
 
+class StringRenderer;
+class TextManager;
+
 class WrappedString {
 public:
     // The line tables hold this many lines; a text that needs more keeps the lines that fit.
     static constexpr int MAX_LINES = 255;
 
-    WrappedString();
+    // Empty; the text manager (not owned; null: nothing measures or draws, and texts by id are
+    // empty) gives the texts, measures the lines and draws them.
+    explicit WrappedString(TextManager* texts = nullptr);
     virtual ~WrappedString();
     WrappedString(WrappedString const& other);
     WrappedString& operator=(WrappedString const& other);
 
-    // Each wrap starts over. The text manager reached through the engine measures.
+    // Each wrap starts over.
     void wrapString(int id, int font, int width);
     void wrapString(midp::String* text, int font, int width);
     // The count characters from first; a range outside the text wraps nothing (no lines).
@@ -39,10 +44,15 @@ public:
     int getLineLength(int line) const { return m_lineLengths[line]; }
     int getFont() const { return m_font; }
     midp::String* getText() const { return m_text; }
+    TextManager* getTextManager() const { return m_texts; }
 
 private:
     // False once the tables are full: the wrap stops there.
     bool addLine(int start, int length);
+    // The text manager's renderer of the font; null without either.
+    StringRenderer* rendererOf(int font) const;
+
+    TextManager* m_texts;
 
     int m_font = 0;
     midp::array<int16_t> m_lineStarts;

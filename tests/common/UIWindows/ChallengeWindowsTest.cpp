@@ -8,6 +8,7 @@
 #include "UIWindows/WindowStore.h"
 #include "generic/FBConnection.h"
 #include "microedition/iphone/DisplayIPhone.h"
+#include "support/Eventually.h"
 #include "support/ImageFiles.h"
 #include "support/ImageProbe.h"
 #include "support/LoopbackServer.h"
@@ -141,7 +142,7 @@ TEST_F(ChallengeWindows, AFailedUserListKeepsTheSpinnerUntilBack) {
 
 TEST_F(ChallengeWindows, UploadQuestionLaysOutItsPanelAndButtons) {
     UI::UploadConfirmationWindow window;
-    WrappedString expected;
+    WrappedString expected(setup.engine().getTextManager());
     expected.wrapString(StringConstants::UPLOAD_QUESTION, 2, 1024 - 142);
     EXPECT_EQ(window.getMessage().getLineCount(), expected.getLineCount());
     int const height = expected.getWrappedTextHeight() + 50;
@@ -163,7 +164,7 @@ TEST_F(ChallengeWindows, UploadYesShowsPostingOnceAndClosesWithOne) {
     EXPECT_FALSE(window->isClosed());
     render();
     EXPECT_TRUE(window->isClosed());
-    WrappedString posting;
+    WrappedString posting(setup.engine().getTextManager());
     posting.wrapString(StringConstants::PLEASE_WAIT, 2, 1024 - 142);
     EXPECT_EQ(window->getMessage().getLineCount(), posting.getLineCount());
     frame();
@@ -323,10 +324,8 @@ TEST_F(FriendPicking, AFinishedPictureIsDrawnInItsRow) {
     ASSERT_NE(list, nullptr);
     midp::WebImage* const picture = list->getPicture(0);
     ASSERT_NE(picture, nullptr);
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (picture->GetResult() != midp::WebImage::FINISHED &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testsupport::eventually([&] { return picture->GetResult() == midp::WebImage::FINISHED; },
+                            std::chrono::seconds(20));
     ASSERT_EQ(picture->GetResult(), midp::WebImage::FINISHED);
     midp::ReferenceCountedPointer<midp::Image> const image(midp::Image::createImage(1024, 768));
     midp::ReferenceCountedPointer<midp::Graphics> const g(image->getGraphics());

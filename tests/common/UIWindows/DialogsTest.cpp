@@ -25,7 +25,7 @@ protected:
 
 TEST_F(Dialogs, ConfirmationLaysOutItsTextPanelAndButtons) {
     UI::NewGameConfirm confirm;
-    WrappedString expected;
+    WrappedString expected(&text);
     expected.wrapString(StringConstants::CONFIRM_NEW_GAME, 2, 584);
     int const textHeight = expected.getWrappedTextHeight();
     ASSERT_GT(textHeight, 0);
@@ -95,7 +95,7 @@ TEST_F(Dialogs, ReleaseBesideTheButtonsUnpressesThem) {
 
 TEST_F(Dialogs, PopupBoxWaitsASecondBeforeItCanBeDismissed) {
     UI::PopupBox popup(StringConstants::CONFIRM_NEW_GAME);
-    WrappedString expected;
+    WrappedString expected(&text);
     expected.wrapString(StringConstants::CONFIRM_NEW_GAME, 2, 1024 - 16);
     EXPECT_EQ(popup.getPanel().getWidth(), 1024);
     EXPECT_EQ(popup.getPanel().getHeight(),
@@ -118,7 +118,7 @@ TEST_F(Dialogs, PopupBoxWaitsASecondBeforeItCanBeDismissed) {
 TEST_F(Dialogs, WaitingWindowBecomesAMessageWithItsButtons) {
     UI::NetworkWaitEffect& spinner = *setup.store().getNetworkWaitEffect();
     UI::PleaseWaitWindow wait;
-    WrappedString waiting;
+    WrappedString waiting(&text);
     waiting.wrapString(StringConstants::PLEASE_WAIT, 2, 892);
     int const h = waiting.getWrappedTextHeight();
     EXPECT_EQ(wait.getPanel().getX(), 46);
@@ -137,7 +137,7 @@ TEST_F(Dialogs, WaitingWindowBecomesAMessageWithItsButtons) {
 
     wait.Failed(StringConstants::UPLOAD_FAILED);
     spinner.stop();
-    WrappedString failed;
+    WrappedString failed(&text);
     failed.wrapString(StringConstants::UPLOAD_FAILED, 2, 892);
     EXPECT_EQ(wait.getPanel().getHeight(), failed.getWrappedTextHeight() + 40);
     UI::MajorButton const& back = wait.getBackButton();

@@ -58,7 +58,7 @@ protected:
         return UI::LoadingScreen::loadScreens(testsupport::byteStream(bytes));
     }
     int wrappedHeight(int id, int font, int width) {
-        WrappedString wrapped;
+        WrappedString wrapped(&setup.text());
         wrapped.wrapString(id, font, width);
         return wrapped.getWrappedTextHeight();
     }

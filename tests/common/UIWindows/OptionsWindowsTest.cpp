@@ -193,7 +193,7 @@ TEST_F(OptionsWindows, ClosingWithoutAChangeStillReportsTheLocale) {
 TEST_F(OptionsWindows, AboutPanelTapOpensTheEntryUnderTheCentre) {
     struct Case {
         int notch;
-        SceneMenu::MenuState state;
+        int state;
     };
     Case const cases[] = {
         {0, SceneMenu::STATE_ABOUT_TEXT},

@@ -7,11 +7,13 @@
 #include "content/demo/DemoQuads.h"
 #include "generic/ResourceManager.h"
 #include "support/EngineScenes.h"
+#include "support/Eventually.h"
 #include "support/GameFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -53,6 +55,16 @@ protected:
     }
     void TearDown() override { engine->setFrameClock(nullptr); }
 
+    // Waits for what the frame thread does; past a generous bound the engine ends, so that
+    // the test fails instead of hanging.
+    template <typename Pred>
+    bool frameThreadReaches(Pred pred) {
+        if (testsupport::eventually(pred, std::chrono::seconds(20)))
+            return true;
+        engine->end();
+        return false;
+    }
+
     testsupport::GameFolders folders;
     ManualFrameClock clock;
     // Outlives the engine, whose window store still lists it.
@@ -80,13 +92,69 @@ TEST_F(EngineFrame, ShortFramesAreStretchedToThirtyFourMillisecondsAndLongOnesRe
     };
     engine->resumeGame();
     engine->startThread();
-    while (engine->isRunning())
-        midp::Thread::yield();
+    ASSERT_TRUE(frameThreadReaches([&] { return !engine->isRunning(); }));
     engine->stopThread();
     // Frame 2 sees 2 + 20 ms and sleeps 12; frame 5 sees exactly 34 and does not sleep.
     EXPECT_EQ(late.takeSleeps(), (std::vector<long>{34, 12, 32, 1}));
     EXPECT_EQ(steps, (std::vector<int>{34, 34, 34, 34, 34, 135}));
     EXPECT_EQ(window->lastUpdate, 500);
+    engine->setFrameClock(&clock);
+}
+
+// In a repeatable run every frame is one frame of game time however long the machine took, and
+// the host hears before each frame how many have run.
+TEST_F(EngineFrame, ARepeatableRunsFramesAreAllThirtyFourMillisecondsAndAnnounced) {
+    ManualFrameClock late(2);
+    engine->setFrameClock(&late);
+    std::vector<int64_t> const work = {20, 0, 31, 32, 500};
+    std::vector<std::string> trace;
+    size_t next = 0;
+    scene->onUpdate = [&](int dt) {
+        trace.push_back("update " + std::to_string(dt));
+        if (next < work.size())
+            late.advance(work[next++]);
+        else
+            engine->endGame();
+    };
+    AppEngine::setRepeatableRun([&](AppEngine& e, int64_t frames) {
+        EXPECT_EQ(&e, engine.get());
+        trace.push_back("before " + std::to_string(frames));
+    });
+    engine->resumeGame();
+    engine->startThread();
+    while (engine->isRunning())
+        midp::Thread::yield();
+    engine->stopThread();
+    AppEngine::setRepeatableRun(nullptr);
+    EXPECT_EQ(trace,
+              (Calls{"before 0", "update 34", "before 1", "update 34", "before 2", "update 34",
+                     "before 3", "update 34", "before 4", "update 34", "before 5", "update 34"}));
+    EXPECT_EQ(window->lastUpdate, 34);
+    // Paced, short frames were waited out as ever.
+    EXPECT_EQ(late.takeSleeps(), (std::vector<long>{34, 12, 32, 1}));
+    engine->setFrameClock(&clock);
+}
+
+// Unpaced, a repeatable run's frames follow one another without waiting.
+TEST_F(EngineFrame, AnUnpacedRepeatableRunWaitsOutNoFrame) {
+    ManualFrameClock late(2);
+    engine->setFrameClock(&late);
+    std::vector<int> steps;
+    scene->onUpdate = [&](int dt) {
+        steps.push_back(dt);
+        late.advance(5);
+        if (steps.size() == 4)
+            engine->endGame();
+    };
+    AppEngine::setRepeatableRun([](AppEngine&, int64_t) {}, false);
+    engine->resumeGame();
+    engine->startThread();
+    while (engine->isRunning())
+        midp::Thread::yield();
+    engine->stopThread();
+    AppEngine::setRepeatableRun(nullptr);
+    EXPECT_EQ(steps, (std::vector<int>{34, 34, 34, 34}));
+    EXPECT_TRUE(late.takeSleeps().empty());
     engine->setFrameClock(&clock);
 }
 
@@ -194,10 +262,16 @@ TEST_F(EngineFrame, TouchesCrossThreadsWholeAndInOrder) {
     });
     for (int i = 0; i < TOUCHES; ++i) {
         // At most 40 touches wait at a time, so none is dropped.
-        for (;;) {
-            std::lock_guard<std::mutex> lock(seenLock);
-            if (static_cast<int>(seen.size()) >= i - 40)
-                break;
+        bool const caughtUp = testsupport::eventually(
+            [&] {
+                std::lock_guard<std::mutex> lock(seenLock);
+                return static_cast<int>(seen.size()) >= i - 40;
+            },
+            std::chrono::seconds(20));
+        if (!caughtUp) {
+            done.store(true);
+            frames.join();
+            FAIL() << "the frame thread stopped taking touches at " << i;
         }
         engine->pointerPressed(i, i * 2, i % 3, i % 5 + 1);
     }
@@ -218,20 +292,17 @@ TEST_F(EngineFrame, TheFrameThreadRunsUntilEndedAndSkipsFramesWhilePaused) {
     engine->resumeGame();
     engine->startThread();
     engine->startThread();  // a running thread is kept
-    while (updates.load() < 5)
-        midp::Thread::yield();
+    ASSERT_TRUE(frameThreadReaches([&] { return updates.load() >= 5; }));
 
     engine->pauseGame();
     int const pausedAt = updates.load();
     // The thread goes on pacing frames (its sleeps prove it passed them) without updating.
     int const sleeps = threadClock.sleepCount();
-    while (threadClock.sleepCount() < sleeps + 5)
-        midp::Thread::yield();
+    ASSERT_TRUE(frameThreadReaches([&] { return threadClock.sleepCount() >= sleeps + 5; }));
     EXPECT_EQ(updates.load(), pausedAt);
 
     engine->showNotify();  // paused: resumes the game and keeps the thread
-    while (updates.load() < pausedAt + 3)
-        midp::Thread::yield();
+    ASSERT_TRUE(frameThreadReaches([&] { return updates.load() >= pausedAt + 3; }));
     engine->end();
     EXPECT_FALSE(engine->isRunning());
     Calls const calls = scene->take();

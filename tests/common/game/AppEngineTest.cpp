@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(AppEngineTest, TheLatestEngineIsTheCanvasUntilItGoes) {
@@ -52,6 +54,45 @@ TEST(AppEngineTest, TheSameSeedGivesTheSameSequence) {
     first.seedRandom(7);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(first.rand(0, 1000), a[i]);
+}
+
+// Whether a sound is picked can hang on the audio device; the world's numbers must not.
+TEST(AppEngineTest, SoundPicksLeaveTheWorldsNumbersAlone) {
+    AppEngine engine;
+    engine.seedRandom(7);
+    std::vector<int> world;
+    for (int i = 0; i < 5; ++i)
+        world.push_back(engine.rand(0, 1000));
+    engine.seedRandom(7);
+    for (int i = 0; i < 5; ++i) {
+        int const sound = engine.randSound(0, 3);
+        EXPECT_GE(sound, 0);
+        EXPECT_LE(sound, 3);
+        EXPECT_EQ(engine.rand(0, 1000), world[size_t(i)]);
+    }
+    EXPECT_EQ(engine.randSound(4, 4), 4);
+}
+
+// An engine made for a repeatable run starts from the level seed, and starts every level from
+// it too.
+TEST(AppEngineTest, ARepeatableRunsEngineStartsFromTheLevelSeed) {
+    AppEngine plain;
+    EXPECT_FALSE(plain.getLevelSeed().has_value());
+    plain.seedRandom(AppEngine::LEVEL_SEED);
+    std::vector<int> seeded;
+    for (int i = 0; i < 5; ++i)
+        seeded.push_back(plain.rand(0, 1000));
+
+    AppEngine::setRepeatableRun([](AppEngine&, int64_t) {});
+    EXPECT_TRUE(AppEngine::isRepeatableRun());
+    {
+        AppEngine repeatable;
+        EXPECT_EQ(repeatable.getLevelSeed(), AppEngine::LEVEL_SEED);
+        for (int value : seeded)
+            EXPECT_EQ(repeatable.rand(0, 1000), value);
+    }
+    AppEngine::setRepeatableRun(nullptr);
+    EXPECT_FALSE(AppEngine::isRepeatableRun());
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The game from launch to the end of the story, headless on the demo bundle: the start-up hands
-// over to the title, the menu's own taps start a new game, the tutorial and every chapter level
-// are played to the finish with the end-of-level prompt's "next" leading on, the end of the
-// story and the menu's end-of-game results are seen, a speed run is chosen on its level select
-// and run, and the game quits. A second launch over the same folders finds the progress, the
-// achievements and the ghost its speed run races. Twice, from fresh folders, the race times and
-// the ghost files are the same byte for byte.
+// over to the title, the menu's own taps start a new game, both tutorials and every chapter
+// level are played to their results by their gesture scripts alone, with the end-of-level
+// prompt's "next" leading on, the end of the story and the menu's end-of-game results are seen,
+// a speed run is chosen on its level select and run by its script, and the game quits. A second
+// launch over the same folders finds the progress, the achievements and the ghost its speed run
+// races. Twice, from fresh folders, the race times and the ghost files are the same byte for
+// byte. A two-player race is won by its script too, twice the same.
 #include "UIWindows/ChapterSelectWindow.h"
 #include "UIWindows/EndOfLevelPrompt.h"
 #include "UIWindows/WindowStore.h"
@@ -13,7 +14,9 @@
 #include "game/LevelData.h"
 #include "game/SceneGame.h"
 #include "game/SceneMenu.h"
+#include "game/objects/GameObjectPlayer.h"
 #include "game/world/GameObjectGhost.h"
+#include "game/world/GhostAnimation.h"
 #include "support/GameSceneStage.h"
 #include "support/TextBundle.h"
 #include "text/StringConstants.h"
@@ -30,8 +33,9 @@ namespace {
 using testsupport::GameFolders;
 using testsupport::GameSceneStage;
 
-// The first chapter level.
+// The first chapter level, and the first two-player level.
 constexpr int SPEED_RUN_LEVEL = 2;
+constexpr int TWO_PLAYER_LEVEL = 5;
 
 // What one play of the story leaves behind.
 struct StoryRun {
@@ -119,7 +123,7 @@ void speedRunFromTheLevelSelect(GameSceneStage& stage, int level) {
     ASSERT_TRUE(stage.runUntil([&] { return stage.scene() != nullptr; }, 600));
     EXPECT_EQ(AppEngine::getLevelData()->getCurrentLevelIndex(), level);
     EXPECT_EQ(AppEngine::getLevelData()->getGameMode(), LevelData::MODE_SPEED_RUN);
-    ASSERT_TRUE(stage.loadAndTap());
+    ASSERT_TRUE(stage.loaded());
 }
 
 // Launch, a new game through the menu, every story level to the finish, the end of the story
@@ -140,7 +144,7 @@ void playTheStory(GameFolders& folders, StoryRun& run) {
         int const level = levels.getCurrentLevelIndex();
         SCOPED_TRACE(level);
         run.levels.push_back(level);
-        ASSERT_TRUE(stage.loadAndTap());
+        ASSERT_TRUE(stage.loaded());
         ASSERT_NO_FATAL_FAILURE(testsupport::playToTheEnd(stage));
         run.raceTimes.push_back(stage.scene()->getRaceTime());
         EXPECT_TRUE(levels.getLevel(level)->isLevelComplete());
@@ -178,7 +182,9 @@ void playTheStory(GameFolders& folders, StoryRun& run) {
 
     // With the story done, a speed run: its time and its ghost are kept.
     ASSERT_NO_FATAL_FAILURE(speedRunFromTheLevelSelect(stage, SPEED_RUN_LEVEL));
-    EXPECT_EQ(stage.scene()->getGhostRunner(), nullptr) << "never run: no ghost";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folders.documents().path()) /
+                                         GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData())))
+        << "never run: no ghost to race";
     ASSERT_NO_FATAL_FAILURE(testsupport::playToTheEnd(stage));
     run.raceTimes.push_back(stage.scene()->getRaceTime());
     EXPECT_TRUE(stage.scene()->isNewBestTime());
@@ -222,6 +228,9 @@ TEST(EndToEnd, TheStoryFromLaunchToItsEndSavedAndFoundAgainTheSameEveryRun) {
         EXPECT_EQ(AppEngine::getAchievementData()->getBadgeCount(), first.badges);
         ASSERT_NO_FATAL_FAILURE(throughTheTitle(again));
         ASSERT_NO_FATAL_FAILURE(speedRunFromTheLevelSelect(again, SPEED_RUN_LEVEL));
+        again.tap(512, 384);
+        ASSERT_TRUE(again.runUntil(
+            [&] { return again.scene()->getState() != SceneGame::STATE_LOADING; }, 200));
         GameObjectGhost* ghost = again.scene()->getGhostRunner();
         ASSERT_NE(ghost, nullptr);
         EXPECT_GT(ghost->getDuration(), 0);
@@ -236,6 +245,34 @@ TEST(EndToEnd, TheStoryFromLaunchToItsEndSavedAndFoundAgainTheSameEveryRun) {
     ASSERT_EQ(second.ghosts.size(), first.ghosts.size());
     for (auto const& [name, bytes] : first.ghosts)
         EXPECT_TRUE(second.ghosts[name] == bytes) << name;
+}
+
+// The first two-player level as a race: the first player's gestures on the left half win it,
+// the second player standing at the start; twice from fresh folders, the same race.
+TEST(EndToEnd, ATwoPlayerRaceIsWonByGesturesTheSameEveryRun) {
+    struct Race {
+        int time = 0;
+        float winnerX = 0.0f;
+        float otherX = 0.0f;
+    };
+    Race races[2];
+    for (Race& race : races) {
+        GameSceneStage stage;
+        ASSERT_TRUE(stage.ok());
+        stage.chooseLevel(LevelData::MODE_MULTIPLAYER_RACE, TWO_PLAYER_LEVEL);
+        ASSERT_TRUE(stage.loaded());
+        ASSERT_NO_FATAL_FAILURE(testsupport::playToTheEnd(stage));
+        SceneGame& scene = *stage.scene();
+        auto* first = GameObjectPlayer::fromObject(scene.getPlayerObject(0));
+        auto* second = GameObjectPlayer::fromObject(scene.getPlayerObject(1));
+        ASSERT_TRUE(first && second);
+        EXPECT_TRUE(first->isVictorious());
+        EXPECT_FALSE(second->isVictorious());
+        race = {scene.getRaceTime(), first->getPosition().x, second->getPosition().x};
+    }
+    EXPECT_EQ(races[1].time, races[0].time);
+    EXPECT_EQ(races[1].winnerX, races[0].winnerX);
+    EXPECT_EQ(races[1].otherX, races[0].otherX);
 }
 
 }  // namespace

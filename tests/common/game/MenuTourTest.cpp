@@ -152,7 +152,7 @@ protected:
     }
     static bool isBlue(std::array<uint8_t, 4> p) { return p[2] > 100 && p[2] > p[0] + 60; }
     static bool isPanel(std::array<uint8_t, 4> p) {
-        return testsupport::pixelNear(p, {244, 241, 234}, 4);
+        return testsupport::pixelNear(p, {22, 33, 58}, 4);
     }
     // The window's back button stands in its corner (a little above its label).
     static bool backButtonDrawn(std::vector<uint8_t> const& shot, UI::TitledWindow& window) {
@@ -296,14 +296,14 @@ TEST_F(MenuTour, ANewPlayerToursTheMenu) {
               AppEngine::getAchievementData()->getAchievementNum());
     std::vector<uint8_t> const achievementsShot = keep("13-achievements");
     EXPECT_TRUE(backButtonDrawn(achievementsShot, *achievements));
-    // The first row's white card, left of its name.
+    // The first row's card, a shade lighter than the panel, left of its name.
     UI::Window const& list = achievements->getList();
     UI::WindowElement const& firstRow = *list.getElement(0);
     EXPECT_TRUE(testsupport::pixelNear(
         testsupport::landscapePixel(achievementsShot,
                                     achievements->getX() + list.getX() + firstRow.getX() + 4,
                                     achievements->getY() + list.getY() + firstRow.getY() + 4),
-        {255, 255, 255}));
+        {36, 50, 78}));
     tapOn(*achievements, achievements->getBackButton());
     ASSERT_TRUE(settleIn(SceneMenu::MAIN_MENU));
 
@@ -325,8 +325,16 @@ TEST_F(MenuTour, ANewPlayerToursTheMenu) {
     for (int step = 0; step < 4; ++step)
         menu->updateLoadingState();
     ASSERT_TRUE(settleIn(SceneMenu::MAIN_MENU_RETURN));
-    std::vector<uint8_t> const back = keep("15-back-from-the-game");
-    EXPECT_TRUE(isRed(testsupport::landscapePixel(back, squeezed(quads.getMeshX(90)), 620)));
+    // The ribbons roll in again after the loading; a loaded machine may take some frames more.
+    auto const ribbonShows = [&](std::vector<uint8_t> const& shot) {
+        return isRed(testsupport::landscapePixel(shot, squeezed(quads.getMeshX(90)), 620));
+    };
+    std::vector<uint8_t> back = keep("15-back-from-the-game");
+    for (int i = 0; i < 100 && !ribbonShows(back); ++i) {
+        frame();
+        back = keep("15-back-from-the-game");
+    }
+    EXPECT_TRUE(ribbonShows(back));
 
     // The story's chapter select, now that a level is open, shows it.
     ASSERT_TRUE(choose(0, StringConstants::MENU_LEVEL_SELECT));

@@ -1,6 +1,6 @@
 // The game scene on the demo bundle, headless: levels loaded on the loading thread and the
-// frame thread, played from the intro camera to the finish by a script that leads the runner
-// along the ground, with the ghost and the progress saved and the next run racing the ghost;
+// frame thread, played from the loading card to the results window by their gesture scripts,
+// with the ghost and the progress saved and the next run racing the ghost;
 // pause, resume, restart and quit; a death and the respawn at a checkpoint; ending the scene
 // while its loader works; and the upload steps against a fake leaderboard service.
 #include "game/SceneGame.h"
@@ -10,7 +10,6 @@
 #include "game/AppEngine.h"
 #include "game/OnlineSession.h"
 #include "game/SceneMenu.h"
-#include "game/objects/GameObjectCheckpoint.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/GameScreen.h"
 #include "game/world/GhostAnimation.h"
@@ -19,7 +18,7 @@
 #include "support/FakeSessionService.h"
 #include "support/GameDataFixtures.h"
 #include "support/GameSceneStage.h"
-#include "support/LevelObjects.h"
+#include "support/GestureScripts.h"
 
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -34,8 +33,6 @@ namespace {
 
 using midp::ReferenceCountedPointer;
 using testsupport::GameSceneStage;
-using testsupport::leadTo;
-using testsupport::objectsOf;
 using testsupport::playerOf;
 using testsupport::playToTheEnd;
 
@@ -65,11 +62,11 @@ TEST(SceneGameDemo, TheTutorialIsPlayedToTheFinishAndItsProgressSaved) {
     stage.chooseLevel(LevelData::MODE_STORY, TUTORIAL);
     ASSERT_NE(stage.scene(), nullptr);
     EXPECT_EQ(stage.scene()->getState(), SceneGame::STATE_LOADING);
-    ASSERT_TRUE(stage.loadAndTap());
+    ASSERT_TRUE(stage.loaded());
     EXPECT_EQ(stage.scene()->getLoadingStep(), SceneGame::LAST_LOADING_STEP);
     EXPECT_FALSE(stage.scene()->hasLoadingThread());
     EXPECT_TRUE(stage.scene()->uploadQueueExhausted());
-    playToTheEnd(stage);
+    ASSERT_NO_FATAL_FAILURE(playToTheEnd(stage));
     EXPECT_TRUE(AppEngine::getLevelData()->getLevel(TUTORIAL)->isLevelComplete());
     EXPECT_TRUE(documentExists(stage, LevelData::PROGRESS_FILENAME));
     // The story's end-of-level choice "menu": out through the white fade.
@@ -83,12 +80,14 @@ TEST(SceneGameDemo, ASpeedRunSavesItsGhostAndTheNextRunRacesIt) {
     GameSceneStage stage;
     ASSERT_TRUE(stage.ok());
     stage.chooseLevel(LevelData::MODE_SPEED_RUN, CHAPTER);
-    ASSERT_TRUE(stage.loadAndTap());
-    EXPECT_EQ(stage.scene()->getGhostRunner(), nullptr) << "never completed: no ghost";
-    playToTheEnd(stage);
+    ASSERT_TRUE(stage.loaded());
+    EXPECT_FALSE(documentExists(stage, GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData())))
+        << "never completed: no ghost to race";
+    ASSERT_NO_FATAL_FAILURE(playToTheEnd(stage));
     EXPECT_TRUE(stage.scene()->isNewBestTime());
     EXPECT_TRUE(documentExists(stage, SceneGame::LAST_GHOST_ANIMATION_FILENAME));
-    EXPECT_TRUE(documentExists(stage, GhostAnimation::getCurrentLevelGhostFilename()));
+    EXPECT_TRUE(documentExists(
+        stage, GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData())));
     EXPECT_GT(AppEngine::getLevelData()->getLevel(CHAPTER)->getBestSpeedRunTimeMillis(), 0);
 
     stage.chooseLevel(LevelData::MODE_SPEED_RUN, CHAPTER);
@@ -135,20 +134,21 @@ TEST(SceneGameDemo, ADeathRespawnsTheRunnerAtItsCheckpoint) {
     GameSceneStage stage;
     ASSERT_TRUE(stage.ok());
     stage.chooseLevel(LevelData::MODE_STORY, CHAPTER);
-    ASSERT_TRUE(stage.loadAndTap());
+    ASSERT_TRUE(stage.loaded());
     SceneGame* scene = stage.scene();
-    ASSERT_TRUE(stage.runUntil([&] { return scene->getState() == SceneGame::STATE_PLAYING; }, 600));
-    GameObjectFinish* finish = testsupport::firstOf<GameObjectFinish>(*scene->getMap());
-    ASSERT_NE(finish, nullptr);
-    ASSERT_TRUE(leadTo(stage, finish->getPosition().x, [&] {
-        return scene->getCheckpoint(0) != nullptr;
+    // The level's own gestures past its first checkpoint, and on a little.
+    int passed = -1;
+    float atCheckpoint = 0.0f;
+    ASSERT_TRUE(stage.hand().play(testsupport::levelScript(testsupport::levelScriptName()), [&] {
+        if (passed < 0 && scene->getCheckpoint(0)) {
+            passed = stage.hand().frames();
+            atCheckpoint = playerOf(scene)->getPosition().x;
+        }
+        return passed >= 0 && stage.hand().frames() >= passed + 15;
     })) << "no checkpoint on the way";
-    float const atCheckpoint = playerOf(scene)->getPosition().x;
-    // On a little, then the runner fails.
-    leadTo(
-        stage, atCheckpoint + 5.0f, [] { return false; }, 40);
     float const atDeath = playerOf(scene)->getPosition().x;
     ASSERT_GT(atDeath, atCheckpoint + 4.0f);
+    MathOrthoBox const& box = scene->getCheckpoint(0)->getGlobalBounds();
     scene->setGameScreenState(0, SceneGame::SCREEN_STATE_FAILED);
     EXPECT_EQ(scene->getGameScreen(0)->getState(), GameScreen::STATE_DEATH_FADE);
     ASSERT_TRUE(stage.runUntil(
@@ -156,7 +156,9 @@ TEST(SceneGameDemo, ADeathRespawnsTheRunnerAtItsCheckpoint) {
     EXPECT_EQ(scene->getState(), SceneGame::STATE_PLAYING);
     GameObjectPlayer* player = playerOf(scene);
     ASSERT_NE(player, nullptr);
-    // Back at the checkpoint the runner passed, not where she fell.
+    // Back at the checkpoint the runner passed, in the middle of its box (beside its post, which
+    // the level puts at the box's edge), not where she fell.
+    EXPECT_FLOAT_EQ(player->getPosition().x, (box.min.x + box.max.x) * 0.5f);
     EXPECT_NEAR(player->getPosition().x, atCheckpoint, 4.0f);
     EXPECT_LT(player->getPosition().x, atDeath - 2.0f);
 }
@@ -282,7 +284,7 @@ protected:
         if (!s_stage->ok())
             return;
         s_stage->chooseLevel(LevelData::MODE_SPEED_RUN, CHAPTER);
-        if (s_stage->loadAndTap())
+        if (s_stage->loaded())
             playToTheEnd(*s_stage);
     }
     static void TearDownTestSuite() {
@@ -387,7 +389,7 @@ GameSceneStage* SceneGameUpload::s_stage = nullptr;
 TEST_F(SceneGameUpload, SpeedRunTimeOutcomes) {
     std::filesystem::path const ghost =
         std::filesystem::path(s_stage->folders().documents().path()) /
-        GhostAnimation::getCurrentLevelGhostFilename();
+        GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData());
     for (UploadCase const& c : UPLOADS) {
         SCOPED_TRACE(c.name);
         answers.result = c.result;

@@ -92,14 +92,48 @@ TEST_F(SceneMenuTest, LoadingEndsInTheTargetStateThroughAFade) {
     EXPECT_TRUE(menu().isTitleTapEnabled());
 }
 
-TEST_F(SceneMenuTest, ANewlyCompletedGameOpensTheResultsWhateverWasAskedFor) {
-    LevelData& levels = *AppEngine::getLevelData();
-    for (int i = 0; i < levels.getLevelNum(); ++i) {
-        levels.setCurrentLevelByIndex(LevelData::MODE_STORY, i);
-        levels.setLevelComplete(1000, midp::array<bool>());
+// A documents folder nothing can be written into, whoever runs the test (root too): a file
+// stands where the folder should be.
+TEST_F(SceneMenuTest, AFailedSaveIsToldOnceBeforeTheTargetState) {
+    platform::Folders const folders = platform::folders();
+    std::string const blocker = m.widgets.folders().caches().write("blocker", "x");
+    platform::setFolders({folders.bundle, blocker + "/Documents", folders.caches});
+    // The menu saves its settings as it starts: that save fails.
+    m.start(SceneMenu::TITLE);
+    ASSERT_TRUE(m.settleIn(SceneMenu::SAVE_ERROR));
+    UI::WindowStore& store = *engine().getWindowStore();
+    ASSERT_EQ(store.getWindowCount(), 1);
+    EXPECT_NE(dynamic_cast<UI::NoStorage*>(store.getWindow(0)), nullptr);
+    store.getWindow(0)->close(1);
+    ASSERT_TRUE(m.settleIn(SceneMenu::TITLE));
+    EXPECT_EQ(menu().getPreviousState(), SceneMenu::SAVE_ERROR);
+
+    // Back from a level the menu saves again, and fails again, but says nothing more.
+    engine().changeScene(Scene::SCENE_GAME);
+    m.frame();
+    m.start(SceneMenu::MAIN_MENU_RETURN);
+    EXPECT_TRUE(m.settleIn(SceneMenu::MAIN_MENU_RETURN));
+    EXPECT_NE(menu().getPreviousState(), SceneMenu::SAVE_ERROR);
+    platform::setFolders(folders);
+}
+
+// The menu just after the game was completed: every level of the shared table completed in
+// story mode, its last story level among them.
+class SceneMenuGameCompleted : public SceneMenuTest {
+protected:
+    void SetUp() override {
+        SceneMenuTest::SetUp();
+        LevelData& levels = *AppEngine::getLevelData();
+        for (int i = 0; i < levels.getLevelNum(); ++i) {
+            levels.setCurrentLevelByIndex(LevelData::MODE_STORY, i);
+            levels.setLevelComplete(1000, midp::array<bool>());
+        }
+        ASSERT_TRUE(levels.isGameNewlyCompleted()) << "the level table has no last story level";
     }
-    if (!levels.isGameNewlyCompleted())
-        GTEST_SKIP() << "the fixture's table has no last story level";
+};
+
+TEST_F(SceneMenuGameCompleted, ANewlyCompletedGameOpensTheResultsWhateverWasAskedFor) {
+    LevelData& levels = *AppEngine::getLevelData();
     engine().changeScene(Scene::SCENE_MENU, SceneMenu::TITLE);
     engine().update(0);
     EXPECT_EQ(menu().getTargetState(), SceneMenu::GAME_COMPLETE_RESULTS);

@@ -11,6 +11,7 @@
 #include "platform/media/MusicLibrary.h"
 #include "support/AudioFiles.h"
 #include "support/BGMusic.h"
+#include "support/Eventually.h"
 #include "support/RecordingApp.h"
 #include "support/SoundBundle.h"
 #include "support/TempDir.h"
@@ -23,6 +24,7 @@
 #include <thread>
 
 using midp::ReferenceCountedPointer;
+using testsupport::eventually;
 
 namespace {
 
@@ -31,13 +33,8 @@ public:
     void paint(midp::Graphics*) override {}
 };
 
-// Waits (within a generous bound) for something the music's own thread does.
-template <typename Pred>
-bool eventually(Pred pred) {
-    for (int i = 0; i < 5000 && !pred(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return pred();
-}
+// A generous bound for what the music's own thread does.
+constexpr auto MUSIC_WAIT = std::chrono::seconds(10);
 
 class MediaPickerTest : public testing::Test {
 protected:
@@ -116,7 +113,7 @@ TEST_F(MediaPickerTest, PickedSongsPlayAndTheGamesMusicStepsBackThenReturns) {
     screen.advanceMs(300);
     EXPECT_EQ(screen.driver->find("Songs"), nullptr);
 
-    ASSERT_TRUE(eventually([&] { return !player->isPlaying(); }));
+    ASSERT_TRUE(eventually([&] { return !player->isPlaying(); }, MUSIC_WAIT));
     EXPECT_EQ(player->songsFinished(), 1);
     EXPECT_FALSE(midp::Manager::isOtherAudioPlaying());  // the game's music may return
 }
@@ -164,10 +161,12 @@ TEST_F(MediaPickerTest, TheGamesOwnMusicStepsBackForThePickedSongsAndReturns) {
     }
     EXPECT_GT(ticksHeldBack, 0);
     // Then it comes back.
-    ASSERT_TRUE(eventually([&] {
-        gameMusic->update(BGMusic::TICK_MS);
-        return gameMusic->getState() == BGMusic::STATE_PLAYING;
-    }));
+    ASSERT_TRUE(eventually(
+        [&] {
+            gameMusic->update(BGMusic::TICK_MS);
+            return gameMusic->getState() == BGMusic::STATE_PLAYING;
+        },
+        MUSIC_WAIT));
     gameMusic->close();
 }
 
@@ -200,7 +199,7 @@ TEST(SharedMusicPlayer, ASongThatCannotBeDecodedIsSkippedWithOneLine) {
     testing::internal::CaptureStderr();
     player.play();
     EXPECT_TRUE(player.isPlaying());
-    ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
+    ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }, MUSIC_WAIT));
     std::string const log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("broken.ogg cannot be decoded, skipped"), std::string::npos);
     EXPECT_NE(log.find("gone.ogg cannot be decoded, skipped"), std::string::npos);

@@ -1,8 +1,11 @@
 #include "support/BGMusic.h"
 
+#include "content/demo/SoundSynth.h"
 #include "generic/SoundManager.h"
 #include "microedition/Runtime.h"
 #include "microedition/Thread.h"
+#include "microedition/media/iphone/PlayerIPhoneCoreAudio.h"
+#include "support/Eventually.h"
 #include "support/RecordingApp.h"
 #include "support/SoundBundle.h"
 
@@ -17,6 +20,9 @@
 #include <thread>
 
 namespace {
+
+// A generous bound for what the audio threads report.
+constexpr auto MUSIC_WAIT = std::chrono::seconds(10);
 
 using midp::ReferenceCountedPointer;
 using testsupport::SoundBundle;
@@ -89,14 +95,12 @@ protected:
     // Ticks without time passing until the reports of the audio threads bring the state;
     // false after ten seconds.
     bool reaches(BGMusic::State state) {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            m_music->update(0);
-            if (m_music->getState() == state)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return testsupport::eventually(
+            [&] {
+                m_music->update(0);
+                return m_music->getState() == state;
+            },
+            MUSIC_WAIT);
     }
 
     // 100 ms ticks until the state machine plays again; the number of ticks, or -1.
@@ -206,6 +210,13 @@ TEST_F(BGMusicTest, SuspendUnloadsAndResumeRestartsOnceNoOtherAudioPlays) {
     EXPECT_EQ(m_sounds.getVolumeGroup(MUSIC_GROUP), SoundManager::MAX_VOLUME);
 }
 
+TEST_F(BGMusicTest, APlayingTrackLoopsInItsPlayer) {
+    startTrack(TRACK_SHORT, BGMusic::FLAG_KEEP_AUDIBLE);
+    midp::Player* player = m_sounds.getEventPlayer(m_music->getPlayingHandle());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->getLoopCount(), -1);
+}
+
 TEST_F(BGMusicTest, ATrackThatEndedStartsAgainMutedUnlessKeptAudible) {
     struct Case {
         int flags;
@@ -215,6 +226,8 @@ TEST_F(BGMusicTest, ATrackThatEndedStartsAgainMutedUnlessKeptAudible) {
         m_music = new BGMusic(m_sounds);
         m_music->playMusic(TRACK_SHORT, c.flags);
         ASSERT_EQ(ticksUntilPlaying(), 1);
+        // The music loops its tracks; one whose player stops looping plays to its end.
+        m_sounds.setLoopCountEvent(m_music->getPlayingHandle(), 0);
         EXPECT_EQ(m_sounds.getVolumeGroup(MUSIC_GROUP), SoundManager::MAX_VOLUME);
         ASSERT_TRUE(reaches(BGMusic::STATE_START_PENDING)) << c.flags;  // ended, unloaded, closed
         EXPECT_EQ(ticksUntilPlaying(), 3) << c.flags;
@@ -260,16 +273,14 @@ TEST_F(BGMusicTest, TheMusicThreadTicksUntilClosed) {
     EXPECT_FALSE(m_music->isUpdated());
     m_music->playMusic(TRACK_A, BGMusic::FLAG_KEEP_AUDIBLE);
     thread->start();
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((m_music->getState() != BGMusic::STATE_PLAYING || !m_music->isUpdated()) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::eventually(
+        [&] { return m_music->getState() == BGMusic::STATE_PLAYING && m_music->isUpdated(); },
+        MUSIC_WAIT);
     EXPECT_TRUE(m_music->isUpdated());
     EXPECT_EQ(m_music->getState(), BGMusic::STATE_PLAYING);
     // The frame thread switches tracks while the music thread ticks and reports arrive.
     m_music->playMusic(TRACK_B, BGMusic::FLAG_KEEP_AUDIBLE);
-    while (m_music->getLoadedTrack() != TRACK_B && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::eventually([&] { return m_music->getLoadedTrack() == TRACK_B; }, MUSIC_WAIT);
     EXPECT_EQ(m_music->getLoadedTrack(), TRACK_B);
     m_music->beQuiet();
     m_music->close();
@@ -289,8 +300,7 @@ TEST_F(BGMusicTest, TheFrameThreadsRequestsNeverWaitForATickAndAreNotLost) {
         m_music->beQuiet();
         m_music->playMusic(TRACK_B, BGMusic::FLAG_KEEP_AUDIBLE);
     });
-    bool const returned =
-        requests.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    bool const returned = requests.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     gated->open();
     tick.join();
     ASSERT_TRUE(returned);
@@ -325,6 +335,77 @@ TEST_F(BGMusicTest, ReportsFromAnyThreadAreTakenUpUnderTheLock) {
     EXPECT_TRUE(
         name->equals(ReferenceCountedPointer<midp::String>(new midp::String("game.BGMusic"))));
     EXPECT_EQ(type->newInstance(), nullptr);
+}
+
+// The level's music as the game streams it, recorded from OpenAL Soft's loopback output over
+// more than one time round: the output renders in steps, each after the queue has handed back
+// and refilled what the last one played, as a sound card's clock would leave time for.
+TEST(MusicLoop, TheLevelsMusicGoesRoundWithoutASilence) {
+    SoundBundle bundle(true);
+    midp::Runtime::setRuntime(new OtherAudioRuntime());
+    content::SoundEvents events;
+    events.groupFlags = {SoundManager::GROUP_MUSIC};
+    events.events = {{LONG_A, MUSIC_GROUP, 1, 0, 1.0f}};
+    ASSERT_TRUE(bundle.writeEvents(events));
+    // The demo's first level music, made as the content tool makes it.
+    std::vector<float> const samples = content::demo::synthesise("music-ambience", 2);
+    ASSERT_FALSE(samples.empty());
+    bundle.writeResource(LONG_A,
+                         content::demo::encodeOggVorbis(samples, content::demo::MUSIC_QUALITY));
+    double const seconds = static_cast<double>(samples.size()) / content::demo::SYNTH_RATE;
+
+    SoundManager sounds;
+    ASSERT_TRUE(sounds.loadData());
+    ReferenceCountedPointer<BGMusic> music(new BGMusic(sounds));
+    music->playMusic(0, BGMusic::FLAG_KEEP_AUDIBLE);
+    music->update(BGMusic::TICK_MS);
+    ASSERT_EQ(music->getState(), BGMusic::STATE_PLAYING);
+    auto* player = dynamic_cast<midp::PlayerIPhoneCoreAudio*>(
+        sounds.getEventPlayer(music->getPlayingHandle()));
+    ASSERT_NE(player, nullptr);
+    platform::audio::AudioQueue const* queue = player->getAudioQueue();
+    ASSERT_NE(queue, nullptr);
+
+    constexpr int RATE = 44100;  // the queues' mixing rate
+    constexpr int STEP = 4096;
+    int const total = static_cast<int>((seconds * 1.4 + 0.5) * RATE);
+    std::vector<int16_t> recorded;
+    for (int done = 0; done < total; done += STEP) {
+        uint64_t const passes = queue->pumpPasses();
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (queue->pumpPasses() < passes + 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_GE(queue->pumpPasses(), passes + 2) << "the queue's pump stopped";
+        std::vector<int16_t> const step = bundle.render(STEP);
+        recorded.insert(recorded.end(), step.begin(), step.end());
+    }
+    // The queue counts frames of the file, at its own rate.
+    EXPECT_GT(queue->framesPlayed(), samples.size()) << "the track did not play round";
+
+    // From the first sound on, the longest run of frames where both channels stay near zero.
+    auto const quiet = [&recorded](size_t frame) {
+        return std::abs(recorded[2 * frame]) <= 16 && std::abs(recorded[2 * frame + 1]) <= 16;
+    };
+    size_t const frames = recorded.size() / 2;
+    size_t first = 0;
+    while (first < frames && quiet(first))
+        ++first;
+    ASSERT_LT(first, frames) << "nothing was heard";
+    size_t longest = 0;
+    size_t longestAt = 0;
+    size_t run = 0;
+    for (size_t frame = first; frame < frames; ++frame) {
+        run = quiet(frame) ? run + 1 : 0;
+        if (run > longest) {
+            longest = run;
+            longestAt = frame + 1 - run;
+        }
+    }
+    EXPECT_LE(longest, static_cast<size_t>(RATE / 20))
+        << "a silence of " << longest * 1000 / RATE << " ms at "
+        << (longestAt - first) * 1000 / RATE << " ms into a track of " << seconds * 1000 << " ms";
+    music->suspend();
+    midp::Runtime::setRuntime(nullptr);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ protected:
 TEST_F(DemoQuads, EveryTableLoadsWithEveryPicture) {
     EXPECT_EQ(quads.getGroupCount(), 91);
     EXPECT_EQ(quads.getMeshCount(), 202);
-    EXPECT_EQ(quads.getTextureCount(), 100);
+    EXPECT_EQ(quads.getTextureCount(), 101);  // with the title picture
     EXPECT_EQ(quads.getAnimCount(), 28);
     writePictures();
     loadScenes();

@@ -37,7 +37,7 @@ protected:
 TEST_F(Pools, BuildingLoadsEveryPooledEventOnce) {
     SoundManager& sounds = *m_engine.getSoundManager();
     EXPECT_FALSE(sounds.isEventLoaded(94));
-    SoundEventPoolManager first;
+    SoundEventPoolManager first(m_engine.getSoundManager(), m_engine.getSoundRandom());
     ASSERT_EQ(first.getNumPools(), 2);
     EXPECT_EQ(first.getNumSets(0), 3);
     EXPECT_EQ(first.getNumSets(1), 0);
@@ -50,7 +50,7 @@ TEST_F(Pools, BuildingLoadsEveryPooledEventOnce) {
     // A second manager leaves the loaded events as they are.
     midp::Player* before = sounds.getEventPlayer(94);
     {
-        SoundEventPoolManager second;
+        SoundEventPoolManager second(m_engine.getSoundManager(), m_engine.getSoundRandom());
         EXPECT_EQ(sounds.getEventPlayer(94), before);
         second.unloadSounds();
         EXPECT_FALSE(sounds.isEventLoaded(94));
@@ -62,7 +62,7 @@ TEST_F(Pools, BuildingLoadsEveryPooledEventOnce) {
 }
 
 TEST_F(Pools, APickNeverRepeatsTheLastOne) {
-    SoundEventPoolManager pools;
+    SoundEventPoolManager pools(m_engine.getSoundManager(), m_engine.getSoundRandom());
     int last = -1;
     int seen[3] = {0, 0, 0};
     for (int i = 0; i < 300; ++i) {
@@ -82,7 +82,7 @@ TEST_F(Pools, APickNeverRepeatsTheLastOne) {
 
 // The pick after a repeat is the next entry, wrapping at the end of the set.
 TEST_F(Pools, ARepeatedPickTakesTheNextEntry) {
-    SoundEventPoolManager pools;
+    SoundEventPoolManager pools(m_engine.getSoundManager(), m_engine.getSoundRandom());
     struct Case {
         int last;
         int pick;      // what the random index gave, found by seeding
@@ -93,7 +93,7 @@ TEST_F(Pools, ARepeatedPickTakesTheNextEntry) {
         long long seed = 0;
         for (;; ++seed) {
             m_engine.seedRandom(seed);
-            if (94 + m_engine.rand(0, 2) == c.pick)
+            if (94 + m_engine.randSound(0, 2) == c.pick)
                 break;
         }
         m_engine.seedRandom(seed);
@@ -102,7 +102,7 @@ TEST_F(Pools, ARepeatedPickTakesTheNextEntry) {
 }
 
 TEST_F(Pools, EmptySetsAndIndicesOutsideTheTableGiveNoEvent) {
-    SoundEventPoolManager pools;
+    SoundEventPoolManager pools(m_engine.getSoundManager(), m_engine.getSoundRandom());
     struct Case {
         int pool;
         int set;
@@ -140,7 +140,8 @@ TEST(PoolsFile, BadTablesLeaveNoPoolsAndLoadNothing) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        SoundEventPoolManager pools;  // no file in the bundle: nothing
+        SoundEventPoolManager pools(engine.getSoundManager(),
+                                    engine.getSoundRandom());  // no file in the bundle: nothing
         ReferenceCountedPointer<midp::InputStream> stream(testsupport::byteStream(c.bytes));
         ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(stream));
         EXPECT_EQ(pools.loadData(*in, engine.getSoundManager()), c.ok);

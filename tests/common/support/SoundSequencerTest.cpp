@@ -83,7 +83,7 @@ protected:
             ASSERT_TRUE(m_bundle.writeSound(SoundBundle::soundResource(event), tone));
         ASSERT_TRUE(m_sounds.loadData());
         m_sounds.loadEvent(SOUND);
-        m_pools = std::make_unique<SoundEventPoolManager>();
+        m_pools = std::make_unique<SoundEventPoolManager>(&m_sounds, m_engine.getSoundRandom());
         s_screens[0] = &m_runner;
         s_screens[1] = &m_rival;
         m_scene.setNumGameScreens(2);
@@ -97,7 +97,7 @@ protected:
     void makeSequencer() {
         m_sequencer = std::make_unique<SoundSequencer>(&m_scene, m_sounds, *m_pools);
         SequencerWorld world;
-        world.screenPlayer = [](SceneGame*, int screen) {
+        world.screenPlayer = [](LevelHost*, int screen) {
             return reinterpret_cast<GameObjectPlayer*>(s_screens[screen]);
         };
         world.currentMaterial = [](GameObjectPlayer const* player) {
@@ -272,7 +272,7 @@ TEST_F(Sequencer, WithoutWorldAnswersFootstepsSoundSurfaceZero) {
 TEST(SequencerFile, BadTracksLeaveNoTracks) {
     SoundBundle bundle(false);
     AppEngine engine;
-    SoundEventPoolManager pools;
+    SoundEventPoolManager pools(engine.getSoundManager(), engine.getSoundRandom());
     SoundSequencer sequencer(nullptr, *engine.getSoundManager(), pools);
     std::vector<uint8_t> const good = content::writeSoundSequences(tracks()).bytes;
     // One track: flags, duration, no footsteps, one sound with this index, then no pool sounds.

@@ -91,7 +91,7 @@ TEST_F(WrappedStringTest, LinesBreakAtTheTextsBreaksSpacesHyphensAndTheWidth) {
         {"word moves down, the break after it holds", "ab cd ef", 5, {"ab cd", "ef"}},
     };
     for (Case const& c : cases) {
-        WrappedString wrapped;
+        WrappedString wrapped(&text());
         int const width = c.width > 0 ? c.width * charWidth : charWidth / 2;
         wrapped.wrapString(str(c.text), MONO, width);
         EXPECT_EQ(lines(wrapped), c.lines) << c.name;
@@ -101,7 +101,7 @@ TEST_F(WrappedStringTest, LinesBreakAtTheTextsBreaksSpacesHyphensAndTheWidth) {
 TEST_F(WrappedStringTest, PlaceholdersAreFilledBeforeWrapping) {
     text().dynamicString(TextManager::RUNTIME_STRING_SCRATCH, TextManager::RESULT_BAGS_TEMPLATE,
                          str("12"));
-    WrappedString wrapped;
+    WrappedString wrapped(&text());
     wrapped.wrapString(TextManager::RUNTIME_STRING_SCRATCH, MONO, 8 * charWidth);
     EXPECT_EQ(lines(wrapped), (std::vector<std::string>{"Found 12", "bags"}));
     wrapped.wrapString(TextManager::MENU_PLAY, MONO, 4 * charWidth);
@@ -109,7 +109,7 @@ TEST_F(WrappedStringTest, PlaceholdersAreFilledBeforeWrapping) {
 }
 
 TEST_F(WrappedStringTest, SubStringsWrapOnlyTheirRange) {
-    WrappedString wrapped;
+    WrappedString wrapped(&text());
     ReferenceCountedPointer<String> const all(str("xx ab cd yy"));
     wrapped.wrapSubString(all, MONO, 4 * charWidth, 3, 5);
     EXPECT_EQ(lines(wrapped), (std::vector<std::string>{"ab", "cd"}));
@@ -127,7 +127,7 @@ TEST_F(WrappedStringTest, TablesHoldAtMost255LinesAndPositionsUpTo32767) {
     std::string many;
     for (int i = 0; i < 600; ++i)
         many += "a\n";
-    WrappedString wrapped;
+    WrappedString wrapped(&text());
     wrapped.wrapString(str(many), MONO, 10 * charWidth);
     ASSERT_EQ(wrapped.getLineCount(), WrappedString::MAX_LINES);
     EXPECT_EQ(lines(wrapped).back(), "a");
@@ -148,7 +148,7 @@ TEST_F(WrappedStringTest, TablesHoldAtMost255LinesAndPositionsUpTo32767) {
 }
 
 TEST_F(WrappedStringTest, CopiesKeepTheirOwnLines) {
-    WrappedString first;
+    WrappedString first(&text());
     first.wrapString(str("ab cd"), MONO, 4 * charWidth);
     WrappedString copy(first);
     first.wrapString(str("one"), MONO, 10 * charWidth);
@@ -158,7 +158,7 @@ TEST_F(WrappedStringTest, CopiesKeepTheirOwnLines) {
 }
 
 TEST_F(WrappedStringTest, BlocksAreAnchoredAndClippedLineByLine) {
-    WrappedString wrapped;
+    WrappedString wrapped(&text());
     wrapped.wrapString(str("aa bb cc"), MONO, 2 * charWidth);
     ASSERT_EQ(wrapped.getLineCount(), 3);
     StringRenderer* const renderer = text().getStringRenderer(MONO);
@@ -205,7 +205,7 @@ TEST_F(WrappedStringTest, BlocksAreAnchoredAndClippedLineByLine) {
 }
 
 TEST_F(WrappedStringTest, AnotherFontKeepsTheBreaks) {
-    WrappedString wrapped;
+    WrappedString wrapped(&text());
     wrapped.wrapString(str("aa bb cc"), MONO, 2 * charWidth);
     ReferenceCountedPointer<RegionGraphics> const g(new RegionGraphics());
     wrapped.drawWithFont(g, SANS, 0, 0, 9);

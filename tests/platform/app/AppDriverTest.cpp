@@ -162,12 +162,58 @@ TEST(Script, RejectsMalformedLinesWithTheirNumber) {
         {"10 dance", "line 1: unknown event \"dance\""},
         {"10 type", "line 1: type needs some text"},
         {"99999999999 resign", "line 1: bad time \"99999999999\""},
+        {"f touch down 1 2", "line 1: bad time \"f\""},
+        {"fx touch down 1 2", "line 1: bad time \"fx\""},
+        {"f-3 resign", "line 1: bad time \"f-3\""},
+        {"f2592001 resign", "line 1: bad time \"f2592001\""},
     };
     for (Case const& c : cases) {
         std::string error;
         EXPECT_FALSE(platform::parseScript(c.text, error).has_value()) << c.text;
         EXPECT_EQ(error, c.error);
     }
+}
+
+// Events timed by frame wait for the host to say the game reached their frame; those timed in
+// milliseconds keep to the clock beside them.
+TEST_F(AppDriverTest, EventsTimedByFramePlayWhenTheGameReachesTheirFrame) {
+    std::string error;
+    auto events = platform::parseScript(
+        "f2 touch down 10 20\n"
+        "50 touch down 30 40\n"
+        "f0 touch down 50 60\n"
+        "f2 tilt 0 0.5 -0.8\n"
+        "f2 touch up 70 80\n",
+        error);
+    ASSERT_TRUE(events.has_value()) << error;
+    EXPECT_EQ((*events)[0].atFrame, 2);
+    EXPECT_EQ((*events)[0].atMs, 0);
+    EXPECT_EQ((*events)[1].atFrame, -1);
+    EXPECT_TRUE(platform::hasFrameEvents(*events));
+    std::vector<std::string> order;
+    platform::ScriptPlayer player(
+        loop,
+        {&driver,
+         [&](platform::ScriptEvent const& e) {
+             order.push_back("touch " + std::to_string(int(e.x)));
+         },
+         [&](double, double y, double) { order.push_back("tilt " + std::to_string(y)); }, nullptr});
+    player.start(std::move(*events));
+    EXPECT_TRUE(player.hasFrameEventsDue(0));
+    player.playFrame(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"touch 50"}));
+    EXPECT_FALSE(player.hasFrameEventsDue(1));
+    player.playFrame(1);
+    clock.advanceMs(50);
+    loop.runPending();
+    EXPECT_EQ(order, (std::vector<std::string>{"touch 50", "touch 30"}));
+    // A frame skipped by the host plays late, not never; file order holds within a frame.
+    player.start(*platform::parseScript("f3 touch down 90 90\n", error));
+    EXPECT_TRUE(player.hasFrameEventsDue(4));
+    player.playFrame(4);
+    EXPECT_EQ(order, (std::vector<std::string>{"touch 50", "touch 30", "touch 10", "tilt 0.500000",
+                                               "touch 70", "touch 90"}));
+    EXPECT_FALSE(player.hasFrameEventsDue(1000));
 }
 
 TEST(Script, PushPairsNestDottedKeysOneLevel) {

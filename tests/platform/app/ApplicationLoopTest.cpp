@@ -6,8 +6,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using platform::Touch;
@@ -58,6 +62,65 @@ TEST(ApplicationLoop, HeadlessRunPlaysTheScriptUntilItTerminates) {
     EXPECT_EQ(touches[0].second.x, 568);  // landscape (100, 200) on the portrait view
     EXPECT_EQ(touches[0].second.y, 100);
     EXPECT_DOUBLE_EQ(accelerometer.currentSample().y, 0.2);
+}
+
+namespace {
+
+// Starts the game's stand-in frame thread when the launch finishes, as the game's engine does.
+class FramesDelegate : public CountingDelegate {
+public:
+    bool didFinishLaunching(platform::LaunchOptions const& options) override {
+        if (onLaunch)
+            onLaunch();
+        return CountingDelegate::didFinishLaunching(options);
+    }
+    std::function<void()> onLaunch;
+};
+
+}  // namespace
+
+// A script timed by frames: each event reaches the application on the loop thread before the
+// frame it names, whatever the two threads' pace, and a tilt reaches the game at once.
+TEST(ApplicationLoop, EventsTimedByFrameReachTheGameBeforeTheirFrame) {
+    platform::RunLoop loop;
+    FramesDelegate delegate;
+    std::mutex lock;
+    std::vector<std::string> seen;
+    std::atomic<int> frame{-1};
+    auto see = [&](std::string what) {
+        std::lock_guard<std::mutex> guard(lock);
+        seen.push_back(what + " before " + std::to_string(frame.load()));
+    };
+    platform::Accelerometer accelerometer(&loop);
+    accelerometer.setUpdateInterval(1000.0);
+    accelerometer.setDelegate([&](platform::Accelerometer::Sample const& sample) {
+        if (sample.y != 0)
+            see("tilt");
+    });
+    platform::ApplicationLoop application(
+        loop, delegate, [&](TouchPhase, std::vector<Touch> const&) { see("touch"); },
+        accelerometer);
+    std::thread frames;
+    std::atomic<bool> running{true};
+    delegate.onLaunch = [&] {
+        frames = std::thread([&] {
+            for (int f = 0; f < 8 && running.load(); ++f) {
+                frame.store(f);
+                application.beforeFrame(f, [&] { return running.load(); });
+            }
+        });
+    };
+    std::string error;
+    platform::ApplicationLoop::Options options;
+    options.script = *platform::parseScript(
+        "f0 touch down 100 200\nf3 touch up 100 200\nf3 tilt 0 0.5 -0.87\nf5 terminate\n", error);
+    application.run(options);
+    running.store(false);
+    frames.join();
+    accelerometer.setDelegate(nullptr);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"touch before 0", "touch before 3", "tilt before 3"}));
+    EXPECT_EQ(delegate.calls.back(), "terminate");
 }
 
 TEST(ApplicationLoop, SdlEventsReachTheDriverTouchesAndTilt) {

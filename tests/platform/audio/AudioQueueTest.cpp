@@ -1,5 +1,7 @@
 #include "platform/audio/AudioQueue.h"
 
+#include "support/Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <vector>
 
 using namespace platform::audio;
+using testsupport::eventually;
 
 namespace {
 
@@ -55,17 +58,8 @@ struct Recorder {
     }
 };
 
-// Polls until the condition holds; false when it never does within a generous bound.
-template <typename Pred>
-bool waitFor(Pred pred) {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+// A generous bound for what the pump thread does.
+constexpr auto PUMP_WAIT = std::chrono::seconds(10);
 
 AudioQueueClient clientFor(Recorder& recorder) {
     AudioQueueClient client;
@@ -144,7 +138,7 @@ TEST(AudioQueue, PauseHoldsTheTimeAndStartResumes) {
     queue->getCurrentTime(&before);
     // Two more pump passes: one whole pass has run while paused.
     uint64_t const passes = queue->pumpPasses();
-    ASSERT_TRUE(waitFor([&] { return queue->pumpPasses() >= passes + 2; }));
+    ASSERT_TRUE(eventually([&] { return queue->pumpPasses() >= passes + 2; }, PUMP_WAIT));
     double after = 0;
     queue->getCurrentTime(&after);
     EXPECT_EQ(before, after);
@@ -203,7 +197,7 @@ TEST(AudioQueue, DisposingFromItsOwnCallbackIsSafe) {
     ASSERT_TRUE(recorder.waitUntil([&] { return recorder.returned.size() == 1; }));
     // The queue goes away after that callback, its pump thread with it: the second buffer
     // is never handed back.
-    ASSERT_TRUE(waitFor([&] { return AudioQueue::runningPumps() == pumpsBefore; }));
+    ASSERT_TRUE(eventually([&] { return AudioQueue::runningPumps() == pumpsBefore; }, PUMP_WAIT));
     std::lock_guard<std::mutex> guard(recorder.lock);
     EXPECT_EQ(recorder.returned.size(), 1u);
 }

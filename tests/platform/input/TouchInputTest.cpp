@@ -111,3 +111,34 @@ TEST_F(TouchInputTest, CancelAllEndsEveryTouchThatIsDown) {
     EXPECT_EQ(delivered[2].phase, TouchPhase::Cancelled);
     EXPECT_EQ(delivered[3].phase, TouchPhase::Cancelled);
 }
+
+TEST_F(TouchInputTest, EscapeSwipesTwoFingersDownAndLiftsThemWhenReleased) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    EXPECT_TRUE(input.handleEvent(key, 1024, 768));
+    key.key.repeat = 1;  // held: no second gesture
+    EXPECT_TRUE(input.handleEvent(key, 1024, 768));
+    ASSERT_EQ(delivered.size(), 4u);
+    for (int i = 0; i < 2; ++i) {
+        Delivered const& down = delivered[static_cast<size_t>(i)];
+        Delivered const& swipe = delivered[static_cast<size_t>(2 + i)];
+        EXPECT_EQ(down.phase, TouchPhase::Began);
+        EXPECT_EQ(swipe.phase, TouchPhase::Moved);
+        EXPECT_EQ(swipe.touch.finger, down.touch.finger);
+        // Down the landscape screen is towards x = 0 of the portrait view, by more than the
+        // game's 30-pixel swipe.
+        EXPECT_LE(swipe.touch.x, down.touch.x - 30);
+        EXPECT_EQ(swipe.touch.y, down.touch.y);
+    }
+    EXPECT_NE(delivered[0].touch.finger, delivered[1].touch.finger);
+    key.type = SDL_KEYUP;
+    key.key.repeat = 0;
+    EXPECT_TRUE(input.handleEvent(key, 1024, 768));
+    ASSERT_EQ(delivered.size(), 6u);
+    EXPECT_EQ(delivered[4].phase, TouchPhase::Ended);
+    EXPECT_EQ(delivered[5].phase, TouchPhase::Ended);
+    // Other keys are not touches.
+    key.key.keysym.sym = SDLK_LEFT;
+    EXPECT_FALSE(input.handleEvent(key, 1024, 768));
+}

@@ -12,15 +12,21 @@
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/Image2D.h"
+#include "microedition/m3g/IndexBuffer.h"
 #include "microedition/m3g/Mesh.h"
 #include "microedition/m3g/Texture2D.h"
+#include "microedition/m3g/VertexArray.h"
+#include "microedition/m3g/VertexBuffer.h"
 #include "support/GameFolders.h"
 #include "support/ImageProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -42,15 +48,22 @@ protected:
     M3GAssets& m_assets = *AppEngine::getM3GAssets();
 };
 
-// Every submesh appearance below the node.
-void collect(m3g::Node* node, std::vector<m3g::AppearanceBase*>& out) {
+// Every mesh below the node.
+void forEachMesh(m3g::Node* node, std::function<void(m3g::Mesh&)> const& visit) {
     if (auto* mesh = m3g::m3g_cast<m3g::Mesh>(node)) {
-        for (int i = 0; i < mesh->getSubmeshCount(); ++i)
-            out.push_back(mesh->getAppearance(i));
+        visit(*mesh);
     } else if (auto* group = m3g::m3g_cast<m3g::Group>(node)) {
         for (int i = 0; i < group->getChildCount(); ++i)
-            collect(group->getChild(i), out);
+            forEachMesh(group->getChild(i), visit);
     }
+}
+
+// Every submesh appearance below the node.
+void collect(m3g::Node* node, std::vector<m3g::AppearanceBase*>& out) {
+    forEachMesh(node, [&out](m3g::Mesh& mesh) {
+        for (int i = 0; i < mesh.getSubmeshCount(); ++i)
+            out.push_back(mesh.getAppearance(i));
+    });
 }
 
 TEST_F(DemoAssets, TheRegistryHasWhatTheScreensAskFor) {
@@ -66,24 +79,67 @@ TEST_F(DemoAssets, TheRegistryHasWhatTheScreensAskFor) {
     EXPECT_GE(m_assets.getNumTextures(), 7);
 }
 
-TEST_F(DemoAssets, TheMenuCityIsDressedWithFacadesAndReflectiveGlass) {
+TEST_F(DemoAssets, TheMenuCityIsDressedWithFacadesRoofsStreetsSkyAndReflectiveGlass) {
     m3g::Node* city = m_assets.loadModel(0, 2);
     ASSERT_NE(city, nullptr);
     std::vector<m3g::AppearanceBase*> looks;
     collect(city, looks);
     ASSERT_GT(looks.size(), 50u);
-    m3g::Appearance* facade = m_assets.getTexturedAppearance(0);
-    m3g::Appearance* glass = m_assets.getTexturedAppearance(5);
-    ASSERT_NE(facade, nullptr);
-    ASSERT_NE(glass, nullptr);
+    // Facades, glass, roofs, streets and the sky, by their registry textures.
+    std::set<m3g::AppearanceBase*> expected;
+    for (int texture : {0, 5, 8, 9, 10}) {
+        m3g::Appearance* look = m_assets.getTexturedAppearance(texture);
+        ASSERT_NE(look, nullptr) << texture;
+        expected.insert(look);
+    }
     std::set<m3g::AppearanceBase*> const distinct(looks.begin(), looks.end());
-    EXPECT_EQ(distinct, (std::set<m3g::AppearanceBase*>{facade, glass}));
+    EXPECT_EQ(distinct, expected);
     // The glass is a copy of the reflective appearance 7 around the facade image.
+    m3g::Appearance* glass = m_assets.getTexturedAppearance(5);
     EXPECT_EQ(glass->getPolygonMode(), m_assets.getAppearance(7)->getPolygonMode());
     ASSERT_NE(glass->getTexture(0), nullptr);
-    EXPECT_EQ(glass->getTexture(0)->getImage()->getWidth(), 64);
+    EXPECT_EQ(glass->getTexture(0)->getImage()->getWidth(), 128);
     m_assets.freeCaches(2);
     EXPECT_EQ(m_assets.getTexturedAppearance(0), nullptr);
+}
+
+// The sky closes over the city: looking straight up from its middle, the camera meets a
+// triangle of the sky at the top of its walls that faces down, not the clear colour.
+TEST_F(DemoAssets, TheMenuCitysSkyHasALidOverTheMiddle) {
+    m3g::Node* city = m_assets.loadModel(0, 2);
+    ASSERT_NE(city, nullptr);
+    m3g::Appearance* sky = m_assets.getTexturedAppearance(10);
+    m3g::Mesh* ring = nullptr;
+    forEachMesh(city, [&](m3g::Mesh& mesh) {
+        if (mesh.getAppearance(0) == sky)
+            ring = &mesh;
+    });
+    ASSERT_NE(ring, nullptr);
+    float scaleBias[4] = {};
+    m3g::VertexArray* positions = ring->getVertexBuffer()->getPositions(scaleBias);
+    ASSERT_NE(positions, nullptr);
+    std::vector<float> xyz(3 * static_cast<size_t>(positions->getVertexCount()));
+    ASSERT_TRUE(positions->get(0, positions->getVertexCount(), xyz.data()));
+    float top = xyz[1];
+    for (size_t v = 1; v < xyz.size(); v += 3)
+        top = std::max(top, xyz[v]);
+    m3g::IndexBuffer* triangles = ring->getIndexBuffer(0);
+    midp::array<int> indices(triangles->getIndexCount());
+    triangles->getIndices(indices);
+    bool covered = false;
+    for (int t = 0; t + 2 < indices.length && !covered; t += 3) {
+        float const* a = &xyz[3 * static_cast<size_t>(indices[t])];
+        float const* b = &xyz[3 * static_cast<size_t>(indices[t + 1])];
+        float const* c = &xyz[3 * static_cast<size_t>(indices[t + 2])];
+        if (a[1] != top || b[1] != top || c[1] != top)
+            continue;
+        // Inside, and turned down: the origin lies left of each edge in the x-z plane.
+        auto side = [](float const* p, float const* q) {
+            return (q[0] - p[0]) * (0 - p[2]) - (q[2] - p[2]) * (0 - p[0]);
+        };
+        covered = side(a, b) >= 0 && side(b, c) >= 0 && side(c, a) >= 0;
+    }
+    EXPECT_TRUE(covered);
 }
 
 TEST_F(DemoAssets, TheCameraPathCirclesTheCityAlongClip142) {

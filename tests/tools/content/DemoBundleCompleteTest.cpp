@@ -190,7 +190,6 @@ TEST_F(DemoBundleComplete, EveryLevelLoadsEachOfItsMapsWithWhatItNames) {
 
     SceneGame scene;
     scene.setM3GWorld(new m3g::World());
-    m_engine.setSceneGame(&scene);
     for (int i = 0; i < levels.getLevelNum(); ++i) {
         Level const& level = *levels.getLevel(i);
         SCOPED_TRACE(level.getUniqueName()->toUTF8());
@@ -203,6 +202,7 @@ TEST_F(DemoBundleComplete, EveryLevelLoadsEachOfItsMapsWithWhatItNames) {
             levels.setCurrentLevelByIndex(mode, i);
             SCOPED_TRACE(resourceName(level.getMapResId()));
             SyloMap map;
+            map.attach(m_engine.getLevelServices(), &scene);
             ASSERT_TRUE(map.loadMap(level.getMapResId(), scene.getM3GWorld()));
             // The player's model, from the level's model set.
             EXPECT_TRUE(loaded(AppEngine::getM3GAssets()->loadModel(map.getModelId(1), WALK_CACHE)))
@@ -210,7 +210,6 @@ TEST_F(DemoBundleComplete, EveryLevelLoadsEachOfItsMapsWithWhatItNames) {
             scene.releasePlayerObjects();
         }
     }
-    m_engine.setSceneGame(nullptr);
 }
 
 TEST_F(DemoBundleComplete, EveryClipTheGameNamesHasFrames) {
@@ -247,7 +246,7 @@ TEST_F(DemoBundleComplete, EverySoundQuadAndLoadingPageFindsItsFiles) {
     for (int event = 0; event < sounds.getNumEvents(); ++event)
         EXPECT_TRUE(opens(sounds.getEventResourceId(event)))
             << "sound event " << event << ": " << resourceName(sounds.getEventResourceId(event));
-    SoundEventPoolManager pools;
+    SoundEventPoolManager pools(&sounds, m_engine.getRandom());
     EXPECT_GT(pools.getNumPools(), 0);
     SoundSequencer sequencer(nullptr, sounds, pools);
     EXPECT_TRUE(sequencer.loadData());

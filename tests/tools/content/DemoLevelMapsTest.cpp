@@ -73,6 +73,7 @@ TEST(DemoLevelMaps, MistakesAreReportedWithTheirFile) {
         {"an unknown level file", R"({"files": ["nowhere.bin"]})"},
         {"an unknown decor piece", R"({"decor": [{"piece": "statue", "at": [0, 0]}]})"},
         {"a field of the wrong kind", R"({"palette": "two"})"},
+        {"a zip line the cable does not span", R"({"zipLines": [[0, 5, 20, 1, 1.5]]})"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,6 +93,14 @@ TEST(DemoLevelMaps, EveryPieceOfThePalettesHasItsBounds) {
     for (content::PalettePiece const& piece : pieces)
         EXPECT_TRUE(content::demo::pieceBounds(piece.userId)) << piece.userId;
     EXPECT_FALSE(content::demo::pieceBounds(4242));
+    // The cable runs the whole span of a zip line, over the line from its top to its bottom.
+    std::optional<content::LevelBox> const cable =
+        content::demo::pieceBounds(content::demo::pieces::CABLE);
+    ASSERT_TRUE(cable);
+    EXPECT_LE(cable->minX, 0);
+    EXPECT_EQ(cable->maxX, content::demo::pieces::CABLE_SPAN);
+    EXPECT_LT(cable->minY, -content::demo::pieces::CABLE_DROP);
+    EXPECT_GT(cable->maxY, 0);
     EXPECT_EQ(content::demo::rampPiece(6, 3, false), content::demo::pieces::RAMP_NEG_X + 1);
     EXPECT_EQ(content::demo::rampPiece(5, 3, true), 0);
 }

@@ -91,7 +91,7 @@ TEST(DemoSounds, TablesFilesAndSizes) {
     sounds.unloadEvent(0);
 
     // The pools hold the sets the game asks for.
-    SoundEventPoolManager pools;
+    SoundEventPoolManager pools(&sounds, engine.getRandom());
     ASSERT_EQ(pools.getNumPools(), 6);
     for (int material = 0; material < 8; ++material)
         EXPECT_GT(pools.getNumEvents(0, resources::MATERIAL_LOOKUP[material]), 1) << material;

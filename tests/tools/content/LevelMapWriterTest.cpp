@@ -1,6 +1,7 @@
 #include "content/LevelMapWriter.h"
 #include "content/PaletteWriter.h"
 
+#include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/Loader.h"
 #include "microedition/m3g/Mesh.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -173,3 +175,84 @@ TEST(PaletteWriter, PiecesCarryTheirUserIdsAndColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colours of a mesh's vertices as bytes (r, g, b per vertex) and its vertices' heights.
+struct Shaded {
+    std::vector<int> rgb;
+    std::vector<float> y;
+};
+
+Shaded shadedOf(m3g::Mesh* mesh) {
+    Shaded s;
+    m3g::VertexBuffer* buffer = mesh->getVertexBuffer();
+    int const n = buffer->getVertexCount();
+    std::vector<signed char> colours(static_cast<size_t>(n) * 3);
+    EXPECT_TRUE(buffer->getColors() && buffer->getColors()->get(0, n, colours.data()));
+    for (signed char c : colours)
+        s.rgb.push_back(static_cast<unsigned char>(c));
+    float scaleBias[4] = {};
+    std::vector<float> positions(static_cast<size_t>(n) * 3);
+    EXPECT_TRUE(buffer->getPositions(scaleBias)->get(0, n, positions.data()));
+    for (int i = 0; i < n; ++i)
+        s.y.push_back(positions[static_cast<size_t>(i) * 3 + 1]);
+    return s;
+}
+
+}  // namespace
+
+TEST(PaletteWriter, MeshesWearTheirTextureFadeUpwardsAndShadeBySide) {
+    content::PaletteMesh wall;
+    wall.max = {8, 4, 1};
+    wall.colour = 0xFFFFFF;
+    wall.texture = 0;
+    wall.tile = 4;
+    content::PaletteMesh sky;
+    sky.max = {10, 10, 1};
+    sky.colour = 0xF09050;
+    sky.topColour = 0x101A3C;
+    sky.shaded = false;
+    content::PaletteTexture brick{2, 2, std::vector<uint8_t>(12, 150)};
+    content::SceneWriter::Output const out =
+        content::writePaletteScene({{100, {wall}}, {150, {sky}}}, {brick});
+    ASSERT_TRUE(out) << out.error;
+    midp::array<m3g::Object3D*> roots = m3g::Loader::load(testsupport::byteStream(out.bytes));
+    ASSERT_EQ(roots.length, 1);
+    midp::ReferenceCountedPointer<m3g::Object3D> root(roots[0]);
+    midp::DECREF(roots[0]);
+
+    // The wall: its texture, repeated every 4 units (two times across its 8).
+    auto* brickWall = m3g::m3g_cast<m3g::Mesh>(root->find(100));
+    ASSERT_NE(brickWall, nullptr);
+    auto* look = dynamic_cast<m3g::Appearance*>(brickWall->getAppearance(0));
+    ASSERT_NE(look, nullptr);
+    ASSERT_NE(look->getTexture(0), nullptr);
+    float scaleBias[4] = {};
+    m3g::VertexArray* uv = brickWall->getVertexBuffer()->getTexCoords(0, scaleBias);
+    ASSERT_NE(uv, nullptr);
+    int const n = brickWall->getVertexBuffer()->getVertexCount();
+    std::vector<float> coords(static_cast<size_t>(n) * 2);
+    ASSERT_TRUE(uv->get(0, n, coords.data()));
+    EXPECT_FLOAT_EQ(*std::max_element(coords.begin(), coords.end()), 2.0f);
+    // Its faces shaded by their side: the top lighter than the +x side.
+    Shaded const lit = shadedOf(brickWall);
+    std::set<int> const shades(lit.rgb.begin(), lit.rgb.end());
+    EXPECT_GE(shades.size(), 3u);
+    EXPECT_EQ(*shades.rbegin(), 255);
+
+    // The sky: unshaded, its colour at the bottom fading to its top colour.
+    auto* fade = m3g::m3g_cast<m3g::Mesh>(root->find(150));
+    ASSERT_NE(fade, nullptr);
+    auto* plain = dynamic_cast<m3g::Appearance*>(fade->getAppearance(0));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getTexture(0), nullptr);
+    Shaded const faded = shadedOf(fade);
+    for (size_t v = 0; v < faded.y.size(); ++v) {
+        std::vector<int> const colour(faded.rgb.begin() + static_cast<long>(v) * 3,
+                                      faded.rgb.begin() + static_cast<long>(v) * 3 + 3);
+        EXPECT_EQ(colour, faded.y[v] > 5 ? (std::vector<int>{0x10, 0x1A, 0x3C})
+                                         : (std::vector<int>{0xF0, 0x90, 0x50}))
+            << v;
+    }
+}

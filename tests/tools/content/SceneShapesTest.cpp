@@ -82,6 +82,20 @@ TEST(SceneShapes, QuadFacesPlusZAtTheOrigin) {
     EXPECT_EQ(vertex(*normals, 0), (Vector{0, 0, 127}));
 }
 
+TEST(SceneShapes, QuadTakesTheTextureWindowItIsGiven) {
+    SceneWriter writer;
+    // A window whose rows run upwards, as a picture stored bottom row first needs.
+    Shape const quad = addQuad(writer, 4, 2, {0.25f, 0.9f, 0.75f, 0.4f});
+    VertexBuffer const* buffer = writer.get<VertexBuffer>(quad.vertexBuffer);
+    VertexArray const* positions = writer.get<VertexArray>(buffer->positions);
+    VertexArray const* texCoords = writer.get<VertexArray>(buffer->texCoords[0].array);
+    for (size_t k = 0; k < 4; ++k) {
+        Vector const p = vertex(*positions, k);
+        EXPECT_FLOAT_EQ(texCoords->values[2 * k], p[0] < 0 ? 0.25 : 0.75);
+        EXPECT_FLOAT_EQ(texCoords->values[2 * k + 1], p[1] > 0 ? 0.9 : 0.4);
+    }
+}
+
 TEST(SceneShapes, WorldWithTexturedAndSkinnedMeshesTakesADozenLines) {
     SceneWriter w;
     Ref const camera = w.add(Camera::perspective(60, 4.0f / 3, 1, 100));

@@ -3,6 +3,7 @@
 #include "content/AssetTableWriter.h"
 #include "content/SceneShapes.h"
 #include "content/SceneWriter.h"
+#include "content/demo/CityPictures.h"
 #include "content/demo/DemoProps.h"
 #include "content/demo/DemoRunners.h"
 
@@ -31,14 +32,41 @@ constexpr int BORDER_RED_IMAGE = 148;
 constexpr int REFLECTION_DUSK = 129;
 constexpr int REFLECTION_MIDDAY = 130;
 constexpr int REFLECTION_NIGHT = 131;
+constexpr int LOADING_BACKDROP_IMAGE = 92;  // "texture_map_bg_backdrop_night"
+constexpr int CITY_SKY_IMAGE = 86;          // "texture_map_bg_backdrop_dusk"
+constexpr int CITY_ROOF_IMAGE = 93;         // "texture_map_buildings_dusk"
+constexpr int CITY_STREET_IMAGE = 107;      // "texture_map_objects_dusk"
 
 // User ids inside the scene files (each is in the registry's id table).
-constexpr int WALL = 36;          // building walls: dressed with the facade texture
-constexpr int PAGE = 37;          // the loading page: dressed with the page texture
-constexpr int GLASS = 38;         // glass towers: dressed with the reflective appearance
-constexpr int EYE = 1;            // the menu camera's eye on its path
-constexpr int TARGET = 2;         // and the point it looks at
-constexpr int PAGE_CAMERA = 120;  // where the loading screen puts its camera
+constexpr int WALL = 36;               // building walls: dressed with the facade texture
+constexpr int PAGE = 37;               // the loading page: dressed with the page texture
+constexpr int GLASS = 38;              // glass towers: dressed with the reflective appearance
+constexpr int EYE = 1;                 // the menu camera's eye on its path
+constexpr int TARGET = 2;              // and the point it looks at
+constexpr int PAGE_CAMERA = 120;       // where the loading screen puts its camera
+constexpr int LOADING_BACKDROP = 300;  // the night city behind the loading page
+constexpr int CITY_ROOF = 301;         // the menu city's roofs: dressed with tar
+constexpr int CITY_STREET = 254;       // and its streets
+constexpr int CITY_SKY = 255;          // and the dusk around it
+
+// The menu city's sizes: facades repeat every FACADE_TILE units (four storeys), the street
+// picture covers one block and its streets, and the sky is a ring of walls around the city
+// (near enough to stay inside the menu camera's far plane, 550, from any point of its path).
+constexpr float FACADE_TILE = 12;
+constexpr float ROOF_TILE = 8;
+constexpr float BLOCK_PITCH = 40;
+constexpr float SKY_RADIUS = 340;
+constexpr float SKY_HEIGHT = 260;
+constexpr int SKY_SIDES = 16;
+
+// The loading page's window: as wide as the page's 256 pixels, a little taller than wide, seen
+// from far enough that it fills about half the screen's width with room below it for the
+// game's prompt. The game starts the page's texture 0.6 down its height.
+constexpr float PAGE_VIEW_WIDTH = 0.6f;
+constexpr float PAGE_VIEW_HEIGHT = 0.64f;
+constexpr float PAGE_PIXEL_WIDTH = 256;
+constexpr float PAGE_START_SCROLL = 0.6f;
+constexpr float PAGE_CAMERA_DISTANCE = 1.16f;
 
 // The camera path plays clip 142 of the clip table: frames 1 to 751, 40 ms each.
 constexpr int PATH_START = 40;
@@ -70,6 +98,65 @@ void writeImage(BundleBuilder& bundle, int resource, uint32_t width, uint32_t he
     bundle.writeResource(resource, fileOf(writer, "image " + std::to_string(resource), bundle));
 }
 
+// A scene file holding the picture as an RGB image, its top row first.
+void writePicture(BundleBuilder& bundle, int resource, Picture const& picture) {
+    writeImage(bundle, resource, static_cast<uint32_t>(picture.width()),
+               static_cast<uint32_t>(picture.height()), [&picture](uint32_t x, uint32_t y) {
+                   Colour const c = picture.at(static_cast<int>(x), static_cast<int>(y));
+                   return Rgb{c.r, c.g, c.b};
+               });
+}
+
+}  // namespace
+
+Picture loadingBackdrop() {
+    city::Mood const mood = city::night();
+    Picture p(256, 256);
+    city::paintSky(p, mood, 190);
+    city::paintStars(p, 150, 17);
+    city::paintSkyline(p, mood, 120, 256, 3, 0.45f, 23);
+    city::paintSkyline(p, mood, 165, 256, 4, 0.0f, 29);
+    p.fillRect(0, LOADING_FOOT_TOP, 256, 256 - LOADING_FOOT_TOP, rgb(0x07090F));
+    p.fillRect(0, LOADING_FOOT_TOP, 256, 2, rgb(0x2A3048));
+    return p;
+}
+
+namespace {
+
+// One block of the city seen from above, BLOCK_PITCH units square: concrete paving under the
+// buildings and asphalt along its edges, where it meets the next block's, with lane marks.
+Picture cityStreets() {
+    Picture p = city::concrete(128, rgb(0x8A8680), 47);
+    Picture const asphalt = city::concrete(128, rgb(0x3A3C44), 53);
+    int const road = 18;  // pixels of road on each side
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            int const edge = std::min(std::min(x, 127 - x), std::min(y, 127 - y));
+            if (edge < road)
+                p.set(x, y, asphalt.at(x, y));
+        }
+    }
+    // The lanes' middle lines run along the picture's edges, where two blocks' roads meet.
+    for (int i = 0; i < 128; i += 16) {
+        p.fillRect(i, 0, 8, 1, rgb(0xD8C070));
+        p.fillRect(i, 127, 8, 1, rgb(0xD8C070));
+        p.fillRect(0, i, 1, 8, rgb(0xD8C070));
+        p.fillRect(127, i, 1, 8, rgb(0xD8C070));
+    }
+    return p;
+}
+
+// The sky around the menu city: dusk over a far skyline, repeated around the ring of walls.
+Picture citySky() {
+    city::Mood const mood = city::dusk();
+    Picture p(256, 256);
+    city::paintSky(p, mood, 208);
+    city::paintStars(p, 110, 61, false);
+    city::paintSkyline(p, mood, 170, 256, 2, 0.55f, 67);
+    city::paintSkyline(p, mood, 196, 256, 3, 0.3f, 71);
+    return p;
+}
+
 Rgb mix(Rgb a, Rgb b, double t) {
     t = std::clamp(t, 0.0, 1.0);
     return {static_cast<uint8_t>(a[0] + (b[0] - a[0]) * t),
@@ -78,14 +165,13 @@ Rgb mix(Rgb a, Rgb b, double t) {
 }
 
 void writeImages(BundleBuilder& bundle) {
-    // A facade: concrete bands and rows of windows, a few of them lit.
-    writeImage(bundle, CITY_IMAGE, 64, 64, [](uint32_t x, uint32_t y) -> Rgb {
-        bool const window = x % 8 >= 2 && x % 8 <= 5 && y % 8 >= 2 && y % 8 <= 5;
-        if (!window)
-            return (y % 16 < 2) ? Rgb{150, 150, 158} : Rgb{112, 116, 128};
-        uint32_t const cell = (x / 8) * 13 + (y / 8) * 7;
-        return cell % 5 == 0 ? Rgb{250, 214, 120} : Rgb{48, 66, 96};
-    });
+    // The city at dusk: facades of concrete bands and rows of windows, a few of them lit; tar
+    // roofs; streets around each block; and the sky around it all.
+    city::Mood const mood = city::dusk();
+    writePicture(bundle, CITY_IMAGE, city::facade(128, mood, 4, 4, 41));
+    writePicture(bundle, CITY_ROOF_IMAGE, city::tar(64, 43));
+    writePicture(bundle, CITY_STREET_IMAGE, cityStreets());
+    writePicture(bundle, CITY_SKY_IMAGE, citySky());
     // The loading page's frame in white, red and blue.
     auto border = [&bundle](int resource, Rgb colour) {
         writeImage(bundle, resource, 32, 32, [colour](uint32_t x, uint32_t y) -> Rgb {
@@ -106,6 +192,7 @@ void writeImages(BundleBuilder& bundle) {
     sky(REFLECTION_MIDDAY, {70, 130, 220}, {200, 225, 245}, {90, 96, 104});
     sky(REFLECTION_DUSK, {60, 50, 110}, {250, 150, 80}, {60, 50, 56});
     sky(REFLECTION_NIGHT, {6, 10, 30}, {40, 50, 90}, {20, 20, 26});
+    writePicture(bundle, LOADING_BACKDROP_IMAGE, loadingBackdrop());
 }
 
 scene::Ref appearanceWithId(SceneWriter& writer, int userId) {
@@ -114,20 +201,134 @@ scene::Ref appearanceWithId(SceneWriter& writer, int userId) {
     return writer.add(appearance);
 }
 
-// The menu's backdrop: a ground plane and blocks of buildings around the origin, some of them
-// glass towers. The registry dresses walls and glass by their appearances' user ids.
+// A building w x h x d standing on y = 0 around its middle, as one mesh: its four walls
+// repeat the facade every FACADE_TILE units and its roof the tar every ROOF_TILE units.
+scene::Ref building(SceneWriter& writer, float w, float h, float d, scene::Ref walls,
+                    scene::Ref roof) {
+    using V3 = std::array<float, 3>;
+    struct Face {
+        V3 normal, right, up;
+    };
+    // The walls (+x, -x, +z, -z), then the roof.
+    static constexpr Face FACES[] = {
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+    };
+    static constexpr float CORNERS[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    V3 const half = {w / 2, h / 2, d / 2};
+    scene::VertexArray positions = scene::VertexArray::of(scene::VertexArray::FLOAT, 3, {});
+    scene::VertexArray normals = scene::VertexArray::of(scene::VertexArray::BYTE, 3, {});
+    scene::VertexArray texCoords = scene::VertexArray::of(scene::VertexArray::FLOAT, 2, {});
+    scene::VertexArray colours = scene::VertexArray::of(scene::VertexArray::BYTE, 3, {});
+    // The walls shaded by the way they face (the registry's appearances have no lights), the
+    // roof in full.
+    static constexpr float SHADES[] = {0.8f, 0.6f, 0.92f, 0.68f, 1.0f};
+    for (size_t f = 0; f < std::size(FACES); ++f) {
+        Face const& face = FACES[f];
+        bool const top = face.normal[1] > 0;
+        auto extent = [&half](V3 const& axis) {
+            return 2 * (std::abs(axis[0]) * half[0] + std::abs(axis[1]) * half[1] +
+                        std::abs(axis[2]) * half[2]);
+        };
+        float const across = extent(face.right);
+        float const upwards = extent(face.up);
+        float const tile = top ? ROOF_TILE : FACADE_TILE;
+        for (auto const& corner : CORNERS) {
+            for (int axis = 0; axis < 3; ++axis) {
+                float const p =
+                    face.normal[axis] + corner[0] * face.right[axis] + corner[1] * face.up[axis];
+                // The building stands on y = 0.
+                positions.values.push_back(p * half[axis] + (axis == 1 ? half[1] : 0));
+                normals.values.push_back(face.normal[axis] * 127);
+            }
+            texCoords.values.push_back((corner[0] + 1) / 2 * across / tile);
+            // Walls from their top down, so the storeys sit on the roof's edge.
+            texCoords.values.push_back((1 - corner[1]) / 2 * upwards / tile);
+            long const shade = std::lround(255 * SHADES[f]);
+            colours.values.insert(colours.values.end(),
+                                  {static_cast<double>(shade), static_cast<double>(shade),
+                                   static_cast<double>(shade)});
+        }
+    }
+    scene::VertexBuffer buffer;
+    buffer.positions = writer.add(std::move(positions));
+    buffer.normals = writer.add(std::move(normals));
+    buffer.colors = writer.add(std::move(colours));
+    buffer.texCoords = {{writer.add(std::move(texCoords))}};
+    scene::Mesh mesh;
+    mesh.vertexBuffer = writer.add(std::move(buffer));
+    mesh.submeshes = {{writer.add(scene::TriangleStripArray::strips(0, {4, 4, 4, 4})), walls},
+                      {writer.add(scene::TriangleStripArray::strips(16, {4})), roof}};
+    return writer.add(std::move(mesh));
+}
+
+// The ground: a square of streets around the blocks, the street picture once per block.
+scene::Ref ground(SceneWriter& writer, scene::Ref appearance) {
+    // Past the sky's ring, so the streets run on under it.
+    float const size = BLOCK_PITCH * 19;
+    float const repeats = size / BLOCK_PITCH;
+    // Centred on a block: the picture's middle under the block at the origin.
+    float const offset = 0.5f - repeats / 2 + 0.5f;
+    scene::Shape const plane =
+        scene::addQuad(writer, size, size, {offset, offset, offset + repeats, offset + repeats});
+    scene::Mesh floor = plane.mesh(appearance);
+    floor.componentTransform = scene::ComponentTransform{{0, 0, 0}, {1, 1, 1}, -90, {1, 0, 0}};
+    return writer.add(floor);
+}
+
+// The sky: a ring of walls facing inwards, the sky picture repeated four times around it.
+scene::Ref skyRing(SceneWriter& writer, scene::Ref appearance) {
+    scene::VertexArray positions = scene::VertexArray::of(scene::VertexArray::FLOAT, 3, {});
+    scene::VertexArray normals = scene::VertexArray::of(scene::VertexArray::BYTE, 3, {});
+    scene::VertexArray texCoords = scene::VertexArray::of(scene::VertexArray::FLOAT, 2, {});
+    for (int i = 0; i <= SKY_SIDES; ++i) {
+        double const a = 2 * PI * i / SKY_SIDES;
+        float const x = static_cast<float>(SKY_RADIUS * std::cos(a));
+        float const z = static_cast<float>(SKY_RADIUS * std::sin(a));
+        float const u = 4.0f * i / SKY_SIDES;
+        for (float y : {SKY_HEIGHT, -20.0f}) {
+            positions.values.insert(positions.values.end(), {x, y, z});
+            normals.values.insert(normals.values.end(), {-std::round(127 * std::cos(a)), 0,
+                                                         -std::round(127 * std::sin(a))});
+            texCoords.values.insert(texCoords.values.end(), {u, y > 0 ? 0.0f : 1.0f});
+        }
+    }
+    // A lid in the zenith's colour, so a camera looking up sees sky above the walls rather than
+    // the clear colour: the ring's top corners zigzagged into one strip, facing down.
+    for (int k = 0; k < SKY_SIDES; ++k) {
+        int const i = (k % 2 == 0) ? (SKY_SIDES - k / 2) % SKY_SIDES : (k + 1) / 2;
+        double const a = 2 * PI * i / SKY_SIDES;
+        positions.values.insert(positions.values.end(),
+                                {static_cast<float>(SKY_RADIUS * std::cos(a)), SKY_HEIGHT,
+                                 static_cast<float>(SKY_RADIUS * std::sin(a))});
+        normals.values.insert(normals.values.end(), {0, -127, 0});
+        texCoords.values.insert(texCoords.values.end(), {0.5f, 0.5f / 256});
+    }
+    scene::VertexBuffer buffer;
+    buffer.positions = writer.add(std::move(positions));
+    buffer.normals = writer.add(std::move(normals));
+    buffer.texCoords = {{writer.add(std::move(texCoords))}};
+    scene::Ref const vertices = writer.add(std::move(buffer));
+    uint32_t const walls = 2 * (SKY_SIDES + 1);
+    return writer.add(scene::Mesh::of(
+        vertices, writer.add(scene::TriangleStripArray::strips(0, {walls, SKY_SIDES})),
+        appearance));
+}
+
+// The menu's backdrop: streets, blocks of buildings around the origin (some of them glass
+// towers) and the dusk sky around them. The registry dresses walls, glass, roofs, streets
+// and sky by their appearances' user ids.
 void writeCity(BundleBuilder& bundle) {
     SceneWriter writer;
     scene::Ref const wall = appearanceWithId(writer, WALL);
     scene::Ref const glass = appearanceWithId(writer, GLASS);
-    scene::Ref const ground = appearanceWithId(writer, 0);
+    scene::Ref const roof = appearanceWithId(writer, CITY_ROOF);
+    scene::Ref const streets = appearanceWithId(writer, CITY_STREET);
+    scene::Ref const sky = appearanceWithId(writer, CITY_SKY);
     scene::Shape const block = scene::addBox(writer, 1, 1, 1);
-    scene::Shape const plane = scene::addQuad(writer, 600, 600);
 
-    std::vector<scene::Ref> children;
-    scene::Mesh floor = plane.mesh(ground);
-    floor.componentTransform = scene::ComponentTransform{{0, 0, 0}, {1, 1, 1}, -90, {1, 0, 0}};
-    children.push_back(writer.add(floor));
+    std::vector<scene::Ref> children = {ground(writer, streets), skyRing(writer, sky)};
     // A grid of blocks with streets between them; heights vary by a fixed pattern.
     for (int gx = -5; gx <= 5; ++gx) {
         for (int gz = -5; gz <= 5; ++gz) {
@@ -138,14 +339,21 @@ void writeCity(BundleBuilder& bundle) {
             float const depth = 18.0f + static_cast<float>((n / 7) % 5) * 2.5f;
             float const height = 20.0f + static_cast<float>((n * 13) % 90) *
                                              (std::abs(gx) + std::abs(gz) < 5 ? 1.2f : 0.6f);
-            bool const tower = n % 6 == 0;
-            scene::Mesh building = block.mesh(tower ? glass : wall);
-            building.componentTransform = scene::ComponentTransform{
-                {static_cast<float>(gx) * 40.0f, height / 2, static_cast<float>(gz) * 40.0f},
-                {width, height, depth},
-                0,
-                {0, 1, 0}};
-            children.push_back(writer.add(building));
+            float const x = static_cast<float>(gx) * BLOCK_PITCH;
+            float const z = static_cast<float>(gz) * BLOCK_PITCH;
+            if (n % 6 == 0) {
+                // Glass towers reflect the sky whole: one box, its image spread over each face.
+                scene::Mesh tower = block.mesh(glass);
+                tower.componentTransform = scene::ComponentTransform{
+                    {x, height / 2, z}, {width, height, depth}, 0, {0, 1, 0}};
+                children.push_back(writer.add(tower));
+                continue;
+            }
+            scene::Ref const house = building(writer, width, height, depth, wall, roof);
+            scene::Group placed = scene::Group::of({house});
+            placed.componentTransform =
+                scene::ComponentTransform{{x, 0, z}, {1, 1, 1}, 0, {0, 1, 0}};
+            children.push_back(writer.add(placed));
         }
     }
     writer.add(scene::Group::of(children));
@@ -194,30 +402,42 @@ void writeCameraPath(BundleBuilder& bundle) {
     bundle.writeResource(UI_CAMERA, fileOf(writer, "ui_camera.m3g", bundle));
 }
 
-// A loading page: the page itself (dressed with the page texture) inside a frame (dressed with
-// the border of the page's colour), and the node the loading screen puts its camera on, in
-// front of the page looking at it.
-void writeLoadingPage(BundleBuilder& bundle, int resource, float height, char const* name) {
+// A loading page: a window onto the page (dressed with the page texture) inside a frame
+// (dressed with the border of the page's colour), over a night backdrop of the city, and the
+// node the loading screen puts its camera on, in front of the page looking at it.
+//
+// The page's texture is drawn by the game into a bitmap, whose rows are stored bottom row
+// first like the quads' pictures: its top row lies at t = 1. The window shows the page's full
+// width and a part of its height, and the game scrolls the texture down from 0.6 (it starts
+// at 1.6), so the window's texture coordinates put the page's top at the window's top at the
+// start and the page then rolls upwards through it.
+void writeLoadingPage(BundleBuilder& bundle, int resource, int pageHeight, char const* name) {
     SceneWriter writer;
     scene::Ref const page = appearanceWithId(writer, PAGE);
     scene::Ref const frame = appearanceWithId(writer, WALL);
-    float const width = 0.6f;
-    scene::Shape const sheet = scene::addQuad(writer, width, height);
+    scene::Ref const backdrop = appearanceWithId(writer, LOADING_BACKDROP);
+    float const width = PAGE_VIEW_WIDTH;
+    float const height = PAGE_VIEW_HEIGHT;
+    float const shown = height / width * PAGE_PIXEL_WIDTH / static_cast<float>(pageHeight);
+    float const top = 1.0f - PAGE_START_SCROLL;
+    scene::Shape const sheet = scene::addQuad(writer, width, height, {0, top, 1, top - shown});
     scene::Shape const bar = scene::addBox(writer, width + 0.08f, 0.04f, 0.02f);
     scene::Shape const side = scene::addBox(writer, 0.04f, height, 0.02f);
+    scene::Shape const wall = scene::addQuad(writer, 1.6f, 1.2f);
     std::vector<scene::Ref> children = {writer.add(sheet.mesh(page))};
-    auto place = [&writer](scene::Mesh mesh, float x, float y) {
-        mesh.componentTransform =
-            scene::ComponentTransform{{x, y, 0.005f}, {1, 1, 1}, 0, {0, 0, 1}};
+    auto place = [&writer](scene::Mesh mesh, float x, float y, float z) {
+        mesh.componentTransform = scene::ComponentTransform{{x, y, z}, {1, 1, 1}, 0, {0, 0, 1}};
         return writer.add(mesh);
     };
-    children.push_back(place(bar.mesh(frame), 0, height / 2 + 0.02f));
-    children.push_back(place(bar.mesh(frame), 0, -height / 2 - 0.02f));
-    children.push_back(place(side.mesh(frame), -width / 2 - 0.02f, 0));
-    children.push_back(place(side.mesh(frame), width / 2 + 0.02f, 0));
+    children.push_back(place(bar.mesh(frame), 0, height / 2 + 0.02f, 0.005f));
+    children.push_back(place(bar.mesh(frame), 0, -height / 2 - 0.02f, 0.005f));
+    children.push_back(place(side.mesh(frame), -width / 2 - 0.02f, 0, 0.005f));
+    children.push_back(place(side.mesh(frame), width / 2 + 0.02f, 0, 0.005f));
+    children.push_back(place(wall.mesh(backdrop), 0, 0, -0.05f));
     scene::Group camera;
     camera.userId = PAGE_CAMERA;
-    camera.componentTransform = scene::ComponentTransform{{0, 0, 0.85f}, {1, 1, 1}, 0, {0, 0, 1}};
+    camera.componentTransform =
+        scene::ComponentTransform{{0, 0, PAGE_CAMERA_DISTANCE}, {1, 1, 1}, 0, {0, 0, 1}};
     children.push_back(writer.add(camera));
     writer.add(scene::Group::of(children));
     bundle.writeResource(resource, fileOf(writer, name, bundle));
@@ -253,7 +473,9 @@ AssetTable assetTable() {
         {0, 0, 0},  // 6 the loading page
         {1, 0, 0},  // 7 reflective: the reflection shader is attached at start-up
     };
-    table.images = {CITY_IMAGE, BORDER_IMAGE, BORDER_RED_IMAGE, BORDER_BLUE_IMAGE};
+    table.images = {CITY_IMAGE,        BORDER_IMAGE,           BORDER_RED_IMAGE,
+                    BORDER_BLUE_IMAGE, LOADING_BACKDROP_IMAGE, CITY_ROOF_IMAGE,
+                    CITY_STREET_IMAGE, CITY_SKY_IMAGE};
     table.textures = {
         {0, 0, 209, 209, 227},  // 0 facades
         {1, 1, 209, 209, 227},  // 1 white frame
@@ -262,12 +484,16 @@ AssetTable assetTable() {
         {1, 0, 209, 209, 227},  // 4 facades, two-sided
         {7, 0, 209, 209, 227},  // 5 glass towers on the reflective appearance
         {6, 1, 210, 209, 228},  // 6 the page (its image is replaced by the loading screen)
+        {1, 4, 209, 209, 228},  // 7 the night behind the page
+        {0, 5, 209, 209, 227},  // 8 the city's roofs
+        {0, 6, 209, 209, 227},  // 9 its streets
+        {1, 7, 209, 209, 228},  // 10 its sky, seen from inside the ring
     };
     table.textureGroups = {
-        {0, {{5, GLASS}}},  // the city
-        {1, {{6, PAGE}}},   // pages in white,
-        {2, {{6, PAGE}}},   // red
-        {3, {{6, PAGE}}},   // and blue
+        {0, {{5, GLASS}, {8, CITY_ROOF}, {9, CITY_STREET}, {10, CITY_SKY}}},  // the city
+        {1, {{6, PAGE}, {7, LOADING_BACKDROP}}},                              // pages in white,
+        {2, {{6, PAGE}, {7, LOADING_BACKDROP}}},                              // red
+        {3, {{6, PAGE}, {7, LOADING_BACKDROP}}},                              // and blue
     };
     table.files = {UI_CITY, UI_CAMERA, UI_LOADING, UI_LOADING_SHORT};
     table.nodes = {
@@ -288,8 +514,8 @@ void writeAssets(BundleBuilder& bundle) {
     writeImages(bundle);
     writeCity(bundle);
     writeCameraPath(bundle);
-    writeLoadingPage(bundle, UI_LOADING, 0.8f, "ui_loading.m3g");
-    writeLoadingPage(bundle, UI_LOADING_SHORT, 0.4f, "ui_loading_short.m3g");
+    writeLoadingPage(bundle, UI_LOADING, 1024, "ui_loading.m3g");
+    writeLoadingPage(bundle, UI_LOADING_SHORT, 512, "ui_loading_short.m3g");
     AssetTable runners = assetTable();
     std::string runnerError;
     if (!addRunnerAssets(runners, runnerError) || !addPropAssets(runners, runnerError))

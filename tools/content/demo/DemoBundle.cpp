@@ -10,6 +10,7 @@
 #include "content/demo/DemoSounds.h"
 #include "content/demo/Fonts.h"
 #include "content/demo/GameObjectTable.h"
+#include "content/demo/Legibility.h"
 #include "content/demo/LevelMaps.h"
 #include "content/demo/LevelPieces.h"
 #include "content/demo/LevelTable.h"
@@ -37,6 +38,7 @@ constexpr BundlePart PARTS[] = {
     {"quads.bin", writeDemoQuads},
     {"quad textures", writeDemoQuadTextures},
     {"loading_screen_data.bin", writeLoadingPages},
+    {"legibility", checkLegibility},
     {"unlockables.bin", writeUnlockables},
     {"SoftGate pictures", writeSoftGatePictures},
     {"level palettes", writeLevelPalettes},

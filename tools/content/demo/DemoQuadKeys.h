@@ -32,6 +32,10 @@ inline constexpr int KEY_BUTTON_GLOW = 75;
 inline constexpr int KEY_RED_BADGE = 76;
 inline constexpr int KEY_BLUE_BADGE = 77;
 
+// The logo's picture holds the title's view of the city (1024 x 768) with the logo below it,
+// clear rows between them so that neither's edge blurs into the other.
+inline constexpr int TITLE_LOGO_TOP = 784;
+
 // Unlockable pictures standing upright (the rest lie in landscape).
 inline bool portraitUnlockable(int index) {
     return index == 2 || index == 7 || index == 13;

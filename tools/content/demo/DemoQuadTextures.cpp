@@ -1,8 +1,10 @@
 // The demo's quad pictures: one generated picture per row of the quad image table, written
 // as the texture scene files the quad layer loads.
 #include "content/SceneWriter.h"
+#include "content/demo/CityPictures.h"
 #include "content/demo/DemoQuadKeys.h"
 #include "content/demo/DemoQuads.h"
+#include "content/demo/InterfaceColours.h"
 #include "content/demo/Picture.h"
 #include "support/QuadTables.h"
 
@@ -39,7 +41,7 @@ void skyline(Picture& p, int top, int bottom, Colour colour, int seed) {
 }
 
 void button(Picture& p, int x, int y, int w, int h, Colour top, Colour bottom) {
-    p.fillRoundRect(x, y, w, h, h / 3, rgb(0x0E1526));
+    p.fillRoundRect(x, y, w, h, h / 3, ui::BUTTON_EDGE);
     p.verticalGradient(x + 2, y + 2, w - 4, h - 4, top, bottom, (h - 4) / 3);
 }
 
@@ -58,32 +60,33 @@ void padRegion(Picture& p, int w, int h) {
     }
 }
 
-// A completion picture: a sky of the chapter's hue over a skyline, with its name.
+// A completion picture, shown behind the results: the city at dusk under a sky of the
+// chapter's (or the mode's) hue; the split-screen ones with a line down the middle.
 Picture completionPicture(int index) {
     Picture p(128, 128);
     static constexpr uint32_t SKIES[7][2] = {
         {0x1D3B6E, 0xF4B860}, {0x3E1F5C, 0xE86A5A}, {0x12384A, 0x7FD1C4}, {0x4A2511, 0xF2C14E},
         {0x0F2027, 0x6DD5ED}, {0x301934, 0xFF8FAB}, {0x1B1B2F, 0xB6C9F0}};
-    std::string label;
     int hue = 0;
     if (index < 28) {
         // Pictures 0_0, 0_1, 1_1, 1_2 ... 6_2, the same again for two players.
-        bool const split = index >= 14;
         int const local = index % 14;
-        int const chapter = local < 2 ? 0 : local / 2;
-        int const part = local < 2 ? local : local % 2 + 1;
-        hue = chapter % 7;
-        label = (split ? "2P " : "") + std::string("CH ") + std::to_string(chapter) + "-" +
-                std::to_string(part);
+        hue = (local < 2 ? 0 : local / 2) % 7;
     } else {
-        static constexpr char const* MODES[4] = {"BAGGAGE", "JOUST", "PINBALL", "STEPS"};
-        label = MODES[index - 28];
         hue = (index - 28) * 2 % 7;
     }
-    p.verticalGradient(0, 0, 128, 96, rgb(SKIES[hue][0]), rgb(SKIES[hue][1]));
-    skyline(p, 62, 96, rgb(0x0B0F1A), index + 3);
-    p.fillDisc(96, 24, 9, rgb(0xFFF4D6, 230));
-    centredText(p, 64, 20, label, 1, WHITE);
+    city::Mood mood = city::dusk();
+    mood.zenith = rgb(SKIES[hue][0]);
+    mood.horizon = mix(rgb(SKIES[hue][0]), rgb(SKIES[hue][1]), 0.5f);
+    mood.glow = rgb(SKIES[hue][1]);
+    Picture view(128, 96);
+    city::paintSky(view, mood, 80);
+    city::paintSkyline(view, mood, 50, 96, 2, 0.4f, static_cast<uint32_t>(index) * 7 + 3);
+    city::paintSkyline(view, mood, 68, 96, 2, 0.0f, static_cast<uint32_t>(index) * 7 + 5);
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 128; ++x)
+            p.set(x, y, view.at(x, y));
+    }
     if (index >= 14 && index < 28)
         p.fillRect(63, 0, 2, 96, rgb(0x000000, 160));
     padRegion(p, 128, 96);
@@ -103,6 +106,19 @@ Picture unlockablePicture(int index) {
     std::string const number = (index + 1 < 10 ? "0" : "") + std::to_string(index + 1);
     centredText(p, w / 2, h - 14, number, 2, WHITE);
     padRegion(p, w, h);
+    return p;
+}
+
+// "SKYVAULT" in block capitals with a dark edge.
+Picture logoPicture(int width, int height, int scale) {
+    Picture p(width, height);
+    int const cx = p.width() / 2;
+    int const cy = p.height() / 2;
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy)
+            centredText(p, cx + dx * scale / 2, cy + dy * scale / 2, "SKYVAULT", scale, INK);
+    }
+    centredText(p, cx, cy, "SKYVAULT", scale, WHITE);
     return p;
 }
 
@@ -132,19 +148,22 @@ Picture speaker(bool on) {
     return p;
 }
 
-// The window frame's image: a dark rim with rounded corners around a pale middle, 16 pixels
-// to each corner (the quads cut it in nine).
+// The window frame's image: a dark rim with rounded corners and an orange ring around the dark
+// panel, 16 pixels to each corner (the quads cut it in nine). Rim and ring take 4 pixels: the
+// popups' texts stand 5 pixels in from the screen's edges.
 Picture windowFrame() {
     Picture p(64, 64);
-    p.fillRoundRect(0, 0, 64, 64, 12, rgb(0x1B2A4A));
-    p.fillRoundRect(3, 3, 58, 58, 9, rgb(0xF28C28));
-    p.fillRoundRect(6, 6, 52, 52, 7, rgb(0xF4F1EA));
+    p.fillRoundRect(0, 0, 64, 64, 12, ui::WINDOW_RIM);
+    p.fillRoundRect(2, 2, 60, 60, 10, ui::WINDOW_RING);
+    p.fillRoundRect(4, 4, 56, 56, 8, ui::WINDOW_PANEL);
     return p;
 }
 
+// A ribbon's half: red, or the dark bar that marks the chosen row ("white" in the table's
+// names), striped.
 Picture ribbon(bool red, bool right) {
-    Picture p(64, 128, red ? rgb(0xC8342C) : rgb(0xF4F1EA));
-    Colour const stripe = red ? rgb(0xA02620) : rgb(0xD9D2C3);
+    Picture p(64, 128, red ? ui::RIBBON_RED : ui::RIBBON_BAR);
+    Colour const stripe = red ? ui::RIBBON_RED_STRIPE : ui::RIBBON_BAR_STRIPE;
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 64; ++x) {
             if (((x + y) / 8) % 2 == 0)
@@ -176,13 +195,13 @@ Picture picture(int key) {
         case KEY_MASSIVE_BUTTON:
         case KEY_MAJOR_BUTTON: {
             Picture p(256, 64);
-            button(p, 0, 0, 256, 64, rgb(0x3C6FB4), rgb(0x1F3F73));
+            button(p, 0, 0, 256, 64, ui::MAJOR_BUTTON_TOP, ui::MAJOR_BUTTON_BOTTOM);
             return p;
         }
         case KEY_MINOR_BUTTON: {
             // The ribbon title button on top, the pause icon below it.
             Picture p(128, 128);
-            button(p, 0, 0, 128, 64, rgb(0xE0483E), rgb(0x9E2A22));
+            button(p, 0, 0, 128, 64, ui::MINOR_BUTTON_TOP, ui::MINOR_BUTTON_BOTTOM);
             p.fillRoundRect(4, 68, 56, 56, 12, rgb(0x0E1526, 170));
             p.fillRect(20, 80, 8, 32, WHITE);
             p.fillRect(36, 80, 8, 32, WHITE);
@@ -201,21 +220,23 @@ Picture picture(int key) {
             p.fillStar(32, 34, 26, 11, rgb(0xFFD23F));
             return p;
         }
-        case KEY_LOGO:
-        case KEY_LOGO_SMALL: {
-            bool const small = key == KEY_LOGO_SMALL;
-            Picture p(small ? 128 : 256, small ? 32 : 64);
-            int const scale = small ? 2 : 4;
-            int const cx = p.width() / 2;
-            int const cy = p.height() / 2;
-            for (int dx = -1; dx <= 1; ++dx) {
-                for (int dy = -1; dy <= 1; ++dy)
-                    centredText(p, cx + dx * scale / 2, cy + dy * scale / 2, "SKYVAULT", scale,
-                                INK);
+        case KEY_LOGO: {
+            // The title's picture of the city, and the logo below it.
+            Picture p(1024, 1024);
+            Picture const view = city::titleView();
+            for (int y = 0; y < view.height(); ++y) {
+                for (int x = 0; x < view.width(); ++x)
+                    p.set(x, y, view.at(x, y));
             }
-            centredText(p, cx, cy, "SKYVAULT", scale, WHITE);
+            Picture const logo = logoPicture(256, 64, 4);
+            for (int y = 0; y < logo.height(); ++y) {
+                for (int x = 0; x < logo.width(); ++x)
+                    p.set(x, TITLE_LOGO_TOP + y, logo.at(x, y));
+            }
             return p;
         }
+        case KEY_LOGO_SMALL:
+            return logoPicture(128, 32, 2);
         case KEY_ARROW:
             return arrow(rgb(0x8FE36B));
         case KEY_ARROW_OFF:
@@ -243,14 +264,14 @@ Picture picture(int key) {
             return p;
         }
         case KEY_MORE_GAMES: {
+            // No label of its own: the menu draws its caption on it, in the player's language.
             Picture p(256, 64);
-            button(p, 0, 0, 256, 64, rgb(0xFFB347), rgb(0xE07B00));
-            centredText(p, 128, 32, "MORE GAMES", 3, WHITE);
+            button(p, 0, 0, 256, 64, ui::MORE_GAMES_TOP, ui::MORE_GAMES_BOTTOM);
             return p;
         }
         case KEY_TICKER: {
             Picture p(64, 32);
-            p.verticalGradient(0, 0, 64, 32, rgb(0x1B2A4A, 230), rgb(0x0B1220, 230));
+            p.verticalGradient(0, 0, 64, 32, ui::TICKER_TOP, ui::TICKER_BOTTOM);
             p.fillRect(0, 30, 64, 2, ORANGE);
             return p;
         }

@@ -5,6 +5,7 @@
 #include "content/demo/DemoQuads.h"
 
 #include "content/demo/DemoQuadKeys.h"
+#include "content/demo/InterfaceColours.h"
 #include "generic/ResourceNames.h"
 #include "support/QuadTables.h"
 
@@ -68,6 +69,7 @@ constexpr int16_t TEX_RED_BADGE = 88;
 constexpr int16_t TEX_BLUE_BADGE = 89;
 constexpr int16_t TEX_WINDOW = 90;  // 9: the window frame's pieces
 constexpr int16_t TEX_PAUSE = 99;
+constexpr int16_t TEX_TITLE = 100;
 
 int32_t fixed(double value) {
     return static_cast<int32_t>(std::lround(value * 65536.0));
@@ -217,7 +219,8 @@ void buildTextures(Builder& b) {
     b.texture(TEX_QK_LOGO, KEY_QK_LOGO);
     for (int k = 0; k < 32; ++k)
         b.texture(TEX_PICTURES + k, KEY_CHAPTER_END + k, 0, 0, 128, 96);
-    b.texture(TEX_LOGO, KEY_LOGO);
+    b.texture(TEX_LOGO, KEY_LOGO, 0, TITLE_LOGO_TOP, 256, 64);
+    b.texture(TEX_TITLE, KEY_LOGO, 0, 0, 1024, 768);
     for (int k = 0; k < 20; ++k) {
         bool const portrait = portraitUnlockable(k);
         b.texture(TEX_UNLOCKABLES + k, KEY_UNLOCKABLE + k, 0, 0, portrait ? 96 : 128,
@@ -271,24 +274,19 @@ void buildSplashAndPictures(Builder& b) {
 }
 
 void buildTitleAndIntro(Builder& b) {
-    // Title: a dusk sky in six bands, four towers and the logo.
-    static constexpr uint32_t SKY[6] = {0x0B1E3F, 0x1A3A66, 0x355B88, 0x6E7AA0, 0xB98E8C, 0xF2A65A};
-    for (int band = 0; band < 6; ++band)
-        b.flat(34 + band, 38, 512, 64 + 128 * band, W, 128, SKY[band], SCOPE_UI);
-    static constexpr int TOWERS[4][4] = {
-        {110, 620, 160, 300}, {300, 690, 140, 160}, {760, 650, 180, 240}, {940, 600, 120, 340}};
-    for (int t = 0; t < 4; ++t) {
-        b.flat(40 + t, 38, TOWERS[t][0], TOWERS[t][1] + TOWERS[t][3] / 2 - 150, TOWERS[t][2],
-               TOWERS[t][3], t % 2 == 0 ? 0x101522 : 0x171C2C, SCOPE_UI)
-            .layer = 1;
-    }
+    // Title: the city at dusk from a rooftop, and the logo over its sky. A group's quads run
+    // on without a gap: those between stand unused.
+    b.textured(34, 38, 0, 0, -1, -1, TEX_TITLE, SCOPE_UI, 2 | 0x10).layer = 1;
+    for (int unused = 35; unused < 44; ++unused)
+        b.flat(unused, 38, 0, 0, 1, 1, 0x000000, SCOPE_UI).visible = false;
     b.textured(44, 38, 0, -90, 768, 192, TEX_LOGO, SCOPE_UI, 2 | 0x10).layer = 2;
 
     // Intro (animation 0): the night city, the logo sliding in, then a runner crossing the
     // rooftops and the screen washing out to white.
-    b.screen(109, 42, 0x0A1428, SCOPE_UI).layer = -1;
+    b.screen(109, 42, hexOf(ui::INTRO_NIGHT), SCOPE_UI).layer = -1;
     b.flat(110, 42, 512, 708, W, 120, 0x050A14, SCOPE_UI);
-    b.textured(111, 42, 760, 220, 384, 96, TEX_LOGO_SMALL, SCOPE_INTRO_TOP).layer = 2;
+    // The logo below the captions, clear of the story's text and its prompt.
+    b.textured(111, 42, 512, 500, 384, 96, TEX_LOGO_SMALL, SCOPE_INTRO_TOP).layer = 2;
     b.flat(112, 42, -20, 612, 24, 48, 0xF28C28, SCOPE_INTRO_TOP).layer = 2;
     b.flat(113, 42, 200, 678, 400, 60, 0x1A2438, SCOPE_UI);
     b.flat(114, 42, 760, 668, 520, 80, 0x1A2438, SCOPE_UI);
@@ -365,8 +363,8 @@ void buildRibbon(Builder& b, RibbonLayout const& l, int i, int ribbonGroup, int 
 }
 
 void buildRibbons(Builder& b) {
-    RibbonLayout const full{H, W / 4, 80, 140, 500, 150, 60};
-    RibbonLayout const half{HALF_H, 768 / 4, 60, 130, 498, 110, 50};
+    RibbonLayout const full{H, W / 4, 90, 140, 500, 150, 60};
+    RibbonLayout const half{HALF_H, 768 / 4, 68, 130, 498, 110, 50};
     for (int i = 0; i < 4; ++i) {
         buildRibbon(b, full, i, 59 + i, 83 + i, 63 + i, 90 + i, 170 + 2 * i, 178 + 2 * i, {12 + i});
         buildRibbon(b, half, i, 75 + i, 87 + i, 79 + i, 166 + i, 186 + 2 * i, 194 + 2 * i,
@@ -425,7 +423,9 @@ void buildGame(Builder& b) {
     keys(b.animation(1), stars, meter);
     // Overlay pieces: the solid rectangle, the results badge, the pause flash (animation 10).
     b.flat(120, 45, 50, 50, 100, 100, 0xFFFFFF, SCOPE_WIDGET).visible = false;
-    b.textured(121, 45, 64, 64, 128, 128, TEX_RED_BADGE, SCOPE_WIDGET).visible = false;
+    // The results badge: its counts stand 66 pixels left of where it is placed, so it is no
+    // wider than that leaves room for.
+    b.textured(121, 45, 28, 28, 56, 56, TEX_RED_BADGE, SCOPE_WIDGET).visible = false;
     q::Quad& pauseFlash = b.screen(122, 45, 0xFFFFFF, SCOPE_TOP);
     pauseFlash.alpha = 0;
     pauseFlash.layer = 14;
@@ -492,18 +492,21 @@ void buildRun(Builder& b) {
     // Widgets, each placed by the control that draws it.
     b.textured(124, 53, 0, 0, 40, 40, TEX_KNOB, SCOPE_WIDGET).visible = false;
     b.textured(125, 53, 0, 0, 40, 40, TEX_KNOB_OFF, SCOPE_WIDGET).visible = false;
-    b.textured(126, 53, 0, 0, 48, 48, TEX_SOUND_OFF, SCOPE_WIDGET).visible = false;
-    b.textured(127, 53, 0, 0, 48, 48, TEX_SOUND_ON, SCOPE_WIDGET).visible = false;
+    // The sound icons stand right of the volume labels: small enough to leave them room.
+    b.textured(126, 53, 0, 0, 40, 40, TEX_SOUND_OFF, SCOPE_WIDGET).visible = false;
+    b.textured(127, 53, 0, 0, 40, 40, TEX_SOUND_ON, SCOPE_WIDGET).visible = false;
     b.textured(128, 54, 0, 0, 64, 64, TEX_BAG, SCOPE_WIDGET).visible = false;
     int16_t const arrows[4] = {TEX_ARROW_MIRRORED, TEX_ARROW, TEX_ARROW_OFF_MIRRORED,
                                TEX_ARROW_OFF};
+    // Arrows and buttons small enough that a scroller's right arrow stays clear of the select
+    // button beside the back button (both buttons grow to fit a longer label).
     for (int i = 0; i < 4; ++i)
-        b.textured(129 + i, 55, 32, 32, 64, 64, arrows[i], SCOPE_WIDGET).visible = false;
+        b.textured(129 + i, 55, 28, 28, 56, 56, arrows[i], SCOPE_WIDGET).visible = false;
     q::Quad& track = b.flat(133, 67, 8, 50, 16, 100, 0x000000, SCOPE_WIDGET);
     track.alpha = fixed(0.35);
     track.layer = 5;
     b.flat(134, 67, 8, 20, 16, 40, 0xE0E4EA, SCOPE_WIDGET).layer = 6;
-    b.textured(136, 69, 110, 32, 220, 64, TEX_MAJOR_BUTTON, SCOPE_WIDGET).layer = 5;
+    b.textured(136, 69, 90, 30, 180, 60, TEX_MAJOR_BUTTON, SCOPE_WIDGET).layer = 5;
     q::Quad& dimBadge = b.textured(147, 57, 24, 0, 48, 48, TEX_RED_BADGE, SCOPE_WIDGET);
     dimBadge.red = dimBadge.green = dimBadge.blue = 0x80;
     dimBadge.visible = false;

@@ -16,8 +16,6 @@ using nlohmann::json;
 constexpr int SOUNDEVENTS_RESOURCE = 223;
 constexpr int SOUNDPOOLS_RESOURCE = 224;
 constexpr int SEQUENCER_RESOURCE = 222;
-// Music quality for Ogg Vorbis: small files that still sound clean at 22 kHz mono.
-constexpr double MUSIC_QUALITY = 0.3;
 
 int intOf(json const& value, char const* key, int fallback) {
     auto const found = value.find(key);

@@ -249,6 +249,19 @@ public:
         m_reader.error("no decor piece " + name);
     }
 
+    // The cable the game draws one pixel wide, drawn again thick and bright with its post.
+    void cable(json const& z) {
+        std::vector<double> const v = m_reader.numbers(z, 5, "zip line");
+        if (std::abs(v[2] - v[0] - pieces::CABLE_SPAN) > 1e-6 ||
+            std::abs(v[1] - v[3] - pieces::CABLE_DROP) > 1e-6) {
+            m_reader.error(
+                "a zip line spans the cable piece: " + std::to_string(pieces::CABLE_SPAN) +
+                " along, " + std::to_string(pieces::CABLE_DROP) + " down");
+            return;
+        }
+        place(0, newOwner(), pieces::CABLE, v[0], v[1], 0, false);
+    }
+
     void skyline(json const& s) {
         double const z = m_reader.number(s, "z", -70);
         double const spacing = m_reader.number(s, "spacing", 16);
@@ -472,6 +485,8 @@ std::optional<DemoLevel> buildDemoLevel(BundleBuilder& bundle, std::string const
         builder.checkpoint(c);
     for (json const& decor : r.list(d, "decor"))
         builder.decor(decor);
+    for (json const& zip : r.list(d, "zipLines"))
+        builder.cable(zip);
     if (auto const skyline = d.find("skyline"); skyline != d.end() && skyline->is_object())
         builder.skyline(*skyline);
     builder.chunk();

@@ -44,6 +44,13 @@ constexpr int CHIMNEY = 400, VENT = 401, ANTENNA = 402, WATER_TANK = 403, SKYLIG
               BILLBOARD = 405, PIPE_RAIL = 406;
 constexpr int SKYLINE = 500;  // 500 to 505: far buildings of rising height
 constexpr int SKYLINE_COUNT = 6;
+// A zip line's cable, drawn thick and bright over the game's one-pixel line, and the post it
+// hangs from: from (0, 0) down to (CABLE_SPAN, -CABLE_DROP), the post's foot CABLE_POST below.
+// Every zip line of the demo levels has this span.
+constexpr int CABLE = 410;
+constexpr double CABLE_SPAN = 29;
+constexpr double CABLE_DROP = 3.95;
+constexpr double CABLE_POST = 2.45;
 }  // namespace pieces
 
 // Where a piece lies in its own space; empty for a user id that is no piece.
@@ -52,12 +59,20 @@ std::optional<LevelBox> pieceBounds(int userId);
 // The ramp piece of that size rising that way; 0 when there is none.
 int rampPiece(double width, double height, bool risesTowardsPosX);
 
-// A palette's colours.
+// A palette's colours: the tints of the concrete roofs, the walls, the blocks and the steel,
+// the sky just above the far roofs (and its zenith and the glow along the horizon), the far
+// buildings' walls, and how many of the windows are lit, out of 100.
 struct PaletteTheme {
     uint32_t roof, wall, block, accent, sky, skyline;
+    uint32_t skyTop = 0x101A3C;
+    uint32_t glow = 0xF0945A;
+    int litPercent = 28;
 };
 
 std::vector<PalettePiece> levelPalettePieces(PaletteTheme const& theme);
+// The palette's textures, in the order its pieces name them: brick walls with windows,
+// concrete, roofing tar and the far buildings' windows.
+std::vector<PaletteTexture> levelPaletteTextures(PaletteTheme const& theme, uint32_t seed);
 
 // Writes the palette scenes the demo levels name.
 void writeLevelPalettes(BundleBuilder& bundle);

@@ -3,6 +3,7 @@
 #include "content/LoadingScreenWriter.h"
 #include "content/PngWriter.h"
 #include "content/demo/DemoJson.h"
+#include "content/demo/InterfaceColours.h"
 #include "content/demo/Picture.h"
 #include "text/StringConstants.h"
 
@@ -20,11 +21,13 @@ constexpr int TALL_PAGE_RESOURCE = 236;
 constexpr int SHORT_PAGE_RESOURCE = 237;
 constexpr int PAGE_WIDTH = 256;
 
+}  // namespace
+
 // The page: dark blue paper under the light texts, a hairline frame and an orange rule at
 // the top and the bottom.
-Picture pageBackground(int height) {
+Picture loadingPageBackground(int height) {
     Picture p(PAGE_WIDTH, height);
-    p.verticalGradient(0, 0, PAGE_WIDTH, height, rgb(0x1E2F52), rgb(0x0C1426));
+    p.verticalGradient(0, 0, PAGE_WIDTH, height, ui::PAGE_TOP, ui::PAGE_BOTTOM);
     Colour const line = rgb(0x8FA6CC, 110);
     p.fillRect(6, 6, PAGE_WIDTH - 12, 1, line);
     p.fillRect(6, height - 7, PAGE_WIDTH - 12, 1, line);
@@ -34,6 +37,8 @@ Picture pageBackground(int height) {
     p.fillRect(24, height - 15, PAGE_WIDTH - 48, 3, rgb(0xF08A1C));
     return p;
 }
+
+namespace {
 
 // Three gold stars, the middle one raised.
 Picture stars() {
@@ -90,8 +95,8 @@ LoadingElement elementFrom(JsonEntry entry, nlohmann::json const& value) {
 
 void writeLoadingPages(BundleBuilder& bundle) {
     writePicture(bundle, STARS_RESOURCE, stars());
-    writePicture(bundle, TALL_PAGE_RESOURCE, pageBackground(1024));
-    writePicture(bundle, SHORT_PAGE_RESOURCE, pageBackground(512));
+    writePicture(bundle, TALL_PAGE_RESOURCE, loadingPageBackground(1024));
+    writePicture(bundle, SHORT_PAGE_RESOURCE, loadingPageBackground(512));
 
     std::optional<nlohmann::json> source = readJsonSource(bundle, "loading_screens.json");
     if (!source)

@@ -5,9 +5,13 @@
 #pragma once
 
 #include "content/BundleBuilder.h"
+#include "content/demo/Picture.h"
 
 namespace content::demo {
 
 void writeLoadingPages(BundleBuilder& bundle);
+
+// A page's background picture, 256 pixels wide and of the height (512 or 1024).
+Picture loadingPageBackground(int height);
 
 }  // namespace content::demo

@@ -21,6 +21,11 @@ constexpr Colour rgb(uint32_t value, uint8_t alpha = 255) {
             static_cast<uint8_t>(value), alpha};
 }
 
+// The colour as 0xRRGGBB, without its alpha.
+constexpr uint32_t hexOf(Colour c) {
+    return static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+}
+
 // The colour a fraction t (0..1) of the way from a to b.
 Colour mix(Colour a, Colour b, float t);
 

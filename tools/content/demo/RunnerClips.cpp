@@ -146,9 +146,16 @@ std::function<Pose(float)> haulUp(float rise, float forward, bool moving, bool m
     return keyed(keys);
 }
 
-Catalogue buildRunnerClips() {
-    Catalogue c;
-    // Standing, starting and stopping.
+// Stretched out with the arms up: a jump's take-off, and the leap up to a zip line.
+Pose stretchedPose() {
+    Pose p = armsUp(stand(), 20);
+    p.set(THIGH_L, -20).set(SHIN_L, 30).set(FOOT_L, 40).set(FOOT_R, 40);
+    p.set(SPINE, -10).set(HEAD, -10);
+    return p;
+}
+
+// Standing, starting and stopping.
+void addStandingClips(Catalogue& c) {
     c.add(
         "idle", 60, true,
         [](float u) {
@@ -170,9 +177,11 @@ Catalogue buildRunnerClips() {
     pushOff.set(SPINE, 35).set(UPPER_ARM_L, 40, 0, 10).set(UPPER_ARM_R, -50, 0, -10);
     c.add("turn_push_off", 8, false,
           keyed({{0, mirror(brake())}, {0.4f, pushOff}, {1, runPose()}}));
+}
 
-    // Balance beam: losing it, hanging under the beam (hands at the feet's height), climbing
-    // back up.
+// Balance beam: losing it, hanging under the beam (hands at the feet's height), climbing
+// back up.
+void addBalanceBeamClips(Catalogue& c) {
     Pose wobble = stand();
     wobble.set(HIPS, 0, 0, 25).set(SPINE, 10, 0, -15);
     wobble.set(UPPER_ARM_L, -30, 0, 120).set(UPPER_ARM_R, 20, 0, -40);
@@ -190,12 +199,12 @@ Catalogue buildRunnerClips() {
     beamKnee.root.y -= 0.35f;
     c.add("beam_recover", 20, false,
           keyed({{0, hang(0)}, {0.35f, beamPull}, {0.7f, beamKnee}, {1, stand()}}));
+}
 
-    // Landings and jumps.
+// Landings and jumps.
+void addJumpClips(Catalogue& c) {
     c.add("land", 8, false, keyed({{0, crouch(45)}, {0.35f, crouch(50)}, {1, crouch(8)}}));
-    Pose stretched = armsUp(stand(), 20);
-    stretched.set(THIGH_L, -20).set(SHIN_L, 30).set(FOOT_L, 40).set(FOOT_R, 40);
-    stretched.set(SPINE, -10).set(HEAD, -10);
+    Pose const stretched = stretchedPose();
     // In the air the body rises with the runner: the tuck pulls the feet up, not the hips down.
     Pose airTuck = tuck();
     airTuck.root = {0, 0, 0};
@@ -241,8 +250,10 @@ Catalogue buildRunnerClips() {
         p.set(SPINE, -5).set(HEAD, -15);
         return p;
     });
+}
 
-    // On the ground: roll, crash.
+// On the ground: roll, crash.
+void addGroundClips(Catalogue& c) {
     Pose rollStart = crouch(40);
     Pose rollMid = tuck();
     rollMid.set(HIPS, 180);
@@ -270,8 +281,10 @@ Catalogue buildRunnerClips() {
                  {0.6f, allFours()},
                  {0.8f, crouch(50)},
                  {1, stand()}}));
+}
 
-    // Walls.
+// Walls.
+void addWallClips(Catalogue& c) {
     c.add(
         "wall_climb", 16, true,
         [](float u) {
@@ -305,8 +318,10 @@ Catalogue buildRunnerClips() {
     c.add("wall_jump", 12, false, keyed({{0, wallSlide()}, {0.3f, crouch(45)}, {1, leap}}));
     c.add("hang_drop", 10, false, keyed({{0, hang(2.0f)}, {0.4f, hang(1.6f)}, {1, wallSlide()}}));
     c.add("hang", 30, true, [](float u) { return hang(2.0f, 5 * std::sin(u * TAU)); });
+}
 
-    // Slides.
+// Slides.
+void addSlideClips(Catalogue& c) {
     c.add("slide", 10, false, keyed({{0, runPose()}, {0.5f, slide()}, {1, slide()}}), 26, 21);
     c.add("slide_on", 16, true, [](float u) {
         Pose p = slide();
@@ -322,15 +337,19 @@ Catalogue buildRunnerClips() {
         return p;
     });
     c.add("slide_stand", 10, false, keyed({{0, slide()}, {0.5f, crouch(40)}, {1, runPose()}}));
+}
 
-    // Zip lines: leaping up to the line, dropping off its end.
+// Zip lines: leaping up to the line, dropping off its end.
+void addZipLineClips(Catalogue& c) {
     Pose reach = armsUp(airborne(), 10);
     reach.root = {0, 0.1f, 0};
-    c.add("zip_leap", 10, false, keyed({{0, crouch(30)}, {0.35f, stretched}, {1, reach}}));
+    c.add("zip_leap", 10, false, keyed({{0, crouch(30)}, {0.35f, stretchedPose()}, {1, reach}}));
     c.add("zip_drop", 14, false,
           keyed({{0, hang(1.58f)}, {0.3f, airborne()}, {0.75f, crouch(45)}, {1, crouch(15)}}));
+}
 
-    // Lying down and getting up.
+// Lying down and getting up.
+void addLyingClips(Catalogue& c) {
     c.add("prone", 40, true, [](float u) {
         Pose p = lyingOnBack();
         p.add(CHEST, 2 * std::sin(u * TAU)).add(HEAD, 0, 10 * std::sin(u * TAU));
@@ -368,8 +387,10 @@ Catalogue buildRunnerClips() {
                  {0.55f, buckle},
                  {0.8f, allFours()},
                  {1, lyingOnFront()}}));
+}
 
-    // Level intros.
+// Level intros.
+void addIntroClips(Catalogue& c) {
     Pose stretchUp = armsUp(stand(), -10);
     stretchUp.set(SPINE, -8).set(HEAD, -15);
     c.add(
@@ -413,8 +434,10 @@ Catalogue buildRunnerClips() {
     lace.set(FOREARM_L, -10).set(FOREARM_R, -10);
     c.add("intro_laces", 70, false,
           keyed({{0, stand()}, {0.25f, lace}, {0.6f, lace}, {1, stand()}}), 144, 73);
+}
 
-    // Origin clips: the body moves where it is seen, the origin node carries the position.
+// Origin clips: the body moves where it is seen, the origin node carries the position.
+void addOriginClips(Catalogue& c) {
     c.origin("clamber_half_air", 12, clamber(0.5f, 0.7f, true, false), motion(0.5f, 0.7f, 0.6f), 31,
              24, 79);
     c.origin("clamber_half", 12, clamber(0.5f, 0.6f, false, false), motion(0.5f, 0.6f, 0.6f), 32,
@@ -485,9 +508,11 @@ Catalogue buildRunnerClips() {
     c.origin("get_up_strike", 22,
              keyed({{0, lyingOnBack()}, {0.3f, kickUp}, {0.6f, spin}, {1, done}}), motion(0, 0.3f),
              67, 61, 89);
+}
 
-    // The blend visuals: the run (jog, run, sprint), balance running, swinging, ramp slides and
-    // zip lines. Each triple keeps one cycle length so its channels stay in step.
+// The blend visuals: the run (jog, run, sprint), balance running, swinging, ramp slides and
+// zip lines. Each triple keeps one cycle length so its channels stay in step.
+void addBlendClips(Catalogue& c) {
     c.add("run_jog", 16, true, [](float u) { return run(u, 26, 45, 6, 0.7f); });
     c.add(
         "run", 16, true, [](float u) { return run(u, 40, 70, 14); }, 6, 1);
@@ -545,6 +570,21 @@ Catalogue buildRunnerClips() {
     c.add("zip_back", 16, true, [zip](float u) { return zip(u, -1); });
     c.add("zip", 16, true, [zip](float u) { return zip(u, 0); });
     c.add("zip_forward", 16, true, [zip](float u) { return zip(u, 1); });
+}
+
+Catalogue buildRunnerClips() {
+    Catalogue c;
+    addStandingClips(c);
+    addBalanceBeamClips(c);
+    addJumpClips(c);
+    addGroundClips(c);
+    addWallClips(c);
+    addSlideClips(c);
+    addZipLineClips(c);
+    addLyingClips(c);
+    addIntroClips(c);
+    addOriginClips(c);
+    addBlendClips(c);
     c.finish();
     return c;
 }

@@ -12,6 +12,8 @@
 namespace content::demo {
 
 constexpr int SYNTH_RATE = 22050;
+// Music quality for Ogg Vorbis: small files that still sound clean at 22 kHz mono.
+constexpr double MUSIC_QUALITY = 0.3;
 
 // The samples of a voice (see content/demo/sounds.json), in -1 .. 1; empty for an unknown
 // voice. variation picks one of the voice's takes (and, for music, the track's key and tune).

@@ -31,7 +31,7 @@ GameObjectBullet::GameObjectBullet(SyloMap* map, float x, float y, float z,
     m_velocity = velocity;
     float const yaw = (std::atan2(velocity.z, velocity.x) - HALF_PI) * TO_DEGREES;
     float const pitch = (std::atan2(velocity.z, velocity.y) - HALF_PI) * TO_DEGREES;
-    if (M3GAssets* assets = AppEngine::getM3GAssets())
+    if (M3GAssets* assets = services().assets)
         m_objectNode = assets->loadModel(TRACER_MODEL, CACHE);
     if (m_objectNode) {
         m_objectNode->setTranslation(x, y, z);
@@ -41,7 +41,7 @@ GameObjectBullet::GameObjectBullet(SyloMap* map, float x, float y, float z,
         m_objectNode->setTransform(&t);
         // The tracer starts with no length.
         m_objectNode->setScale(0.0f, 1.0f, 1.0f);
-        SceneGame* s = scene();
+        LevelHost* s = host();
         if (s && s->getM3GWorld())
             M3GAssets::addNode(s->getM3GWorld(), m_objectNode);
     }
@@ -79,7 +79,7 @@ void GameObjectBullet::collidedWith(GameObject* other) {
         other && other->isFlagSet(FLAG_PLAYER) ? GameObjectPlayer::fromObject(other) : nullptr;
     if (!player || !isActive())
         return;
-    playPoolEvent(POOL_HIT, 0);
+    playPoolEvent(this, POOL_HIT, 0);
     player->hurt(1.0f, false);
     if (m_map)
         m_map->removeObject(this);

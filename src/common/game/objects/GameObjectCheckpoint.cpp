@@ -83,14 +83,14 @@ void GameObjectCheckpoint::update(int ms) {
 }
 
 bool GameObjectCheckpoint::isActiveOnAScreen() const {
-    SceneGame* s = scene();
+    LevelHost* s = host();
     return s && s->isCheckPointActive(this);
 }
 
 void GameObjectCheckpoint::collidedWith(GameObject* other) {
     GameObjectPlayer* player =
         other && other->isFlagSet(FLAG_PLAYER) ? GameObjectPlayer::fromObject(other) : nullptr;
-    SceneGame* s = scene();
+    LevelHost* s = host();
     if (!player || !s)
         return;
     int const screen = player->getPlayerIndex();
@@ -144,7 +144,7 @@ void GameObjectFinish::collidedWith(GameObject* other) {
     if (!player || !isActive())
         return;
     player->setVictorious(true);
-    if (SceneGame* s = scene())
+    if (LevelHost* s = host())
         s->completeLevel();
     if (m_map)
         m_map->removeObject(this);

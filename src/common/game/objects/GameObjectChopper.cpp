@@ -56,8 +56,8 @@ GameObjectChopper::GameObjectChopper(SyloMap* map, float x, float y, float z, in
         m_path = map->getPath(pathIndex);
         setupSpline();
     }
-    ensureEventLoaded(EVENT_MAIN);
-    ensureEventLoaded(EVENT_SECOND);
+    ensureEventLoaded(services().sounds, EVENT_MAIN);
+    ensureEventLoaded(services().sounds, EVENT_SECOND);
 }
 
 GameObjectChopper::~GameObjectChopper() {
@@ -67,12 +67,12 @@ GameObjectChopper::~GameObjectChopper() {
 }
 
 void GameObjectChopper::setModel() {
-    if (M3GAssets* assets = AppEngine::getM3GAssets())
+    if (M3GAssets* assets = services().assets)
         m_body = assets->loadModel(BODY_MODEL, CACHE);
     midp::ReferenceCountedPointer<m3g::Group> group(new m3g::Group());
     if (m_body)
         M3GAssets::addNode(group, m_body);
-    SceneGame* s = scene();
+    LevelHost* s = host();
     if (s && s->getM3GWorld())
         M3GAssets::addNode(s->getM3GWorld(), group);
     m_objectNode = group.get();
@@ -102,7 +102,7 @@ void GameObjectChopper::setupSpline() {
 }
 
 void GameObjectChopper::stopSounds() {
-    SoundManager* sm = sounds();
+    SoundManager* sm = services().sounds;
     for (int* handle : {&m_soundMain, &m_soundSecond}) {
         if (*handle != -1 && sm)
             sm->stopEvent(*handle);
@@ -133,7 +133,7 @@ int GameObjectChopper::currentPoint() const {
 
 void GameObjectChopper::update(int ms) {
     GameObjectPlayer* player =
-        GameObjectPlayer::fromObject(scene() ? scene()->getSinglePlayerObject() : nullptr);
+        GameObjectPlayer::fromObject(host() ? host()->getSinglePlayerObject() : nullptr);
     m_playerDistSq = player ? static_cast<int>(getDistanceToSq(player)) : 0x7fffffff;
     if (m_objectNodeCull)
         m_objectNodeCull->getBounds().setCoordinates(getGlobalBounds());
@@ -163,7 +163,7 @@ void GameObjectChopper::updateMovement(int ms) {
 
     m_pacing = 1.0f;
     GameObjectPlayer* player =
-        GameObjectPlayer::fromObject(scene() ? scene()->getSinglePlayerObject() : nullptr);
+        GameObjectPlayer::fromObject(host() ? host()->getSinglePlayerObject() : nullptr);
     if (player) {
         // The way the helicopter travels along its spline here.
         MathVector d = m_spline.getPosition(m_distance + 0.001f) - m_spline.getPosition(m_distance);
@@ -232,7 +232,7 @@ void GameObjectChopper::updateOrientation(int ms) {
 }
 
 void GameObjectChopper::updateSound(int /*ms*/) {
-    SoundManager* sm = sounds();
+    SoundManager* sm = services().sounds;
     if (!sm)
         return;
     int const events[2] = {EVENT_MAIN, EVENT_SECOND};
@@ -276,7 +276,7 @@ bool GameObjectChopper::shouldShoot(int ms) {
 
 void GameObjectChopper::shootPlayer() {
     GameObjectPlayer* player =
-        GameObjectPlayer::fromObject(scene() ? scene()->getSinglePlayerObject() : nullptr);
+        GameObjectPlayer::fromObject(host() ? host()->getSinglePlayerObject() : nullptr);
     if (!player || !m_map)
         return;
     MathVector const a = m_position + MathVector(0.0f, 2.9f, 0.8f);
@@ -290,5 +290,5 @@ void GameObjectChopper::shootPlayer() {
     side.rotateYAxis(-m_lastYaw);
     if (m3g::Node* flash = side.x > 0.0f ? m_flashRight : m_flashLeft)
         flash->setRenderingEnable(true);
-    playPoolEventAt(POOL_SHOT, 1, m_position);
+    playPoolEventAt(this, POOL_SHOT, 1, m_position);
 }

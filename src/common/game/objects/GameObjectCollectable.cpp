@@ -36,11 +36,6 @@ constexpr int HIT_TRACK_DURATION = 251;
 // Enough slots for the one burst: 600 particles a second over a frame of up to 50 ms.
 constexpr int HIT_CAPACITY = 32;
 
-m3g::World* world() {
-    SceneGame* s = scene();
-    return s ? s->getM3GWorld() : nullptr;
-}
-
 }  // namespace
 
 // Bags.
@@ -53,21 +48,21 @@ GameObjectCollectable::GameObjectCollectable(SyloMap* map, MapPalette& palette, 
     m_shape->setPosition(m_position);
     if (m_objectNode) {
         m_objectNode->setTranslation(x, y, z);
-        if (m3g::World* w = world())
+        if (m3g::World* w = getWorld())
             M3GAssets::addNode(w, m_objectNode);
         m_objectNodeCull = new GameObjectCulledGraphic(m_objectNode, getGlobalBounds());
         if (m_map)
             m_map->addCullObject(m_objectNodeCull);
     }
-    ensureEventLoaded(EVENT_PICKUP);
-    ensureEventLoaded(EVENT_CHIME);
+    ensureEventLoaded(services().sounds, EVENT_PICKUP);
+    ensureEventLoaded(services().sounds, EVENT_CHIME);
 }
 
 void GameObjectCollectable::update(int ms) {
     GameObject::update(ms);
     if (m_nearSoundPlayed)
         return;
-    SceneGame* s = scene();
+    LevelHost* s = host();
     GameObject* player = s ? s->getSinglePlayerObject() : nullptr;
     if (!player) {
         // No chime in a two-screen race.
@@ -75,7 +70,7 @@ void GameObjectCollectable::update(int ms) {
         return;
     }
     if (getDistanceToSq(player) < CHIME_DIST_SQ) {
-        if (SoundManager* sm = sounds())
+        if (SoundManager* sm = services().sounds)
             sm->playEvent(EVENT_CHIME, 1.0f);
         m_nearSoundPlayed = true;
     }
@@ -84,7 +79,7 @@ void GameObjectCollectable::update(int ms) {
 void GameObjectCollectable::collidedWith(GameObject* other) {
     GameObjectPlayer* player =
         other && other->isFlagSet(FLAG_PLAYER) ? GameObjectPlayer::fromObject(other) : nullptr;
-    SceneGame* s = scene();
+    LevelHost* s = host();
     if (!player || !s || !isActive())
         return;
     int const screen = s->getScreenForPlayer(player);
@@ -92,14 +87,14 @@ void GameObjectCollectable::collidedWith(GameObject* other) {
         m_map->addObject(new GameObjectEffectPickup(m_map, this, screen));
         m_map->removeObject(this);
     }
-    LevelData* levels = AppEngine::getLevelData();
+    LevelData* levels = services().levels;
     if (levels && levels->getGameMode() == LevelData::MODE_STORY)
         s->incNumCollectablesCollected(0);
     else
         player->incNumCollectablesCollected();
-    if (AchievementData* achievements = AppEngine::getAchievementData())
+    if (AchievementData* achievements = services().achievements)
         achievements->registerBag();
-    if (SoundManager* sm = sounds())
+    if (SoundManager* sm = services().sounds)
         sm->playEvent(EVENT_PICKUP, 1.0f);
 }
 
@@ -112,13 +107,13 @@ GameObjectEffectPickup::GameObjectEffectPickup(SyloMap* map, GameObject* bag, in
         if (m_bagCopy) {
             MathVector const& p = bag->getPosition();
             m_bagCopy->setTranslation(p.x, p.y, p.z);
-            if (m3g::World* w = world())
+            if (m3g::World* w = getWorld())
                 M3GAssets::addNode(w, m_bagCopy);
         }
     }
-    SceneGame* s = scene();
+    LevelHost* s = host();
     int const scope = s ? s->getEffectScope(screen) : 0;
-    M3GAssets* assets = AppEngine::getM3GAssets();
+    M3GAssets* assets = services().assets;
     midp::ReferenceCountedPointer<m3g::Group> group(new m3g::Group());
     m_objectNode = group.get();
     if (assets) {
@@ -131,16 +126,15 @@ GameObjectEffectPickup::GameObjectEffectPickup(SyloMap* map, GameObject* bag, in
         ring->setScope(scope);
         M3GAssets::addNode(group, ring);
     }
-    AppEngine* engine = AppEngine::getCanvas();
-    if (engine)
-        engine->getQuadManager()->addRawChild(group);
+    m_quads = services().quads;
+    if (m_quads)
+        m_quads->addRawChild(group);
     update(0);
 }
 
 GameObjectEffectPickup::~GameObjectEffectPickup() {
-    AppEngine* engine = AppEngine::getCanvas();
-    if (engine && m_objectNode)
-        engine->getQuadManager()->removeRawChild(m_objectNode);
+    if (m_quads && m_objectNode)
+        m_quads->removeRawChild(m_objectNode);
     M3GAssets::orphanNode(m_bagCopy);
 }
 
@@ -166,7 +160,7 @@ void GameObjectEffectPickup::update(int ms) {
         return;
     }
     m_objectNode->setScale(m_ringScale, m_ringScale, m_ringScale);
-    SceneGame* s = scene();
+    LevelHost* s = host();
     int px = 0;
     int py = 0;
     if (s && s->getScreenLocalPosition(m_screen, m_position, px, py))
@@ -184,7 +178,7 @@ void GameObjectEffectPickup::update(int ms) {
 
 GameObjectEffectHit::GameObjectEffectHit(SyloMap* map, m3g::Node* anchor)
     : GameObject(map, TYPE), m_anchor(anchor) {
-    M3GAssets* assets = AppEngine::getM3GAssets();
+    M3GAssets* assets = services().assets;
     midp::ReferenceCountedPointer<particles::ParticleMode> mode(new particles::ParticleMode(
         assets ? assets->loadTexturedAppearance(HIT_APPEARANCE, CACHE) : nullptr));
     mode->setMeanTimeToLive(175.0f, 75.0f);
@@ -203,7 +197,7 @@ GameObjectEffectHit::GameObjectEffectHit(SyloMap* map, m3g::Node* anchor)
     if (particles::Emitter* emitter = particles::Emitter::createEmitter(
             particles::Emitter::QUADS, HIT_CAPACITY, mode, m_emission)) {
         m_effect = new particles::ParticleEffect(emitter);
-        if (m3g::World* w = world())
+        if (m3g::World* w = getWorld())
             w->addChild(m_effect);
     }
     updatePosition();
@@ -215,7 +209,7 @@ GameObjectEffectHit::~GameObjectEffectHit() {
 }
 
 void GameObjectEffectHit::updatePosition() {
-    m3g::World* w = world();
+    m3g::World* w = getWorld();
     if (!m_anchor || !m_effect || !w)
         return;
     m3g::Transform t;

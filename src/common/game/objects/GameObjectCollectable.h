@@ -8,6 +8,7 @@
 #include "game/world/GameObject.h"
 
 class MapPalette;
+class QuadManager;
 
 namespace particles {
 class EmissionMode;
@@ -56,6 +57,8 @@ private:
     int m_age = 0;
     float m_spin = 0.0f;
     int m_screen;
+    // The quad manager the rings hang in, kept to take them out again.
+    QuadManager* m_quads = nullptr;
     float m_ringScale = 0.0f;
     float m_bagAlpha = 1.0f;
     float m_ringAlpha = 1.0f;

@@ -9,6 +9,7 @@
 #include "generic/SoundManager.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
+#include "util/GameRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,24 +42,25 @@ GameObjectEffectPigeonTakeoff_Pigeon::GameObjectEffectPigeonTakeoff_Pigeon(
     SyloMap* map, GameObjectEffectPigeonTakeoff* flock, m3g::Group* group, float x, float y,
     float z)
     : m_map(map), m_flock(flock) {
-    AppEngine* engine = AppEngine::getCanvas();
-    if (M3GAssets* assets = AppEngine::getM3GAssets())
+    LevelServices const& game = flock->services();
+    if (M3GAssets* assets = game.assets)
         m_node = assets->loadModel(PIGEON_MODEL, CACHE);
     if (m_node) {
         m_node->setScale(0.01f, 0.01f, 0.01f);
         if (group)
             M3GAssets::addNode(group, m_node);
     }
-    if (engine) {
-        m_anim = new AnimPlayer3D(*engine->getAnimationManager3D());
+    if (game.animations && game.random) {
+        util::GameRandom& random = *game.random;
+        m_anim = new AnimPlayer3D(*game.animations);
         m_anim->setNode(m_node);
         m_anim->startAnim(ANIM_IDLE, RESTART_LOOP);
         int const duration = m_anim->getAnimDuration();
         if (duration > 0)
-            m_anim->setAnimTime(engine->rand(0, duration - 1));
-        x += engine->randFloat(-0.2f, 0.2f);
-        z += engine->randFloat(-0.2f, 0.2f);
-        m_restYaw = static_cast<float>(engine->rand(0, 350));
+            m_anim->setAnimTime(random.rand(0, duration - 1));
+        x += random.randFloat(-0.2f, 0.2f);
+        z += random.randFloat(-0.2f, 0.2f);
+        m_restYaw = static_cast<float>(random.rand(0, 350));
     }
     m_home.set(x, y, z);
     m_position = m_home;
@@ -84,24 +86,24 @@ void GameObjectEffectPigeonTakeoff_Pigeon::face(float yaw) {
 }
 
 void GameObjectEffectPigeonTakeoff_Pigeon::takeoff(MathVector const& p) {
-    AppEngine* engine = AppEngine::getCanvas();
+    util::GameRandom* random = m_flock->services().random;
     MathVector const d = m_home - p;
     float const l = d.getLength();
     float r1 = 2.5f;
     float r2 = 0.5f;
     float r3 = 2.5f;
-    if (engine) {
-        r1 = engine->randFloat(1.0f, 4.0f);
-        r2 = engine->randFloat(0.1f, 1.0f);
-        r3 = engine->randFloat(1.0f, 4.0f);
+    if (random) {
+        r1 = random->randFloat(1.0f, 4.0f);
+        r2 = random->randFloat(0.1f, 1.0f);
+        r3 = random->randFloat(1.0f, 4.0f);
     }
     m_direction.set(d.x * r1, l * r2, d.z * r3);
     // An intruder exactly on the perch: straight up.
     if (m_direction.isZero())
         m_direction.set(0.0f, 1.0f, 0.0f);
     m_direction.normalise();
-    m_launchSpeed = engine ? engine->randFloat(3.0f, 6.0f) : 4.5f;
-    m_cruiseSpeed = engine ? engine->randFloat(8.0f, 12.0f) : 10.0f;
+    m_launchSpeed = random ? random->randFloat(3.0f, 6.0f) : 4.5f;
+    m_cruiseSpeed = random ? random->randFloat(8.0f, 12.0f) : 10.0f;
     float const near = std::clamp((d.getLengthSq() - 30.0f) / 15.0f, 0.0f, 1.0f);
     m_delay = static_cast<int>(200.0f * near);
     m_stateTime = 0;
@@ -201,11 +203,10 @@ GameObjectEffectPigeonTakeoff::GameObjectEffectPigeonTakeoff(SyloMap* map, float
     m_shape = new CollOrthoHexahedron(-6.0f, -6.0f, -6.0f, 6.0f, 6.0f, 6.0f);
     m_shape->setPosition(m_position);
     m_group = new m3g::Group();
-    SceneGame* s = scene();
-    if (s && s->getM3GWorld())
-        M3GAssets::addNode(s->getM3GWorld(), m_group);
-    AppEngine* engine = AppEngine::getCanvas();
-    int const n = engine ? engine->rand(4, 6) : 4;
+    if (m3g::World* world = getWorld())
+        M3GAssets::addNode(world, m_group);
+    util::GameRandom* random = services().random;
+    int const n = random ? random->rand(4, 6) : 4;
     struct Spot {
         float dx, dz;
     };
@@ -257,7 +258,7 @@ void GameObjectEffectPigeonTakeoff::pigeonTakenOff() {
     if (m_soundPlayed)
         return;
     m_soundPlayed = true;
-    if (SoundManager* sm = sounds())
+    if (SoundManager* sm = services().sounds)
         sm->playEvent(EVENT_FLUTTER, 1.0f);
 }
 

@@ -72,7 +72,7 @@ void GameObjectNPC::startBlendedAnim(int animation, int channel, int flags) {
 }
 
 GameObjectPlayer* GameObjectNPC::findPlayer() const {
-    SceneGame* s = playercommon::scene();
+    LevelHost* s = host();
     if (!s)
         return nullptr;
     if (GameObject* single = s->getSinglePlayerObject())

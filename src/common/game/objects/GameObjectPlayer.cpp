@@ -4,9 +4,7 @@
 #include "game/objects/GameObjectPlayer.h"
 
 #include "game/AchievementData.h"
-#include "game/AppEngine.h"
 #include "game/LevelData.h"
-#include "game/SceneGame.h"
 #include "game/objects/GameObjectCollectable.h"
 #include "game/objects/GameObjectNPC.h"
 #include "game/objects/PlayerCommon.h"
@@ -17,6 +15,7 @@
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
 #include "generic/M3GAssets.h"
+#include "generic/SoundManager.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/Node.h"
 #include "particles/ParticleEffect.h"
@@ -59,13 +58,11 @@ constexpr float ZIP_GRAB_MAX_T = 0.9f;
 constexpr float SWING_HANG = 1.6f;
 constexpr int SWING_REGRAB_FRAMES = 2;
 
-bool gameMode(LevelData::GameMode mode) {
-    LevelData* levels = AppEngine::getLevelData();
+bool gameMode(LevelData const* levels, LevelData::GameMode mode) {
     return levels && levels->getGameMode() == mode;
 }
 
-bool multiplayerCombatAllowed() {
-    LevelData* levels = AppEngine::getLevelData();
+bool multiplayerCombatAllowed(LevelData const* levels) {
     return levels && levels->isMultiplayerCombatAllowed();
 }
 
@@ -78,11 +75,13 @@ GameObjectPlayer::GameObjectPlayer(SyloMap* map, int type, int playerIndex, floa
       m_startFacing(facing),
       m_respawnPosition(x, y, z),
       m_respawnFacing(facing),
-      m_achievements(AppEngine::getAchievementData()) {
-    AppEngine* engine = AppEngine::getCanvas();
+      m_achievements(services().achievements) {
+    // Without the game's registry and animations (no engine behind the map) there is no body.
+    LevelServices const& game = services();
+    bool const assets = game.assets && game.animations;
     int const model = playerIndex != 0 ? SECOND_PLAYER_MODEL
                                        : (map ? map->getModelId(FIRST_PLAYER_MODEL_SET_ENTRY) : -1);
-    if (engine) {
+    if (assets) {
         setVisualAssets(model, BLEND_SET);
         if (playerIndex == 0 && m_objectNode) {
             M3GAssets::orphanNode(m3g::m3g_cast<m3g::Node>(m_objectNode->find(HIDDEN_NODE_A)));
@@ -90,10 +89,10 @@ GameObjectPlayer::GameObjectPlayer(SyloMap* map, int type, int playerIndex, floa
         }
     }
     setFacingDir(facing);
-    if (engine) {
-        m_originNode = AppEngine::getM3GAssets()->loadNode(ORIGIN_NODE);
+    if (assets) {
+        m_originNode = game.assets->loadNode(ORIGIN_NODE);
         if (m_originNode) {
-            m_originAnimPlayer = new AnimPlayer3D(*engine->getAnimationManager3D());
+            m_originAnimPlayer = new AnimPlayer3D(*game.animations);
             m_originAnimPlayer->setNode(m_originNode);
         }
     }
@@ -113,7 +112,7 @@ GameObjectPlayer::GameObjectPlayer(SyloMap* map, int type, int playerIndex, floa
 
     stateTransition(STATE_INTRO);
 
-    if (gameMode(LevelData::MODE_SPEED_RUN)) {
+    if (gameMode(services().levels, LevelData::MODE_SPEED_RUN)) {
         m_ghostRecorder = new GhostAnimationRecorder();
         midp::INCREF(m_ghostRecorder);
         m_lastGhostKeyframe =
@@ -274,7 +273,7 @@ void GameObjectPlayer::hurt(float amount, bool flag) {
     m_hurtTimer = HURT_TIME;
     if (m_health <= 0.0f)
         die();
-    if (SceneGame* s = scene())
+    if (LevelHost* s = host())
         s->playerHurt(this, flag);
 }
 
@@ -285,12 +284,12 @@ void GameObjectPlayer::die() {
 }
 
 void GameObjectPlayer::playerFail() {
-    SceneGame* s = scene();
+    LevelHost* s = host();
     if (!s)
         return;
     int const state = s->getGameScreenState(m_playerIndex);
-    if (state != SceneGame::SCREEN_STATE_FAILED && state != SceneGame::SCREEN_STATE_OVER)
-        s->setGameScreenState(m_playerIndex, SceneGame::SCREEN_STATE_FAILED);
+    if (state != LevelHost::SCREEN_STATE_FAILED && state != LevelHost::SCREEN_STATE_OVER)
+        s->setGameScreenState(m_playerIndex, LevelHost::SCREEN_STATE_FAILED);
 }
 
 void GameObjectPlayer::meleeByPlayer() {
@@ -298,9 +297,9 @@ void GameObjectPlayer::meleeByPlayer() {
     if (m_state == STATE_SCALE_HAUL_UP || m_state == STATE_MELEED_IN_THE_FACE)
         return;
     stateTransition(STATE_MELEED_IN_THE_FACE);
-    if (SceneGame* s = scene())
+    if (LevelHost* s = host())
         s->playerHurt(this, true);
-    SoundSequencer* sequencer = scene() ? scene()->getSoundSequencer() : nullptr;
+    SoundSequencer* sequencer = host() ? host()->getSoundSequencer() : nullptr;
     if (sequencer) {
         int const event =
             sequencer->getSoundPoolManager().getRandomSoundEventID(STRUCK_POOL, 0, -1);
@@ -376,8 +375,9 @@ void GameObjectPlayer::collidedWith(GameObject* other) {
         return;
     }
     GameObjectPlayer* otherPlayer = fromObject(other);
-    if (!otherPlayer || !other->isFlagSet(FLAG_PLAYER) || !multiplayerCombatAllowed() ||
-        !isAttacking() || otherPlayer->isImmuneToOtherPlayer())
+    if (!otherPlayer || !other->isFlagSet(FLAG_PLAYER) ||
+        !multiplayerCombatAllowed(services().levels) || !isAttacking() ||
+        otherPlayer->isImmuneToOtherPlayer())
         return;
     if (otherPlayer->isAttacking()) {
         meleeByPlayer();
@@ -395,7 +395,7 @@ void GameObjectPlayer::collidedWith(GameObject* other) {
 // Checkpoints and resets.
 
 void GameObjectPlayer::checkpointActivated() {
-    SceneGame* s = scene();
+    LevelHost* s = host();
     GameObject* checkpoint = s ? s->getCheckpoint(m_playerIndex) : nullptr;
     if (!checkpoint || !checkpoint->getShape() || !m_map)
         return;
@@ -443,8 +443,8 @@ void GameObjectPlayer::resetLevel() {
 }
 
 void GameObjectPlayer::updateGhost(int dt) {
-    SceneGame* s = scene();
-    if (s && s->getState() == SceneGame::STATE_RACE_START)
+    LevelHost* s = host();
+    if (s && s->isRaceStart())
         return;
     m_ghostKeyframeTime += dt;
     int const visual = getVisual();

@@ -7,6 +7,7 @@
 #include "game/objects/PlayerCommon.h"
 #include "generic/AnimPlayer3D.h"
 #include "generic/M3GAssets.h"
+#include "generic/SoundManager.h"
 #include "microedition/m3g/KeyframeSequence.h"
 #include "microedition/m3g/Node.h"
 #include "microedition/m3g/Transform.h"
@@ -32,13 +33,7 @@ constexpr float HANDS_HEIGHT = 1.58f;
 // Solo visuals of the overlay sub-states, by AnimationState.
 constexpr int ANIM_STATE_VISUALS[8] = {-1, 7, 8, 9, 10, 11, 25, 24};
 
-m3g::World* world() {
-    SceneGame* s = scene();
-    return s ? s->getM3GWorld() : nullptr;
-}
-
-m3g::Appearance* effectAppearance() {
-    M3GAssets* assets = AppEngine::getM3GAssets();
+m3g::Appearance* effectAppearance(M3GAssets* assets) {
     return assets ? assets->loadTexturedAppearance(EFFECT_APPEARANCE, EFFECT_CACHE) : nullptr;
 }
 
@@ -69,7 +64,7 @@ void GameObjectPlayer::setupAnimation() {
     bool const left = m_facingDir == FACING_LEFT;
     switch (m_state) {
         case STATE_INTRO: {
-            LevelData* levels = AppEngine::getLevelData();
+            LevelData* levels = services().levels;
             Level* level = levels ? levels->getCurrentLevelObject() : nullptr;
             setVisual(VISUAL_SOLO, level ? level->getIntroVessaAnim(m_playerIndex) : 0);
             break;
@@ -195,13 +190,13 @@ void GameObjectPlayer::updateAnimationStateRunning() {
 // Sound.
 
 int GameObjectPlayer::playSequence(int sequence) {
-    SceneGame* s = scene();
+    LevelHost* s = host();
     SoundSequencer* sequencer = s ? s->getSoundSequencer() : nullptr;
     return sequencer ? sequencer->playSequence(sequence, nullptr) : -1;
 }
 
 void GameObjectPlayer::updateSound() {
-    if (SoundManager* sm = sounds())
+    if (SoundManager* sm = services().sounds)
         sm->setListenerPosition(m_position.x, m_position.y, m_position.z);
     if (m_state == m_soundState && m_animState == m_soundAnimState)
         return;
@@ -211,7 +206,7 @@ void GameObjectPlayer::updateSound() {
 }
 
 void GameObjectPlayer::setupSoundSequence() {
-    SceneGame* s = scene();
+    LevelHost* s = host();
     SoundSequencer* sequencer = s ? s->getSoundSequencer() : nullptr;
     if (sequencer && m_moveSequence >= 0)
         sequencer->stopSequence(m_moveSequence);
@@ -252,7 +247,7 @@ void GameObjectPlayer::loadStateZipLineParticleEffect() {
     if (m_zipLineEffect)
         return;
     midp::ReferenceCountedPointer<particles::ParticleMode> mode(
-        new particles::ParticleMode(effectAppearance()));
+        new particles::ParticleMode(effectAppearance(services().assets)));
     mode->setMeanTimeToLive(200.0f, 100.0f);
     int const linear = m3g::KeyframeSequence::LINEAR;
     mode->setScale(
@@ -274,14 +269,14 @@ void GameObjectPlayer::loadStateZipLineParticleEffect() {
     if (!emitter)
         return;
     m_zipLineEffect = new particles::ParticleEffect(emitter);
-    if (m3g::World* w = world())
+    if (m3g::World* w = getWorld())
         w->addChild(m_zipLineEffect);
 }
 
 void GameObjectPlayer::unloadStateZipLineParticleEffect() {
     if (!m_zipLineEffect)
         return;
-    if (m3g::World* w = world())
+    if (m3g::World* w = getWorld())
         w->removeChild(m_zipLineEffect);
     m_zipLineEffect = nullptr;
 }
@@ -304,7 +299,7 @@ void GameObjectPlayer::loadParticleEffectsForRampAndWallSlides() {
     if (m_rampDustEffects[0])
         return;
     midp::ReferenceCountedPointer<particles::ParticleMode> mode(
-        new particles::ParticleMode(effectAppearance()));
+        new particles::ParticleMode(effectAppearance(services().assets)));
     mode->setMeanTimeToLive(300.0f, 150.0f);
     int const linear = m3g::KeyframeSequence::LINEAR;
     mode->setScale(
@@ -337,7 +332,7 @@ void GameObjectPlayer::attachEffects(
     if (attached == attach)
         return;
     attached = attach;
-    m3g::World* w = world();
+    m3g::World* w = getWorld();
     for (int i = 0; i < 2 && w; ++i) {
         if (!effects[i])
             continue;
@@ -364,7 +359,7 @@ void GameObjectPlayer::updateParticleEffectForRampAndWallSlides(int dt, float ra
                                                                 float offsetY) {
     if (!effect || !node)
         return;
-    m3g::World* w = world();
+    m3g::World* w = getWorld();
     m3g::Transform t;
     float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     if (w && node->getTransformTo(w, &t))

@@ -12,6 +12,7 @@
 #include "generic/AnimPlayer3D.h"
 #include "microedition/m3g/Node.h"
 #include "support/SoundSequencer.h"
+#include "util/GameRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -396,10 +397,10 @@ void GameObjectPlayer::playerJump(bool boosted, bool fromInput) {
 
 float GameObjectPlayer::getAccelerometerTilt(bool withNoise) {
     float const noise = withNoise ? m_tiltNoiseFilter.getFilteredValue() : 0.0f;
-    LevelData* levels = AppEngine::getLevelData();
+    LevelData* levels = services().levels;
     if (levels && levels->isMultiplayerMode())
         return 0.5f * noise;
-    SceneGame* s = scene();
+    LevelHost* s = host();
     float const device = s ? s->getTilt() : 0.0f;
     return std::clamp(4.0f * device + 1.1f * noise, -1.0f, 1.0f);
 }
@@ -407,8 +408,8 @@ float GameObjectPlayer::getAccelerometerTilt(bool withNoise) {
 void GameObjectPlayer::updateAccelerometerNoise(int dt) {
     m_tiltNoiseTimer -= dt;
     if (m_tiltNoiseTimer < 0) {
-        AppEngine* engine = AppEngine::getCanvas();
-        m_tiltNoiseFilter.setTargetValue(engine ? engine->randFloat(-1.0f, 1.0f) : 0.0f);
+        util::GameRandom* random = services().random;
+        m_tiltNoiseFilter.setTargetValue(random ? random->randFloat(-1.0f, 1.0f) : 0.0f);
         m_tiltNoiseTimer = NOISE_RETARGET_TIME;
     }
     m_tiltNoiseFilter.update(dt);

@@ -497,7 +497,7 @@ void GameObjectPlayer::swingStep(int dt) {
     float const theta = m_swingPhase + m_swingTime * SWING_RATE;
     m_swingValue = m_swingAmplitude * std::sin(theta);
     m_swingDirection = std::cos(theta) > 0.0f ? 1 : -1;
-    SceneGame* sc = scene();
+    LevelHost* sc = host();
     float const tiltVelocity = sc ? sc->getTiltVelocity() : 0.0f;
     float const pump = std::fabs(static_cast<float>(m_swingDirection) * tiltVelocity * 0.7f);
     m_swingAmplitude = std::clamp(m_swingAmplitude + (pump - 0.3f) * s, 0.05f, 1.0f);

@@ -13,6 +13,7 @@
 #include "game/world/GameObjectZipLine.h"
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
+#include "generic/AnimationManager3D.h"
 #include "generic/SoundManager.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ void GameObjectPlayer::stateTransition(PlayerState next) {
     if (next == m_state)
         return;
     PlayerState const old = m_state;
-    SoundManager* sm = sounds();
+    SoundManager* sm = services().sounds;
     if (sm) {
         if (inSlideSet(old) && !inSlideSet(next)) {
             sm->stopEvent(m_slideLoopHandle);
@@ -234,10 +235,8 @@ void GameObjectPlayer::stateEntry(PlayerState from) {
             clearGesture(GESTURE_UP);
             break;
         case STATE_STOPPING: {
-            AppEngine* engine = AppEngine::getCanvas();
-            int const ms =
-                engine ? engine->getAnimationManager3D()->getAnimationDuration(STOPPING_ANIMATION)
-                       : 0;
+            AnimationManager3D* animations = services().animations;
+            int const ms = animations ? animations->getAnimationDuration(STOPPING_ANIMATION) : 0;
             m_speedInterpolation.start(getForwardSpeed(), 0.0f, std::max(0, ms),
                                        InterpolationTimed::LINEAR);
             break;
@@ -258,7 +257,7 @@ void GameObjectPlayer::stateEntry(PlayerState from) {
         case STATE_CRASH:
             m_crashed = true;
             setForwardVelocity(0.0f);
-            if (SceneGame* s = scene()) {
+            if (LevelHost* s = host()) {
                 if (GameCamera* camera = s->getGameCamera(m_playerIndex))
                     camera->startShake(0.5f, 300);
                 s->playerHurt(this, true);
@@ -273,6 +272,11 @@ void GameObjectPlayer::stateEntry(PlayerState from) {
             break;
         }
         case STATE_CLAMBER:
+            // The clamber ends with its own animation: a landing still showing over it would
+            // end it at once, before the climb, and throw the runner on at the climb's
+            // distance over one frame.
+            if (m_animState != ANIM_STATE_NONE)
+                animStateTransition(ANIM_STATE_NONE);
             clamberEntry();
             clearGesture(GESTURE_UP);
             break;
@@ -362,7 +366,7 @@ void GameObjectPlayer::updateState(int dt) {
                     m_targetSpeed = SPRINT_SPEED;
             }
             if (speed == SPRINT_SPEED && m_achievements)
-                m_achievements->registerSprintOn(scene() ? scene()->getRaceTime() : 0);
+                m_achievements->registerSprintOn(host() ? host()->getRaceTime() : 0);
             updateAnimationStateRunning();
             break;
         }
@@ -555,7 +559,7 @@ void GameObjectPlayer::updateState(int dt) {
                 stateTransition(STATE_RUNNING);
             break;
         case STATE_PRONE: {
-            LevelData* levels = AppEngine::getLevelData();
+            LevelData* levels = services().levels;
             if (checkDeathFall() || (levels && levels->isMultiplayerMode()))
                 break;
             m_downTimer -= dt;

@@ -12,6 +12,7 @@
 #include "microedition/m3g/Node.h"
 #include "qk_sdk/TallyManager.h"
 #include "support/SoundSequencer.h"
+#include "util/GameRandom.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -58,7 +59,7 @@ GameObjectPolice::GameObjectPolice(SyloMap* map, int type, int modelId, int blen
     }
     resetLevel();
     m_turnSpeed = 8.0f * PI;
-    ensureEventLoaded(LOADED_EVENT);
+    ensureEventLoaded(services().sounds, LOADED_EVENT);
 }
 
 void GameObjectPolice::resetLevel() {
@@ -190,7 +191,7 @@ void GameObjectPolice::brainStateTransition(BrainState b) {
             break;
         case BRAIN_DISARMED:
             animStateTransition(ANIM_DISARMED);
-            if (SceneGame* s = scene()) {
+            if (LevelHost* s = host()) {
                 if (SoundSequencer* sequencer = s->getSoundSequencer())
                     sequencer->playSequence(DISARMED_SEQUENCE, nullptr);
             }
@@ -229,7 +230,7 @@ void GameObjectPolice::updateBrain(int ms) {
             int const before = m_stateTime;
             m_stateTime += ms;
             if (before < MELEE_SOUND_TIME && m_stateTime >= MELEE_SOUND_TIME)
-                playPoolEvent(POOL_FIGHT, 0);
+                playPoolEvent(this, POOL_FIGHT, 0);
             if (!isAnimating())
                 brainStateTransition(BRAIN_ALERT);
             break;
@@ -240,7 +241,7 @@ void GameObjectPolice::updateBrain(int ms) {
                     m_animState == ANIM_KNOCKED_DOWN_A || m_animState == ANIM_KNOCKED_DOWN_B;
                 brainStateTransition(BRAIN_OUT);
                 animStateTransition(a ? ANIM_FALLING_A : ANIM_FALLING_B);
-                if (AchievementData* achievements = AppEngine::getAchievementData())
+                if (AchievementData* achievements = services().achievements)
                     achievements->registerEnemyFall();
             } else {
                 m_stateTime += ms;
@@ -258,7 +259,7 @@ void GameObjectPolice::updateBrain(int ms) {
             int const before = m_stateTime;
             m_stateTime += ms;
             if (before < HIT_SOUND_TIME && m_stateTime >= HIT_SOUND_TIME) {
-                playPoolEvent(POOL_FIGHT, 1);
+                playPoolEvent(this, POOL_FIGHT, 1);
                 playRandomGruntSound();
             }
             if (m_stateTime < HIT_SOUND_TIME && m_player && !m_player->isGetupMeleeing())
@@ -351,15 +352,15 @@ void GameObjectPolice::shoot() {
     if (m_map)
         m_map->addObject(
             new GameObjectBullet(m_map, m_position.x, m_position.y + height, m_position.z, v));
-    playPoolEventAt(POOL_SHOT, 0, m_position);
+    playPoolEventAt(this, POOL_SHOT, 0, m_position);
 }
 
 void GameObjectPolice::knockDownEntry() {
     m_stateTime = 0;
     m_knockPosition = m_position;
     setNoVelocity();
-    SceneGame* s = scene();
-    if (AchievementData* achievements = AppEngine::getAchievementData())
+    LevelHost* s = host();
+    if (AchievementData* achievements = services().achievements)
         achievements->registerKill((s ? s->getRaceTime() : 0) >> 10);
     bool const facing = facingPlayer();
     if (m_player && (m_player->isSliding() || m_player->isRolling())) {
@@ -378,7 +379,7 @@ void GameObjectPolice::knockDownEntry() {
             m_velocity.x = 1.3f * m_player->getVelocity().x;
         m_deceleration.x = DECELERATION;
     }
-    playPoolEvent(POOL_FIGHT, 1);
+    playPoolEvent(this, POOL_FIGHT, 1);
     playRandomGruntSound();
 }
 
@@ -554,7 +555,7 @@ void GameObjectPolice::updateCombatTimer() {
         !checkLOSWithPlayer(m_player))
         return;
     m_combatStarted = true;
-    if (SceneGame* s = scene())
+    if (LevelHost* s = host())
         s->startCombatTime();
 }
 
@@ -610,32 +611,32 @@ void GameObjectPolice::collidedWith(GameObject* other) {
 // Sounds.
 
 void GameObjectPolice::playFallCry() {
-    AppEngine* engine = AppEngine::getCanvas();
-    SoundManager* sm = sounds();
-    if (!engine || !sm)
+    util::GameRandom* random = services().random;
+    SoundManager* sm = services().sounds;
+    if (!random || !sm)
         return;
-    int const r = engine->rand(0, 99);
+    int const r = random->rand(0, 99);
     int const event = r < 20 ? 90 : r < 40 ? 91 : r < 60 ? 92 : r < 80 ? 93 : 80;
     sm->playEventAt(event, m_position.x, m_position.y, m_position.z, 1.0f);
 }
 
 void GameObjectPolice::playRandomGruntSound() {
-    AppEngine* engine = AppEngine::getCanvas();
-    SoundManager* sm = sounds();
-    if (!engine || !sm)
+    util::GameRandom* random = services().random;
+    SoundManager* sm = services().sounds;
+    if (!random || !sm)
         return;
-    engine->rand(0, 100);
-    int const r = engine->rand(0, 100);
+    random->rand(0, 100);
+    int const r = random->rand(0, 100);
     int const event = r < 20 ? 85 : r < 40 ? 86 : r < 60 ? 87 : r < 80 ? 88 : 89;
     sm->playEventAt(event, m_position.x, m_position.y, m_position.z, 1.0f);
 }
 
 void GameObjectPolice::playShout() {
-    AppEngine* engine = AppEngine::getCanvas();
-    SoundManager* sm = sounds();
-    if (!engine || !sm || engine->rand(0, 100) > 19)
+    util::GameRandom* random = services().random;
+    SoundManager* sm = services().sounds;
+    if (!random || !sm || random->rand(0, 100) > 19)
         return;
-    int const r = engine->rand(0, 100);
+    int const r = random->rand(0, 100);
     int const event = r < 25 ? 81 : r < 50 ? 82 : r < 75 ? 83 : 84;
     sm->playEventAt(event, m_position.x, m_position.y, m_position.z, 1.0f);
 }

@@ -9,6 +9,7 @@
 #include "game/world/Path.h"
 #include "game/world/SyloMap.h"
 #include "microedition/m3g/Node.h"
+#include "util/GameRandom.h"
 
 #include <cmath>
 #include <numbers>
@@ -80,8 +81,8 @@ void GameObjectRival::refreshPlayerDistance() {
 }
 
 bool GameObjectRival::shouldUpdate() {
-    SceneGame* s = scene();
-    if (m_state == STATE_NEW || (s && s->getState() == 2))
+    LevelHost* s = host();
+    if (m_state == STATE_NEW || (s && s->isIntroCamera()))
         return false;
     return m_playerDistSq <= UPDATE_DIST_SQ;
 }
@@ -111,7 +112,7 @@ void GameObjectRival::updateCombatTimer() {
         !checkLOSWithPlayer(m_player))
         return;
     m_combatStarted = true;
-    if (SceneGame* s = scene())
+    if (LevelHost* s = host())
         s->startCombatTime();
 }
 
@@ -272,8 +273,8 @@ void GameObjectRival::updateBrain(int /*ms*/) {
                 break;
             if (m_hitCount <= 2) {
                 brainStateTransition(BRAIN_RECOVER);
-            } else if (SceneGame* s = scene()) {
-                if (s->getState() == SceneGame::STATE_PLAYING)
+            } else if (LevelHost* s = host()) {
+                if (s->isPlaying())
                     s->completeLevel();
             }
             break;
@@ -449,13 +450,13 @@ void GameObjectRival::collidedWith(GameObject* other) {
     if (attacking && m_brainState == BRAIN_FOLLOW_PATH && exposed) {
         brainStateTransition(BRAIN_KNOCKED_DOWN);
         ++m_hitCount;
-        SceneGame* s = scene();
-        if (AchievementData* achievements = AppEngine::getAchievementData())
+        LevelHost* s = host();
+        if (AchievementData* achievements = services().achievements)
             achievements->registerRivalKill(s ? s->getRaceTime() : 0);
-        playPoolEvent(POOL_FIGHT, 1);
+        playPoolEvent(this, POOL_FIGHT, 1);
     } else if (m_brainState == BRAIN_SLIDE && !player->isMeleed()) {
         player->meleeByCop(this);
-        playPoolEvent(POOL_FIGHT, 1);
+        playPoolEvent(this, POOL_FIGHT, 1);
     }
 }
 
@@ -467,7 +468,7 @@ GameObjectRivalGeneral::GameObjectRivalGeneral(SyloMap* map, float x, float y, f
 
 GameObjectRivalBoss::GameObjectRivalBoss(SyloMap* map, float x, float y, float z, int pathIndex)
     : GameObjectRival(map, TYPE, 16, 0, x, y, z, pathIndex) {
-    LevelData* levels = AppEngine::getLevelData();
+    LevelData* levels = services().levels;
     m_plainRival = !(levels && levels->isCurrentLevelLastStory());
 }
 
@@ -495,8 +496,8 @@ void GameObjectRivalBoss::update(int ms) {
         if (d.x * m_velocity.x >= 0.0f) {
             m_approachDecided = false;
         } else if (!m_approachDecided) {
-            AppEngine* engine = AppEngine::getCanvas();
-            if (engine && engine->randPercent() < 50) {
+            util::GameRandom* random = services().random;
+            if (random && random->randPercent() < 50) {
                 brainStateTransition(BRAIN_SLIDE);
                 m_slideTimer = SLIDE_ATTACK_TIME;
             }

@@ -30,13 +30,12 @@ GameObjectPopupBox::GameObjectPopupBox(SyloMap* map, int stringId, float minX, f
 void GameObjectPopupBox::collidedWith(GameObject* other) {
     if (!isPlayer(other))
         return;
-    AchievementData* achievements = AppEngine::getAchievementData();
-    AppEngine* engine = AppEngine::getCanvas();
+    AchievementData* achievements = services().achievements;
+    LevelHost* s = host();
     if (achievements && achievements->registerPopupBox(m_id)) {
         m_triggered = true;
-    } else if (!m_triggered && engine && engine->getTutorialBoxes()) {
-        if (SceneGame* s = scene())
-            s->triggerPopupBox(m_id);
+    } else if (!m_triggered && s && s->getTutorialBoxes()) {
+        s->triggerPopupBox(m_id);
         m_triggered = true;
     }
     if (m_map)
@@ -51,7 +50,7 @@ void GameObjectCutsceneTrigger::collidedWith(GameObject* other) {
     if (!isPlayer(other))
         return;
     if (!m_triggered) {
-        if (SceneGame* s = scene())
+        if (LevelHost* s = host())
             s->playCutscene(m_id);
         m_triggered = true;
     }

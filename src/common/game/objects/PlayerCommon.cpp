@@ -6,31 +6,30 @@
 
 namespace playercommon {
 
-int randomPoolEvent(int pool, int variant) {
-    SceneGame* s = scene();
-    SoundSequencer* sequencer = s ? s->getSoundSequencer() : nullptr;
+int randomPoolEvent(GameObject const* object, int pool, int variant) {
+    LevelHost* host = object->host();
+    SoundSequencer* sequencer = host ? host->getSoundSequencer() : nullptr;
     return sequencer ? sequencer->getSoundPoolManager().getRandomSoundEventID(pool, variant, -1)
                      : -1;
 }
 
-void playPoolEvent(int pool, int variant) {
-    int const event = randomPoolEvent(pool, variant);
-    SoundManager* sm = sounds();
+void playPoolEvent(GameObject const* object, int pool, int variant) {
+    int const event = randomPoolEvent(object, pool, variant);
+    SoundManager* sm = object->services().sounds;
     if (event >= 0 && sm)
         sm->playEvent(event, 1.0f);
 }
 
-void playPoolEventAt(int pool, int variant, MathVector const& p) {
-    int const event = randomPoolEvent(pool, variant);
-    SoundManager* sm = sounds();
+void playPoolEventAt(GameObject const* object, int pool, int variant, MathVector const& p) {
+    int const event = randomPoolEvent(object, pool, variant);
+    SoundManager* sm = object->services().sounds;
     if (event >= 0 && sm)
         sm->playEventAt(event, p.x, p.y, p.z, 1.0f);
 }
 
-void ensureEventLoaded(int event) {
-    SoundManager* sm = sounds();
-    if (sm && !sm->isEventLoaded(event))
-        sm->loadEvent(event);
+void ensureEventLoaded(SoundManager* sounds, int event) {
+    if (sounds && !sounds->isEventLoaded(event))
+        sounds->loadEvent(event);
 }
 
 }  // namespace playercommon

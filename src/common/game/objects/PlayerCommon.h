@@ -1,14 +1,16 @@
-// What the level objects' source files share: the engine's scene and sound manager at the
-// moment of use, keyframe tracks for particle looks, and the few numbers more than one of the
-// player's files reads.
+// What the level objects' source files share: the sound pools of the game scene, keyframe
+// tracks for particle looks, and the few numbers more than one of the player's files reads.
 #pragma once
 
-#include "game/AppEngine.h"
-#include "game/SceneGame.h"
+#include "game/world/GameObject.h"
+#include "game/world/LevelHost.h"
+#include "game/world/LevelServices.h"
 #include "game/world/MathVector.h"
 #include "microedition/m3g/KeyframeSequence.h"
 
 #include <vector>
+
+class SoundManager;
 
 namespace playercommon {
 
@@ -16,16 +18,6 @@ namespace playercommon {
 constexpr float DEATH_FALL_SPEED = 18.0f;
 // The plain level object that is a swing bar.
 constexpr int SWING_BAR_TYPE = 18;
-
-inline SceneGame* scene() {
-    AppEngine* engine = AppEngine::getCanvas();
-    return engine ? engine->getSceneGame() : nullptr;
-}
-
-inline SoundManager* sounds() {
-    AppEngine* engine = AppEngine::getCanvas();
-    return engine ? engine->getSoundManager() : nullptr;
-}
 
 struct Key {
     int time;
@@ -43,12 +35,13 @@ inline m3g::KeyframeSequence* track(int interpolation, int components, std::vect
     return sequence;
 }
 
-// The sound event's id of a random member of the scene's sound pool; -1 without one.
-int randomPoolEvent(int pool, int variant);
+// The sound event's id of a random member of the sound pool of the object's game scene; -1
+// without one.
+int randomPoolEvent(GameObject const* object, int pool, int variant);
 // Plays a random event of the pool, at a point or (without one) not positional.
-void playPoolEvent(int pool, int variant);
-void playPoolEventAt(int pool, int variant, MathVector const& p);
-// Loads the sound event unless it is loaded.
-void ensureEventLoaded(int event);
+void playPoolEvent(GameObject const* object, int pool, int variant);
+void playPoolEventAt(GameObject const* object, int pool, int variant, MathVector const& p);
+// Loads the sound event unless it is loaded (nothing without a sound manager).
+void ensureEventLoaded(SoundManager* sounds, int event);
 
 }  // namespace playercommon

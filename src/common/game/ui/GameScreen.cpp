@@ -103,7 +103,8 @@ GameScreen::GameScreen(SceneGame* scene, ScreenType type, m3g::World* world)
     m_camera = new m3g::Camera();
     if (m_world)
         m_world->addChild(m_camera);
-    m_gameCamera = new GameCamera(type != SCREEN_FULL);
+    m_gameCamera = new GameCamera(type != SCREEN_FULL,
+                                  scene ? scene->getLevelServices() : LevelServices(), scene);
     m_gameCamera->setM3GCamera(m_camera);
     m_gameCamera->loadM3GAnims();
 
@@ -153,9 +154,7 @@ GameScreen* GameScreen::otherScreen() const {
 void GameScreen::resetLevel() {
     if (m_player)
         m_gameCamera->startSmoothTracking(m_player, true);
-    m_checkpoint = nullptr;
-    m_dish = nullptr;
-    m_checkpointFacing = 1;
+    m_checkpoint = ScreenCheckpoint();
 }
 
 // --- States ---
@@ -713,28 +712,14 @@ void GameScreen::startCameraShake(float amplitude, int ms) {
 // --- Checkpoints, bags, effects ---
 
 void GameScreen::setCheckpointObject(GameObjectCheckpoint* checkpoint) {
-    GameObjectCheckpoint* const previous = m_dish;
-    setCheckpointObject(checkpoint, checkpoint ? checkpoint->getPlayerFacingDir() : 1);
-    m_dish = checkpoint;
-    if (previous && previous != checkpoint)
-        previous->updateDishSelection();
     SyloMap* map = m_scene ? m_scene->getMap() : nullptr;
-    if (checkpoint && map)
-        TallyManager::getInstance()->trackCheckpointTriggered(
-            map->getUniqueGameObjectID(checkpoint));
+    if (m_checkpoint.set(checkpoint, m_player, map, multiplayerMode()) && m_scene)
+        m_scene->checkpointReached();
 }
 
 void GameScreen::setCheckpointObject(GameObject* checkpoint, int facing) {
-    m_checkpoint = checkpoint;
-    m_dish = nullptr;
-    m_checkpointFacing = facing < 0 ? -1 : 1;
-    if (multiplayerMode()) {
-        if (m_player)
-            m_player->checkpointActivated();
-    } else if (SyloMap* map = m_scene ? m_scene->getMap() : nullptr) {
-        map->singlePlayerCheckpointActivated();
-    }
-    if (checkpoint && m_scene)
+    SyloMap* map = m_scene ? m_scene->getMap() : nullptr;
+    if (m_checkpoint.set(checkpoint, facing, m_player, map, multiplayerMode()) && m_scene)
         m_scene->checkpointReached();
 }
 

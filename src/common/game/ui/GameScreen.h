@@ -11,6 +11,7 @@
 #include "game/ui/GameScreenPointer.h"
 #include "game/ui/GameUI.h"
 #include "game/world/MathFrustum.h"
+#include "game/world/ScreenCheckpoint.h"
 #include "microedition/JString.h"
 #include "microedition/ReferenceCounted.h"
 #include "microedition/Runtime.h"
@@ -100,9 +101,9 @@ public:
     GameCamera* getGameCamera() const { return m_gameCamera; }
     m3g::Camera* getM3GCamera() const { return m_camera; }
     MathFrustum const& getCameraFrustum() const { return m_frustum; }
-    GameObject* getCheckpointObject() const { return m_checkpoint; }
+    GameObject* getCheckpointObject() const { return m_checkpoint.get(); }
     // The facing the runner respawns with at the checkpoint.
-    int getCheckpointFacing() const { return m_checkpointFacing; }
+    int getCheckpointFacing() const { return m_checkpoint.getFacing(); }
     ScreenState getState() const { return m_state; }
     ScreenState getSavedState() const { return m_savedState; }
     ScreenType getScreenType() const { return m_type; }
@@ -246,9 +247,7 @@ private:
     bool m_counterShown = false;
     int m_painSound = -1;
     int m_highlightTime = 0;
-    GameObject* m_checkpoint = nullptr;
-    GameObjectCheckpoint* m_dish = nullptr;
-    int m_checkpointFacing = 1;
+    ScreenCheckpoint m_checkpoint;
     GameUI::SolidRect m_backdrop{0x99FFFFFFu};
     std::unique_ptr<MenuPause> m_pauseMenu;
     midp::ReferenceCountedPointer<GameUI::SoundSettings> m_soundSettings;

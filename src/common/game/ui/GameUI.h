@@ -4,6 +4,7 @@
 // current point, and for a release the press point and the pointer's reference point.
 #pragma once
 
+#include "UIWindows/Toolkit.h"
 #include "microedition/JString.h"
 #include "microedition/ReferenceCounted.h"
 #include "text/WrappedString.h"
@@ -201,7 +202,7 @@ public:
 
 private:
     WindowBacking m_backing;
-    WrappedString m_message;
+    WrappedString m_message{UI::textManager()};
     midp::ReferenceCountedPointer<Button> m_yes;
     midp::ReferenceCountedPointer<Button> m_no;
 };
@@ -258,7 +259,7 @@ private:
     int m_titleY = 0;
     int m_subtitleY = 0;
     WindowBacking m_backing;
-    WrappedString m_text;
+    WrappedString m_text{UI::textManager()};
     SolidRect m_thumb{0xFFFE0000u};
     SolidRect m_track{0xFF8794A4u};
     midp::ReferenceCountedPointer<Button> m_close;

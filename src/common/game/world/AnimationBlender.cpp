@@ -1,6 +1,5 @@
 #include "game/world/AnimationBlender.h"
 
-#include "game/AppEngine.h"
 #include "generic/ResourceManager.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/m3g/AnimationController.h"
@@ -15,12 +14,8 @@
 void AnimationBlenderData::loadData() {
     if (m_loaded)
         return;
-    midp::InputStream* file = ResourceManager::loadBinaryFile(RESOURCE_ID);
-    if (!file)
-        return;
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(file));
-    loadData(*in);
-    in->close();
+    ResourceManager::readDataFile(RESOURCE_ID,
+                                  [this](midp::DataInputStream& in) { return loadData(in); });
 }
 
 bool AnimationBlenderData::loadData(midp::DataInputStream& in) {
@@ -92,8 +87,7 @@ void walk(m3g::Object3D* object, Visit const& visit) {
 
 }  // namespace
 
-AnimationBlender::AnimationBlender(int set) {
-    AnimationBlenderData* data = AppEngine::getAnimationBlenderData();
+AnimationBlender::AnimationBlender(int set, AnimationBlenderData const* data) {
     if (!data)
         return;
     m_controllerUserIds = data->getAnimationControllerUserIDs(set);

@@ -55,8 +55,9 @@ public:
     static constexpr int EXCLUSIVE = 2;  // every other target weight becomes 0 first
     static constexpr int IMMEDIATE = 4;  // the filters involved jump instead of fading
 
-    // The channels of that set of the engine's blend sets; none for a set it does not have.
-    explicit AnimationBlender(int set);
+    // The channels of that set of the blend sets (the engine's, reached through the level's
+    // services); none for a set they do not have, or without blend sets.
+    AnimationBlender(int set, AnimationBlenderData const* data);
     ~AnimationBlender() override;
     AnimationBlender(AnimationBlender const&) = delete;
     AnimationBlender& operator=(AnimationBlender const&) = delete;

@@ -1,7 +1,5 @@
 #include "game/world/ChunkManager.h"
 
-#include "game/AppEngine.h"
-#include "game/SceneGame.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/world/CountedArray.h"
 #include "game/world/LevelFileInput.h"
@@ -30,8 +28,8 @@ float clamp01(float v) {
 
 // Reads a count byte of the chunk section and checks it against its range and the stream.
 bool readCount(midp::DataInputStream& in, int minimum, int recordBytes, int& count) {
-    count = in.readByte();
-    return count >= minimum && count <= MAX_COUNT && LevelFileInput::fits(in, count, recordBytes);
+    count = CheckedInput::readCount(in, CheckedInput::Count::SIGNED_BYTE, recordBytes);
+    return count >= minimum && count <= MAX_COUNT;
 }
 
 }  // namespace
@@ -233,10 +231,8 @@ ChunkColumn* ChunkLayer::getColumn(int i) const {
     return CountedArray::at(m_columns, i);
 }
 
-void ChunkLayer::updateViewCulling(float seconds, MathFrustum const& frustum) {
-    SceneGame* scene = AppEngine::getCanvas() ? AppEngine::getCanvas()->getSceneGame() : nullptr;
-    GameObjectPlayer* player =
-        scene ? GameObjectPlayer::fromObject(scene->getSinglePlayerObject()) : nullptr;
+void ChunkLayer::updateViewCulling(float seconds, MathFrustum const& frustum,
+                                   GameObjectPlayer* player) {
     for (int i = 0; i < m_columns.length; ++i) {
         ChunkColumn* column = m_columns[i];
         MathOrthoBox const& box = column->getBounds();
@@ -298,7 +294,7 @@ ChunkLayer* ChunkManager::getLayer(int i) const {
     return CountedArray::at(m_layers, i);
 }
 
-void ChunkManager::cullView(MathFrustum const& frustum) {
+void ChunkManager::cullView(MathFrustum const& frustum, GameObjectPlayer* player) {
     for (int i = 0; i < m_layers.length; ++i)
-        m_layers[i]->updateViewCulling(m_lastUpdateTime, frustum);
+        m_layers[i]->updateViewCulling(m_lastUpdateTime, frustum, player);
 }

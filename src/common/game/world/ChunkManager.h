@@ -125,7 +125,8 @@ public:
     ChunkColumn* getColumn(int i) const;
     int getColumnCount() const { return m_columns.length; }
 
-    void updateViewCulling(float seconds, MathFrustum const& frustum);
+    // The columns outside the frustum are hidden; the others follow the player (null: none).
+    void updateViewCulling(float seconds, MathFrustum const& frustum, GameObjectPlayer* player);
 
 private:
     midp::array<ChunkColumn*> m_columns;
@@ -157,7 +158,8 @@ public:
 
     // The frame time, kept for the culling passes of this frame's play screens.
     void update(float seconds) { m_lastUpdateTime = seconds; }
-    void cullView(MathFrustum const& frustum);
+    // Culls the scenery for one view; the single player (null: none) lights the paths.
+    void cullView(MathFrustum const& frustum, GameObjectPlayer* player);
 
 private:
     float m_lastUpdateTime = 0.0f;

@@ -1,16 +1,17 @@
 #include "game/world/GameCamera.h"
 
-#include "game/AppEngine.h"
-#include "game/SceneGame.h"
 #include "game/world/DataCameraAnim.h"
 #include "game/world/GameObject.h"
+#include "game/world/LevelHost.h"
 #include "generic/AnimPlayer3D.h"
 #include "generic/M3GAssets.h"
+#include "generic/ResourceManager.h"
 #include "microedition/m3g/Camera.h"
 #include "microedition/m3g/Graphics3D.h"
 #include "microedition/m3g/Node.h"
 #include "platform/gl/Screen.h"
 #include "support/m3g_effects/MaterialShaders.h"
+#include "util/GameRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,27 +35,27 @@ constexpr float NEAR_PULL_FACTOR = 0.3f;
 // How far the up vector leans with the shake.
 constexpr float SHAKE_TILT = 0.2f;
 
-float gameTimeFactor() {
-    AppEngine* engine = AppEngine::getCanvas();
-    SceneGame* scene = engine ? engine->getSceneGame() : nullptr;
-    return scene ? scene->getGameTimeFactor() : 1.0f;
-}
-
 }  // namespace
 
-GameCamera::GameCamera(bool splitScreen)
-    : m_lookFromOffset(0.0f, 1.0f, splitScreen ? 15.0f : 10.0f),
+GameCamera::GameCamera(bool splitScreen, LevelServices const& services, LevelHost* host)
+    : m_services(services),
+      m_host(host),
+      m_lookFromOffset(0.0f, 1.0f, splitScreen ? 15.0f : 10.0f),
       m_leadFactor(splitScreen ? 0.5f : 0.4f),
       m_aspect(splitScreen ? CANVAS_HEIGHT / ((CANVAS_WIDTH - SPLIT_STRIP) * 0.5f)
                            : CANVAS_HEIGHT / CANVAS_WIDTH),
       m_fovScale(splitScreen ? 0.5f : 1.0f) {
-    if (AppEngine* engine = AppEngine::getCanvas()) {
-        m_atAnimPlayer = new AnimPlayer3D(*engine->getAnimationManager3D());
-        m_fromAnimPlayer = new AnimPlayer3D(*engine->getAnimationManager3D());
+    if (AnimationManager3D* animations = m_services.animations) {
+        m_atAnimPlayer = new AnimPlayer3D(*animations);
+        m_fromAnimPlayer = new AnimPlayer3D(*animations);
     }
 }
 
 GameCamera::~GameCamera() = default;
+
+float GameCamera::gameTimeFactor() const {
+    return m_host ? m_host->getGameTimeFactor() : 1.0f;
+}
 
 void GameCamera::setM3GCamera(m3g::Camera* camera) {
     m_camera = camera;
@@ -62,11 +63,10 @@ void GameCamera::setM3GCamera(m3g::Camera* camera) {
 }
 
 void GameCamera::loadM3GAnims() {
-    AppEngine* engine = AppEngine::getCanvas();
-    if (!engine)
+    if (!m_services.resources)
         return;
     midp::ReferenceCountedPointer<m3g::Object3D> root(
-        engine->getResourceManager()->loadM3GNode(CAMERA_ANIM_RESOURCE));
+        m_services.resources->loadM3GNode(CAMERA_ANIM_RESOURCE));
     // The file's root holds one reference for us, which the holder now owns.
     midp::DECREF(root.get());
     if (!root)
@@ -109,12 +109,12 @@ void GameCamera::update(int ms, float rollDeg) {
     updateCameraProjection(ms);
 
     m_shakeTime -= ms;
-    AppEngine* engine = AppEngine::getCanvas();
+    util::GameRandom* random = m_services.random;
     SignalFilter* shakes[] = {&m_shakeX, &m_shakeY, &m_shakeZ};
     for (SignalFilter* shake : shakes) {
         float target = 0.0f;
         if (m_shakeTime >= 1) {
-            int const r = engine ? engine->rand(0, 200) : 100;
+            int const r = random ? random->rand(0, 200) : 100;
             target = static_cast<float>(100 - r) * 0.01f;
         }
         shake->setTargetValue(target);
@@ -166,8 +166,8 @@ void GameCamera::update(int ms, float rollDeg) {
     if (m_camera)
         m_camera->setTransform(&m_transform);
     // The reflective material lights by where the eye is.
-    if (engine && m3g::g_usingGLES20.load()) {
-        if (ReflectionMapShader* shader = engine->getReflectionShader())
+    if (m3g::g_usingGLES20.load()) {
+        if (ReflectionMapShader* shader = m_services.reflection)
             shader->setCameraPos(m_lookFrom.x, m_lookFrom.y, m_lookFrom.z);
     }
     if (m_target)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "game/SignalFilter.h"
+#include "game/world/LevelServices.h"
 #include "game/world/MathVector.h"
 #include "microedition/ReferenceCounted.h"
 #include "microedition/m3g/Transform.h"
@@ -16,6 +17,7 @@
 class AnimPlayer3D;
 class DataCameraAnim;
 class GameObject;
+class LevelHost;
 
 namespace m3g {
 class Camera;
@@ -31,7 +33,11 @@ public:
     static constexpr int LOOK_AT_NODE = 175;
     static constexpr int LOOK_FROM_NODE = 176;
 
-    explicit GameCamera(bool splitScreen = false);
+    // A camera of the level whose services and game scene (not owned) it is given: without
+    // the services it has no keyframed animations and does not shake, without the scene it
+    // runs at real speed.
+    explicit GameCamera(bool splitScreen = false, LevelServices const& services = {},
+                        LevelHost* host = nullptr);
     ~GameCamera() override;
     GameCamera(GameCamera const&) = delete;
     GameCamera& operator=(GameCamera const&) = delete;
@@ -97,6 +103,11 @@ private:
     // Where a camera-animation node puts its point relative to the target; fallback without it.
     MathVector animatedPoint(m3g::Node* node, MathVector const& fallback) const;
 
+    // Game time over real time, from the scene; 1 without one.
+    float gameTimeFactor() const;
+
+    LevelServices m_services;
+    LevelHost* m_host;
     float m_nearClip = 0.0f;
     float m_farClip = 1.0f;
     MathVector m_lookFrom{0.0f, 0.0f, 1.0f};

@@ -1,8 +1,9 @@
 #include "game/world/GameObject.h"
 
-#include "game/AppEngine.h"
 #include "game/world/CollShape.h"
 #include "game/world/GameObjectCulledGraphic.h"
+#include "game/world/GameObjectData.h"
+#include "game/world/LevelHost.h"
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
 #include "generic/M3GAssets.h"
@@ -34,9 +35,23 @@ GameObject::~GameObject() {
     M3GAssets::orphanNode(m_objectNode);
 }
 
+LevelServices const& GameObject::services() const {
+    static LevelServices const none;
+    return m_map ? m_map->getServices() : none;
+}
+
+LevelHost* GameObject::host() const {
+    return m_map ? m_map->getHost() : nullptr;
+}
+
+m3g::World* GameObject::getWorld() const {
+    LevelHost* h = host();
+    return h ? h->getM3GWorld() : nullptr;
+}
+
 void GameObject::construct() {
-    AppEngine* engine = AppEngine::getCanvas();
-    m_flags = engine ? engine->getGameObjectData()->getFlags(m_objectType) : 0;
+    GameObjectData* data = services().objectData;
+    m_flags = data ? data->getFlags(m_objectType) : 0;
     if (m_objectType == SWING_BAR_TYPE) {
         float const h = SWING_BAR_HALF_SIZE;
         m_shape = new CollOrthoHexahedron(-h, -h, -h, h, h, h);

@@ -12,11 +12,14 @@
 class AnimPlayer3D;
 class CollShape;
 class GameObjectCulledGraphic;
+class LevelHost;
 class SyloMap;
+struct LevelServices;
 
 namespace m3g {
 class Node;
-}
+class World;
+}  // namespace m3g
 
 class GameObject : public midp::ReferenceCounted {
 public:
@@ -74,6 +77,12 @@ public:
     bool isStatic() const { return m_static; }
     bool isActive() const { return m_active; }
     SyloMap* getMap() const { return m_map; }
+    // What the object reaches through its map: the game's services (all null without a map
+    // or before the map is attached) and the game scene (null then).
+    LevelServices const& services() const;
+    LevelHost* host() const;
+    // The level's world group the object's nodes hang in; null without one.
+    m3g::World* getWorld() const;
 
     CollShape* getShape() const;
     m3g::Node* getObjectNode() const;

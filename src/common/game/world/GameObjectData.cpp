@@ -6,12 +6,8 @@
 void GameObjectData::loadData() {
     if (m_loaded)
         return;
-    midp::InputStream* file = ResourceManager::loadBinaryFile(RESOURCE_ID);
-    if (!file)
-        return;
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(file));
-    loadData(*in);
-    in->close();
+    ResourceManager::readDataFile(RESOURCE_ID,
+                                  [this](midp::DataInputStream& in) { return loadData(in); });
 }
 
 bool GameObjectData::loadData(midp::DataInputStream& in) {

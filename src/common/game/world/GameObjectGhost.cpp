@@ -1,23 +1,13 @@
 #include "game/world/GameObjectGhost.h"
 
-#include "game/AppEngine.h"
-#include "game/SceneGame.h"
 #include "game/world/CollShape.h"
 #include "game/world/GameCommon.h"
 #include "game/world/GameObjectCulledGraphic.h"
 #include "game/world/GhostAnimation.h"
+#include "game/world/LevelHost.h"
 #include "game/world/SyloMap.h"
 #include "generic/M3GAssets.h"
 #include "microedition/m3g/Node.h"
-
-namespace {
-
-SceneGame* scene() {
-    AppEngine* engine = AppEngine::getCanvas();
-    return engine ? engine->getSceneGame() : nullptr;
-}
-
-}  // namespace
 
 GameObjectGhost::GameObjectGhost(SyloMap* map, GhostAnimationPlayback* playback)
     : GameObjectRunner(map, GAME_OBJECT_TYPE), m_playback(playback) {
@@ -65,8 +55,8 @@ void GameObjectGhost::resetLevel() {
 }
 
 void GameObjectGhost::update(int ms) {
-    SceneGame* game = scene();
-    if (game && game->getState() == SceneGame::STATE_RACE_START)
+    LevelHost* game = host();
+    if (game && game->isRaceStart())
         return;
     GameObjectRunner::update(ms);
     int const count = m_playback ? m_playback->getKeyframeNum() : 0;

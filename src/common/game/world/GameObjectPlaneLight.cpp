@@ -1,10 +1,10 @@
 #include "game/world/GameObjectPlaneLight.h"
 
-#include "game/AppEngine.h"
-#include "game/SceneGame.h"
+#include "game/world/LevelServices.h"
 #include "generic/M3GAssets.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
+#include "util/GameRandom.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ constexpr int LEVEL_CACHE = 4;
 
 GameObjectPlaneLight::GameObjectPlaneLight(SyloMap* map, float x, float y, float z)
     : GameObject(map, TYPE, x, y, z) {
-    AppEngine* engine = AppEngine::getCanvas();
-    M3GAssets* assets = AppEngine::getM3GAssets();
+    M3GAssets* assets = services().assets;
+    util::GameRandom* random = services().random;
     m3g::Node* light = assets ? assets->loadModel(MODEL, LEVEL_CACHE) : nullptr;
     m3g::Node* aircraft = assets ? assets->loadModel(MODEL, LEVEL_CACHE) : nullptr;
     m3g::Group* group = new m3g::Group();
@@ -32,13 +32,12 @@ GameObjectPlaneLight::GameObjectPlaneLight(SyloMap* map, float x, float y, float
         M3GAssets::addNode(group, light);
         m_lightNode = light;
     }
-    SceneGame* scene = engine ? engine->getSceneGame() : nullptr;
-    if (scene && scene->getM3GWorld())
-        M3GAssets::addNode(scene->getM3GWorld(), group);
-    bool const towardsPositiveX = !engine || engine->randPercent() <= 49;
+    if (m3g::World* world = getWorld())
+        M3GAssets::addNode(world, group);
+    bool const towardsPositiveX = !random || random->randPercent() <= 49;
     m_velocity.set(towardsPositiveX ? SPEED : -SPEED, 0.0f, 0.0f);
     group->setTranslation(m_position.x, m_position.y, m_position.z);
-    m_blinkTimer = engine ? engine->rand(0, BLINK_PERIOD) : 0;
+    m_blinkTimer = random ? random->rand(0, BLINK_PERIOD) : 0;
 }
 
 void GameObjectPlaneLight::update(int ms) {

@@ -1,14 +1,15 @@
 #include "game/world/GameObjectRunner.h"
 
-#include "game/AppEngine.h"
-#include "game/SceneGame.h"
 #include "game/world/AnimationBlender.h"
 #include "game/world/CollShape.h"
 #include "game/world/GameObjectCulledGraphic.h"
+#include "game/world/LevelServices.h"
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
+#include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
+#include "microedition/CheckedInput.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
@@ -61,39 +62,18 @@ bool readBlend(midp::DataInputStream& in, GameObjectData_3ChannelBlendVisual& v)
            v.channelPositive >= 0;
 }
 
-// A u16 count and that many records; false, leaving out as it was, when the stream ends first
-// or a record names something outside its tables.
-template <typename Record>
-bool readTable(midp::DataInputStream& in, midp::array<Record>& out,
-               bool (*read)(midp::DataInputStream&, Record&)) {
-    int const count = in.readUnsignedShort();
-    if (in.eofExceptionThrown())
-        return false;
-    midp::array<Record> table(count);
-    bool valid = true;
-    for (int i = 0; i < count && valid && !in.eofExceptionThrown(); ++i)
-        valid = read(in, table[i]);
-    if (!valid || in.eofExceptionThrown())
-        return false;
-    out = table;
-    return true;
-}
-
-GameObjectRunnerData* runnerData() {
-    return AppEngine::getGameObjectRunnerData();
-}
+// The bytes of one record of each table.
+constexpr int SOLO_BYTES = 7;
+constexpr int ORIGIN_BYTES = 13;
+constexpr int BLEND_BYTES = 8;
 
 }  // namespace
 
 void GameObjectRunnerData::loadData() {
     if (m_solo.length != 0)
         return;
-    midp::InputStream* file = ResourceManager::loadBinaryFile(RESOURCE_ID);
-    if (!file)
-        return;
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(file));
-    loadData(*in);
-    in->close();
+    ResourceManager::readDataFile(RESOURCE_ID,
+                                  [this](midp::DataInputStream& in) { return loadData(in); });
 }
 
 bool GameObjectRunnerData::loadData(midp::DataInputStream& in) {
@@ -106,8 +86,10 @@ bool GameObjectRunnerData::loadData(midp::DataInputStream& in) {
     midp::array<GameObjectData_SoloVisual> solo;
     midp::array<GameObjectData_OriginAnimVisual> origin;
     midp::array<GameObjectData_3ChannelBlendVisual> blend;
-    if (!readTable(in, solo, readSolo) || !readTable(in, origin, readOrigin) ||
-        !readTable(in, blend, readBlend))
+    using CheckedInput::Count;
+    if (!CheckedInput::readTable(in, Count::UNSIGNED_SHORT, SOLO_BYTES, solo, readSolo) ||
+        !CheckedInput::readTable(in, Count::UNSIGNED_SHORT, ORIGIN_BYTES, origin, readOrigin) ||
+        !CheckedInput::readTable(in, Count::UNSIGNED_SHORT, BLEND_BYTES, blend, readBlend))
         return false;
     m_solo = solo;
     m_origin = origin;
@@ -148,20 +130,19 @@ GameObjectRunner::~GameObjectRunner() {
 }
 
 void GameObjectRunner::setVisualAssets(int modelId, int blendSet) {
-    AppEngine* engine = AppEngine::getCanvas();
-    if (!engine)
+    LevelServices const& game = services();
+    // Without the game's registry and animations (no engine behind the map) there is no body.
+    if (!game.assets || !game.animations)
         return;
     midp::ReferenceCountedPointer<m3g::Group> body(new m3g::Group());
     m_objectNode = body.get();
-    SceneGame* scene = engine->getSceneGame();
-    if (m3g::World* world = scene ? scene->getM3GWorld() : nullptr)
+    if (m3g::World* world = getWorld())
         world->addChild(body);
-    M3GAssets* assets = AppEngine::getM3GAssets();
-    m_modelNode = assets->loadModel(modelId, GAME_CACHE);
+    m_modelNode = game.assets->loadModel(modelId, GAME_CACHE);
     if (m_modelNode)
         M3GAssets::addNode(body, m_modelNode);
-    m_animPlayer = new AnimPlayer3D(*engine->getAnimationManager3D());
-    m_blender = new AnimationBlender(blendSet);
+    m_animPlayer = new AnimPlayer3D(*game.animations);
+    m_blender = new AnimationBlender(blendSet, game.blenderData);
     m_blender->setNode(m_objectNode);
     setVisual(VISUAL_SOLO, 0);
     M3GAssets::cacheSkinTransforms(m_objectNode);
@@ -189,7 +170,7 @@ void GameObjectRunner::updateAnimation(int ms) {
         p.y = m_originRise;
         p += m_originBase;
         GameObjectData_OriginAnimVisual const* rec =
-            runnerData() ? runnerData()->getOriginAnim(m_visualIndex) : nullptr;
+            services().runnerData ? services().runnerData->getOriginAnim(m_visualIndex) : nullptr;
         moveToRootMotion(p, rec && rec->checkCollision);
     }
     animationStopped();
@@ -198,7 +179,7 @@ void GameObjectRunner::updateAnimation(int ms) {
 void GameObjectRunner::setVisual(int kind, int index) {
     if (kind == m_visualType && index == m_visualIndex)
         return;
-    GameObjectRunnerData* data = runnerData();
+    GameObjectRunnerData* data = services().runnerData;
     if (kind == VISUAL_3WAY_BLEND) {
         GameObjectData_3ChannelBlendVisual const* rec =
             data ? data->get3ChannelBlendAnim(index) : nullptr;
@@ -250,7 +231,7 @@ void GameObjectRunner::setOffsetVisual(int index, float rise) {
     if (m_visualType == VISUAL_ORIGIN && index == m_visualIndex)
         return;
     GameObjectData_OriginAnimVisual const* rec =
-        runnerData() ? runnerData()->getOriginAnim(index) : nullptr;
+        services().runnerData ? services().runnerData->getOriginAnim(index) : nullptr;
     if (!rec)
         return;
     m_visualType = VISUAL_ORIGIN;
@@ -283,7 +264,8 @@ void GameObjectRunner::setVisual(int code) {
 void GameObjectRunner::set3WayAnimationBlendWeights(float value) {
     m_blendWeight = value;
     GameObjectData_3ChannelBlendVisual const* rec =
-        runnerData() ? runnerData()->get3ChannelBlendAnim(m_visualIndex) : nullptr;
+        services().runnerData ? services().runnerData->get3ChannelBlendAnim(m_visualIndex)
+                              : nullptr;
     if (!rec || !m_blender)
         return;
     float const negative = value < 0.0f ? (value < -1.0f ? 1.0f : -value) : 0.0f;
@@ -302,9 +284,9 @@ void GameObjectRunner::setFacingDir(FacingDir d) {
 }
 
 int GameObjectRunner::getVisualDuration(int kind, int index) const {
-    GameObjectRunnerData* data = runnerData();
-    AppEngine* engine = AppEngine::getCanvas();
-    if (!data || !engine)
+    GameObjectRunnerData* data = services().runnerData;
+    AnimationManager3D* animations = services().animations;
+    if (!data || !animations)
         return -1;
     int animId = -1;
     if (kind == VISUAL_SOLO) {
@@ -317,7 +299,7 @@ int GameObjectRunner::getVisualDuration(int kind, int index) const {
         if (GameObjectData_3ChannelBlendVisual const* rec = data->get3ChannelBlendAnim(index))
             animId = rec->animId;
     }
-    return animId < 0 ? -1 : engine->getAnimationManager3D()->getAnimationDuration(animId);
+    return animId < 0 ? -1 : animations->getAnimationDuration(animId);
 }
 
 MathVector GameObjectRunner::originTranslation() const {
@@ -330,7 +312,7 @@ MathVector GameObjectRunner::originTranslation() const {
 void GameObjectRunner::calculateOffsetAnimationStartOffset(int index, MathVector& out) {
     out.set(0.0f, 0.0f, 0.0f);
     GameObjectData_OriginAnimVisual const* rec =
-        runnerData() ? runnerData()->getOriginAnim(index) : nullptr;
+        services().runnerData ? services().runnerData->getOriginAnim(index) : nullptr;
     if (!rec || !m_originAnimPlayer || !m_originNode)
         return;
     m_originAnimPlayer->startAnim(rec->animId, PLAYER_RESTART);
@@ -341,7 +323,7 @@ void GameObjectRunner::calculateOffsetAnimationStartOffset(int index, MathVector
 void GameObjectRunner::calculateOffsetAnimationOverallOffset(int index, MathVector& out) {
     out.set(0.0f, 0.0f, 0.0f);
     GameObjectData_OriginAnimVisual const* rec =
-        runnerData() ? runnerData()->getOriginAnim(index) : nullptr;
+        services().runnerData ? services().runnerData->getOriginAnim(index) : nullptr;
     if (!rec || !m_originAnimPlayer || !m_originNode)
         return;
     m_originAnimPlayer->startAnim(rec->animId, PLAYER_RESTART);
@@ -353,7 +335,7 @@ void GameObjectRunner::calculateOffsetAnimationOverallOffset(int index, MathVect
 
 float GameObjectRunner::getOriginAnimationYOffset(int index) {
     GameObjectData_OriginAnimVisual const* rec =
-        runnerData() ? runnerData()->getOriginAnim(index) : nullptr;
+        services().runnerData ? services().runnerData->getOriginAnim(index) : nullptr;
     if (rec && rec->rise != 0.0f)
         return rec->rise;
     MathVector overall;
@@ -376,7 +358,7 @@ void GameObjectRunner::updateMovementOriginAnimation(int facing, int ms) {
     if (!m_originAnimPlayer || m_visualType != VISUAL_ORIGIN)
         return;
     GameObjectData_OriginAnimVisual const* rec =
-        runnerData() ? runnerData()->getOriginAnim(m_visualIndex) : nullptr;
+        services().runnerData ? services().runnerData->getOriginAnim(m_visualIndex) : nullptr;
     if (!rec)
         return;
     MathVector const t = originTranslation();

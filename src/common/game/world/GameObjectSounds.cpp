@@ -1,31 +1,24 @@
 #include "game/world/GameObjectSounds.h"
 
-#include "game/AppEngine.h"
-#include "game/SceneGame.h"
+#include "game/world/LevelHost.h"
+#include "game/world/LevelServices.h"
 #include "generic/SoundManager.h"
 #include "support/BGMusic.h"
 
 namespace {
 
-SoundManager* soundManager() {
-    AppEngine* engine = AppEngine::getCanvas();
-    return engine ? engine->getSoundManager() : nullptr;
-}
-
 // Whether the player of a one-screen game is closer than distanceSq to the object (or as close,
 // when inclusive); never without such a player.
 bool singlePlayerNear(GameObject const* object, float distanceSq, bool inclusive) {
-    AppEngine* engine = AppEngine::getCanvas();
-    SceneGame* scene = engine ? engine->getSceneGame() : nullptr;
-    GameObject const* player = scene ? scene->getSinglePlayerObject() : nullptr;
+    LevelHost* host = object->host();
+    GameObject const* player = host ? host->getSinglePlayerObject() : nullptr;
     if (!player)
         return false;
     float const d = player->getDistanceToSq(object);
     return inclusive ? d <= distanceSq : d < distanceSq;
 }
 
-void loadUnlessLoaded(int event) {
-    SoundManager* sounds = soundManager();
+void loadUnlessLoaded(SoundManager* sounds, int event) {
     if (sounds && !sounds->isEventLoaded(event))
         sounds->loadEvent(event);
 }
@@ -39,8 +32,7 @@ void GameObjectMusicCue::update(int ms) {
     GameObject::update(ms);
     if (m_triggered || !singlePlayerNear(this, TRIGGER_DISTANCE_SQ, false))
         return;
-    AppEngine* engine = AppEngine::getCanvas();
-    if (BGMusic* music = engine ? engine->getBGMusic() : nullptr)
+    if (BGMusic* music = services().music)
         music->playMusic(m_soundId, BGMusic::FLAG_KEEP_AUDIBLE);
     m_triggered = true;
 }
@@ -52,11 +44,11 @@ void GameObjectMusicCue::resetLevel() {
 GameObjectSoundOneShot::GameObjectSoundOneShot(SyloMap* map, int soundEvent, float x, float y,
                                                float z)
     : GameObject(map, TYPE, x, y, z), m_soundId(soundEvent) {
-    loadUnlessLoaded(m_soundId);
+    loadUnlessLoaded(services().sounds, m_soundId);
 }
 
 GameObjectSoundOneShot::~GameObjectSoundOneShot() {
-    SoundManager* sounds = soundManager();
+    SoundManager* sounds = services().sounds;
     if (sounds && sounds->isEventLoaded(m_soundId))
         sounds->unloadEvent(m_soundId);
 }
@@ -65,7 +57,7 @@ void GameObjectSoundOneShot::update(int ms) {
     GameObject::update(ms);
     if (m_triggered || !singlePlayerNear(this, TRIGGER_DISTANCE_SQ, true))
         return;
-    if (SoundManager* sounds = soundManager()) {
+    if (SoundManager* sounds = services().sounds) {
         int const handle = sounds->playEvent(m_soundId, 1.0f);
         sounds->setLoopCountEvent(handle, 1);
     }
@@ -79,17 +71,17 @@ void GameObjectSoundOneShot::resetLevel() {
 GameObjectAmbientSound::GameObjectAmbientSound(SyloMap* map, int soundEvent, float x, float y,
                                                float z)
     : GameObject(map, TYPE, x, y, z), m_soundId(soundEvent) {
-    loadUnlessLoaded(m_soundId);
+    loadUnlessLoaded(services().sounds, m_soundId);
 }
 
 GameObjectAmbientSound::~GameObjectAmbientSound() {
-    SoundManager* sounds = soundManager();
+    SoundManager* sounds = services().sounds;
     if (sounds && m_soundHandle != -1)
         sounds->stopEvent(m_soundHandle);
 }
 
 void GameObjectAmbientSound::update(int ms) {
-    SoundManager* sounds = soundManager();
+    SoundManager* sounds = services().sounds;
     if (sounds && m_soundHandle == -1) {
         m_soundHandle = sounds->playEvent(m_soundId, 1.0f);
         sounds->setLoopCountEvent(m_soundHandle, -1);
@@ -99,7 +91,7 @@ void GameObjectAmbientSound::update(int ms) {
 }
 
 void GameObjectAmbientSound::updateSoundPos() {
-    SoundManager* sounds = soundManager();
+    SoundManager* sounds = services().sounds;
     if (!sounds || m_soundHandle == -1)
         return;
     if (sounds->isHandlePlaying(m_soundHandle))

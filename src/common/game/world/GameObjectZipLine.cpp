@@ -1,8 +1,7 @@
 #include "game/world/GameObjectZipLine.h"
 
-#include "game/AppEngine.h"
-#include "game/SceneGame.h"
 #include "game/world/CollShape.h"
+#include "game/world/LevelServices.h"
 #include "generic/M3GAssets.h"
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/IndexBuffer.h"
@@ -42,14 +41,12 @@ GameObjectZipLine::GameObjectZipLine(SyloMap* map, float x0, float y0, float x1,
     m_cable = mesh;
     mesh->setVertexBuffer(vertices);
     mesh->setIndexBuffer(0, line);
-    M3GAssets* assets = AppEngine::getM3GAssets();
+    M3GAssets* assets = services().assets;
     if (m3g::Appearance* appearance = assets ? assets->getAppearance(CABLE_APPEARANCE) : nullptr)
         mesh->setAppearanceBase(0, appearance);
     M3GAssets::commit(mesh);
-    AppEngine* engine = AppEngine::getCanvas();
-    SceneGame* scene = engine ? engine->getSceneGame() : nullptr;
-    if (scene && scene->getM3GWorld())
-        M3GAssets::addNode(scene->getM3GWorld(), mesh);
+    if (m3g::World* world = getWorld())
+        M3GAssets::addNode(world, mesh);
 }
 
 GameObjectZipLine::~GameObjectZipLine() = default;

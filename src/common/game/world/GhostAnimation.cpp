@@ -1,6 +1,7 @@
 #include "game/world/GhostAnimation.h"
 
-#include "game/AppEngine.h"
+#include "game/LevelData.h"
+#include "game/world/LevelServices.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/DataOutputStream.h"
 #include "microedition/OutputStream.h"
@@ -100,13 +101,12 @@ std::vector<uint8_t> GhostAnimationRecorder::toBytes() const {
     return std::move(sink.bytes);
 }
 
-void GhostAnimationRecorder::write(midp::String* name) const {
+void GhostAnimationRecorder::write(midp::String* name, LevelServices const& services) const {
     midp::ReferenceCountedPointer<midp::String> fileName(name);
-    AppEngine* engine = AppEngine::getCanvas();
-    if ((engine && engine->storageFull()) || m_keyframes.size() == 0)
+    if (services.isStorageFull() || m_keyframes.size() == 0)
         return;
     if (!fileName)
-        fileName = new midp::String(GhostAnimation::getCurrentLevelGhostFilename());
+        fileName = new midp::String(GhostAnimation::getCurrentLevelGhostFilename(services.levels));
     midp::OutputStream* file = midp::OutputStream::getResourceAsStream(fileName);
     if (!file)
         return;
@@ -168,8 +168,8 @@ GhostAnimationPlayback* GhostAnimationPlayback::createFromFile(midp::String* nam
     return read(in);
 }
 
-GhostAnimationPlayback* GhostAnimationPlayback::createForCurrentLevel() {
-    return createFromFile(new midp::String(GhostAnimation::getCurrentLevelGhostFilename()));
+GhostAnimationPlayback* GhostAnimationPlayback::createForCurrentLevel(LevelData const* levels) {
+    return createFromFile(new midp::String(GhostAnimation::getCurrentLevelGhostFilename(levels)));
 }
 
 GhostAnimationPlayback* GhostAnimationPlayback::createFromChallenge() {
@@ -180,9 +180,8 @@ GhostKeyframe const* GhostAnimationPlayback::getKeyframe(int i) const {
     return i >= 0 && i < getKeyframeNum() ? &m_keyframes[static_cast<size_t>(i)] : nullptr;
 }
 
-char const* GhostAnimation::getCurrentLevelGhostFilename() {
+char const* GhostAnimation::getCurrentLevelGhostFilename(LevelData const* levels) {
     static char name[] = "GhostS--";
-    LevelData* levels = AppEngine::getLevelData();
     int const index = levels ? levels->getCurrentLevelIndex() : -1;
     if (index >= 0 && index <= 99) {
         name[6] = static_cast<char>('0' + index / 10);

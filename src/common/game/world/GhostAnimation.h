@@ -19,6 +19,9 @@
 #include <cstdint>
 #include <vector>
 
+class LevelData;
+struct LevelServices;
+
 namespace midp {
 class InputStream;
 }
@@ -55,10 +58,10 @@ public:
     GhostKeyframe* getKeyframe(int i) const;
 
     // Writes the recording to the documents file of that name, or of the current level's ghost
-    // name when null. Nothing is written while storage is full, when the file cannot be
-    // opened, or when nothing was recorded (a file without keyframes could not be read back,
-    // and would replace a good one).
-    void write(midp::String* name) const;
+    // name (of the services' level table) when null. Nothing is written while the services
+    // report storage full, when the file cannot be opened, or when nothing was recorded (a
+    // file without keyframes could not be read back, and would replace a good one).
+    void write(midp::String* name, LevelServices const& services) const;
     // The file's bytes.
     std::vector<uint8_t> toBytes() const;
 
@@ -76,9 +79,9 @@ public:
 
     // The checked reader: null for a damaged file.
     static GhostAnimationPlayback* read(midp::InputStream* in);
-    // The current level's ghost, or the challenge's: null when the file is missing, its version
-    // is not 3, or it is damaged.
-    static GhostAnimationPlayback* createForCurrentLevel();
+    // The ghost of the level table's current level, or the challenge's: null when the file is
+    // missing, its version is not 3, or it is damaged.
+    static GhostAnimationPlayback* createForCurrentLevel(LevelData const* levels);
     static GhostAnimationPlayback* createFromChallenge();
     // The same for any named file (documents folder first, then the bundle).
     static GhostAnimationPlayback* createFromFile(midp::String* name);
@@ -97,8 +100,8 @@ namespace GhostAnimation {
 constexpr char const* CHALLENGE_GHOST_FILENAME = "ChallengeGhost";
 constexpr char const* LAST_GHOST_FILENAME = "lastGhostAnimation";
 
-// "GhostS" and the current level index in two digits; "GhostS--" for an index outside 0..99
-// (or without a level table). One static buffer, rewritten on each call.
-char const* getCurrentLevelGhostFilename();
+// "GhostS" and the level table's current level index in two digits; "GhostS--" for an index
+// outside 0..99 (or without a level table). One static buffer, rewritten on each call.
+char const* getCurrentLevelGhostFilename(LevelData const* levels);
 
 }  // namespace GhostAnimation

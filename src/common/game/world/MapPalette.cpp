@@ -1,7 +1,9 @@
 #include "game/world/MapPalette.h"
 
-#include "game/AppEngine.h"
 #include "game/LevelData.h"
+#include "game/world/LevelServices.h"
+#include "generic/M3GAssets.h"
+#include "generic/ResourceManager.h"
 #include "microedition/m3g/Node.h"
 
 namespace {
@@ -11,17 +13,16 @@ constexpr int PALETTE_CACHE_MASK = 8;
 
 }  // namespace
 
-MapPalette::MapPalette(int resourceId, ModelSet const* modelSet) {
-    AppEngine* engine = AppEngine::getCanvas();
-    if (!engine)
+MapPalette::MapPalette(LevelServices const& services, int resourceId, ModelSet const* modelSet) {
+    if (!services.resources)
         return;
-    m3g::Object3D* root = engine->getResourceManager()->loadM3GNode(resourceId);
+    m3g::Object3D* root = services.resources->loadM3GNode(resourceId);
     m_root = m3g::m3g_cast<m3g::Node>(root);
     if (!m_root) {
         midp::DECREF(root);
         return;
     }
-    M3GAssets* assets = AppEngine::getM3GAssets();
+    M3GAssets* assets = services.assets;
     if (assets && modelSet) {
         if (M3GAssets_AppGroup* group =
                 assets->loadTextureGroup(modelSet->getModelId(0), PALETTE_CACHE_MASK))

@@ -5,6 +5,7 @@
 #pragma once
 
 class ModelSet;
+struct LevelServices;
 
 namespace m3g {
 class Node;
@@ -15,10 +16,11 @@ public:
     // User ids the game looks for in every palette.
     static constexpr int SKY_DOME_USER_ID = 150;
 
-    // Loads the scene file of the resource, gives its meshes the model set's texture group
-    // (when the asset registry has it) and commits them. A file that is missing or whose first
-    // object is not a node leaves the palette empty.
-    MapPalette(int resourceId, ModelSet const* modelSet);
+    // Loads the scene file of the resource through the services' resource manager, gives its
+    // meshes the model set's texture group (when the asset registry has it) and commits them.
+    // A file that is missing or whose first object is not a node, or no resource manager,
+    // leaves the palette empty.
+    MapPalette(LevelServices const& services, int resourceId, ModelSet const* modelSet);
     ~MapPalette();
     MapPalette(MapPalette const&) = delete;
     MapPalette& operator=(MapPalette const&) = delete;

@@ -1,12 +1,13 @@
 #include "game/world/SyloMap.h"
 
-#include "game/AppEngine.h"
-#include "game/SceneGame.h"
+#include "game/LevelData.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/world/CollShape.h"
 #include "game/world/CountedArray.h"
 #include "game/world/DataCameraAnim.h"
 #include "game/world/FallBox.h"
+#include "game/world/GameObjectData.h"
+#include "game/world/LevelHost.h"
 #include "game/world/MathFrustum.h"
 #include "game/world/Path.h"
 #include "generic/M3GAssets.h"
@@ -20,26 +21,6 @@ namespace {
 constexpr float SCROLL_SPEED_A = -0.0004f;
 constexpr float SCROLL_SPEED_B = -0.002f;
 
-SceneGame* sceneGame() {
-    AppEngine* engine = AppEngine::getCanvas();
-    return engine ? engine->getSceneGame() : nullptr;
-}
-
-int collidesWith(GameObject const* o) {
-    AppEngine* engine = AppEngine::getCanvas();
-    return engine ? engine->getGameObjectData()->getCollidesWith(o->getType()) : 0;
-}
-
-int numGameScreens() {
-    SceneGame* scene = sceneGame();
-    return scene ? scene->numGameScreens() : 1;
-}
-
-bool isMultiplayerMode() {
-    LevelData* levels = AppEngine::getLevelData();
-    return levels && levels->isMultiplayerMode();
-}
-
 float wrapScroll(float offset) {
     while (offset < 0.0f)
         offset += 1.0f;
@@ -49,6 +30,23 @@ float wrapScroll(float offset) {
 }  // namespace
 
 SyloMap::SyloMap() = default;
+
+void SyloMap::attach(LevelServices const& services, LevelHost* host) {
+    m_services = services;
+    m_host = host;
+}
+
+int SyloMap::collidesWith(GameObject const* o) const {
+    return m_services.objectData ? m_services.objectData->getCollidesWith(o->getType()) : 0;
+}
+
+int SyloMap::numGameScreens() const {
+    return m_host ? m_host->numGameScreens() : 1;
+}
+
+bool SyloMap::isMultiplayerMode() const {
+    return m_services.levels && m_services.levels->isMultiplayerMode();
+}
 
 SyloMap::~SyloMap() {
     clearLevel();
@@ -74,7 +72,7 @@ void SyloMap::clearLevel() {
     freeMap();
     // The play screens let go of the players with the level: a player must not outlive the
     // map it points at.
-    if (SceneGame* scene = sceneGame()) {
+    if (LevelHost* scene = m_host) {
         for (int i = 0; i < m_players.size(); ++i)
             scene->removePlayerObject(m_players.elementAt(i));
     }
@@ -106,8 +104,8 @@ void SyloMap::addObject(GameObject* o) {
         o->setID(m_nextObjectId++);
     int const c = collidesWith(o);
     if (o->isFlagSet(GameObject::FLAG_PLAYER)) {
-        if (SceneGame* scene = sceneGame())
-            scene->addPlayerObject(o);
+        if (m_host)
+            m_host->addPlayerObject(o);
         m_players.addElement(o);
     }
     if (o->isFlagSet(GameObject::FLAG_UPDATE))
@@ -165,7 +163,7 @@ void SyloMap::removeCullObject(GameObjectCulledGraphic* graphic) {
 }
 
 int SyloMap::getUniqueGameObjectID(GameObject* o) const {
-    LevelData* levels = AppEngine::getLevelData();
+    LevelData* levels = m_services.levels;
     int const level = levels ? levels->getCurrentLevelIndex() : 0;
     return o->getID() | (level << 16);
 }
@@ -255,14 +253,14 @@ void SyloMap::updateChunkVisibility(int ms) {
 }
 
 void SyloMap::cullView(MathFrustum const& f) {
-    m_chunkManager.cullView(f);
+    m_chunkManager.cullView(
+        f, m_host ? GameObjectPlayer::fromObject(m_host->getSinglePlayerObject()) : nullptr);
 }
 
 void SyloMap::updateObjectCulling(int screen, MathFrustum const& f) {
     for (int i = 0; i < m_cullObjects.size(); ++i)
         m_cullObjects.elementAt(i)->calcCull(screen, f);
-    SceneGame* scene = sceneGame();
-    GameObject* player = scene ? scene->getPlayerObject(screen) : nullptr;
+    GameObject* player = m_host ? m_host->getPlayerObject(screen) : nullptr;
     if (player && player->getObjectNodeCull())
         player->getObjectNodeCull()->forceNoCull(screen);
 }
@@ -294,9 +292,8 @@ void SyloMap::resetLevel() {
 
 void SyloMap::resetSinglePlayerCollectables(bool toLevelStart) {
     // The bags already collected (null entries) are counted again; the others come back.
-    SceneGame* scene = sceneGame();
     GameObjectPlayer* player =
-        scene ? GameObjectPlayer::fromObject(scene->getSinglePlayerObject()) : nullptr;
+        m_host ? GameObjectPlayer::fromObject(m_host->getSinglePlayerObject()) : nullptr;
     if (player)
         player->resetNumCollectablesCollected();
     for (int i = m_collectables.size() - 1; i >= 0; --i) {

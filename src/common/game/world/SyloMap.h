@@ -10,6 +10,7 @@
 #include "game/world/GameObject.h"
 #include "game/world/GameObjectCulledGraphic.h"
 #include "game/world/LevelObjectFactory.h"
+#include "game/world/LevelServices.h"
 #include "game/world/MathVector.h"
 #include "microedition/JArray.h"
 #include "util/VectorSE.h"
@@ -19,6 +20,7 @@
 class CollShape;
 class DataCameraAnim;
 class FallBox;
+class LevelHost;
 class MapPalette;
 class MathFrustum;
 class ModelSet;
@@ -63,6 +65,14 @@ public:
     ~SyloMap();
     SyloMap(SyloMap const&) = delete;
     SyloMap& operator=(SyloMap const&) = delete;
+
+    // What the level needs from the game, and the scene it plays in (not owned; null: none):
+    // the game scene hands both over before it loads a level, and the level's objects reach
+    // them through the map. A map without them builds and runs its objects as without an
+    // engine, and refuses to load a level.
+    void attach(LevelServices const& services, LevelHost* host);
+    LevelServices const& getServices() const { return m_services; }
+    LevelHost* getHost() const { return m_host; }
 
     // Reads the level map file of the resource and builds the level below a new root group
     // of the world: shapes, scenery, records and objects. A map that still holds a level is
@@ -220,7 +230,14 @@ private:
     void resetSinglePlayerCollectables(bool toLevelStart);
     // The game scene's checkpoint reset, as far as it reaches the map.
     void resetSceneCheckpoints();
+    // The object's collides-with value from the game-object table (0 without the table).
+    int collidesWith(GameObject const* o) const;
+    // The host's play screens (1 without a host), and the level table's multiplayer mode.
+    int numGameScreens() const;
+    bool isMultiplayerMode() const;
 
+    LevelServices m_services;
+    LevelHost* m_host = nullptr;
     int m_nextObjectId = 0;
     int m_levelByte = -1;
     ModelSet const* m_modelSet = nullptr;

@@ -3,13 +3,13 @@
 // leaves the map empty and the load reports false with one log line.
 #include "game/world/SyloMap.h"
 
-#include "game/AppEngine.h"
 #include "game/LevelData.h"
-#include "game/SceneGame.h"
 #include "game/world/CollShape.h"
 #include "game/world/DataCameraAnim.h"
 #include "game/world/FallBox.h"
+#include "game/world/GameObjectData.h"
 #include "game/world/LevelFileInput.h"
+#include "game/world/LevelHost.h"
 #include "game/world/MapPalette.h"
 #include "game/world/Path.h"
 #include "game/world/Splines.h"
@@ -96,20 +96,19 @@ LevelObjectKind kindOfType(int type) {
     return KINDS[type];
 }
 
-// Reads a count of the given width (signed or not) and checks it against the bytes left.
-bool readCount(midp::DataInputStream& in, int bits, bool isSigned, int recordBytes, int& count) {
-    if (bits == 8)
-        count = isSigned ? in.readByte() : in.readUnsignedByte();
-    else
-        count = isSigned ? in.readShort() : in.readUnsignedShort();
-    return LevelFileInput::fits(in, count, recordBytes);
+using CheckedInput::Count;
+
+// Reads a count of the given width and checks it against the bytes left.
+bool readCount(midp::DataInputStream& in, CheckedInput::Count width, int recordBytes, int& count) {
+    count = CheckedInput::readCount(in, width, recordBytes);
+    return count >= 0;
 }
 
 // Reads count records of T, each built from the stream and valid when isValid says so.
 template <typename T, typename Valid>
 bool readRecords(midp::DataInputStream& in, int recordBytes, midp::array<T*>& out, Valid valid) {
     int count = 0;
-    if (!readCount(in, 16, true, recordBytes, count))
+    if (!readCount(in, Count::SIGNED_SHORT, recordBytes, count))
         return false;
     out = midp::array<T*>(count);
     for (int i = 0; i < count; ++i) {
@@ -126,7 +125,7 @@ bool readRecords(midp::DataInputStream& in, int recordBytes, midp::array<T*>& ou
 
 struct SyloMap::LoadContext {
     m3g::World* world = nullptr;
-    SceneGame* scene = nullptr;
+    LevelHost* host = nullptr;
     LevelData* levelData = nullptr;
     Level* level = nullptr;
     int gameMode = 0;
@@ -154,25 +153,25 @@ struct SyloMap::LoadContext {
 };
 
 bool SyloMap::loadMap(int mapResourceId, m3g::World* world) {
-    midp::InputStream* file = ResourceManager::loadBinaryFile(mapResourceId);
-    if (!file) {
+    bool found = false;
+    bool const loaded =
+        ResourceManager::readDataFile(mapResourceId, [&](midp::DataInputStream& in) {
+            found = true;
+            return loadMap(in, world);
+        });
+    if (!found) {
         midp::System::printf("SyloMap: level file %d is missing", mapResourceId);
         clearLevel();
-        return false;
     }
-    midp::ReferenceCountedPointer<midp::DataInputStream> in(new midp::DataInputStream(file));
-    bool const loaded = loadMap(*in, world);
-    in->close();
     return loaded;
 }
 
 bool SyloMap::loadMap(midp::DataInputStream& in, m3g::World* world) {
     clearLevel();
-    AppEngine* engine = AppEngine::getCanvas();
     LoadContext ctx;
     ctx.world = world;
-    ctx.scene = engine ? engine->getSceneGame() : nullptr;
-    ctx.levelData = AppEngine::getLevelData();
+    ctx.host = m_host;
+    ctx.levelData = m_services.levels;
     if (ctx.levelData) {
         ctx.level = ctx.levelData->getLevel(ctx.levelData->getCurrentLevelIndex());
         ctx.gameMode = ctx.levelData->getGameMode();
@@ -183,7 +182,8 @@ bool SyloMap::loadMap(midp::DataInputStream& in, m3g::World* world) {
     m_loading = true;
     m_rootGroup = new m3g::Group();
     M3GAssets::addNode(world, m_rootGroup);
-    bool const ok = engine ? readLevel(in, ctx) : ctx.fail("no engine");
+    // Without the game's tables (no engine behind the map) no object could be built.
+    bool const ok = m_services.objectData ? readLevel(in, ctx) : ctx.fail("no game tables");
     m_loading = false;
     if (!ok) {
         midp::System::printf("SyloMap: the level file is damaged (%s); the level is not loaded",
@@ -196,7 +196,7 @@ bool SyloMap::loadMap(midp::DataInputStream& in, m3g::World* world) {
     if (m_skyDome)
         M3GAssets::addNode(world, m_skyDome);
     ctx.palette.reset();
-    if (M3GAssets* assets = AppEngine::getM3GAssets()) {
+    if (M3GAssets* assets = m_services.assets) {
         m3g::Appearance* a = assets->getTexturedAppearance(SCROLL_APPEARANCE_A);
         m3g::Appearance* b = assets->getTexturedAppearance(SCROLL_APPEARANCE_B);
         m_scrollTextureA = a ? a->getTexture(0) : nullptr;
@@ -216,7 +216,7 @@ bool SyloMap::readLevel(midp::DataInputStream& in, LoadContext& ctx) {
     float const maxX = LevelFileInput::readFixed(in);
     float const sectionWidth = LevelFileInput::readFixed(in);
     int sections = 0;
-    if (!readCount(in, 16, true, 4 * SECTION_ENTRY_BYTES, sections) || sections < 1)
+    if (!readCount(in, Count::SIGNED_SHORT, 4 * SECTION_ENTRY_BYTES, sections) || sections < 1)
         return ctx.fail("header");
     if (!inTable(RES_LOOKUP_ARRAY, paletteIndex) ||
         !inTable(LEVEL_DATA_LOOKUP_ARRAY, modelSetIndex))
@@ -269,7 +269,8 @@ bool SyloMap::readLevel(midp::DataInputStream& in, LoadContext& ctx) {
         return ctx.fail("collision shapes");
 
     // Scenery.
-    ctx.palette = std::make_unique<MapPalette>(RES_LOOKUP_ARRAY[paletteIndex], m_modelSet);
+    ctx.palette =
+        std::make_unique<MapPalette>(m_services, RES_LOOKUP_ARRAY[paletteIndex], m_modelSet);
     if (!ctx.palette->isLoaded())
         return ctx.fail("palette scene missing");
     if (!m_chunkManager.load(in, *ctx.palette, m_rootGroup))
@@ -313,9 +314,9 @@ void SyloMap::buildObject(LoadContext& ctx, LevelObjectKind kind, LevelObjectSpe
 
 bool SyloMap::readObjects(midp::DataInputStream& in, LoadContext& ctx) {
     int count = 0;
-    if (!readCount(in, 16, false, OBJECT_MIN_BYTES, count))
+    if (!readCount(in, Count::UNSIGNED_SHORT, OBJECT_MIN_BYTES, count))
         return ctx.fail("object count");
-    GameObjectData* data = AppEngine::getCanvas()->getGameObjectData();
+    GameObjectData* data = m_services.objectData;
     for (int i = 0; i < count; ++i) {
         int const type = in.readInt();
         MathVector position;
@@ -362,7 +363,7 @@ bool SyloMap::readObjects(midp::DataInputStream& in, LoadContext& ctx) {
 
 bool SyloMap::readPlayers(midp::DataInputStream& in, LoadContext& ctx) {
     int count = 0;
-    if (!readCount(in, 8, false, PLAYER_START_BYTES, count) || count < 1)
+    if (!readCount(in, Count::UNSIGNED_BYTE, PLAYER_START_BYTES, count) || count < 1)
         return ctx.fail("player starts");
     LevelObjectSpec starts[2];
     for (int i = 0; i < count; ++i) {
@@ -376,7 +377,7 @@ bool SyloMap::readPlayers(midp::DataInputStream& in, LoadContext& ctx) {
     }
     if (in.eofExceptionThrown())
         return ctx.fail("player starts");
-    int const players = ctx.scene && ctx.scene->numGameScreens() >= 2 ? 2 : 1;
+    int const players = ctx.host && ctx.host->numGameScreens() >= 2 ? 2 : 1;
     for (int p = 0; p < players; ++p) {
         LevelObjectSpec spec = starts[count >= 2 ? p : 0];
         spec.gameObjectType = p;
@@ -384,7 +385,7 @@ bool SyloMap::readPlayers(midp::DataInputStream& in, LoadContext& ctx) {
         buildObject(ctx, LevelObjectKind::PLAYER, spec);
     }
 
-    if (!readCount(in, 8, false, FINISH_BYTES, count))
+    if (!readCount(in, Count::UNSIGNED_BYTE, FINISH_BYTES, count))
         return ctx.fail("finishes");
     for (int i = 0; i < count; ++i) {
         LevelObjectSpec spec = ctx.spec(this);
@@ -398,7 +399,7 @@ bool SyloMap::readPlayers(midp::DataInputStream& in, LoadContext& ctx) {
             buildObject(ctx, LevelObjectKind::FINISH, spec);
     }
 
-    if (!readCount(in, 8, false, CHECKPOINT_BYTES, count))
+    if (!readCount(in, Count::UNSIGNED_BYTE, CHECKPOINT_BYTES, count))
         return ctx.fail("checkpoints");
     for (int i = 0; i < count; ++i) {
         LevelObjectSpec spec = ctx.spec(this);
@@ -420,7 +421,7 @@ bool SyloMap::readTriggers(midp::DataInputStream& in, LoadContext& ctx) {
                                           LevelObjectKind::MUSIC_CUE};
     for (LevelObjectKind kind : soundKinds) {
         int count = 0;
-        if (!readCount(in, 16, false, SOUND_BYTES, count))
+        if (!readCount(in, Count::UNSIGNED_SHORT, SOUND_BYTES, count))
             return ctx.fail("sounds");
         for (int i = 0; i < count; ++i) {
             int const index = in.readInt();
@@ -435,7 +436,7 @@ bool SyloMap::readTriggers(midp::DataInputStream& in, LoadContext& ctx) {
     }
 
     int count = 0;
-    if (!readCount(in, 8, true, ZIP_LINE_BYTES, count))
+    if (!readCount(in, Count::SIGNED_BYTE, ZIP_LINE_BYTES, count))
         return ctx.fail("zip lines");
     for (int i = 0; i < count; ++i) {
         LevelObjectSpec spec = ctx.spec(this);
@@ -446,7 +447,7 @@ bool SyloMap::readTriggers(midp::DataInputStream& in, LoadContext& ctx) {
 
     bool const story = ctx.gameMode == LevelData::MODE_STORY;
     for (LevelObjectKind kind : {LevelObjectKind::POPUP_BOX, LevelObjectKind::CUTSCENE_TRIGGER}) {
-        if (!readCount(in, 16, true, TRIGGER_BYTES, count))
+        if (!readCount(in, Count::SIGNED_SHORT, TRIGGER_BYTES, count))
             return ctx.fail("trigger boxes");
         for (int i = 0; i < count; ++i) {
             int const index = in.readInt();

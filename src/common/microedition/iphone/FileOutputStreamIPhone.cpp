@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -12,25 +13,35 @@ namespace {
 
 constexpr size_t kPathLimit = 511;
 
+std::atomic<uint64_t> s_failedSaves{0};
+
 }  // namespace
+
+uint64_t FileOutputStreamIPhone::failedSaveCount() {
+    return s_failedSaves.load();
+}
 
 FileOutputStreamIPhone::FileOutputStreamIPhone(String* path) {
     ReferenceCountedHardReference hold(path);
-    if (!path) return;
-    m_path = path->toUTF8();
-    if (m_path.empty() || m_path.size() > kPathLimit) return;
-    std::string pattern = m_path + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int const fd = ::mkstemp(name.data());
-    if (fd < 0) return;
-    ::fchmod(fd, 0644);
-    m_temporaryPath = name.data();
-    m_file = ::fdopen(fd, "wb");
-    if (!m_file) {
-        ::close(fd);
-        ::unlink(m_temporaryPath.c_str());
+    if (path)
+        m_path = path->toUTF8();
+    if (!m_path.empty() && m_path.size() <= kPathLimit) {
+        std::string pattern = m_path + ".XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        int const fd = ::mkstemp(name.data());
+        if (fd >= 0) {
+            ::fchmod(fd, 0644);
+            m_temporaryPath = name.data();
+            m_file = ::fdopen(fd, "wb");
+            if (!m_file) {
+                ::close(fd);
+                ::unlink(m_temporaryPath.c_str());
+            }
+        }
     }
+    if (!m_file)
+        ++s_failedSaves;
 }
 
 FileOutputStreamIPhone::~FileOutputStreamIPhone() { close(); }
@@ -61,7 +72,10 @@ bool FileOutputStreamIPhone::close() {
     m_file = nullptr;
     // A failed write never replaces the old file.
     if (ok) ok = std::rename(m_temporaryPath.c_str(), m_path.c_str()) == 0;
-    if (!ok) ::unlink(m_temporaryPath.c_str());
+    if (!ok) {
+        ::unlink(m_temporaryPath.c_str());
+        ++s_failedSaves;
+    }
     return ok;
 }
 

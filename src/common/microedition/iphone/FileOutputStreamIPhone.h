@@ -5,6 +5,7 @@
 #include "microedition/JString.h"
 #include "microedition/OutputStream.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +24,11 @@ public:
     virtual bool seek(long offset, int whence);
     // Publishes the file; false when a write, the flush or the rename failed.
     bool close() override;
+
+    // How many save files could not be written since the process started: their folder refused
+    // the temporary file, or a write, the flush or the rename failed. Every save goes through
+    // here, so the game learns of a failed save from one place.
+    static uint64_t failedSaveCount();
 
 private:
     FILE* m_file = nullptr;

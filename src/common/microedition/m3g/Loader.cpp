@@ -1,5 +1,6 @@
 #include "microedition/m3g/Loader.h"
 
+#include "microedition/CheckedInput.h"
 #include "microedition/m3g/AnimationController.h"
 #include "microedition/m3g/AnimationTrack.h"
 #include "microedition/m3g/Appearance.h"
@@ -79,13 +80,11 @@ bool need(midp::DataInputStream* in, LoaderState& state, uint64_t bytes) {
 
 // A UInt32 count of items of at least `itemBytes` bytes each, checked against the bytes left
 // in the record; -1 (and the file refused) when they cannot all be there.
-int readCount(midp::DataInputStream* in, LoaderState& state, uint64_t itemBytes) {
-    uint32_t const count = static_cast<uint32_t>(readIntLE(in));
-    if (in->eofExceptionThrown() || !need(in, state, count * itemBytes)) {
+int readCount(midp::DataInputStream* in, LoaderState& state, int64_t itemBytes) {
+    int const count = CheckedInput::readCount(*in, CheckedInput::Count::UNSIGNED_INT_LE, itemBytes);
+    if (count < 0)
         fail(state);
-        return -1;
-    }
-    return static_cast<int>(count);
+    return count;
 }
 
 // Reads `count` little-endian values of T straight into `out`.
@@ -507,7 +506,7 @@ Object3D* loadTriangleStripArray(midp::DataInputStream* in, LoaderState& state) 
         case INDICES_BYTE:
         case INDICES_SHORT: {
             int const width = encoding == INDICES_INT ? 4 : encoding == INDICES_BYTE ? 1 : 2;
-            int const count = readCount(in, state, static_cast<uint64_t>(width));
+            int const count = readCount(in, state, width);
             if (count < 0)
                 return nullptr;
             midp::array<int> indices(count);

@@ -58,7 +58,7 @@ Outcome play(content::demo::DemoLevel const& level) {
     Outcome out;
     if (!stage.load(level.map, level.resourceIds.front()))
         return out;
-    stage.scene().setState(SceneGame::STATE_PLAYING);
+    stage.host().setState(SceneGame::STATE_PLAYING);
     EXPECT_TRUE(stage.skipIntro());
     out.objects = stage.map().getStaticObjects().size();
     GameObjectPlayer* player = stage.player();
@@ -67,7 +67,7 @@ Outcome play(content::demo::DemoLevel const& level) {
     MathVector at = player->getPosition();
     int const maxFrames =
         static_cast<int>((endX - at.x) / PACE * 1000.0f / PlayerStage::FRAME_MS) + 60;
-    for (int f = 0; f < maxFrames && stage.scene().getLevelCompletions() == 0; ++f) {
+    for (int f = 0; f < maxFrames && stage.host().getLevelCompletions() == 0; ++f) {
         at.x = std::min(at.x + PACE * PlayerStage::FRAME_MS * 0.001f, endX);
         float ground = at.y;
         if (groundAt(stage.map(), at.x, at.y, ground))
@@ -87,8 +87,8 @@ Outcome play(content::demo::DemoLevel const& level) {
                           static_cast<float>(player->getState()), player->getHealth(), npcs,
                           static_cast<float>(stage.map().getDynamicObjects().size())});
     }
-    out.completions = stage.scene().getLevelCompletions();
-    out.bags = stage.scene().getNumCollectablesCollected(0);
+    out.completions = stage.host().getLevelCompletions();
+    out.bags = stage.host().getNumCollectablesCollected(0);
     for (GameObjectCheckpoint* c : objectsOf<GameObjectCheckpoint>(stage.map()))
         out.checkpoints += c->getDishState() != GameObjectCheckpoint::DISH_RESTING ? 1 : 0;
     for (auto* flock : objectsOf<GameObjectEffectPigeonTakeoff>(stage.map())) {

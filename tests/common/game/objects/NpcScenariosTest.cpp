@@ -422,7 +422,7 @@ TEST_F(RivalScenario, TheBossKnockedDownThreeTimesEndsTheLevel) {
     Rival* boss = load({point(12, 0, 0, 500), point(12.2f, 0, 0, 500)}, {}, RECORD_RIVAL_BOSS);
     ASSERT_NE(boss, nullptr);
     ASSERT_TRUE(stage.skipIntro());
-    stage.scene().setState(SceneGame::STATE_PLAYING);
+    stage.host().setState(SceneGame::STATE_PLAYING);
     for (int hit = 1; hit <= 3; ++hit) {
         // The player runs at the boss from 8 units and slides into him.
         stage.player()->getPosition().x = boss->getPosition().x - 8.0f;
@@ -434,11 +434,11 @@ TEST_F(RivalScenario, TheBossKnockedDownThreeTimesEndsTheLevel) {
             EXPECT_TRUE(runUntil(
                 stage, [&] { return boss->getBrainState() == Rival::BRAIN_FOLLOW_PATH; }, 200))
                 << "the boss gets up after knock-down " << hit;
-            EXPECT_EQ(stage.scene().getLevelCompletions(), 0);
+            EXPECT_EQ(stage.host().getLevelCompletions(), 0);
         }
     }
     EXPECT_TRUE(runUntil(
-        stage, [&] { return stage.scene().getLevelCompletions() > 0; }, 200));
+        stage, [&] { return stage.host().getLevelCompletions() > 0; }, 200));
 }
 
 }  // namespace

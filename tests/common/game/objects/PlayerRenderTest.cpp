@@ -56,14 +56,15 @@ TEST(PlayerRender, MidJumpInADemoLevelTheRunnerShowsAboveWhereSheStood) {
     content::demo::DemoLevel const& level = levels.front();
     ASSERT_TRUE(stage.load(level.map, level.resourceIds.front()));
 
-    m3g::World* world = stage.scene().getM3GWorld();
+    m3g::World* world = stage.host().getM3GWorld();
     midp::ReferenceCountedPointer<m3g::Camera> camera(new m3g::Camera());
     world->addChild(camera);
     world->setActiveCamera(camera);
     auto* background = new m3g::Background();
     background->setColor(static_cast<int>(0xFF8FB8D8u));
     world->setBackground(background);
-    midp::ReferenceCountedPointer<GameCamera> follow(new GameCamera(false));
+    midp::ReferenceCountedPointer<GameCamera> follow(
+        new GameCamera(false, stage.engine().getLevelServices(), &stage.host()));
     follow->setM3GCamera(camera);
     follow->setClipping(1, 200);
     follow->startSmoothTracking(stage.player(), true);

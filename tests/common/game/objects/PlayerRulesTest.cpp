@@ -103,7 +103,7 @@ TEST(PlayerHealth, RegeneratesOnlyThreeSecondsAfterDamageAndThenInThreeSeconds) 
     Ready r(flat());
     r.player().hurt(9.9f, false);
     EXPECT_NEAR(r.player().getHealth(), 0.1f, 1e-4f);
-    EXPECT_EQ(r.stage.scene().getPlayerHurtCount(0), 1);
+    EXPECT_EQ(r.stage.host().getPlayerHurtCount(0), 1);
     r.frames(90);  // 2970 ms
     EXPECT_NEAR(r.player().getHealth(), 0.1f, 1e-4f);
     r.frames(85);
@@ -121,14 +121,14 @@ TEST(PlayerHealth, DeathFailsTheRunOnlyAfterMoreThan999MsDead) {
     EXPECT_EQ(r.player().getHealthFraction(), 0.0f);
     ASSERT_TRUE(r.stage.runUntilState(P::STATE_DEAD, 200));
     // Hurting the dead changes nothing.
-    int const hurts = r.stage.scene().getPlayerHurtCount(0);
+    int const hurts = r.stage.host().getPlayerHurtCount(0);
     r.player().hurt(1.0f, true);
-    EXPECT_EQ(r.stage.scene().getPlayerHurtCount(0), hurts);
+    EXPECT_EQ(r.stage.host().getPlayerHurtCount(0), hurts);
     int const already = r.player().getStateTime();
     r.stage.frame({}, 999 - already);
-    EXPECT_EQ(r.stage.scene().getGameScreenState(0), 0);
+    EXPECT_EQ(r.stage.host().getGameScreenState(0), 0);
     r.stage.frame({}, 1);
-    EXPECT_EQ(r.stage.scene().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
+    EXPECT_EQ(r.stage.host().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
 }
 
 TEST(PlayerStrikes, AStruckRunnerLiesImmuneAndBlinksOnlyOnceItGetsUp) {
@@ -161,9 +161,9 @@ TEST(PlayerStrikes, LyingThreeSecondsFailsTheRun) {
     r.player().meleeByPlayer();
     ASSERT_TRUE(r.stage.runUntilState(P::STATE_PRONE, 300));
     r.frames(80);
-    EXPECT_EQ(r.stage.scene().getGameScreenState(0), 0);
+    EXPECT_EQ(r.stage.host().getGameScreenState(0), 0);
     r.frames(20);
-    EXPECT_EQ(r.stage.scene().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
+    EXPECT_EQ(r.stage.host().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
     EXPECT_EQ(r.player().getState(), P::STATE_PRONE);
 }
 
@@ -258,13 +258,13 @@ TEST(PlayerSwing, WithoutPumpingTheSwingDecaysToItsFloorAndLaunchesOnlyWithTheFa
 
 TEST(PlayerTilt, MultiplayerLevelsIgnoreTheDeviceAndHalveTheNoise) {
     Ready r(flat(), LevelData::MODE_MULTIPLAYER_RACE);
-    r.stage.scene().setTilt(0.25f, 0.0f);
+    r.stage.host().setTilt(0.25f, 0.0f);
     EXPECT_EQ(r.player().getAccelerometerTilt(false), 0.0f);
     EXPECT_LE(std::abs(r.player().getAccelerometerTilt(true)), 0.5f);
     Ready single(flat());
-    single.stage.scene().setTilt(0.25f, 0.0f);
+    single.stage.host().setTilt(0.25f, 0.0f);
     EXPECT_EQ(single.player().getAccelerometerTilt(false), 1.0f);
-    single.stage.scene().setTilt(-0.1f, 0.0f);
+    single.stage.host().setTilt(-0.1f, 0.0f);
     EXPECT_NEAR(single.player().getAccelerometerTilt(false), -0.4f, 1e-6f);
 }
 
@@ -290,7 +290,7 @@ TEST(PlayerSlide, UnderALowCeilingTheRunnerCannotStandUp) {
 TEST(PlayerFall, FallingAtEighteenFailsTheRun) {
     Ready r(scenarioLevel({floorShape(-20, 5, 40), floorShape(-20, 200)}, 0, 40));
     std::vector<PlayerTraceRow> const trace = r.stage.run({{0, P::GESTURE_RIGHT}}, 100);
-    EXPECT_EQ(r.stage.scene().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
+    EXPECT_EQ(r.stage.host().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
 }
 
 TEST(PlayerResets, LevelAndCheckpointResetsPutTheRunnerBack) {
@@ -315,7 +315,7 @@ TEST(PlayerResets, LevelAndCheckpointResetsPutTheRunnerBack) {
 TEST(PlayerResets, ACheckpointMovesTheRespawnPointOntoTheGroundBelowIt) {
     Ready r(flat());
     midp::ReferenceCountedPointer<GameObject> post(new GameObject(&r.stage.map(), 18, 30, 3, 0));
-    r.stage.scene().setCheckpoint(0, post, -1);
+    r.stage.host().setCheckpoint(0, post, -1);
     r.player().checkpointActivated();
     EXPECT_NEAR(r.player().getRespawnPosition().x, 30.0f, 1e-5f);
     EXPECT_NEAR(r.player().getRespawnPosition().y, 0.0f, 1e-4f);
@@ -323,7 +323,7 @@ TEST(PlayerResets, ACheckpointMovesTheRespawnPointOntoTheGroundBelowIt) {
     r.player().resetCheckpoint();
     EXPECT_NEAR(r.player().getPosition().x, 30.0f, 1e-5f);
     EXPECT_EQ(r.player().getFacingDir(), P::FACING_LEFT);
-    r.stage.scene().setCheckpoint(0, nullptr, 1);
+    r.stage.host().setCheckpoint(0, nullptr, 1);
 }
 
 TEST(PlayerGhost, ASpeedRunRecordsAKeyframeEveryHalfSecondAndOnEveryNewVisual) {
@@ -334,10 +334,10 @@ TEST(PlayerGhost, ASpeedRunRecordsAKeyframeEveryHalfSecondAndOnEveryNewVisual) {
     int const before = ghost->getKeyframeNum();
     r.frames(30);  // standing: only the half-second keyframes
     EXPECT_EQ(ghost->getKeyframeNum() - before, 1);
-    r.stage.scene().setState(SceneGame::STATE_RACE_START);
+    r.stage.host().setState(SceneGame::STATE_RACE_START);
     r.frames(30);
     EXPECT_EQ(ghost->getKeyframeNum() - before, 1);
-    r.stage.scene().setState(0);
+    r.stage.host().setState(0);
     r.frames(1, P::GESTURE_RIGHT);  // a new visual at once
     EXPECT_EQ(ghost->getKeyframeNum() - before, 2);
     GhostKeyframe* last = ghost->getKeyframe(ghost->getKeyframeNum() - 1);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 
 namespace {
@@ -105,7 +107,7 @@ Scenario const SCENARIOS[] = {
      {P::STATE_RUNNING, P::STATE_FALLING_FORWARDS},
      P::STATE_FALLING_FORWARDS,
      [](PlayerStage& stage, std::vector<PlayerTraceRow> const&) {
-         EXPECT_EQ(stage.scene().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
+         EXPECT_EQ(stage.host().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
      }},
     {"DieInAPainBox",
      [] {
@@ -119,8 +121,8 @@ Scenario const SCENARIOS[] = {
      P::STATE_DEAD,
      [](PlayerStage& stage, std::vector<PlayerTraceRow> const&) {
          EXPECT_LE(stage.player()->getHealth(), 0.0f);
-         EXPECT_EQ(stage.scene().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
-         EXPECT_GT(stage.scene().getPlayerHurtCount(0), 30);
+         EXPECT_EQ(stage.host().getGameScreenState(0), SceneGame::SCREEN_STATE_FAILED);
+         EXPECT_GT(stage.host().getPlayerHurtCount(0), 30);
      }},
     {"WallRun",
      [] {
@@ -276,6 +278,37 @@ TEST_P(PlayerScenario, RunTwiceGivesTheSameTraceAndGhostFile) {
     EXPECT_EQ(first.second, second.second);
     // Keyframes at least every half second of the run.
     EXPECT_GE(first.second.size(), 5u + 18u + 20u * (first.first.size() * 33 / 500 - 1));
+}
+
+// Landing a jump and running into a low box at once: the clamber shows its own animation and
+// ends with it, instead of ending with the landing's and throwing the runner on.
+TEST(PlayerClamber, AClamberStartedWhileALandingShowsClimbsAtItsOwnPace) {
+    PlayerStage stage;
+    ASSERT_TRUE(stage.load(scenarioLevel(
+        {floorShape(-20, 10), floorShape(14, 100), boxShape(17, 0, 19, 0.5f)}, 8, 0)));
+    ASSERT_TRUE(stage.skipIntro());
+    P& runner = *stage.player();
+    stage.frame({0, RIGHT});
+    int frames = 0;
+    while (runner.getPosition().x < 9.5f && ++frames < 100)
+        stage.frame();
+    stage.frame({0, UP});
+    while (runner.getState() != P::STATE_IDLE && ++frames < 200)
+        stage.frame();
+    ASSERT_EQ(runner.getState(), P::STATE_IDLE) << "stopped by the box";
+    ASSERT_EQ(runner.getAnimState(), P::ANIM_STATE_LANDING) << "the landing still shows";
+    stage.frame({0, UP});
+    EXPECT_EQ(runner.getState(), P::STATE_CLAMBER);
+    EXPECT_EQ(runner.getAnimState(), P::ANIM_STATE_NONE);
+    int climbing = 0;
+    while (runner.getState() == P::STATE_CLAMBER && ++climbing < 100) {
+        stage.frame();
+        EXPECT_LE(std::fabs(runner.getVelocity().x), 7.0f);
+    }
+    EXPECT_GT(climbing, 5);
+    EXPECT_EQ(runner.getState(), P::STATE_RUNNING);
+    EXPECT_NEAR(runner.getPosition().y, 0.5f, 0.02f);
+    EXPECT_LE(runner.getForwardSpeed(), 7.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlayerScenario, testing::ValuesIn(SCENARIOS),

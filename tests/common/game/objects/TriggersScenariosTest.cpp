@@ -61,7 +61,7 @@ TEST(Checkpoints, BecomeRespawnPointsAndSwingTheirDishes) {
     ASSERT_EQ(checkpoints.size(), 2u);
     Checkpoint* a = checkpoints[0];
     Checkpoint* b = checkpoints[1];
-    SceneGame& scene = stage.scene();
+    testsupport::RecordingHost& scene = stage.host();
     ASSERT_TRUE(runRight(stage, [&] { return scene.getCheckpoint(0) == a; }));
     EXPECT_EQ(a->getDishState(), Checkpoint::DISH_ACTIVATING);
     EXPECT_TRUE(scene.isCheckPointActive(a));
@@ -119,12 +119,12 @@ TEST(Finish, EndsTheRunOnce) {
     GameObjectFinish* finish = firstOf<GameObjectFinish>(stage.map());
     ASSERT_NE(finish, nullptr);
     ASSERT_TRUE(runRight(
-        stage, [&] { return stage.scene().getLevelCompletions() > 0; }, 400));
+        stage, [&] { return stage.host().getLevelCompletions() > 0; }, 400));
     EXPECT_TRUE(stage.player()->isVictorious());
     EXPECT_FALSE(finish->isActive());
     runUntil(
         stage, [] { return false; }, 30);
-    EXPECT_EQ(stage.scene().getLevelCompletions(), 1);
+    EXPECT_EQ(stage.host().getLevelCompletions(), 1);
     stage.map().resetLevel();
     EXPECT_TRUE(finish->isActive());
 }
@@ -146,11 +146,11 @@ TEST(Bags, ArePickedUpCountedAndReplacedByTheirEffect) {
     GameObjectEffectPickup* effect = effects[0];
     midp::ReferenceCountedHardReference hold(effect);
     EXPECT_NEAR(effect->getPosition().y, 1.3f, 1e-4f);
-    EXPECT_EQ(stage.scene().getNumCollectablesCollected(0), 1);
+    EXPECT_EQ(stage.host().getNumCollectablesCollected(0), 1);
     EXPECT_EQ(stage.player()->getNumCollectablesCollected(), 1);
     ASSERT_TRUE(runUntil(
         stage, [&] { return !bags[1]->isActive(); }, 200));
-    EXPECT_EQ(stage.scene().getNumCollectablesCollected(0), 2);
+    EXPECT_EQ(stage.host().getNumCollectablesCollected(0), 2);
     EXPECT_EQ(stage.player()->getNumCollectablesCollected(), 2);
     EXPECT_EQ(AppEngine::getAchievementData()->getRunMetrics().bags, 2);
     ASSERT_TRUE(runUntil(
@@ -184,11 +184,11 @@ TEST(Triggers, APopupBoxAndACutsceneTriggerFireOnce) {
     level.cutsceneTriggers = {{0, 10, 0, 12, 3}};
     level.cameraAnims = {{1, {{1000, 500, {0, 5, 10}, {0, 1, 0}}}}};
     ASSERT_TRUE(stage.load(level));
-    stage.engine().setTutorialBoxes(true);
+    stage.host().setTutorialBoxes(true);
     ASSERT_TRUE(stage.skipIntro());
     ASSERT_TRUE(runRight(stage, [&] { return stage.player()->getPosition().x > 14.0f; }));
-    EXPECT_EQ(stage.scene().getPopupBoxes(), std::vector<int>{SyloMap::MAP_STRING_IDS[3]});
-    EXPECT_EQ(stage.scene().getCutscenes(), std::vector<int>{SyloMap::MAP_CUTSCENE_IDS[0]});
+    EXPECT_EQ(stage.host().getPopupBoxes(), std::vector<int>{SyloMap::MAP_STRING_IDS[3]});
+    EXPECT_EQ(stage.host().getCutscenes(), std::vector<int>{SyloMap::MAP_CUTSCENE_IDS[0]});
     GameObjectPopupBox* box = firstOf<GameObjectPopupBox>(stage.map());
     GameObjectCutsceneTrigger* trigger = firstOf<GameObjectCutsceneTrigger>(stage.map());
     EXPECT_TRUE(box->isTriggered());
@@ -207,10 +207,10 @@ TEST(Triggers, WithTutorialBoxesOffAPopupShowsNothingButIsUsedUp) {
     content::LevelMap level = runLevel();
     level.popupBoxes = {{3, 4, 0, 6, 3}};
     ASSERT_TRUE(stage.load(level));
-    stage.engine().setTutorialBoxes(false);
+    stage.host().setTutorialBoxes(false);
     ASSERT_TRUE(stage.skipIntro());
     ASSERT_TRUE(runRight(stage, [&] { return stage.player()->getPosition().x > 8.0f; }));
-    EXPECT_TRUE(stage.scene().getPopupBoxes().empty());
+    EXPECT_TRUE(stage.host().getPopupBoxes().empty());
     EXPECT_FALSE(firstOf<GameObjectPopupBox>(stage.map())->isActive());
 }
 

@@ -157,7 +157,8 @@ float decayed(int fadeMs, int ms) {
 }
 
 TEST_F(AnimationBlenderTest, ACrossFadeBlendsTheBonePoseByTheNormalisedWeights) {
-    ReferenceCountedPointer<AnimationBlender> blender(new AnimationBlender(0));
+    ReferenceCountedPointer<AnimationBlender> blender(
+        new AnimationBlender(0, AppEngine::getAnimationBlenderData()));
     ASSERT_EQ(blender->getChannelCount(), 2);
     blender->setNode(m_root);
     blender->update(0, true);
@@ -192,7 +193,8 @@ TEST_F(AnimationBlenderTest, ACrossFadeBlendsTheBonePoseByTheNormalisedWeights) 
 }
 
 TEST_F(AnimationBlenderTest, ARestartTimesTheClipFromTheBlendersNow) {
-    ReferenceCountedPointer<AnimationBlender> blender(new AnimationBlender(0));
+    ReferenceCountedPointer<AnimationBlender> blender(
+        new AnimationBlender(0, AppEngine::getAnimationBlenderData()));
     blender->setNode(m_root);
     blender->setChannelWeight(1, 1.0f, 7);  // at once
     blender->update(600, true);
@@ -208,7 +210,8 @@ TEST_F(AnimationBlenderTest, ARestartTimesTheClipFromTheBlendersNow) {
 }
 
 TEST_F(AnimationBlenderTest, AnUnseenRunnerKeepsItsClockButNotItsFades) {
-    ReferenceCountedPointer<AnimationBlender> blender(new AnimationBlender(0));
+    ReferenceCountedPointer<AnimationBlender> blender(
+        new AnimationBlender(0, AppEngine::getAnimationBlenderData()));
     blender->setNode(m_root);
     blender->setChannelWeight(1, 1.0f, AnimationBlender::RESTART | AnimationBlender::EXCLUSIVE);
     blender->update(150, true);
@@ -222,7 +225,8 @@ TEST_F(AnimationBlenderTest, AnUnseenRunnerKeepsItsClockButNotItsFades) {
 }
 
 TEST_F(AnimationBlenderTest, FlagsSevenSwitchAtOnceAndChannelsOutsideTheSetChangeNothing) {
-    ReferenceCountedPointer<AnimationBlender> blender(new AnimationBlender(0));
+    ReferenceCountedPointer<AnimationBlender> blender(
+        new AnimationBlender(0, AppEngine::getAnimationBlenderData()));
     blender->setNode(m_root);
     blender->setChannelWeight(1, 1.0f, 7);
     EXPECT_FLOAT_EQ(blender->getFilteredWeight(0), 0.0f);
@@ -239,8 +243,10 @@ TEST_F(AnimationBlenderTest, FlagsSevenSwitchAtOnceAndChannelsOutsideTheSetChang
 TEST_F(AnimationBlenderTest, RunnersSharingAModelKeepTheirOwnWeights) {
     ReferenceCountedPointer<m3g::Object3D> copy(m_root->duplicate());
     auto* other = m3g::m3g_cast<m3g::Group>(copy.get());
-    ReferenceCountedPointer<AnimationBlender> first(new AnimationBlender(0));
-    ReferenceCountedPointer<AnimationBlender> second(new AnimationBlender(0));
+    ReferenceCountedPointer<AnimationBlender> first(
+        new AnimationBlender(0, AppEngine::getAnimationBlenderData()));
+    ReferenceCountedPointer<AnimationBlender> second(
+        new AnimationBlender(0, AppEngine::getAnimationBlenderData()));
     first->setNode(m_root);
     second->setNode(other);
     first->setChannelWeight(1, 1.0f, 7);
@@ -258,7 +264,8 @@ TEST_F(AnimationBlenderTest, RunnersSharingAModelKeepTheirOwnWeights) {
 }
 
 TEST(AnimationBlender, WithoutAnEngineOrASetItHasNoChannels) {
-    ReferenceCountedPointer<AnimationBlender> none(new AnimationBlender(0));
+    ReferenceCountedPointer<AnimationBlender> none(
+        new AnimationBlender(0, AppEngine::getAnimationBlenderData()));
     EXPECT_EQ(none->getChannelCount(), 0);
     none->setChannelWeight(0, 1.0f, 7);
     none->update(40, true);

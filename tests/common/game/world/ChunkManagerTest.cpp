@@ -237,7 +237,7 @@ TEST(ChunkVisibility, HighlightsMoveWithOneScreenOnly) {
             map.getChunkManager().getLayer(0)->getColumn(0)->getSection(0)->getPathHighlightChunk(
                 0);
         ASSERT_NE(marker, nullptr);
-        GameObject* player = world.scene().getPlayerObject(0);
+        GameObject* player = world.host().getPlayerObject(0);
         ASSERT_NE(player, nullptr);
         player->getPosition().set(24, 1, 0);  // inside the marker's box, facing +x
         map.updateChunkVisibility(100);

@@ -38,6 +38,13 @@ std::vector<content::demo::DemoLevel> const& demoLevels() {
     return levels;
 }
 
+content::demo::DemoLevel const& demoLevel(std::string const& source) {
+    auto const found = std::find_if(demoLevels().begin(), demoLevels().end(),
+                                    [&](auto const& l) { return l.source == source; });
+    EXPECT_NE(found, demoLevels().end()) << source;
+    return *found;
+}
+
 nlohmann::json routeOf(content::demo::DemoLevel const& level) {
     std::ifstream in(std::string(SKYVAULT_DEMO_SOURCES) + "/levels/" + level.source);
     nlohmann::json const document = nlohmann::json::parse(in, nullptr, false);
@@ -134,16 +141,146 @@ TEST(DemoLevels, TheTutorialMeetsEveryMove) {
     EXPECT_GT(route.painSeconds(), 0.0f);
 }
 
+nlohmann::json levelSource(content::demo::DemoLevel const& level) {
+    std::ifstream in(std::string(SKYVAULT_DEMO_SOURCES) + "/levels/" + level.source);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The tutorial's obstacles in the order its route meets them, where the runner meets each and
+// which way she runs there: the start, each move of the route (a jump into a bar or a wall
+// with the swing, hang or climb after it), the beams she balances on and the finish.
+struct Obstacle {
+    std::string move;
+    double x;
+    int facing;
+};
+
+std::vector<Obstacle> obstaclesOf(nlohmann::json const& source) {
+    nlohmann::json const& route = source["route"];
+    double x = source["playerStarts"][0][0].get<double>();
+    int facing = 1;
+    std::vector<Obstacle> found = {{"run", x, facing}};
+    for (size_t i = 0; i < route.size(); ++i) {
+        nlohmann::json const& step = route[i];
+        nlohmann::json const next = i + 1 < route.size() ? route[i + 1] : nlohmann::json();
+        if (step.contains("run")) {
+            double const to = step["run"].get<double>();
+            if (to != x)
+                facing = to > x ? 1 : -1;
+            // A beam run over on the way.
+            for (nlohmann::json const& block : source["blocks"]) {
+                if (!block.contains("beam"))
+                    continue;
+                double const beam =
+                    facing > 0 ? block["beam"][0].get<double>() : block["beam"][2].get<double>();
+                if ((beam - x) * facing > 0 && (to - beam) * facing > 0)
+                    found.push_back({"balance", beam, facing});
+            }
+            x = to;
+            continue;
+        }
+        std::string move;
+        if (step.contains("jump")) {
+            std::string const into = step.value("into", "");
+            std::string const kind = step["jump"].get<std::string>();
+            move = into == "bar"                             ? "swing"
+                   : into == "wall" && next.contains("hang") ? "hang"
+                   : into == "wall"                          ? "wall climb"
+                   : kind == "long"                          ? "long jump"
+                                                             : "jump";
+        } else if (step.contains("clamber")) {
+            move = "clamber";
+        } else if (step.contains("drop")) {
+            move = "roll";
+        } else if (step.contains("slide")) {
+            move = "ramp";
+        } else if (step.contains("wallRun")) {
+            move = "wall run";
+        } else if (step.contains("zipLine")) {
+            move = "zip line";
+        } else {
+            continue;  // the hang, swing or climb of the jump before
+        }
+        found.push_back({move, x, facing});
+    }
+    found.push_back({"finish", source["finishes"][0][0].get<double>(), facing});
+    return found;
+}
+
+// Each tutorial text names the move of the obstacle right after it, the basics first: the
+// table gives each popup's text (an index of the game's popup table) and the move it teaches.
+TEST(DemoLevels, EachTutorialTextNamesTheMoveOfTheObstacleAfterIt) {
+    struct Taught {
+        int text;
+        char const* move;
+    };
+    Taught const taught[] = {
+        {2, "run"},      {3, "jump"},        {10, "clamber"},  {12, "long jump"}, {17, "roll"},
+        {5, "ramp"},     {19, "wall run"},   {16, "zip line"}, {4, "swing"},      {7, "hang"},
+        {11, "balance"}, {18, "wall climb"}, {39, "finish"},
+    };
+    content::demo::DemoLevel const& tutorial = demoLevel("tutorial.json");
+    std::vector<Obstacle> const obstacles = obstaclesOf(levelSource(tutorial));
+    std::vector<content::LevelTrigger> const& popups = tutorial.map.popupBoxes;
+    ASSERT_EQ(popups.size(), std::size(taught));
+    size_t next = 0;
+    for (size_t i = 0; i < popups.size(); ++i) {
+        content::LevelTrigger const& popup = popups[i];
+        SCOPED_TRACE("popup " + std::to_string(i));
+        EXPECT_EQ(popup.index, taught[i].text);
+        // The first obstacle of the route not yet behind the box, and close ahead of it.
+        while (next < obstacles.size()) {
+            Obstacle const& o = obstacles[next];
+            if (o.facing > 0 ? o.x >= popup.x0 : o.x <= popup.x1)
+                break;
+            ++next;
+        }
+        ASSERT_LT(next, obstacles.size());
+        Obstacle const& after = obstacles[next++];
+        EXPECT_EQ(after.move, taught[i].move);
+        double const ahead = after.facing > 0 ? after.x - popup.x1 : popup.x0 - after.x;
+        EXPECT_LT(ahead, 15.0) << after.move << " at " << after.x;
+    }
+}
+
+// A runner sent back to a checkpoint stands in the middle of its box: its post stands beside
+// that, not on it.
+TEST(DemoLevels, EveryCheckpointsPostStandsBesideWhereTheRunnerComesBack) {
+    for (content::demo::DemoLevel const& level : demoLevels()) {
+        SCOPED_TRACE(level.source);
+        for (content::LevelCheckpoint const& c : level.map.checkpoints) {
+            content::LevelGraphicsRef const& g = c.graphics;
+            content::LevelChunkNode const& post = level.map.layers[size_t(g.layer)]
+                                                      .columns[size_t(g.column)]
+                                                      .sections[size_t(g.section)]
+                                                      .nodes[size_t(g.node)];
+            EXPECT_GE(std::abs(post.x - (c.x0 + c.x1) / 2), 1.5) << "box at " << c.x0;
+        }
+    }
+}
+
+// Every zip line is drawn thick and bright over the game's one-pixel line, with its post.
+TEST(DemoLevels, EveryZipLineHasItsCable) {
+    for (content::demo::DemoLevel const& level : demoLevels()) {
+        SCOPED_TRACE(level.source);
+        std::vector<content::LevelChunkNode> cables;
+        for (content::LevelChunkLayer const& layer : level.map.layers)
+            for (content::LevelChunkColumn const& column : layer.columns)
+                for (content::LevelChunkSection const& section : column.sections)
+                    for (content::LevelChunkNode const& node : section.nodes)
+                        if (node.userId == content::demo::pieces::CABLE)
+                            cables.push_back(node);
+        ASSERT_EQ(cables.size(), level.map.zipLines.size());
+        for (size_t i = 0; i < cables.size(); ++i) {
+            EXPECT_EQ(cables[i].x, level.map.zipLines[i].x0);
+            EXPECT_EQ(cables[i].y, level.map.zipLines[i].y0);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
-
-content::demo::DemoLevel const& demoLevel(std::string const& source) {
-    auto const found = std::find_if(demoLevels().begin(), demoLevels().end(),
-                                    [&](auto const& l) { return l.source == source; });
-    EXPECT_NE(found, demoLevels().end()) << source;
-    return *found;
-}
 
 TEST(DemoLevels, TheChaptersUseEveryObjectKind) {
     std::set<int> types;

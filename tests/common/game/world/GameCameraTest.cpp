@@ -6,13 +6,13 @@
 #include "content/AnimationTableWriter.h"
 #include "content/SceneWriter.h"
 #include "game/AppEngine.h"
-#include "game/SceneGame.h"
 #include "game/world/GameCamera.h"
 #include "game/world/GameObject.h"
 #include "microedition/m3g/Camera.h"
 #include "microedition/m3g/Transform.h"
 #include "support/GameDataFixtures.h"
 #include "support/GameFolders.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +34,12 @@ struct Point {
 
 class GameCameraTest : public testing::Test {
 protected:
-    GameCameraTest() {
-        m_engine.seedRandom(7);
-        m_engine.setSceneGame(&m_scene);
+    GameCameraTest() { m_engine.seedRandom(7); }
+
+    // A camera of a level of the engine, in a scene at the host's game speed.
+    GameCamera* makeCamera(bool splitScreen) {
+        return new GameCamera(splitScreen, m_engine.getLevelServices(), &m_host);
     }
-    ~GameCameraTest() override { m_engine.setSceneGame(nullptr); }
 
     // Moves the target along x at vx (units per second) for ms, one frame at a time, unless it
     // is stuck, and updates the camera after each step.
@@ -60,7 +61,7 @@ protected:
 
     testsupport::GameFolders m_folders;
     AppEngine m_engine;
-    SceneGame m_scene;
+    testsupport::RecordingHost m_host;
 };
 
 void expectNear(Point actual, Point expected, float tolerance, char const* what, char const* row) {
@@ -108,10 +109,10 @@ TEST_F(GameCameraTest, SettlesWhereTheTargetPathPutsIt) {
         {"still in slow motion", false, 0, false, 0.3f, {0, 2, 3}, {0, 1, 0}, 55},
     };
     for (Case const& c : cases) {
-        m_scene.holdGameTimeFactor(c.timeFactor);
+        m_host.setGameTimeFactor(c.timeFactor);
         ReferenceCountedPointer<GameObject> target(new GameObject(nullptr, 0, 0, 0, 0));
         ReferenceCountedPointer<m3g::Camera> m3gCamera(new m3g::Camera());
-        ReferenceCountedPointer<GameCamera> camera(new GameCamera(c.split));
+        ReferenceCountedPointer<GameCamera> camera(makeCamera(c.split));
         camera->setM3GCamera(m3gCamera);
         camera->setClipping(1, 200);
         camera->startSmoothTracking(target, true);
@@ -130,7 +131,7 @@ TEST_F(GameCameraTest, SettlesWhereTheTargetPathPutsIt) {
 
 TEST_F(GameCameraTest, ASnapPlacesTheEyeAtOnceAndTheViewSettlesOntoTheTarget) {
     ReferenceCountedPointer<GameObject> target(new GameObject(nullptr, 0, 4, 0, 0));
-    ReferenceCountedPointer<GameCamera> camera(new GameCamera(false));
+    ReferenceCountedPointer<GameCamera> camera(makeCamera(false));
     camera->startSmoothTracking(target, true);
     // The look-at filters start one offset beyond the look-at point, the eye one more.
     expectNear(eye(*camera), {4, 3, 20}, 1e-4f, "eye after the snap", "snap");
@@ -143,9 +144,9 @@ TEST_F(GameCameraTest, ASnapPlacesTheEyeAtOnceAndTheViewSettlesOntoTheTarget) {
 
 TEST_F(GameCameraTest, AShakeMovesTheEyeOnlyWhileItLasts) {
     ReferenceCountedPointer<GameObject> target(new GameObject(nullptr, 0, 0, 0, 0));
-    ReferenceCountedPointer<GameCamera> still(new GameCamera(false));
-    ReferenceCountedPointer<GameCamera> shaken(new GameCamera(false));
-    ReferenceCountedPointer<GameCamera> zero(new GameCamera(false));
+    ReferenceCountedPointer<GameCamera> still(makeCamera(false));
+    ReferenceCountedPointer<GameCamera> shaken(makeCamera(false));
+    ReferenceCountedPointer<GameCamera> zero(makeCamera(false));
     for (GameCamera* c : {still.get(), shaken.get(), zero.get()}) {
         c->startSmoothTracking(target, true);
         run(*c, *target, 0, 2000);
@@ -170,7 +171,7 @@ TEST_F(GameCameraTest, AShakeMovesTheEyeOnlyWhileItLasts) {
 
 TEST_F(GameCameraTest, TheNearPlaneComesInWhenTheEyeIsClose) {
     ReferenceCountedPointer<m3g::Camera> m3gCamera(new m3g::Camera());
-    ReferenceCountedPointer<GameCamera> camera(new GameCamera(false));
+    ReferenceCountedPointer<GameCamera> camera(makeCamera(false));
     camera->setClipping(5, 100);
     camera->setLookFromLookAt(0, 0, 4, 0, 0, 0, true);
     camera->setM3GCamera(m3gCamera);
@@ -183,7 +184,7 @@ TEST_F(GameCameraTest, TheNearPlaneComesInWhenTheEyeIsClose) {
     camera->setM3GCamera(m3gCamera);
     EXPECT_FLOAT_EQ(camera->getProjectionNear(), 1.0f);  // already nearer than 2.4
     EXPECT_FLOAT_EQ(camera->getAspect(), 768.0f / 1024.0f);
-    ReferenceCountedPointer<GameCamera> split(new GameCamera(true));
+    ReferenceCountedPointer<GameCamera> split(makeCamera(true));
     EXPECT_FLOAT_EQ(split->getAspect(), 768.0f / 507.0f);
 }
 
@@ -209,7 +210,7 @@ TEST(GameCamera, TheLookAtTransformPutsTheCameraAtTheEyeFacingTheTarget) {
 TEST_F(GameCameraTest, TheSceneGraphCameraFollowsAndTurnsByTheRoll) {
     ReferenceCountedPointer<GameObject> target(new GameObject(nullptr, 0, 2, 0, 0));
     ReferenceCountedPointer<m3g::Camera> m3gCamera(new m3g::Camera());
-    ReferenceCountedPointer<GameCamera> camera(new GameCamera(false));
+    ReferenceCountedPointer<GameCamera> camera(makeCamera(false));
     camera->setM3GCamera(m3gCamera);
     camera->startSmoothTracking(target, true);
     run(*camera, *target, 0, 4000);
@@ -254,7 +255,7 @@ TEST_F(GameCameraTest, KeyframedAnimationsTakeOverTheEyeAndHandItBack) {
     writeCameraAnimation(m_folders);
     ASSERT_TRUE(m_engine.getAnimationManager3D()->loadAnimFile(*m_engine.getResourceManager()));
     ReferenceCountedPointer<GameObject> target(new GameObject(nullptr, 0, 10, 0, 0));
-    ReferenceCountedPointer<GameCamera> camera(new GameCamera(false));
+    ReferenceCountedPointer<GameCamera> camera(makeCamera(false));
     camera->loadM3GAnims();
     camera->startSmoothTracking(target, true);
     run(*camera, *target, 6, 5000);
@@ -280,7 +281,7 @@ TEST_F(GameCameraTest, KeyframedAnimationsTakeOverTheEyeAndHandItBack) {
 
 TEST_F(GameCameraTest, WithoutTheAnimationFileTheCameraStillFollows) {
     ReferenceCountedPointer<GameObject> target(new GameObject(nullptr, 0, 0, 0, 0));
-    ReferenceCountedPointer<GameCamera> camera(new GameCamera(false));
+    ReferenceCountedPointer<GameCamera> camera(makeCamera(false));
     camera->loadM3GAnims();
     camera->startSmoothTracking(target, true);
     camera->startCameraAnimation(CAMERA_CLIP, true, 1);

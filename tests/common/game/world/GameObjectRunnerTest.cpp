@@ -53,7 +53,7 @@ class GameObjectRunnerTest : public testing::Test {
 protected:
     GameObjectRunnerData& data() { return *AppEngine::getGameObjectRunnerData(); }
     ReferenceCountedPointer<TestRunner> runner(bool withOrigin = false) {
-        return new TestRunner(nullptr, 0, 0, 0, withOrigin);
+        return new TestRunner(&m_stage.map(), 0, 0, 0, withOrigin);
     }
 
     testsupport::RunnerStage m_stage;
@@ -146,7 +146,7 @@ TEST_F(GameObjectRunnerTest, TheLongConstructorStartsOnSoloZeroTheShortOneChange
     ReferenceCountedPointer<TestRunner> r = runner();
     EXPECT_EQ(r->getVisualIndex(), SOLO_IDLE);
     EXPECT_EQ(r->getAnimPlayer()->getAnimID(), data().getSoloAnim(SOLO_IDLE)->animId);
-    ReferenceCountedPointer<GameObjectRunner> ghostLike(new GameObjectRunner(nullptr, 2));
+    ReferenceCountedPointer<GameObjectRunner> ghostLike(new GameObjectRunner(&m_stage.map(), 2));
     ghostLike->setVisualAssets(content::demo::MODEL_GHOST, 0);
     EXPECT_EQ(ghostLike->getVisualIndex(), 0);
     EXPECT_EQ(ghostLike->getAnimPlayer()->getAnimID(), -1);  // visual (0, 0) was current
@@ -229,7 +229,7 @@ TEST_F(GameObjectRunnerTest, AFinishedAnimationReportsItselfEveryFrame) {
 }
 
 TEST_F(GameObjectRunnerTest, OriginVisualsMoveTheRunnerByTheirRootMotion) {
-    ReferenceCountedPointer<TestRunner> r = new TestRunner(nullptr, 3, 1, 0, true);
+    ReferenceCountedPointer<TestRunner> r = new TestRunner(&m_stage.map(), 3, 1, 0, true);
     r->setFacingDir(GameObjectRunner::FACING_LEFT);
     MathVector overall;
     r->calculateOffsetAnimationOverallOffset(ORIGIN_CLAMBER_FULL, overall);
@@ -255,7 +255,7 @@ TEST_F(GameObjectRunnerTest, OriginVisualsMoveTheRunnerByTheirRootMotion) {
 }
 
 TEST_F(GameObjectRunnerTest, ARequestedRiseStretchesTheRootMotion) {
-    ReferenceCountedPointer<TestRunner> r = new TestRunner(nullptr, 0, 0, 0, true);
+    ReferenceCountedPointer<TestRunner> r = new TestRunner(&m_stage.map(), 0, 0, 0, true);
     r->setOffsetVisual(ORIGIN_CLAMBER_FULL, 2.0f);
     EXPECT_FLOAT_EQ(r->m_originYScale, 2.0f);
     int const duration = r->getVisualDuration(1, ORIGIN_CLAMBER_FULL);
@@ -273,6 +273,7 @@ TEST_F(GameObjectRunnerTest, ARequestedRiseStretchesTheRootMotion) {
 
 TEST_F(GameObjectRunnerTest, RootMotionNeverRunsIntoTheLevel) {
     SyloMap map;
+    m_stage.attach(map);
     // A wall just ahead, in the way of the clamber's path onto the ledge.
     ASSERT_TRUE(testsupport::setSolidShapes(map, {testsupport::levelBox(0.6f, 0.5f, 2.0f, 3.0f)}));
     ReferenceCountedPointer<TestRunner> r = new TestRunner(&map, 0, 0, 0, true);
@@ -287,7 +288,7 @@ TEST_F(GameObjectRunnerTest, RootMotionNeverRunsIntoTheLevel) {
 }
 
 TEST_F(GameObjectRunnerTest, WithoutAnOriginNodeOriginVisualsPlayInPlace) {
-    ReferenceCountedPointer<TestRunner> r = new TestRunner(nullptr, 5, 2, 0, false);
+    ReferenceCountedPointer<TestRunner> r = new TestRunner(&m_stage.map(), 5, 2, 0, false);
     r->setVisual(GameObjectRunner::VISUAL_ORIGIN, ORIGIN_CLAMBER_FULL);
     EXPECT_TRUE(r->isInOriginAnimation());
     int const duration = r->getVisualDuration(1, ORIGIN_CLAMBER_FULL);

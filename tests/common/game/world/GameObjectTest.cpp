@@ -1,5 +1,6 @@
 #include "game/world/GameObject.h"
 
+#include "game/SceneGame.h"
 #include "game/world/CollShape.h"
 #include "game/world/GameObjectCulledGraphic.h"
 #include "game/world/MathFrustum.h"
@@ -56,6 +57,8 @@ protected:
     ReferenceCountedPointer<Probe> probe(int type, MathVector const& p = MathVector()) {
         return new Probe(&m_map, type, p);
     }
+
+    GameObjectTest() { m_objects.attach(m_map); }
 
     testsupport::WorldObjects m_objects;
     SyloMap m_map;
@@ -258,7 +261,7 @@ TEST_F(GameObjectTest, DestructionTakesTheNodeOutOfTheScene) {
 }
 
 TEST_F(GameObjectTest, TheSceneGivesPlayersToItsScreens) {
-    SceneGame& scene = m_objects.scene();
+    SceneGame scene(&m_objects.engine());
     ReferenceCountedPointer<Probe> first = probe(PLAYER_TYPE);
     ReferenceCountedPointer<Probe> second = probe(SECOND_PLAYER_TYPE);
     EXPECT_EQ(scene.getSinglePlayerObject(), nullptr);

@@ -75,7 +75,7 @@ TEST_F(GhostFileTest, ARecordingWrittenAndReadBackKeepsItsKeyframes) {
     add(120, 5, 3.25f, 0.25f, GameObjectRunner::hashVisual(1, 3, 0), -1);
     add(70000, -7, 0, 0, 0, 0);  // longer than a u16: its low 16 bits are kept
     midp::ReferenceCountedPointer<midp::String> name(new midp::String("lastGhostAnimation"));
-    m_recorder->write(name);
+    m_recorder->write(name, m_engine.getLevelServices());
     std::vector<uint8_t> const bytes = fileBytes(m_folders, "lastGhostAnimation");
     ASSERT_EQ(bytes.size(), 5u + 18u + 20u * 3u);
 
@@ -106,14 +106,15 @@ TEST_F(GhostFileTest, TheLevelGhostIsNamedByTheLevelIndex) {
     for (Case const c : {Case{7, "GhostS07"}, Case{12, "GhostS12"}, Case{0, "GhostS00"},
                          Case{99, "GhostS99"}, Case{100, "GhostS--"}, Case{-1, "GhostS--"}}) {
         AppEngine::getLevelData()->setCurrentLevelByIndex(LevelData::MODE_SPEED_RUN, c.level);
-        EXPECT_STREQ(GhostAnimation::getCurrentLevelGhostFilename(), c.name);
+        EXPECT_STREQ(GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData()),
+                     c.name);
     }
     AppEngine::getLevelData()->setCurrentLevelByIndex(LevelData::MODE_SPEED_RUN, 7);
     add(0, 1, 1, 1, 8, 0);
-    m_recorder->write(nullptr);
+    m_recorder->write(nullptr, m_engine.getLevelServices());
     EXPECT_EQ(fileBytes(m_folders, "GhostS07").size(), 23u);
     ReferenceCountedPointer<GhostAnimationPlayback> playback(
-        GhostAnimationPlayback::createForCurrentLevel());
+        GhostAnimationPlayback::createForCurrentLevel(AppEngine::getLevelData()));
     ASSERT_NE(playback, nullptr);
     EXPECT_EQ(playback->getKeyframeNum(), 1);
     EXPECT_EQ(GhostAnimationPlayback::createFromChallenge(), nullptr);
@@ -122,15 +123,15 @@ TEST_F(GhostFileTest, TheLevelGhostIsNamedByTheLevelIndex) {
 TEST_F(GhostFileTest, NothingIsWrittenWhileStorageIsFullOrWithoutKeyframes) {
     midp::ReferenceCountedPointer<midp::String> name(new midp::String("ChallengeGhost"));
     testsupport::writeDocument(m_folders, "ChallengeGhost", content::writeGhostFile({{}}));
-    m_recorder->write(name);
+    m_recorder->write(name, m_engine.getLevelServices());
     EXPECT_EQ(fileBytes(m_folders, "ChallengeGhost").size(), 23u);  // the old file stays
     add(0, 5, 5, 5, 8, 0);
     add(40, 6, 5, 5, 8, 0);
     m_engine.setStorageFull(true);
-    m_recorder->write(name);
+    m_recorder->write(name, m_engine.getLevelServices());
     EXPECT_EQ(fileBytes(m_folders, "ChallengeGhost").size(), 23u);
     m_engine.setStorageFull(false);
-    m_recorder->write(name);
+    m_recorder->write(name, m_engine.getLevelServices());
     EXPECT_EQ(fileBytes(m_folders, "ChallengeGhost").size(), 43u);
     m_recorder->reset();
     EXPECT_EQ(m_recorder->getKeyframeNum(), 0);
@@ -186,15 +187,15 @@ TEST(GhostFile, DamagedFilesAreRefusedBeforeAnythingIsReadPastThem) {
 class GhostRunnerTest : public testing::Test {
 protected:
     GhostRunnerTest() {
-        m_player = new GameObject(nullptr, 0, 0, 0, 0);
-        m_stage.scene().addPlayerObject(m_player);
+        m_player = new GameObject(&m_stage.map(), 0, 0, 0, 0);
+        m_stage.host().addPlayerObject(m_player);
     }
 
     ReferenceCountedPointer<GameObjectGhost> ghost(std::vector<content::GhostFrame> const& frames) {
         ReferenceCountedPointer<GhostAnimationPlayback> playback(
             readBytes(content::writeGhostFile(frames)));
         EXPECT_NE(playback, nullptr);
-        ReferenceCountedPointer<GameObjectGhost> g(new GameObjectGhost(nullptr, playback));
+        ReferenceCountedPointer<GameObjectGhost> g(new GameObjectGhost(&m_stage.map(), playback));
         g->resetLevel();
         return g;
     }
@@ -282,10 +283,10 @@ TEST_F(GhostRunnerTest, AGhostThatNeverLeavesThePlayerShowsOnlyInItsLastSecond) 
 TEST_F(GhostRunnerTest, AResetReturnsToTheFirstKeyframeHiddenAndTheRaceStartHoldsIt) {
     ReferenceCountedPointer<GameObjectGhost> g =
         ghost({{0, {1, 1, 0}, READY_LEFT, 0}, {1000, {5, 1, 0}, RUN_RIGHT, 0}});
-    m_stage.scene().setState(SceneGame::STATE_RACE_START);
+    m_stage.host().setState(SceneGame::STATE_RACE_START);
     g->update(500);
     EXPECT_EQ(g->getKeyframeTime(), 0);
-    m_stage.scene().setState(0);
+    m_stage.host().setState(0);
     g->update(1200);
     EXPECT_EQ(g->getKeyframeIndex(), 1);
     g->checkpointActivated();

@@ -32,6 +32,8 @@ protected:
         return 0;
     }
 
+    LevelObjectsTest() { m_objects.attach(m_map); }
+
     testsupport::WorldObjects m_objects;
     SyloMap m_map;
 };

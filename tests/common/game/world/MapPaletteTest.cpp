@@ -15,12 +15,13 @@ namespace piece = testsupport::piece;
 class MapPaletteTest : public testing::Test {
 protected:
     ModelSet const* modelSet() { return m_world.engine().getLevelData()->getModelSet(0); }
+    LevelServices const& services() { return m_world.map().getServices(); }
 
     LevelWorld m_world;
 };
 
 TEST_F(MapPaletteTest, GivesItsOwnNodesAndIndependentCopies) {
-    MapPalette palette(testsupport::TEST_PALETTE_RESOURCE, modelSet());
+    MapPalette palette(services(), testsupport::TEST_PALETTE_RESOURCE, modelSet());
     ASSERT_TRUE(palette.isLoaded());
     m3g::Node* own = palette.getNode(piece::BLOCK);
     ASSERT_NE(own, nullptr);
@@ -44,7 +45,7 @@ TEST_F(MapPaletteTest, GivesItsOwnNodesAndIndependentCopies) {
 TEST_F(MapPaletteTest, NodesOutliveThePalette) {
     midp::ReferenceCountedPointer<m3g::Node> kept;
     {
-        MapPalette palette(testsupport::TEST_PALETTE_RESOURCE, modelSet());
+        MapPalette palette(services(), testsupport::TEST_PALETTE_RESOURCE, modelSet());
         kept = palette.getNode(piece::CHECKPOINT);
     }
     ASSERT_NE(kept, nullptr);
@@ -52,11 +53,11 @@ TEST_F(MapPaletteTest, NodesOutliveThePalette) {
 }
 
 TEST_F(MapPaletteTest, MissingUserIdsAndFilesGiveNothing) {
-    MapPalette palette(testsupport::TEST_PALETTE_RESOURCE, modelSet());
+    MapPalette palette(services(), testsupport::TEST_PALETTE_RESOURCE, modelSet());
     EXPECT_EQ(palette.getNode(4242), nullptr);
     EXPECT_EQ(palette.createUniqueNode(4242), nullptr);
 
-    MapPalette missing(7, modelSet());  // nobody wrote "palette_chapter_01_02.m3g"
+    MapPalette missing(services(), 7, modelSet());  // nobody wrote "palette_chapter_01_02.m3g"
     EXPECT_FALSE(missing.isLoaded());
     EXPECT_EQ(missing.getNode(piece::BLOCK), nullptr);
 
@@ -66,7 +67,7 @@ TEST_F(MapPaletteTest, MissingUserIdsAndFilesGiveNothing) {
     content::SceneWriter::Output const file = writer.write();
     ASSERT_TRUE(file);
     testsupport::writeBundleResource(m_world.folders(), 8, file.bytes);
-    MapPalette notANode(8, modelSet());
+    MapPalette notANode(services(), 8, modelSet());
     EXPECT_FALSE(notANode.isLoaded());
 }
 

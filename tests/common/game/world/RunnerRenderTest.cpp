@@ -28,13 +28,13 @@ constexpr int JUMP_MS = 16 * 40;
 class RunnerRenderTest : public testing::Test {
 protected:
     RunnerRenderTest() {
-        m_runner = new GameObjectRunner(nullptr, 0, 0, 0, 0);
+        m_runner = new GameObjectRunner(&m_stage.map(), 0, 0, 0, 0);
         m_runner->setVisualAssets(content::demo::MODEL_VESSA_MIDDAY, 0);
         // As the player wears her: without the rivals' hood and mask.
         M3GAssets::orphanNode(m3g::m3g_cast<m3g::Node>(m_runner->getObjectNode()->find(103)));
         M3GAssets::orphanNode(m3g::m3g_cast<m3g::Node>(m_runner->getObjectNode()->find(104)));
         m_runner->setFacingDir(GameObjectRunner::FACING_RIGHT);
-        m_camera = new GameCamera(false);
+        m_camera = new GameCamera(false, m_stage.engine().getLevelServices(), &m_stage.host());
         m_camera->setM3GCamera(m_stage.camera());
         m_camera->setClipping(1, 100);
         m_camera->startSmoothTracking(m_runner, true);

@@ -34,8 +34,9 @@ protected:
         ASSERT_TRUE(sounds().loadData());
         m_music = new BGMusic(sounds());
         m_objects.engine().setBGMusic(m_music);
+        m_objects.attach(m_map);
         m_player = new GameObject(&m_map, PLAYER_TYPE, 0, 0, 0);
-        m_objects.scene().addPlayerObject(m_player);
+        m_objects.host().addPlayerObject(m_player);
     }
 
     void TearDown() override { m_objects.engine().setBGMusic(nullptr); }
@@ -73,7 +74,7 @@ TEST_F(SoundObjectsTest, AMusicCueSwitchesTheMusicOnceWhenThePlayerComesNear) {
 }
 
 TEST_F(SoundObjectsTest, WithoutASinglePlayerCuesAndOneShotsStayQuiet) {
-    m_objects.scene().setNumGameScreens(2);
+    m_objects.host().setNumGameScreens(2);
     ReferenceCountedPointer<GameObjectMusicCue> cue =
         new GameObjectMusicCue(&m_map, MUSIC, 0, 0, 0);
     ReferenceCountedPointer<GameObjectSoundOneShot> shot =

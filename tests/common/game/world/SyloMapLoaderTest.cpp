@@ -126,7 +126,7 @@ TEST(SyloMapLoader, RoundTripBuildsEveryRecordKind) {
     EXPECT_EQ(map.getNumCollectablesTotal(), 1);
     EXPECT_EQ(map.getCollectableList().elementAt(0), built[3].object);
     ASSERT_EQ(map.getPlayers().size(), 1);
-    EXPECT_EQ(level.world.scene().getSinglePlayerObject(), built[9].object);
+    EXPECT_EQ(level.world.host().getSinglePlayerObject(), built[9].object);
     EXPECT_TRUE(built[0].object->isStatic());
     EXPECT_FALSE(map.isLoading());
 }

@@ -106,7 +106,7 @@ TEST(SyloMapObjects, ObjectsAreFiledByTheirTypesFlagsAndGroup) {
         EXPECT_EQ(holds(map.getDynamicObjects(), o), !c.collectable);
         EXPECT_FALSE(o->isStatic());
     }
-    EXPECT_EQ(world.scene().getSinglePlayerObject(), map.getPlayers().elementAt(0));
+    EXPECT_EQ(world.host().getSinglePlayerObject(), map.getPlayers().elementAt(0));
     // Ids in filing order; an object that has one keeps it.
     EXPECT_EQ(map.getDynamicObjects().elementAt(0)->getID(), 0);
     EXPECT_EQ(map.getNextObjectId(), 5);
@@ -197,7 +197,7 @@ struct BagLevel {
         SyloMap& map = world.map();
         for (int i = 0; i < map.getNumCollectablesTotal(); ++i)
             bags.push_back(map.getCollectableList().elementAt(i));
-        player = GameObjectPlayer::fromObject(world.scene().getPlayerObject(0));
+        player = GameObjectPlayer::fromObject(world.host().getPlayerObject(0));
     }
 
     LevelWorld world;
@@ -289,7 +289,7 @@ TEST(SyloMapCulling, GraphicsAreCulledPerScreenAndTheOwnPlayerNever) {
     midp::ReferenceCountedPointer<ProbePlayer> player(new ProbePlayer(&map, 0, 500, true));
     map.addObject(player);
     map.addCullObject(player->getObjectNodeCull());
-    ASSERT_EQ(world.scene().getPlayerObject(0), player.get());
+    ASSERT_EQ(world.host().getPlayerObject(0), player.get());
     m3g::Node* body = player->getObjectNode();
     map.updateObjectCulling(1, view);
     EXPECT_FALSE(body->isRenderingEnabled());

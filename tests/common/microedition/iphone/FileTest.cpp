@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <iterator>
 
@@ -208,6 +210,7 @@ TEST(FileOutputStream, FailedReplaceIsReportedAndLeavesNoTemporaryFile) {
     // A folder where the save file should go: the final rename cannot replace it.
     std::string const path = dir.write("taken/inside", "x");
     std::string const target = dir.path() + "/taken";
+    uint64_t const failures = midp::FileOutputStreamIPhone::failedSaveCount();
     {
         ReferenceCountedPointer<midp::FileOutputStreamIPhone> out(
             new midp::FileOutputStreamIPhone(str(target)));
@@ -217,4 +220,35 @@ TEST(FileOutputStream, FailedReplaceIsReportedAndLeavesNoTemporaryFile) {
     }
     EXPECT_EQ(readFile(path), "x");
     EXPECT_EQ(entriesIn(dir.path()), 1);
+    EXPECT_EQ(midp::FileOutputStreamIPhone::failedSaveCount(), failures + 1);
+}
+
+TEST(FileOutputStream, ADocumentsFolderThatCannotHoldFilesCountsAFailedSave) {
+    testsupport::GameFolders folders;
+    // A file where the folder should be: no one, not even root, can create files under it.
+    std::string const blocker = folders.documents().write("blocker", "x");
+    platform::setFolders(
+        {folders.bundle().path(), blocker + "/Documents", folders.caches().path()});
+    uint64_t failures = midp::FileOutputStreamIPhone::failedSaveCount();
+    EXPECT_EQ(midp::OutputStream::getResourceAsStream(str("gamesett")), nullptr);
+    EXPECT_EQ(midp::FileOutputStreamIPhone::failedSaveCount(), ++failures);
+    // A read-only folder refuses it too, for anyone but root (whom permissions do not stop).
+    if (::geteuid() != 0) {
+        std::string const readOnly = folders.documents().path() + "/readonly";
+        std::filesystem::create_directory(readOnly);
+        std::filesystem::permissions(
+            readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        platform::setFolders({folders.bundle().path(), readOnly, folders.caches().path()});
+        EXPECT_EQ(midp::OutputStream::getResourceAsStream(str("gamesett")), nullptr);
+        EXPECT_EQ(midp::FileOutputStreamIPhone::failedSaveCount(), ++failures);
+        std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+    }
+    // A save that works counts nothing.
+    platform::setFolders(
+        {folders.bundle().path(), folders.documents().path(), folders.caches().path()});
+    ReferenceCountedPointer<midp::OutputStream> out(
+        midp::OutputStream::getResourceAsStream(str("gamesett")));
+    ASSERT_NE(out.get(), nullptr);
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(midp::FileOutputStreamIPhone::failedSaveCount(), failures);
 }

@@ -1,6 +1,7 @@
 // Images that download themselves from a loopback server: pictures, failures, the result
 // hand-over, and an image whose download ends before anyone has held it.
 #include "microedition/iphone/WebImage.h"
+#include "support/Eventually.h"
 #include "support/ImageFiles.h"
 #include "support/ImageProbe.h"
 #include "support/LoopbackServer.h"
@@ -14,21 +15,19 @@
 
 using midp::ReferenceCountedPointer;
 using midp::WebImage;
+using testsupport::eventually;
 using testsupport::gradientPicture;
 using testsupport::LoopbackServer;
 using testsupport::str;
 
 namespace {
 
+// A generous bound for a download on the loopback peer.
+constexpr auto DOWNLOAD_WAIT = std::chrono::seconds(20);
+
 // Polls the result the way the frame thread does; false when it never finishes.
 bool waitUntilFinished(WebImage& image) {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (image.GetResult() != WebImage::FINISHED) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return eventually([&] { return image.GetResult() == WebImage::FINISHED; }, DOWNLOAD_WAIT);
 }
 
 std::string bytes(std::vector<uint8_t> const& file) {
@@ -105,10 +104,7 @@ TEST(WebImage, ResultStaysLoadingUntilTheDownloadEnds) {
 TEST(WebImage, DownloadEndingBeforeAnyoneHoldsTheImageLeavesItToTheCaller) {
     // A refused scheme ends the download at once, racing the caller for the first hold.
     WebImage* const image = new WebImage(str("ftp://127.0.0.1/a.png"));
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (image->getRefCount() != 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    eventually([&] { return image->getRefCount() == 0; }, DOWNLOAD_WAIT);
     // The download has let go; the image is still the caller's to take.
     EXPECT_EQ(image->getRefCount(), 0);
     ReferenceCountedPointer<WebImage> held(image);
@@ -125,10 +121,7 @@ TEST(WebImage, HoldingTheImageJustAsItsDownloadEndsKeepsItAlive) {
         while (image->GetResult() != WebImage::FINISHED) {
         }
         ReferenceCountedPointer<WebImage> held(image);
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (held->getRefCount() != 1 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-        }
+        eventually([&] { return held->getRefCount() == 1; }, DOWNLOAD_WAIT);
         ASSERT_EQ(held->getRefCount(), 1) << "round " << round;
     }
 }

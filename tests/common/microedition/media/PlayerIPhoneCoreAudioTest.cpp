@@ -1,6 +1,7 @@
 #include "microedition/media/iphone/PlayerIPhoneCoreAudio.h"
 
 #include "support/AudioFiles.h"
+#include "support/Eventually.h"
 #include "support/FakeAudioFile.h"
 #include "support/RecordingPlayerListener.h"
 #include "support/Strings.h"
@@ -16,10 +17,14 @@ using midp::Player;
 using midp::PlayerIPhoneCoreAudio;
 using midp::ReferenceCountedPointer;
 using platform::audio::StreamDescription;
+using testsupport::eventually;
 using testsupport::RecordingPlayerListener;
 using testsupport::Tone;
 
 namespace {
+
+// A generous bound for what the player's own threads do.
+constexpr auto PLAYER_WAIT = std::chrono::seconds(10);
 
 StreamDescription constantRate(double rate, uint32_t framesPerPacket, uint32_t bytesPerPacket) {
     StreamDescription format;
@@ -90,13 +95,6 @@ protected:
         return listener;
     }
 
-    template <typename Pred>
-    static bool eventually(Pred pred) {
-        for (int i = 0; i < 5000 && !pred(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return pred();
-    }
-
     testsupport::TempDir m_dir;
     int m_files = 0;
 };
@@ -134,8 +132,8 @@ TEST_F(StreamedPlayer, ANegativeLoopCountRepeatsUntilStopped) {
     auto events = listen(music);
     music->setLoopCount(-1);
     music->start();
-    ASSERT_TRUE(
-        eventually([&] { return music->getAudioQueue()->framesPlayed() > 5 * fileFrames; }));
+    ASSERT_TRUE(eventually([&] { return music->getAudioQueue()->framesPlayed() > 5 * fileFrames; },
+                           PLAYER_WAIT));
     music->stop();
     EXPECT_EQ(music->getState(), Player::PREFETCHED);
     EXPECT_TRUE(music->getAudioQueue()->isPaused());
@@ -151,7 +149,7 @@ TEST_F(StreamedPlayer, MediaTimeRunsFromTheQueueAndKeepsLongOffsets) {
     EXPECT_EQ(music->getMediaTime(), -1);
     music->setLoopCount(-1);
     music->start();
-    ASSERT_TRUE(eventually([&] { return music->getMediaTime() >= 0; }));
+    ASSERT_TRUE(eventually([&] { return music->getMediaTime() >= 0; }, PLAYER_WAIT));
     long long const fortyMinutes = 40LL * 60 * 1000000;
     EXPECT_GE(music->setMediaTime(fortyMinutes), fortyMinutes);
     EXPECT_GE(music->getMediaTime(), fortyMinutes);
@@ -217,7 +215,7 @@ TEST_F(StreamedPlayer, ClosingWhileAnotherThreadStartsIsSafe) {
         music->setLoopCount(-1);
         music->prefetch();
         std::thread starter([&] { music->start(); });
-        ASSERT_TRUE(eventually([&] { return music->getState() == Player::STARTED; }));
+        ASSERT_TRUE(eventually([&] { return music->getState() == Player::STARTED; }, PLAYER_WAIT));
         std::this_thread::sleep_for(std::chrono::milliseconds(round * 4));
         music->close();
         starter.join();
