@@ -1,6 +1,7 @@
 // The leaderboard fake as the leaderboard client's tests and the game's online tests meet it:
-// temporary bundle, documents and user-defaults folders, an Info.plist whose "PylonURL" points
-// at the fake (on an ephemeral port), and helpers for the players and sessions a case needs.
+// temporary bundle, documents and user-defaults folders (or the test's own bundle and
+// documents), an Info.plist whose "PylonURL" points at the fake (on an ephemeral port), and
+// helpers for the players and sessions a case needs.
 // Requests are waited for by joining their worker, never by sleeping.
 #pragma once
 
@@ -12,7 +13,10 @@
 #include "support/GameFolders.h"
 #include "support/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace testsupport {
@@ -28,6 +32,10 @@ public:
     // urlSuffix is appended to the fake's address for "PylonURL" ("/" or "//" to test the
     // trailing-slash rule).
     explicit PylonPeer(std::string const& urlSuffix = "");
+    // Over the test's folders: their bundle's Info.plist keeps its other keys. A bundle folder
+    // that links to a shared bundle (the build's demo bundle) becomes a folder of links to its
+    // files first, so that the shared Info.plist is never written.
+    explicit PylonPeer(GameFolders const& folders);
     ~PylonPeer();
 
     peers::LeaderboardFake& fake() { return m_fake; }
@@ -50,12 +58,35 @@ public:
     std::vector<testsupport::PeerRequest> requestsTo(std::string const& pathPrefix) const;
 
 private:
-    GameFolders m_folders;
+    std::unique_ptr<GameFolders> m_ownFolders;
+    GameFolders const* m_folders;
     TempDir m_defaults;
+    std::string m_previousDefaults;
     peers::Outbox m_outbox;
     peers::LeaderboardFake m_fake;
     std::string m_url;
 };
+
+// How the tests hold requests, as the game does.
+template <typename T>
+using Held = midp::SafeReferenceCountedPointer<T>;
+
+// A case with this device's player ("Runner") known to the fake and signed in.
+class SignedInPylon : public ::testing::Test {
+protected:
+    void SetUp() override {
+        player = peer.addDevicePlayer("Runner");
+        token = peer.session(player);
+    }
+    Pylon::Token* session() { return token.unsafeGetWrappedPointer(); }
+
+    PylonPeer peer;
+    std::string player;
+    Held<Pylon::Token> token;
+};
+
+// The value of the body line "key=value" of a request the game sent; empty when absent.
+std::string bodyValue(PeerRequest const& request, std::string const& key);
 
 // Joins the request's worker and returns its final result.
 template <typename T>

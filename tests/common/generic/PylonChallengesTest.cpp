@@ -18,14 +18,12 @@ using testsupport::finished;
 using testsupport::Knobs;
 using testsupport::PylonPeer;
 
-template <typename T>
-using Held = midp::SafeReferenceCountedPointer<T>;
+using testsupport::Held;
 
-class PylonChallenges : public ::testing::Test {
+class PylonChallenges : public testsupport::SignedInPylon {
 protected:
     void SetUp() override {
-        player = peer.addDevicePlayer("Runner");
-        token = peer.session(player);
+        SignedInPylon::SetUp();
         rival = peer.addPlayer("Rival");
     }
     Held<Pylon::PostChallenge> send(std::string const& comment, std::vector<uint8_t> const& data) {
@@ -38,10 +36,7 @@ protected:
             new Pylon::GetChallenge(token.unsafeGetWrappedPointer(), player, id));
     }
 
-    PylonPeer peer;
-    std::string player;
     std::string rival;
-    Held<Pylon::Token> token;
 };
 
 TEST_F(PylonChallenges, ASentChallengeCarriesCommentValueAndGhostInOrder) {

@@ -17,28 +17,18 @@ using testsupport::Knobs;
 using testsupport::PeerError;
 using testsupport::PylonPeer;
 
-template <typename T>
-using Held = midp::SafeReferenceCountedPointer<T>;
+using testsupport::Held;
 
 constexpr char BOARD[] = "highscore_level1";
 
-class PylonLeaderboards : public ::testing::Test {
+class PylonLeaderboards : public testsupport::SignedInPylon {
 protected:
-    void SetUp() override {
-        player = peer.addDevicePlayer("Runner");
-        token = peer.session(player);
-    }
     // A rival with a social id and a value on the board.
     std::string rival(std::string const& name, std::string const& socialId, int32_t value) {
         std::string const id = peer.addPlayer(name, socialId);
         peer.fake().setStat(id, BOARD, value);
         return id;
     }
-    Pylon::Token* session() { return token.unsafeGetWrappedPointer(); }
-
-    PylonPeer peer;
-    std::string player;
-    Held<Pylon::Token> token;
 };
 
 TEST_F(PylonLeaderboards, TheTopBoardHoldsTheBest29BestFirst) {

@@ -23,8 +23,7 @@ using testsupport::Knobs;
 using testsupport::PeerError;
 using testsupport::PylonPeer;
 
-template <typename T>
-using Held = midp::SafeReferenceCountedPointer<T>;
+using testsupport::Held;
 
 // A raw HTTP reply with a 200 status and that XML body.
 std::string rawReply(std::string const& body, int status = 200) {

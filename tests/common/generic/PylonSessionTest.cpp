@@ -24,8 +24,7 @@ using testsupport::PeerError;
 using testsupport::PylonClock;
 using testsupport::PylonPeer;
 
-template <typename T>
-using Held = midp::SafeReferenceCountedPointer<T>;
+using testsupport::Held;
 
 std::string rawReply(std::string const& body) {
     return "HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: " +

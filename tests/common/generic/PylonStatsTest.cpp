@@ -19,24 +19,15 @@ using testsupport::Knobs;
 using testsupport::PeerError;
 using testsupport::PylonPeer;
 
-template <typename T>
-using Held = midp::SafeReferenceCountedPointer<T>;
+using testsupport::Held;
 
-class PylonStats : public ::testing::Test {
+class PylonStats : public testsupport::SignedInPylon {
 protected:
-    void SetUp() override {
-        player = peer.addDevicePlayer("Runner");
-        token = peer.session(player);
-    }
     Held<Pylon::PostStatRequest> post(int32_t value, std::vector<uint8_t> const& data) {
         return Held<Pylon::PostStatRequest>(
             new Pylon::PostStatRequest(token.unsafeGetWrappedPointer(), player, "highscore_level1",
                                        value, static_cast<int32_t>(data.size()), data.data()));
     }
-
-    PylonPeer peer;
-    std::string player;
-    Held<Pylon::Token> token;
 };
 
 TEST_F(PylonStats, AnUploadSendsItsDataValueAndChecksumInTheSession) {

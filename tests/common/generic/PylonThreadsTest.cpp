@@ -19,8 +19,7 @@ using Pylon::RESULT_RUNNING;
 using testsupport::finished;
 using testsupport::PylonPeer;
 
-template <typename T>
-using Held = midp::SafeReferenceCountedPointer<T>;
+using testsupport::Held;
 
 TEST(PylonThreads, WorkersFillTheCachesWhileTheGameThreadReadsHandles) {
     PylonPeer peer;
