@@ -438,13 +438,13 @@ TEST_F(SceneGameUpload, ATokenThatHasLapsedIsFetchedAgainBeforeThePost) {
     peer->fake().setSessionLifetime(86400);
     waitFor(SceneGame::WAIT_STAT_POST);
     EXPECT_EQ(scene->getWaitMessage(), SceneGame::TEXT_TIME_POSTED);
-    // Looked up, the same token fetched again (the third), the post in the new session, then
-    // the token renewed in the background (the fourth).
+    // Looked up, the same token fetched again (the third) before the post; the fourth renews
+    // it in the background once the post has started.
     std::vector<testsupport::PeerRequest> const sent = peer->fake().requests();
     ASSERT_GE(sent.size(), 5u);
     EXPECT_EQ(sent[2].path, "/users");
     EXPECT_EQ(sent[3].path, "/users/4711/token");
-    EXPECT_EQ(sent[4].path, POSTS);
+    EXPECT_EQ(peer->requestsTo(POSTS).size(), 1u);
     EXPECT_TRUE(framesUntil([&] { return peer->requestsTo("/users/4711/token").size() == 4; }));
 }
 
