@@ -37,12 +37,12 @@ run: build
 
 # ThreadSanitizer tree: the media tests (players, audio queue, movie layer), which run their
 # own threads, a headless start-up of the game (main, frame and loading threads, the media
-# tick) and the game played from launch to the end of the story (loading, music and media
-# threads); kept out of `make test`.
+# tick), the game played from launch to the end of the story (loading, music and media
+# threads) and the leaderboard client's workers beside the game thread; kept out of `make test`.
 tsan: deps
 	@cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_TSAN=ON >/dev/null
-	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media test_end_to_end skyvault
-	@cd $(TSAN_DIR) && ctest -L 'media|program' --output-on-failure -j $(JOBS) --timeout 300
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media test_end_to_end test_online_threads skyvault
+	@cd $(TSAN_DIR) && ctest -L 'media|program|online' --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
 	@for b in $(REL_DIR)/bench/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_counters_tabular=true || exit 1; done

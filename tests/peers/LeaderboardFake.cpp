@@ -314,6 +314,26 @@ void LeaderboardFake::setStat(std::string const& userId, std::string const& stat
     stat->updated = timestamp();
 }
 
+std::string LeaderboardFake::addChallenge(std::string const& challenger,
+                                          std::string const& challengedTo,
+                                          std::string const& statTypeCode, int32_t value,
+                                          std::string gamedata) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::string const id = newId();
+    m_challenges[id] = {id, challenger, challengedTo, value, statTypeCode, "", std::move(gamedata)};
+    return id;
+}
+
+std::optional<std::string> LeaderboardFake::statId(std::string const& userId,
+                                                   std::string const& statTypeCode) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (auto const& [id, stat] : m_stats) {
+        if (stat.userId == userId && stat.statTypeCode == statTypeCode)
+            return id;
+    }
+    return std::nullopt;
+}
+
 std::optional<int32_t> LeaderboardFake::statValue(std::string const& userId,
                                                   std::string const& statTypeCode) const {
     std::lock_guard<std::mutex> hold(m_lock);

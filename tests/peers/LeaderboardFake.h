@@ -42,6 +42,13 @@ public:
                  std::string gamedata = {});
     std::optional<int32_t> statValue(std::string const& userId,
                                      std::string const& statTypeCode) const;
+    // The id of the user's stat of that type (the last piece of its "statURI").
+    std::optional<std::string> statId(std::string const& userId,
+                                      std::string const& statTypeCode) const;
+    // A challenge as if the challenger had sent it (no push is left); returns its id.
+    std::string addChallenge(std::string const& challenger, std::string const& challengedTo,
+                             std::string const& statTypeCode, int32_t value,
+                             std::string gamedata = {});
     // The rivals of the demo levels ("highscore_level1" to 5), with their values and ghosts.
     void seedRivals();
     // How long a session key lasts; a day unless set.

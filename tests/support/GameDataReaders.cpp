@@ -32,6 +32,7 @@
 #include "support/GameDataFixtures.h"
 #include "support/GameFolders.h"
 #include "support/LevelMaps.h"
+#include "support/PylonReplyReaders.h"
 #include "support/QuadManager.h"
 #include "support/TextBundle.h"
 #include "text/LocaleManager.h"
@@ -644,6 +645,15 @@ constexpr GameDataReader READERS[] = {
     {"UserDefaults.plist (binary)", binaryDefaultsSeed, readPropertyList},
     {"SDK exchange reply", sdkReplySeed, readSdkReply},
     {"JSON text", jsonSeed, readJson},
+    {"Pylon Token reply", tokenReplySeed, fuzzReadTokenReply},
+    {"Pylon Resources reply", resourcesReplySeed, fuzzReadTokenReply},
+    {"Pylon User reply", userReplySeed, fuzzReadUserReply},
+    {"Pylon Stat reply", statReplySeed, fuzzReadStatReply},
+    {"Pylon stat list reply", statListReplySeed, fuzzReadStatReply},
+    {"Pylon UserList reply", userListReplySeed, fuzzReadUserListReply},
+    {"Pylon Challenge reply", challengeReplySeed, fuzzReadChallengeReply},
+    {"Base64 text", base64Seed, fuzzReadBase64},
+    {"character references", referencesSeed, fuzzReadReferences},
 };
 
 }  // namespace

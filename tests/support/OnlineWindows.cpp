@@ -3,54 +3,14 @@
 #include "content/BundleBuilder.h"
 #include "content/demo/LevelTable.h"
 #include "microedition/JString.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace testsupport {
-
-std::shared_ptr<Pylon::GetLeaderboardRequest> FakePylonService::requestLeaderboard(
-    Pylon::Token const* token, std::string const& board, int count) {
-    lastSession = token ? std::optional<std::string>(token->getSession()) : std::nullopt;
-    auto request = std::make_shared<Pylon::GetLeaderboardRequest>();
-    leaderboards.push_back({board, count, {}, request});
-    return request;
-}
-
-std::shared_ptr<Pylon::GetLeaderboardRequest> FakePylonService::requestFriendsLeaderboard(
-    Pylon::Token const* token, std::string const& board, std::vector<long long> const& ids) {
-    lastSession = token ? std::optional<std::string>(token->getSession()) : std::nullopt;
-    auto request = std::make_shared<Pylon::GetLeaderboardRequest>();
-    leaderboards.push_back({board, 0, ids, request});
-    return request;
-}
-
-std::shared_ptr<Pylon::GetStatRequest> FakePylonService::requestStat(std::string const& statId,
-                                                                     bool withGameData) {
-    auto request = std::make_shared<Pylon::GetStatRequest>();
-    stats.push_back({statId, withGameData, request});
-    return request;
-}
-
-std::shared_ptr<Pylon::GetUserListRequest> FakePylonService::requestUserList(
-    std::vector<long long> const& ids) {
-    auto request = std::make_shared<Pylon::GetUserListRequest>();
-    userLists.push_back({ids, request});
-    return request;
-}
-
-std::vector<Pylon::GetLeaderboardRequest::Entry> FakePylonService::entries(int count,
-                                                                           int nameless) {
-    std::vector<Pylon::GetLeaderboardRequest::Entry> result;
-    for (int i = 0; i < count; ++i) {
-        std::string const id = "user" + std::to_string(i);
-        bool const noName = nameless > 0 && i % nameless == 0;
-        result.push_back({Pylon::User(id, noName ? "" : "Runner " + std::to_string(i)),
-                          Pylon::Stat("stat" + std::to_string(i), 100000 - 1000 * i)});
-    }
-    return result;
-}
 
 midp::String* ScriptedTextInput::getInputString(midp::String* prompt, int maxLength) {
     midp::ReferenceCountedHardReference const hold(prompt);
@@ -80,10 +40,10 @@ OnlineWindowEngine::OnlineWindowEngine() {
     EXPECT_TRUE(bundle.errors().empty());
     AppEngine& e = engine();
     e.getLevelData()->loadData();
-    Pylon::Service::install(&service);
-    session->complete(Pylon::Token("session"));
-    e.setPylonUserID("42");
-    e.setPylonSessionToken(session);
+    peer.fake().addUser({player, "Player", peer.deviceId(), "", "", ""});
+    session = peer.session(player);
+    e.setPylonUserID(player);
+    e.setPylonSessionToken(session.unsafeGetWrappedPointer());
     e.setGameSceneLink(&game);
     e.setMenuSceneLink(&menu);
     e.setTextInput(&input);
@@ -91,7 +51,6 @@ OnlineWindowEngine::OnlineWindowEngine() {
 
 OnlineWindowEngine::~OnlineWindowEngine() {
     AppEngine& e = engine();
-    Pylon::Service::install(nullptr);
     e.setPylonUserID("");
     e.setPylonSessionToken(nullptr);
     e.setGameSceneLink(nullptr);
@@ -111,6 +70,42 @@ void OnlineWindowEngine::completeStoryLevels(int count) {
 void OnlineWindowEngine::finishFlash() {
     for (int i = 0; i < 200 && store().getButtonEffect()->isAnimating(); ++i)
         store().update(34);
+}
+
+bool OnlineWindowEngine::framesUntil(std::function<bool()> const& condition) {
+    return eventually(
+        [&] {
+            store().update(34);
+            return condition();
+        },
+        std::chrono::seconds(20));
+}
+
+std::vector<std::string> OnlineWindowEngine::seedBoard(std::string const& board, int count,
+                                                       int nameless) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < count; ++i) {
+        bool const noName = nameless > 0 && i % nameless == 0;
+        ids.push_back(peer.addPlayer(noName ? "" : "Runner " + std::to_string(i)));
+        peer.fake().setStat(ids.back(), board, 100000 - 1000 * i);
+    }
+    return ids;
+}
+
+std::string OnlineWindowEngine::statIdOf(std::string const& userId, std::string const& board) {
+    return peer.fake().statId(userId, board).value_or("");
+}
+
+void OnlineWindowEngine::hold(std::string const& route) {
+    Knobs knobs;
+    knobs.hold = true;
+    peer.fake().setKnobs(route, knobs);
+}
+
+void OnlineWindowEngine::fail(std::string const& route) {
+    Knobs knobs;
+    knobs.status = 500;
+    peer.fake().setKnobs(route, knobs);
 }
 
 }  // namespace testsupport

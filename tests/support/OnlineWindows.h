@@ -1,65 +1,23 @@
-// What the tests of the end-of-level, leaderboard and challenge windows share: a leaderboard
-// service that records each request and answers when the test says so, the game and menu
-// scenes as the windows see them (recording what they are told), a text box that gives the
-// test's answers, and an engine over the widgets' bundle with the demo level table, all
-// of them plugged in.
+// What the tests of the end-of-level, leaderboard and challenge windows share: the leaderboard
+// fake (its request log, its knobs, replies held while a test looks at a running request)
+// with the player signed in, the game and menu scenes as the windows see them (recording what
+// they are told), a text box that gives the test's answers, and an engine over the widgets'
+// bundle with the demo level table, all of them plugged in.
 #pragma once
 
 #include "UIWindows/SceneLinks.h"
-#include "game/OnlineServices.h"
-#include "game/OnlineSession.h"
+#include "generic/PylonToken.h"
+#include "support/PylonPeer.h"
 #include "support/WidgetEngine.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace testsupport {
-
-class FakePylonService : public Pylon::Service {
-public:
-    struct LeaderboardCall {
-        std::string board;
-        int count = 0;
-        std::vector<long long> friendIds;
-        std::shared_ptr<Pylon::GetLeaderboardRequest> request;
-    };
-    struct StatCall {
-        std::string statId;
-        bool withGameData = false;
-        std::shared_ptr<Pylon::GetStatRequest> request;
-    };
-    struct UserListCall {
-        std::vector<long long> friendIds;
-        std::shared_ptr<Pylon::GetUserListRequest> request;
-    };
-
-    std::shared_ptr<Pylon::GetLeaderboardRequest> requestLeaderboard(Pylon::Token const* token,
-                                                                     std::string const& board,
-                                                                     int count) override;
-    using Pylon::Service::requestLeaderboard;
-    std::shared_ptr<Pylon::GetStatRequest> requestStat(std::string const& statId,
-                                                       bool withGameData) override;
-    std::shared_ptr<Pylon::GetUserListRequest> requestUserList(
-        std::vector<long long> const& friendIds) override;
-
-    // `count` entries best first: user "user<i>" named "Runner <i>" (no name for every
-    // `nameless`-th when it is above 0), stat "stat<i>" with score 100000 - 1000 * i.
-    static std::vector<Pylon::GetLeaderboardRequest::Entry> entries(int count, int nameless = 0);
-
-    std::vector<LeaderboardCall> leaderboards;
-    std::vector<StatCall> stats;
-    std::vector<UserListCall> userLists;
-    // The session of the last request's token; null for none.
-    std::optional<std::string> lastSession;
-
-protected:
-    std::shared_ptr<Pylon::GetLeaderboardRequest> requestFriendsLeaderboard(
-        Pylon::Token const* token, std::string const& board,
-        std::vector<long long> const& friendIds) override;
-};
 
 class RecordingGameScene : public UI::GameSceneLink {
 public:
@@ -114,10 +72,24 @@ public:
     void completeStoryLevels(int count);
     // Runs the store's frames until its flash ends (bounded).
     void finishFlash();
+    // Runs the store's frames until the condition holds, while the windows' requests run on
+    // their workers (bounded); whether it did.
+    bool framesUntil(std::function<bool()> const& condition);
+
+    // `count` rivals on the board, best first: "Runner <i>" (no name for every `nameless`-th
+    // when it is above 0) with the value 100000 - 1000 * i; their service ids.
+    std::vector<std::string> seedBoard(std::string const& board, int count, int nameless = 0);
+    // The stat id the fake gave the user's value on the board.
+    std::string statIdOf(std::string const& userId, std::string const& board);
+    // Replies of that route wait until release (the request stays running), or fail.
+    void hold(std::string const& route);
+    void fail(std::string const& route);
 
     WidgetEngine widgets;
-    FakePylonService service;
-    std::shared_ptr<Pylon::TokenRequest> session = std::make_shared<Pylon::TokenRequest>("42");
+    PylonPeer peer{widgets.folders()};
+    // The signed-in player and the session.
+    std::string const player = "42";
+    midp::SafeReferenceCountedPointer<Pylon::Token> session;
     RecordingGameScene game;
     RecordingMenuScene menu;
     ScriptedTextInput input;

@@ -122,7 +122,7 @@ ChallengeUserListWindow::ChallengeUserListWindow(ChallengeUserWindow* owner, int
     std::vector<long long> ids;
     if (FBConnection* const friends = connection())
         friends->GetFriendIDs(ids);
-    m_request = Pylon::Service::get()->requestUserList(ids);
+    m_request = new Pylon::GetUserListRequest(std::vector<int64_t>(ids.begin(), ids.end()));
     if (NetworkWaitEffect* const spin = spinner())
         spin->play(x + width / 2, y + height / 2);
 }
@@ -133,14 +133,15 @@ void ChallengeUserListWindow::update(int ms) {
     Window::update(ms);
     if (m_list)
         return;
-    if (m_request && m_request->GetResult() == Pylon::Request::DONE)
+    if (m_request != nullptr && m_request->GetResult() == Pylon::RESULT_DONE)
         userListFinishedLoading();
     else
         midp::Thread::yield();
 }
 
 void ChallengeUserListWindow::userListFinishedLoading() {
-    m_list = new ChallengeUserList(m_owner, m_request->GetUserList(), m_clientWidth - 32);
+    m_list =
+        new ChallengeUserList(m_owner, *m_request.unsafeGetWrappedPointer(), m_clientWidth - 32);
     addElement(m_list);
     if (NetworkWaitEffect* const spin = spinner())
         spin->stop();

@@ -9,7 +9,7 @@
 #include "UIWindows/Button.h"
 #include "UIWindows/Toolkit.h"
 #include "UIWindows/Window.h"
-#include "game/OnlineServices.h"
+#include "generic/PylonLeaderboards.h"
 #include "microedition/Image.h"
 #include "microedition/JString.h"
 #include "microedition/ReferenceCounted.h"
@@ -66,13 +66,15 @@ public:
     void render(midp::Graphics* g, int top, int left) override;
 
     ChallengeUserList* getList() const { return m_list; }
+    // The user list request's result.
+    Pylon::RequestResult getRequestResult() const { return m_request->GetResult(); }
 
 private:
     void userListFinishedLoading();
 
     ChallengeUserWindow* m_owner;
     ChallengeUserList* m_list = nullptr;
-    std::shared_ptr<Pylon::GetUserListRequest> m_request;
+    midp::SafeReferenceCountedPointer<Pylon::GetUserListRequest> m_request;
 };
 
 class ChallengeUserWindow : public Window {

@@ -6,9 +6,9 @@
 #include "UIWindows/WidgetTexts.h"
 #include "UIWindows/WindowStore.h"
 #include "game/LevelData.h"
-#include "game/OnlineSession.h"
 #include "game/world/GhostAnimation.h"
 #include "generic/FBConnection.h"
+#include "generic/PylonToken.h"
 #include "microedition/Graphics.h"
 #include "microedition/OutputStream.h"
 #include "microedition/Thread.h"
@@ -51,12 +51,12 @@ int pylonScoreToTime(long long score, int boardIndex) {
     return app->pylonScoreToTime(clamped, boardIndex);
 }
 
-std::vector<long long> friendIds() {
+std::vector<int64_t> friendIds() {
     std::vector<long long> ids;
     ApplicationLink* const app = application();
     if (FBConnection* const connection = app ? app->getFBConnection() : nullptr)
         connection->GetFriendIDs(ids);
-    return ids;
+    return std::vector<int64_t>(ids.begin(), ids.end());
 }
 
 void stopSpinner() {
@@ -65,7 +65,7 @@ void stopSpinner() {
 }
 
 // The ghost of a picked entry, for the challenge to race against.
-void writeChallengeGhost(std::vector<uint8_t> const& bytes) {
+void writeChallengeGhost(uint8_t const* bytes, int32_t length) {
     ApplicationLink* const app = application();
     if (app && app->storageFull())
         return;
@@ -75,7 +75,7 @@ void writeChallengeGhost(std::vector<uint8_t> const& bytes) {
         midp::OutputStream::getResourceAsStream(name));
     if (!file)
         return;
-    file->write(bytes.data(), static_cast<int>(bytes.size()));
+    file->write(bytes, static_cast<int>(length));
     file->close();
 }
 
@@ -85,18 +85,15 @@ void writeChallengeGhost(std::vector<uint8_t> const& bytes) {
 // One board's rows
 
 LeaderboardList::LeaderboardList(LeaderboardWindow* owner, int boardIndex,
-                                 std::shared_ptr<Pylon::GetLeaderboardRequest> request, int width)
-    : WindowElement(0, 0, width, 0),
-      m_owner(owner),
-      m_boardIndex(boardIndex),
-      m_request(std::move(request)) {
+                                 Pylon::GetLeaderboardRequest* request, int width)
+    : WindowElement(0, 0, width, 0), m_owner(owner), m_boardIndex(boardIndex), m_request(request) {
     cache();
 }
 
 LeaderboardList::~LeaderboardList() = default;
 
 int LeaderboardList::cache() {
-    int const n = m_request ? std::min(MAX_ROWS, m_request->Size()) : 0;
+    int const n = m_request != nullptr ? std::min(MAX_ROWS, m_request->Size()) : 0;
     m_statIds.clear();
     m_height = ROW_HEIGHT * n;
     if (n == 0 || m_width <= 0) {
@@ -110,8 +107,8 @@ int LeaderboardList::cache() {
         g->setClip(0, 0, m_width, m_height);
     for (int i = 0; i < n; ++i) {
         int const y = ROW_HEIGHT * i;
-        Pylon::User const user = m_request->GetUser(i);
-        Pylon::Stat const stat = m_request->GetStat(i);
+        Pylon::User const& user = m_request->GetUser(i);
+        Pylon::Stat const& stat = m_request->GetStat(i);
         m_statIds.push_back(stat.GetStatID());
         if (!g || !text)
             continue;
@@ -154,12 +151,14 @@ void LeaderboardList::render(midp::Graphics* g, int top, int left) {
     }
     if (flash && flash->isAnimating())
         return;
-    if (!m_statRequest || m_statRequest->GetResult() != Pylon::Request::DONE)
+    if (m_statRequest == nullptr || m_statRequest->GetResult() != Pylon::RESULT_DONE)
         return;
-    Pylon::Stat const stat = m_statRequest->GetStat();
-    std::vector<uint8_t> ghost;
-    if (stat.GetDecodedData(ghost) > 0)
-        writeChallengeGhost(ghost);
+    Pylon::Stat const& stat = *m_statRequest.unsafeGetWrappedPointer();
+    void* decoded = nullptr;
+    int32_t const length = stat.GetDecodedData(&decoded);
+    std::unique_ptr<uint8_t[]> const ghost(static_cast<uint8_t*>(decoded));
+    if (length > 0 && ghost)
+        writeChallengeGhost(ghost.get(), length);
     if (LevelData* const levels = levelData())
         levels->setCurrentLevelByIndex(LevelData::MODE_CHALLENGE, m_boardIndex);
     ApplicationLink* const app = application();
@@ -178,7 +177,7 @@ bool LeaderboardList::pointerReleased(int, int y, int) {
     if (row < 0)
         return false;
     m_pickedRow = row;
-    m_statRequest = Pylon::Service::get()->requestStat(m_statIds[static_cast<size_t>(row)], true);
+    m_statRequest = new Pylon::GetStatRequest(m_statIds[static_cast<size_t>(row)], true);
     return true;
 }
 
@@ -240,18 +239,17 @@ void LeaderboardListWindow::SetListIdx(int index, bool friends) {
     Board* const b = board(index, friends);
     if (b && b->list) {
         addElement(b->list);
-    } else if (b && !b->request) {
+    } else if (b && b->request == nullptr) {
         ApplicationLink* const app = application();
-        Pylon::Service* const service = Pylon::Service::get();
         // Signed out, the boards are asked for without a session.
-        bool const signedIn = app && app->IsPylonSessionValid();
-        Pylon::Token const session =
-            signedIn ? app->getPylonSessionToken()->GetToken() : Pylon::Token();
-        Pylon::Token const* const token = signedIn ? &session : nullptr;
+        Pylon::Token* const token =
+            app && app->IsPylonSessionValid() ? app->getPylonSessionToken() : nullptr;
         std::string const name = LeaderboardWindow::boardName(index);
-        b->request = friends
-                         ? service->requestLeaderboard(token, name, friendIds())
-                         : service->requestLeaderboard(token, name, LeaderboardWindow::ENTRY_COUNT);
+        if (friends)
+            b->request = new Pylon::GetLeaderboardRequest(token, name, friendIds());
+        else
+            b->request =
+                new Pylon::GetLeaderboardRequest(token, name, LeaderboardWindow::ENTRY_COUNT);
         if (WindowStore* const store = windowStore())
             store->getNetworkWaitEffect()->play(W / 2, H / 2);
     }
@@ -265,9 +263,9 @@ void LeaderboardListWindow::update(int ms) {
         std::vector<Board>& boards = friends ? m_friendsBoards : m_global;
         for (size_t i = 0; i < boards.size(); ++i) {
             Board const& b = boards[i];
-            if (b.list || !b.request)
+            if (b.list || b.request == nullptr)
                 continue;
-            if (b.request->GetResult() != Pylon::Request::RUNNING) {
+            if (b.request.unsafeGetWrappedPointer()->GetResult() != Pylon::RESULT_RUNNING) {
                 if (friends)
                     friendboardFinishedLoading(static_cast<int>(i));
                 else
@@ -289,11 +287,12 @@ void LeaderboardListWindow::friendboardFinishedLoading(int index) {
 
 void LeaderboardListWindow::finishedLoading(int index, bool friends) {
     Board* const b = board(index, friends);
-    if (!b || !b->request)
+    if (!b || b->request == nullptr)
         return;
     bool const current = index == m_currentIndex && friends == m_friends;
-    if (b->request->GetResult() == Pylon::Request::DONE) {
-        b->list = new LeaderboardList(m_owner, index, b->request, m_clientWidth - 32);
+    if (b->request->GetResult() == Pylon::RESULT_DONE) {
+        b->list = new LeaderboardList(m_owner, index, b->request.unsafeGetWrappedPointer(),
+                                      m_clientWidth - 32);
         b->request = nullptr;
         if (current)
             addElement(b->list);

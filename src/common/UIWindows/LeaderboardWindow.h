@@ -11,7 +11,8 @@
 #include "UIWindows/NotchedSlider.h"
 #include "UIWindows/Toolkit.h"
 #include "UIWindows/Window.h"
-#include "game/OnlineServices.h"
+#include "generic/PylonLeaderboards.h"
+#include "generic/PylonStatRequests.h"
 #include "microedition/Image.h"
 #include "microedition/JString.h"
 #include "microedition/ReferenceCounted.h"
@@ -31,8 +32,8 @@ public:
     static constexpr int ROW_HEIGHT = 35;
     static constexpr int MAX_ROWS = 29;
 
-    LeaderboardList(LeaderboardWindow* owner, int boardIndex,
-                    std::shared_ptr<Pylon::GetLeaderboardRequest> request, int width);
+    LeaderboardList(LeaderboardWindow* owner, int boardIndex, Pylon::GetLeaderboardRequest* request,
+                    int width);
     ~LeaderboardList() override;
 
     // Draws the rows again when they were dropped; once a row is picked, plays the flash on
@@ -52,16 +53,21 @@ public:
     int getBoardIndex() const { return m_boardIndex; }
     std::string const& getStatId(int row) const { return m_statIds[static_cast<size_t>(row)]; }
     midp::Image* getRowsImage() const { return m_rows.get(); }
+    // The picked entry's ghost request: -1 before a pick, then its result.
+    Pylon::RequestResult getGhostResult() const {
+        return m_statRequest == nullptr ? -1 : m_statRequest->GetResult();
+    }
 
 private:
     LeaderboardWindow* m_owner;
     midp::ReferenceCountedPointer<midp::Image> m_rows;
     int m_boardIndex;
-    std::shared_ptr<Pylon::GetLeaderboardRequest> m_request;
+    // Holds the rows' users and stats.
+    midp::SafeReferenceCountedPointer<Pylon::GetLeaderboardRequest> m_request;
     int m_pickedRow = -1;
     bool m_effectStarted = false;
     std::vector<std::string> m_statIds;
-    std::shared_ptr<Pylon::GetStatRequest> m_statRequest;
+    midp::SafeReferenceCountedPointer<Pylon::GetStatRequest> m_statRequest;
 };
 
 // The list's scrolling window: the lists of every board asked for, global and friends, and
@@ -93,7 +99,7 @@ public:
 private:
     struct Board {
         LeaderboardList* list = nullptr;
-        std::shared_ptr<Pylon::GetLeaderboardRequest> request;
+        midp::SafeReferenceCountedPointer<Pylon::GetLeaderboardRequest> request;
     };
     // Null for an index outside the boards.
     Board* board(int index, bool friends);

@@ -17,7 +17,7 @@ class String;
 }  // namespace midp
 
 namespace Pylon {
-class TokenRequest;
+class Token;
 }
 
 namespace UI {
@@ -93,7 +93,7 @@ public:
 
     // The leaderboard session: valid with a user id and a valid token.
     virtual bool IsPylonSessionValid() const = 0;
-    virtual std::shared_ptr<Pylon::TokenRequest> const& getPylonSessionToken() const = 0;
+    virtual Pylon::Token* getPylonSessionToken() const = 0;
     // The time of the challenge being played, in ms; a leaderboard score as such a time.
     virtual int getChallengeTime() const = 0;
     virtual void setChallengeTime(int ms) = 0;

@@ -574,5 +574,6 @@ LevelServices AppEngine::getLevelServices() {
 }
 
 bool AppEngine::IsPylonSessionValid() const {
-    return !m_pylonUserId.empty() && m_pylonSessionToken && m_pylonSessionToken->IsValid();
+    return !m_pylonUserId.empty() && m_pylonSessionToken != nullptr &&
+           m_pylonSessionToken->IsValid();
 }

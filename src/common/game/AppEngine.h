@@ -19,7 +19,6 @@
 #include "UIWindows/WindowStore.h"
 #include "game/AchievementData.h"
 #include "game/LevelData.h"
-#include "game/OnlineSession.h"
 #include "game/PendingChallenge.h"
 #include "game/Scene.h"
 #include "game/world/AnimationBlender.h"
@@ -29,6 +28,7 @@
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
+#include "generic/PylonToken.h"
 #include "generic/ResourceManager.h"
 #include "generic/SoundManager.h"
 #include "microedition/Canvas.h"
@@ -69,10 +69,6 @@ class SceneMenu;
 namespace m3g {
 class Graphics3D;
 }
-
-namespace Pylon {
-class Token;
-}  // namespace Pylon
 
 namespace UI {
 class AchievementNotification;
@@ -381,12 +377,10 @@ public:
     bool IsPylonSessionValid() const override;
     std::string const& getPylonUserID() const { return m_pylonUserId; }
     void setPylonUserID(std::string id) { m_pylonUserId = std::move(id); }
-    std::shared_ptr<Pylon::TokenRequest> const& getPylonSessionToken() const override {
-        return m_pylonSessionToken;
+    Pylon::Token* getPylonSessionToken() const override {
+        return m_pylonSessionToken.unsafeGetWrappedPointer();
     }
-    void setPylonSessionToken(std::shared_ptr<Pylon::TokenRequest> token) {
-        m_pylonSessionToken = std::move(token);
-    }
+    void setPylonSessionToken(Pylon::Token* token) { m_pylonSessionToken = token; }
 
     // What the leaderboard, challenge and name windows reach (none owned; null while none
     // exists): the game and menu scenes as far as those windows use them, the application's
@@ -509,7 +503,7 @@ private:
     std::atomic<SceneMenu*> m_sceneMenu{nullptr};
     FBConnection* m_fbConnection = nullptr;
     std::string m_pylonUserId;
-    std::shared_ptr<Pylon::TokenRequest> m_pylonSessionToken;
+    midp::SafeReferenceCountedPointer<Pylon::Token> m_pylonSessionToken;
 
     std::atomic<bool> m_fadeStopped{false};
     std::atomic<int> m_currentSceneId{0};

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "UIWindows/SceneLinks.h"
-#include "game/OnlineSession.h"
+#include "game/PylonSession.h"
 #include "game/Scene.h"
 #include "game/SceneLoader.h"
 #include "game/SignalFilter.h"
@@ -25,6 +25,8 @@
 #include "game/world/InterpolationTimed.h"
 #include "game/world/LevelHost.h"
 #include "game/world/SyloMap.h"
+#include "generic/PylonChallenges.h"
+#include "generic/PylonStatRequests.h"
 #include "microedition/ReferenceCounted.h"
 #include "microedition/Thread.h"
 #include "support/SoundEventPoolManager.h"
@@ -322,8 +324,6 @@ public:
     bool isWaitMessageFailure() const { return m_waitMessageFailed; }
     bool uploadSpeedrunStat();
     bool uploadChallenge();
-    // The session's token for a post; an empty one without a session.
-    Pylon::Token sessionToken() const;
 
 private:
     void loaderStep(int step);
@@ -366,8 +366,11 @@ private:
     void updateChallengeComment();
     void initPylonWait();
     void updatePylonWait();
-    void waitSucceeded(int textId);
-    void waitFailed(int textId);
+    // Starts the pending upload (a time or a challenge); when nothing can be sent, the wait
+    // ends at once with its message. Whether a post was started.
+    bool startPendingUpload();
+    // The wait's message (a success or a failure), the wait effect stopped, then that step.
+    void endWait(int textId, bool failed, int step);
     void closeWaitWindow();
     void stopWaitEffect();
     // Reads a documents file (then the bundle) whole; false when absent.
@@ -427,9 +430,10 @@ private:
     int m_pendingUpload = 0;
     int m_waitMessage = 0;
     bool m_waitMessageFailed = false;
-    std::shared_ptr<Pylon::UserRequest> m_userRequest;
-    std::shared_ptr<Pylon::PostChallenge> m_challengePost;
-    std::shared_ptr<Pylon::PostStatRequest> m_statPost;
+    // The look-up or registration of the player and the engine's session token.
+    PylonSession m_pylon{m_engine};
+    midp::SafeReferenceCountedPointer<Pylon::PostChallenge> m_challengePost;
+    midp::SafeReferenceCountedPointer<Pylon::PostStatRequest> m_statPost;
 
     midp::ReferenceCountedPointer<GameObject> m_players[MAX_GAME_SCREENS];
     int m_collectables[MAX_GAME_SCREENS] = {};

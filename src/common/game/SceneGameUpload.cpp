@@ -6,6 +6,7 @@
 #include "game/AchievementData.h"
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
+#include "game/PylonChecks.h"
 #include "game/SceneGame.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/GameScreen.h"
@@ -149,11 +150,7 @@ void SceneGame::updateDisplayName() {
     if (result == 2) {
         stateTransition(STATE_UPLOAD_OFFER);
     } else if (result == 1) {
-        // The player's typing goes to the service only when it is a plain name.
-        if (Pylon::isValidDisplayName(m_displayName))
-            m_userRequest = Pylon::SessionService::get()->requestRegistration(m_displayName);
-        else
-            m_userRequest = nullptr;
+        m_pylon.registerPlayer(m_displayName);
         m_waitStep = WAIT_REGISTRATION;
         stateTransition(STATE_UPLOAD_WAIT);
     }
@@ -186,18 +183,20 @@ void SceneGame::updateChallengeComment() {
 // ---------------------------------------------------------------------------------------------
 // The upload wait
 
-void SceneGame::waitSucceeded(int textId) {
+void SceneGame::endWait(int textId, bool failed, int step) {
     m_waitMessage = textId;
-    m_waitMessageFailed = false;
-    if (m_waitWindow)
-        m_waitWindow->Succeeded(textId);
-}
-
-void SceneGame::waitFailed(int textId) {
-    m_waitMessage = textId;
-    m_waitMessageFailed = true;
-    if (m_waitWindow)
-        m_waitWindow->Failed(textId);
+    m_waitMessageFailed = failed;
+    if (m_waitWindow) {
+        if (failed)
+            m_waitWindow->Failed(textId);
+        else
+            m_waitWindow->Succeeded(textId);
+    }
+    stopWaitEffect();
+    // A challenge's answer goes back to the level-complete screen.
+    if (step == WAIT_CHALLENGE_ANSWERED)
+        m_exitState = STATE_LEVEL_COMPLETE;
+    m_waitStep = step;
 }
 
 void SceneGame::stopWaitEffect() {
@@ -210,164 +209,104 @@ void SceneGame::closeWaitWindow() {
     m_waitWindow = nullptr;
 }
 
+bool SceneGame::startPendingUpload() {
+    m_waitStep = m_pendingUpload;
+    if (m_pendingUpload == WAIT_CHALLENGE_POST) {
+        if (uploadChallenge())
+            return true;
+        // No ghost or a bad target: nothing is sent, and the wait ends in the failure.
+        endWait(TEXT_CHALLENGE_FAILED, true, WAIT_CHALLENGE_ANSWERED);
+        return false;
+    }
+    if (uploadSpeedrunStat())
+        return true;
+    endWait(TEXT_NOTHING_TO_POST, false, WAIT_FINISHED);
+    return false;
+}
+
 void SceneGame::initPylonWait() {
     m_waitWindow = static_cast<UI::PleaseWaitWindow*>(createWindow(UI::WindowStore::PLEASE_WAIT));
     m_waitMessage = 0;
     m_waitMessageFailed = false;
-    Pylon::SessionService* service = Pylon::SessionService::get();
-    bool const session = m_engine->IsPylonSessionValid();
-    if (m_waitStep == WAIT_CHALLENGE_POST) {
-        m_pendingUpload = WAIT_CHALLENGE_POST;
-        if (session) {
-            if (!uploadChallenge()) {
-                // No ghost or a bad target: nothing is sent, and the wait ends in the failure.
-                waitFailed(TEXT_CHALLENGE_FAILED);
-                stopWaitEffect();
-                m_exitState = STATE_LEVEL_COMPLETE;
-                m_waitStep = WAIT_CHALLENGE_ANSWERED;
-            }
-        } else {
-            m_userRequest = service->requestUser(false, 0, false);
-            m_waitStep = WAIT_USER;
-        }
-    } else if (m_waitStep == WAIT_STAT_POST) {
-        if (session) {
-            if (!uploadSpeedrunStat()) {
-                waitSucceeded(TEXT_NOTHING_TO_POST);
-                m_waitStep = WAIT_FINISHED;
-                stopWaitEffect();
-            }
-        } else {
-            m_pendingUpload = WAIT_STAT_POST;
-            m_userRequest = service->requestUser(false, 0, true);
-            m_waitStep = WAIT_USER;
-        }
+    // The registration's wait (step 4) was started by the display-name state.
+    if (m_waitStep != WAIT_CHALLENGE_POST && m_waitStep != WAIT_STAT_POST)
+        return;
+    m_pendingUpload = m_waitStep;
+    if (m_engine->IsPylonSessionValid()) {
+        startPendingUpload();
+    } else {
+        // A time needs only the player's id; a challenge the whole user.
+        m_pylon.lookUpDevice(m_pendingUpload == WAIT_STAT_POST);
+        m_waitStep = WAIT_USER;
     }
 }
 
 void SceneGame::updatePylonWait() {
-    Pylon::SessionService* service = Pylon::SessionService::get();
     UI::WindowStore* windows = m_engine->getWindowStore();
     switch (m_waitStep) {
         case WAIT_TOKEN: {
-            std::shared_ptr<Pylon::TokenRequest> const token = m_engine->getPylonSessionToken();
-            if (token && token->GetResult() == Pylon::Request::RUNNING)
-                return;
-            if (token && token->IsValid()) {
-                m_waitStep = m_pendingUpload;
-                bool started = false;
-                if (m_pendingUpload == WAIT_CHALLENGE_POST) {
-                    started = uploadChallenge();
-                    if (!started) {
-                        waitFailed(TEXT_CHALLENGE_FAILED);
-                        stopWaitEffect();
-                        m_exitState = STATE_LEVEL_COMPLETE;
-                        m_waitStep = WAIT_CHALLENGE_ANSWERED;
-                        return;
-                    }
-                } else if (m_pendingUpload == WAIT_STAT_POST) {
-                    started = uploadSpeedrunStat();
-                    if (!started) {
-                        waitSucceeded(TEXT_NOTHING_TO_POST);
-                        m_waitStep = WAIT_FINISHED;
-                        stopWaitEffect();
-                        return;
-                    }
-                }
-                if (started)
-                    m_engine->setPylonSessionToken(
-                        service->requestToken(m_engine->getPylonUserID(), ""));
-            } else {
-                waitFailed(TEXT_UPLOAD_FAILED);
-                stopWaitEffect();
-                m_waitStep = WAIT_FINISHED;
-            }
+            PylonSession::Answer const answer = m_pylon.tokenAnswer();
+            // After a started upload a fresh token is fetched in the background for the next.
+            if (answer == PylonSession::Answer::DONE && startPendingUpload())
+                m_pylon.startToken();
+            else if (answer == PylonSession::Answer::FAILED)
+                endWait(TEXT_UPLOAD_FAILED, true, WAIT_FINISHED);
             break;
         }
         case WAIT_USER: {
-            if (!m_userRequest || m_userRequest->GetResult() == Pylon::Request::RUNNING)
+            PylonSession::Answer const answer = m_pylon.userAnswer();
+            if (answer == PylonSession::Answer::RUNNING)
                 return;
-            Pylon::User const user = m_userRequest->GetUser();
-            std::string const& id = user.GetPylonID();
-            if (!user.IsValid() || !Pylon::isValidUserId(id)) {
+            if (answer == PylonSession::Answer::FAILED) {
                 // No service user yet: the player is asked for a display name.
                 stopWaitEffect();
                 closeWaitWindow();
                 stateTransition(STATE_DISPLAY_NAME);
                 return;
             }
-            m_engine->setPylonUserID(id);
-            std::shared_ptr<Pylon::TokenRequest> const token = m_engine->getPylonSessionToken();
-            if (!token) {
-                m_engine->setPylonSessionToken(service->requestToken(id, ""));
-                m_waitStep = WAIT_TOKEN;
-            } else if (token->IsValid()) {
-                if (m_pendingUpload == WAIT_CHALLENGE_POST) {
-                    if (uploadChallenge()) {
-                        m_waitStep = WAIT_CHALLENGE_POST;
-                    } else {
-                        waitFailed(TEXT_CHALLENGE_FAILED);
-                        stopWaitEffect();
-                        m_exitState = STATE_LEVEL_COMPLETE;
-                        m_waitStep = WAIT_CHALLENGE_ANSWERED;
-                    }
-                } else if (uploadSpeedrunStat()) {
-                    m_waitStep = WAIT_STAT_POST;
-                } else {
-                    waitSucceeded(TEXT_NOTHING_TO_POST);
-                    m_waitStep = WAIT_FINISHED;
-                    stopWaitEffect();
-                }
+            m_pylon.takeUser();
+            Pylon::Token* const token = m_engine->getPylonSessionToken();
+            if (token && token->IsValid()) {
+                startPendingUpload();
             } else {
-                service->refreshToken(token);
+                m_pylon.refreshToken();
                 m_waitStep = WAIT_TOKEN;
             }
             break;
         }
         case WAIT_REGISTRATION: {
-            if (m_userRequest && m_userRequest->GetResult() == Pylon::Request::RUNNING)
-                return;
-            std::string const id =
-                m_userRequest ? m_userRequest->GetUser().GetPylonID() : std::string();
-            if (m_userRequest && m_userRequest->GetResult() == Pylon::Request::DONE &&
-                Pylon::isValidUserId(id)) {
-                m_engine->setPylonUserID(id);
-                m_engine->setPylonSessionToken(service->requestToken(id, ""));
+            PylonSession::Answer const answer = m_pylon.adoptAnsweredUser();
+            if (answer == PylonSession::Answer::DONE)
                 m_waitStep = WAIT_TOKEN;
-            } else {
-                waitFailed(TEXT_UPLOAD_FAILED);
-                stopWaitEffect();
-                m_waitStep = WAIT_FINISHED;
-            }
+            else if (answer == PylonSession::Answer::FAILED)
+                endWait(TEXT_UPLOAD_FAILED, true, WAIT_FINISHED);
             break;
         }
         case WAIT_STAT_POST:
-            if (!m_statPost) {
+            if (m_statPost == nullptr) {
                 // Nothing was sent: fail rather than wait for ever.
-                waitFailed(TEXT_UPLOAD_FAILED);
-            } else if (m_statPost->GetResult() == Pylon::Request::RUNNING) {
+                endWait(TEXT_UPLOAD_FAILED, true, WAIT_FINISHED);
+            } else if (m_statPost->GetResult() == Pylon::RESULT_RUNNING) {
                 return;
             } else if (m_statPost->GetErrorType() == NOT_HIGHER) {
-                waitSucceeded(TEXT_SCORE_NOT_HIGHER);
-            } else if (m_statPost->GetResult() == Pylon::Request::DONE) {
-                waitSucceeded(TEXT_TIME_POSTED);
+                endWait(TEXT_SCORE_NOT_HIGHER, false, WAIT_FINISHED);
+            } else if (m_statPost->GetResult() == Pylon::RESULT_DONE) {
+                endWait(TEXT_TIME_POSTED, false, WAIT_FINISHED);
             } else {
-                waitFailed(TEXT_UPLOAD_FAILED);
+                endWait(TEXT_UPLOAD_FAILED, true, WAIT_FINISHED);
             }
-            stopWaitEffect();
-            m_waitStep = WAIT_FINISHED;
             break;
-        case WAIT_CHALLENGE_POST:
-            if (m_challengePost && m_challengePost->GetResult() == Pylon::Request::RUNNING)
+        case WAIT_CHALLENGE_POST: {
+            int const result =
+                m_challengePost != nullptr ? m_challengePost->GetResult() : Pylon::RESULT_FAILED;
+            if (result == Pylon::RESULT_RUNNING)
                 return;
-            if (m_challengePost && m_challengePost->GetResult() == Pylon::Request::DONE)
-                waitSucceeded(TEXT_CHALLENGE_POSTED);
+            if (result == Pylon::RESULT_DONE)
+                endWait(TEXT_CHALLENGE_POSTED, false, WAIT_CHALLENGE_ANSWERED);
             else
-                waitFailed(TEXT_CHALLENGE_FAILED);
-            stopWaitEffect();
-            m_exitState = STATE_LEVEL_COMPLETE;
-            m_waitStep = WAIT_CHALLENGE_ANSWERED;
+                endWait(TEXT_CHALLENGE_FAILED, true, WAIT_CHALLENGE_ANSWERED);
             break;
+        }
         case WAIT_CHALLENGE_ANSWERED: {
             int result = 0;
             if (!windowResult(result))
@@ -433,11 +372,6 @@ bool SceneGame::readWholeFile(midp::String* name, std::vector<uint8_t>& bytes) {
     return !bytes.empty();
 }
 
-Pylon::Token SceneGame::sessionToken() const {
-    std::shared_ptr<Pylon::TokenRequest> const token = m_engine->getPylonSessionToken();
-    return token ? token->GetToken() : Pylon::Token();
-}
-
 bool SceneGame::uploadSpeedrunStat() {
     LevelData* levels = AppEngine::getLevelData();
     int const level = levels->getCurrentLevelIndex();
@@ -450,8 +384,9 @@ bool SceneGame::uploadSpeedrunStat() {
     if (!readWholeFile(GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData()),
                        bytes))
         return false;
-    m_statPost = Pylon::SessionService::get()->postStat(
-        sessionToken(), m_engine->getPylonUserID(), Pylon::highscoreStatType(level), score, bytes);
+    m_statPost = new Pylon::PostStatRequest(
+        m_engine->getPylonSessionToken(), m_engine->getPylonUserID(),
+        Pylon::highscoreStatType(level), score, static_cast<int32_t>(bytes.size()), bytes.data());
     return true;
 }
 
@@ -464,8 +399,9 @@ bool SceneGame::uploadChallenge() {
     if (!readWholeFile(LAST_GHOST_ANIMATION_FILENAME, bytes))
         return false;
     int const level = AppEngine::getLevelData()->getCurrentLevelIndex();
-    m_challengePost = Pylon::SessionService::get()->postChallenge(
-        sessionToken(), m_engine->getPylonUserID(), Pylon::challengeStatType(level),
-        m_challengeTarget, m_raceTime, m_challengeComment, bytes);
+    m_challengePost = new Pylon::PostChallenge(
+        m_engine->getPylonSessionToken(), m_engine->getPylonUserID(),
+        Pylon::challengeStatType(level), m_challengeTarget, m_raceTime, m_challengeComment,
+        static_cast<int32_t>(bytes.size()), bytes.data());
     return true;
 }

@@ -9,6 +9,7 @@
 #include "game/AppEngine.h"
 #include "game/LanternApp.h"
 #include "game/LevelData.h"
+#include "game/PylonChecks.h"
 #include "game/world/GameCamera.h"
 #include "game/world/GameCommon.h"
 #include "generic/AnimationManager.h"
@@ -479,7 +480,7 @@ void SceneMenu::initState() {
             m_stateWindow = openWindow(type);
             break;
         case LAUNCHING_CHALLENGE:
-            m_challengeLaunchStep = 0;
+            m_challengeLaunchStep = LAUNCH_START;
             break;
         default:
             if (type != -1)
@@ -1365,38 +1366,33 @@ void SceneMenu::setupNextPendingChallengeNotification() {
 }
 
 void SceneMenu::updateSessionStep() {
-    AppEngine& engine = *m_engine;
-    Pylon::SessionService* service = Pylon::SessionService::get();
     switch (m_sessionStep) {
-        case 0:
-            if (engine.IsPylonSessionValid()) {
+        case SESSION_START:
+            if (m_engine->IsPylonSessionValid()) {
                 m_sessionDone = true;
                 m_sessionFailed = false;
             } else {
-                m_userRequest = service->requestUser(false, 0, true);
-                m_sessionStep = 1;
+                m_pylon.lookUpDevice(true);
+                m_sessionStep = SESSION_LOOKING_UP;
             }
             break;
-        case 1:
-            if (!m_userRequest)
-                break;
-            if (m_userRequest->GetResult() == Pylon::Request::DONE) {
-                std::string const id = m_userRequest->GetUser().GetPylonID();
-                engine.setPylonUserID(id);
-                engine.setPylonSessionToken(service->requestToken(id, ""));
-                m_sessionStep = 2;
-            } else if (m_userRequest->GetResult() == Pylon::Request::FAILED) {
+        case SESSION_LOOKING_UP: {
+            PylonSession::Answer const answer = m_pylon.adoptAnsweredUser();
+            if (answer == PylonSession::Answer::DONE) {
+                m_sessionStep = SESSION_SIGNING_IN;
+            } else if (answer == PylonSession::Answer::FAILED) {
                 m_sessionDone = true;
                 m_sessionFailed = true;
             }
             break;
-        case 2: {
-            std::shared_ptr<Pylon::TokenRequest> const token = engine.getPylonSessionToken();
-            int const result = token ? token->GetResult() : Pylon::Request::FAILED;
-            if (result == Pylon::Request::DONE) {
+        }
+        case SESSION_SIGNING_IN: {
+            PylonSession::Answer const answer = m_pylon.tokenAnswer();
+            if (answer == PylonSession::Answer::DONE) {
                 m_sessionDone = true;
                 m_sessionFailed = false;
-            } else if (result == Pylon::Request::FAILED) {
+            } else if (answer == PylonSession::Answer::FAILED) {
+                // The failed token is polled again each frame; no message is shown.
                 m_sessionFailed = true;
             }
             break;
@@ -1408,22 +1404,19 @@ void SceneMenu::updateSessionStep() {
 
 void SceneMenu::updateStateLaunchingChallenge() {
     AppEngine& engine = *m_engine;
-    Pylon::SessionService* service = Pylon::SessionService::get();
     FBConnection* social = engine.getFBConnection();
     auto requestChallenge = [&] {
-        std::shared_ptr<Pylon::TokenRequest> const token = engine.getPylonSessionToken();
-        m_challengeRequest =
-            service->requestChallenge(token ? token->GetToken() : Pylon::Token(),
-                                      engine.getPylonUserID(), engine.getChallengeID());
-        m_challengeLaunchStep = 4;
+        m_challengeRequest = new Pylon::GetChallenge(
+            engine.getPylonSessionToken(), engine.getPylonUserID(), engine.getChallengeID());
+        m_challengeLaunchStep = LAUNCH_FETCHING;
     };
     auto requestSocialUser = [&] {
-        m_userRequest = service->requestUser(true, social ? social->getUserID() : 0, true);
-        m_challengeLaunchStep = 2;
+        m_pylon.lookUpSocial(social ? social->getUserID() : 0);
+        m_challengeLaunchStep = LAUNCH_LOOKING_UP;
     };
     switch (m_challengeLaunchStep) {
-        case 0: {
-            std::shared_ptr<Pylon::TokenRequest> const token = engine.getPylonSessionToken();
+        case LAUNCH_START: {
+            Pylon::Token* const token = engine.getPylonSessionToken();
             if (token && token->IsValid()) {
                 requestChallenge();
             } else if (social && social->isLoggedIn()) {
@@ -1431,42 +1424,39 @@ void SceneMenu::updateStateLaunchingChallenge() {
             } else {
                 if (social)
                     social->login();
-                m_challengeLaunchStep = 1;
+                m_challengeLaunchStep = LAUNCH_SIGNING_IN_SOCIAL;
             }
             break;
         }
-        case 1:
+        case LAUNCH_SIGNING_IN_SOCIAL:
             if (social && social->GetLoginResult() == FBConnection::LOGIN_SUCCEEDED)
                 requestSocialUser();
             else
-                m_challengeLaunchStep = 5;
+                m_challengeLaunchStep = LAUNCH_FAILED;
             break;
-        case 2:
-            if (!m_userRequest || m_userRequest->GetResult() == Pylon::Request::FAILED) {
-                m_challengeLaunchStep = 5;
-            } else if (m_userRequest->GetResult() == Pylon::Request::DONE) {
-                std::string const id = m_userRequest->GetUser().GetPylonID();
-                engine.setPylonUserID(id);
-                engine.setPylonSessionToken(service->requestToken(id, ""));
-                m_challengeLaunchStep = 3;
-            }
-            break;
-        case 3: {
-            std::shared_ptr<Pylon::TokenRequest> const token = engine.getPylonSessionToken();
-            int const result = token ? token->GetResult() : Pylon::Request::FAILED;
-            if (result == Pylon::Request::DONE)
-                requestChallenge();
-            else if (result == Pylon::Request::FAILED)
-                m_challengeLaunchStep = 5;
+        case LAUNCH_LOOKING_UP: {
+            PylonSession::Answer const answer = m_pylon.adoptAnsweredUser();
+            if (answer == PylonSession::Answer::DONE)
+                m_challengeLaunchStep = LAUNCH_SIGNING_IN;
+            else if (answer == PylonSession::Answer::FAILED)
+                m_challengeLaunchStep = LAUNCH_FAILED;
             break;
         }
-        case 4: {
-            int const result =
-                m_challengeRequest ? m_challengeRequest->GetResult() : Pylon::Request::FAILED;
-            if (result == Pylon::Request::DONE)
+        case LAUNCH_SIGNING_IN: {
+            PylonSession::Answer const answer = m_pylon.tokenAnswer();
+            if (answer == PylonSession::Answer::DONE)
+                requestChallenge();
+            else if (answer == PylonSession::Answer::FAILED)
+                m_challengeLaunchStep = LAUNCH_FAILED;
+            break;
+        }
+        case LAUNCH_FETCHING: {
+            int const result = m_challengeRequest != nullptr ? m_challengeRequest->GetResult()
+                                                             : Pylon::RESULT_FAILED;
+            if (result == Pylon::RESULT_DONE)
                 challengeRequestDone();
-            else if (result == Pylon::Request::FAILED)
-                m_challengeLaunchStep = 5;
+            else if (result == Pylon::RESULT_FAILED)
+                m_challengeLaunchStep = LAUNCH_FAILED;
             break;
         }
         default:
@@ -1478,24 +1468,26 @@ void SceneMenu::updateStateLaunchingChallenge() {
 
 void SceneMenu::challengeRequestDone() {
     AppEngine& engine = *m_engine;
-    Pylon::GetChallenge& challenge = *m_challengeRequest;
+    Pylon::GetChallenge& challenge = *m_challengeRequest.unsafeGetWrappedPointer();
     LevelData* levels = AppEngine::getLevelData();
     int const levelIndex =
         levels ? Pylon::levelIndexOfChallenge(challenge.GetStatTypeCode(), levels->getLevelNum())
                : -1;
     // A code that names no level of the table cannot be raced.
     if (levelIndex < 0) {
-        m_challengeLaunchStep = 5;
+        m_challengeLaunchStep = LAUNCH_FAILED;
         return;
     }
-    std::vector<uint8_t> data;
-    if (challenge.GetDecodedData(data) >= 1) {
+    void* decoded = nullptr;
+    int32_t const length = challenge.GetDecodedData(&decoded);
+    std::unique_ptr<uint8_t[]> const data(static_cast<uint8_t*>(decoded));
+    if (length >= 1 && data) {
         midp::ReferenceCountedPointer<midp::String> const name(
             new midp::String(CHALLENGE_GHOST_FILENAME));
         midp::ReferenceCountedPointer<midp::OutputStream> const file(
             midp::OutputStream::getResourceAsStream(name));
         if (file) {
-            file->write(data.data(), static_cast<int>(data.size()));
+            file->write(data.get(), static_cast<int>(length));
             file->close();
         }
     }

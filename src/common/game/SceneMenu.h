@@ -14,11 +14,12 @@
 
 #include "UIWindows/SceneLinks.h"
 #include "game/Menu.h"
-#include "game/OnlineSession.h"
+#include "game/PylonSession.h"
 #include "game/Scene.h"
 #include "game/SceneLoader.h"
 #include "game/world/MathVector.h"
 #include "generic/AnimPlayer3D.h"
+#include "generic/PylonChallenges.h"
 #include "microedition/Thread.h"
 #include "microedition/m3g/Camera.h"
 #include "microedition/m3g/Node.h"
@@ -101,6 +102,17 @@ public:
     static constexpr char const* CHALLENGE_GHOST_FILENAME = "ChallengeGhost";
     // A failed challenge launch shows nothing for this long, then the main menu returns.
     static constexpr int CHALLENGE_FAILED_MS = 1000;
+    // The service-session step, run every frame until the session is done.
+    enum SessionStep { SESSION_START = 0, SESSION_LOOKING_UP = 1, SESSION_SIGNING_IN = 2 };
+    // The challenge launch's steps (state 35).
+    enum LaunchStep {
+        LAUNCH_START = 0,
+        LAUNCH_SIGNING_IN_SOCIAL = 1,
+        LAUNCH_LOOKING_UP = 2,
+        LAUNCH_SIGNING_IN = 3,
+        LAUNCH_FETCHING = 4,
+        LAUNCH_FAILED = 5,
+    };
 
     explicit SceneMenu(AppEngine* engine);
     ~SceneMenu() override;
@@ -252,7 +264,7 @@ private:
     bool m_titleTapEnabled = false;
 
     int m_challengeLaunchStep = 0;
-    std::shared_ptr<Pylon::GetChallenge> m_challengeRequest;
+    midp::SafeReferenceCountedPointer<Pylon::GetChallenge> m_challengeRequest;
     UI::Window* m_levelSelectWindow = nullptr;
     WrappedString m_introText;
     UI::Window* m_soundOptionsWindow = nullptr;
@@ -269,7 +281,8 @@ private:
     int m_sessionStep = 0;
     bool m_sessionDone = false;
     bool m_sessionFailed = false;
-    std::shared_ptr<Pylon::GetUserRequest> m_userRequest;
+    // The player's look-up for the session step and the challenge launch, and the token.
+    PylonSession m_pylon{m_engine};
     UI::Window* m_pendingChallengeWindow = nullptr;
     // The window the current state opened; null when it has none or it is not part of the
     // program (the state then acts as if it had closed with its back result).

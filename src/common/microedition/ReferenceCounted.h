@@ -118,6 +118,7 @@ public:
     T* operator->() { return m_obj; }
     T const* operator->() const { return m_obj; }
     bool operator==(T const* object) const { return m_obj == object; }
+    bool operator!=(T const* object) const { return m_obj != object; }
     T* unsafeGetWrappedPointer() const { return m_obj; }
 
 private:

@@ -1,4 +1,4 @@
-// The challenge, upload, name and pending-challenge windows against the fake service and the
+// The challenge, upload, name and pending-challenge windows against the leaderboard fake and the
 // recording game scene: friends picked from the service's users, names and comments typed
 // through the text box (non-ASCII, cut to their maximum, sent as UTF-8, the wait done with
 // the store's locks free), the upload question, and received challenges accepted, skipped or
@@ -73,24 +73,37 @@ protected:
                                 {1002, "Ben", ""},
                                 {1003, "Chlo\xC3\xA9", ""}});
         setup.engine().setFBConnection(connection);
+        setup.peer.fake().addUser({"p-ana", "AnaRuns", "ANA-DEVICE", "1001", "", ""});
+        setup.peer.fake().addUser({"p-chloe", "Chlo\xC3\xA9Z", "CHLOE-DEVICE", "1003", "", ""});
+        // The list stays running until answered.
+        setup.hold("userList");
     }
     void TearDown() override { setup.engine().setFBConnection(nullptr); }
-    void answer() {
-        ASSERT_EQ(setup.service.userLists.size(), 1u);
-        setup.service.userLists[0].request->complete(
-            Pylon::UserList({Pylon::User("p-ana", "AnaRuns"), Pylon::User("", "", false),
-                             Pylon::User("p-chloe", "Chlo\xC3\xA9Z")}));
+    // Lets the user list answer and runs frames until the window has built its list.
+    void answer(UI::ChallengeUserWindow* window) {
+        setup.peer.fake().clearKnobs();
+        setup.peer.fake().release();
+        ASSERT_TRUE(
+            setup.framesUntil([&] { return window->getListWindow().getList() != nullptr; }));
     }
 };
 
 TEST_F(FriendPicking, OnlyServiceUsersGetRowsInTheOrderOfTheFriends) {
     auto* const window =
         static_cast<UI::ChallengeUserWindow*>(open(UI::WindowStore::CHALLENGE_USER));
-    ASSERT_EQ(setup.service.userLists.size(), 1u);
-    EXPECT_EQ(setup.service.userLists[0].friendIds, (std::vector<long long>{1001, 1002, 1003}));
+    ASSERT_TRUE(setup.peer.fake().waitForHeld(1));
+    // Each friend looked up by the social id, in order, then the users found asked for.
+    std::vector<std::string> looked;
+    for (testsupport::PeerRequest const& lookup : setup.peer.requestsTo("/users")) {
+        if (lookup.path == "/users")
+            looked.push_back(lookup.queryValue("applicationUserId"));
+    }
+    EXPECT_EQ(looked, (std::vector<std::string>{"1001", "1002", "1003"}));
+    std::vector<testsupport::PeerRequest> const lists = setup.peer.requestsTo("/userlist");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_NE(lists[0].body.find("userIds=p-ana,p-chloe\n"), std::string::npos) << lists[0].body;
     EXPECT_TRUE(setup.store().getNetworkWaitEffect()->isAnimating());
-    answer();
-    frame();
+    answer(window);
     EXPECT_FALSE(setup.store().getNetworkWaitEffect()->isAnimating());
     UI::ChallengeUserList* const list = window->getListWindow().getList();
     ASSERT_NE(list, nullptr);
@@ -113,11 +126,9 @@ TEST_F(FriendPicking, OnlyServiceUsersGetRowsInTheOrderOfTheFriends) {
 TEST_F(ChallengeWindows, WithoutFriendsOnlyBackLeadsOut) {
     auto* const window =
         static_cast<UI::ChallengeUserWindow*>(open(UI::WindowStore::CHALLENGE_USER));
-    ASSERT_EQ(setup.service.userLists.size(), 1u);
-    EXPECT_TRUE(setup.service.userLists[0].friendIds.empty());
-    setup.service.userLists[0].request->complete(Pylon::UserList());
-    frame();
-    ASSERT_NE(window->getListWindow().getList(), nullptr);
+    ASSERT_TRUE(setup.framesUntil([&] { return window->getListWindow().getList() != nullptr; }));
+    for (testsupport::PeerRequest const& request : setup.peer.fake().requests())
+        EXPECT_NE(request.path, "/users") << "no friend to look up";
     EXPECT_EQ(window->getListWindow().getList()->getRowCount(), 0);
     tap(512, 300);
     EXPECT_EQ(setup.store().getWindowCount(), 1);
@@ -127,9 +138,11 @@ TEST_F(ChallengeWindows, WithoutFriendsOnlyBackLeadsOut) {
 }
 
 TEST_F(ChallengeWindows, AFailedUserListKeepsTheSpinnerUntilBack) {
+    setup.fail("userList");
     auto* const window =
         static_cast<UI::ChallengeUserWindow*>(open(UI::WindowStore::CHALLENGE_USER));
-    setup.service.userLists[0].request->fail();
+    ASSERT_TRUE(setup.framesUntil(
+        [&] { return window->getListWindow().getRequestResult() == Pylon::RESULT_FAILED; }));
     for (int i = 0; i < 5; ++i)
         frame();
     EXPECT_EQ(window->getListWindow().getList(), nullptr);
@@ -283,8 +296,7 @@ TEST_F(ChallengeWindows, ACommentIsTypedWrappedAndSentAsUtf8) {
 TEST_F(FriendPicking, AChallengeIsSentWithAPickedFriendAndATypedComment) {
     auto* const users =
         static_cast<UI::ChallengeUserWindow*>(open(UI::WindowStore::CHALLENGE_USER));
-    answer();
-    frame();
+    answer(users);
     UI::ChallengeUserListWindow& lw = users->getListWindow();
     tap(lw.getClientX() + 200, lw.getClientY() + 28);
     frame();
@@ -318,8 +330,7 @@ TEST_F(FriendPicking, AFinishedPictureIsDrawnInItsRow) {
         {{1001, "Ana", server.url("/ana.png")}, {1002, "Ben", ""}, {1003, "Chlo\xC3\xA9", ""}});
     auto* const window =
         static_cast<UI::ChallengeUserWindow*>(open(UI::WindowStore::CHALLENGE_USER));
-    answer();
-    frame();
+    answer(window);
     UI::ChallengeUserList* const list = window->getListWindow().getList();
     ASSERT_NE(list, nullptr);
     midp::WebImage* const picture = list->getPicture(0);

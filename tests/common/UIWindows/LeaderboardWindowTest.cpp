@@ -1,4 +1,4 @@
-// The leaderboard window against the fake service: boards asked for as the level slider
+// The leaderboard window against the leaderboard fake: boards asked for as the level slider
 // moves, lists built from finished requests (at most 29 rows, scrolled by dragging), cached
 // boards shown again without a request, failures shown and retried, and a tapped entry whose
 // ghost is stored before the challenge question.
@@ -20,7 +20,8 @@
 
 namespace {
 
-using testsupport::FakePylonService;
+constexpr char BOARD1[] = "highscore_level1";
+constexpr char BOARD2[] = "highscore_level2";
 
 class Leaderboard : public ::testing::Test {
 protected:
@@ -30,6 +31,8 @@ protected:
     void SetUp() override {
         // Levels 0 to 2 done: the slider lists them and level 3, the next to play.
         setup.completeStoryLevels(3);
+        // The first board stays running until a case lets it answer.
+        setup.hold("statList");
         window = static_cast<UI::LeaderboardWindow*>(
             setup.store().createWindow(UI::WindowStore::LEADERBOARD, 0, 0, 0, 0));
         ASSERT_NE(window, nullptr);
@@ -43,6 +46,31 @@ protected:
             frame();
     }
     UI::LeaderboardListWindow& lists() { return window->getListWindow(); }
+    // The boards asked for so far (their stats steps).
+    std::vector<testsupport::PeerRequest> boards() {
+        std::vector<testsupport::PeerRequest> asked;
+        for (auto& request : setup.peer.requestsTo("/stats")) {
+            if (request.path == "/stats")
+                asked.push_back(std::move(request));
+        }
+        return asked;
+    }
+    // The ghosts asked for (one stat each).
+    std::vector<testsupport::PeerRequest> ghostFetches() {
+        return setup.peer.requestsTo("/stats/");
+    }
+    // Lets the held boards answer and runs frames until the board on show has its list or
+    // its failure.
+    void answerBoards() {
+        setup.peer.fake().clearKnobs();
+        setup.peer.fake().release();
+        ASSERT_TRUE(
+            setup.framesUntil([&] { return lists().getCurrentList() || lists().hasFailed(); }));
+    }
+    // Frames until the board shown is no longer asked for.
+    void awaitBoard(int index, bool friends = false) {
+        ASSERT_TRUE(setup.framesUntil([&] { return !lists().isRequestRunning(index, friends); }));
+    }
     // Screen point of a list row.
     std::pair<int, int> rowPoint(int row) {
         UI::LeaderboardListWindow& l = lists();
@@ -62,24 +90,27 @@ protected:
 TEST_F(Leaderboard, ListsThePlayableLevelsAndAsksForTheFirstBoard) {
     EXPECT_EQ(UI::LeaderboardWindow::getItemCount(), 3);
     EXPECT_EQ(window->getSlider().getItemCount(), 3);
-    ASSERT_EQ(setup.service.leaderboards.size(), 1u);
-    EXPECT_EQ(setup.service.leaderboards[0].board, "highscore_level1");
-    EXPECT_EQ(setup.service.leaderboards[0].count, 29);
-    EXPECT_EQ(setup.service.lastSession, std::optional<std::string>("session"));
+    ASSERT_TRUE(setup.peer.fake().waitForHeld(1));
+    std::vector<testsupport::PeerRequest> const asked = boards();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].queryValue("statTypeCode"), BOARD1);
+    EXPECT_EQ(asked[0].queryValue("count"), "29");
+    EXPECT_EQ(asked[0].header("py_session_key"), setup.session->GetTokenString());
+    EXPECT_TRUE(lists().isRequestRunning(0, false));
     EXPECT_TRUE(setup.store().getNetworkWaitEffect()->isAnimating());
     EXPECT_FALSE(window->getLeftArrow().isEnabled());
     EXPECT_TRUE(window->getRightArrow().isEnabled());
 }
 
 TEST_F(Leaderboard, SixtyEntriesShowTheFirst29AndScroll) {
-    setup.service.leaderboards[0].request->complete(FakePylonService::entries(60, 7));
-    frame();
+    std::vector<std::string> const rivals = setup.seedBoard(BOARD1, 60, 7);
+    answerBoards();
     EXPECT_FALSE(setup.store().getNetworkWaitEffect()->isAnimating());
     UI::LeaderboardList* const list = lists().getCurrentList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getRowCount(), 29);
     EXPECT_EQ(list->getHeight(), 29 * 35);
-    EXPECT_EQ(list->getStatId(28), "stat28");
+    EXPECT_EQ(list->getStatId(28), setup.statIdOf(rivals[28], BOARD1));
     ASSERT_NE(list->getRowsImage(), nullptr);
     // Light blue and white bands, half transparent, alternate.
     uint32_t const even = testsupport::pixelAt(*list->getRowsImage(), 3, 2);
@@ -94,51 +125,59 @@ TEST_F(Leaderboard, SixtyEntriesShowTheFirst29AndScroll) {
     frame();
     EXPECT_LT(lists().getClientOffsetY(), 0);
     EXPECT_EQ(list->getPickedRow(), -1);
-    EXPECT_TRUE(setup.service.stats.empty());
+    EXPECT_TRUE(ghostFetches().empty());
 }
 
 TEST_F(Leaderboard, MovingTheSliderAsksForEachBoardOnceAndFailuresAskAgain) {
-    setup.service.leaderboards[0].request->complete(FakePylonService::entries(3));
-    frame();
+    setup.seedBoard(BOARD1, 3);
+    answerBoards();
+    setup.fail("statList");
     window->getSlider().next();
     settle();
     EXPECT_EQ(window->getCurrentNotch(), 1);
-    ASSERT_EQ(setup.service.leaderboards.size(), 2u);
-    EXPECT_EQ(setup.service.leaderboards[1].board, "highscore_level2");
-    setup.service.leaderboards[1].request->fail();
-    frame();
+    awaitBoard(1);
+    std::vector<testsupport::PeerRequest> asked = boards();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].queryValue("statTypeCode"), BOARD2);
     EXPECT_TRUE(lists().hasFailed());
     EXPECT_EQ(lists().getCurrentList(), nullptr);
     // Back to the first level: its list at once, at the top, without a request.
+    setup.peer.fake().clearKnobs();
     window->getSlider().prev();
     settle();
     EXPECT_EQ(window->getCurrentNotch(), 0);
     EXPECT_FALSE(lists().hasFailed());
     ASSERT_NE(lists().getCurrentList(), nullptr);
     EXPECT_EQ(lists().getClientOffsetY(), 0);
-    EXPECT_EQ(setup.service.leaderboards.size(), 2u);
+    EXPECT_EQ(boards().size(), 2u);
     // The failed board is asked for again.
     window->getSlider().next();
     settle();
-    ASSERT_EQ(setup.service.leaderboards.size(), 3u);
-    EXPECT_EQ(setup.service.leaderboards[2].board, "highscore_level2");
+    awaitBoard(1);
+    asked = boards();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].queryValue("statTypeCode"), BOARD2);
 }
 
 TEST_F(Leaderboard, AFailureOfABoardPassedOnTheWayDoesNotHideTheBoardShown) {
+    ASSERT_TRUE(setup.peer.fake().waitForHeld(1));
+    setup.seedBoard(BOARD2, 4);
+    setup.peer.fake().clearKnobs();
     window->getSlider().next();
     settle();
-    ASSERT_EQ(setup.service.leaderboards.size(), 2u);
-    setup.service.leaderboards[1].request->complete(FakePylonService::entries(4));
-    setup.service.leaderboards[0].request->fail();
-    frame();
+    awaitBoard(1);
+    // The first board's held reply now fails.
+    setup.fail("statList");
+    setup.peer.fake().release();
+    awaitBoard(0);
+    EXPECT_EQ(boards().size(), 2u);
     EXPECT_FALSE(lists().hasFailed());
     ASSERT_NE(lists().getCurrentList(), nullptr);
     EXPECT_EQ(lists().getCurrentList()->getRowCount(), 4);
 }
 
 TEST_F(Leaderboard, AnEmptyBoardShowsNoRows) {
-    setup.service.leaderboards[0].request->complete({});
-    frame();
+    answerBoards();
     ASSERT_NE(lists().getCurrentList(), nullptr);
     EXPECT_EQ(lists().getCurrentList()->getRowCount(), 0);
     EXPECT_EQ(lists().getCurrentList()->getHeight(), 0);
@@ -147,41 +186,52 @@ TEST_F(Leaderboard, AnEmptyBoardShowsNoRows) {
 TEST_F(Leaderboard, FriendsBoardsWithoutAConnectionFinishAtOnceEmpty) {
     lists().SetListIdx(0, true);
     frame();
-    EXPECT_EQ(setup.service.leaderboards.size(), 1u);
+    // No friend is looked up and no user list asked for.
+    for (testsupport::PeerRequest const& request : setup.peer.fake().requests()) {
+        EXPECT_NE(request.path, "/users");
+        EXPECT_NE(request.path.rfind("/userlist", 0), 0u) << request.path;
+    }
     ASSERT_NE(lists().getCurrentList(), nullptr);
     EXPECT_TRUE(lists().isFriends());
     EXPECT_EQ(lists().getCurrentList()->getRowCount(), 0);
 }
 
 TEST_F(Leaderboard, ATapBelowTheLastRowPicksNothing) {
-    setup.service.leaderboards[0].request->complete(FakePylonService::entries(3));
-    frame();
+    setup.seedBoard(BOARD1, 3);
+    answerBoards();
     auto const [x, y] = rowPoint(5);
     tap(x, y);
     UI::LeaderboardList* const list = lists().getCurrentList();
+    ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getPickedRow(), -1);
     // Handed to the list itself, a point past its rows is refused there too.
     EXPECT_FALSE(list->pointerReleased(10, 35 * 3 + 5, 0));
     EXPECT_FALSE(list->pointerReleased(10, -3, 0));
     EXPECT_EQ(list->getPickedRow(), -1);
-    EXPECT_TRUE(setup.service.stats.empty());
+    EXPECT_TRUE(ghostFetches().empty());
 }
 
 TEST_F(Leaderboard, APickedEntrysGhostIsStoredBeforeTheChallengeQuestion) {
     int const limit = setup.levels().getLevel(0)->getSpeedRunRequirementMillis(1);
-    setup.service.leaderboards[0].request->complete(FakePylonService::entries(10, 3));
-    frame();
+    std::vector<std::string> const rivals = setup.seedBoard(BOARD1, 10, 3);
+    // "AQAAAAIqBw==" is the ghost 1 0 0 0 2 42 7.
+    std::vector<uint8_t> const ghost = {1, 0, 0, 0, 2, 42, 7};
+    setup.peer.fake().setStat(rivals[2], BOARD1, 98000, "AQAAAAIqBw==");
+    answerBoards();
     UI::LeaderboardList* const list = lists().getCurrentList();
+    ASSERT_NE(list, nullptr);
+    setup.hold("stat");
     auto const [x, y] = rowPoint(2);
     tap(x, y);
-    ASSERT_EQ(setup.service.stats.size(), 1u);
-    EXPECT_EQ(setup.service.stats[0].statId, "stat2");
-    EXPECT_TRUE(setup.service.stats[0].withGameData);
+    ASSERT_TRUE(setup.peer.fake().waitForHeld(1));
+    std::vector<testsupport::PeerRequest> fetches = ghostFetches();
+    ASSERT_EQ(fetches.size(), 1u);
+    EXPECT_EQ(fetches[0].path, "/stats/" + setup.statIdOf(rivals[2], BOARD1));
     EXPECT_EQ(list->getPickedRow(), 2);
     // Further taps are ignored while the ghost comes.
     auto const [x4, y4] = rowPoint(4);
     tap(x4, y4);
-    EXPECT_EQ(setup.service.stats.size(), 1u);
+    EXPECT_EQ(ghostFetches().size(), 1u);
     midp::ReferenceCountedPointer<midp::Image> const image(midp::Image::createImage(1024, 768));
     midp::ReferenceCountedPointer<midp::Graphics> const g(image->getGraphics());
     setup.store().render(g);
@@ -189,9 +239,12 @@ TEST_F(Leaderboard, APickedEntrysGhostIsStoredBeforeTheChallengeQuestion) {
     setup.finishFlash();
     setup.store().render(g);
     EXPECT_TRUE(setup.menu.transitions.empty());
-    std::vector<uint8_t> const ghost = {1, 0, 0, 0, 2, 42, 7};
-    setup.service.stats[0].request->complete(Pylon::Stat("stat2", 98000, ghost));
-    setup.store().render(g);
+    setup.peer.fake().clearKnobs();
+    setup.peer.fake().release();
+    ASSERT_TRUE(setup.framesUntil([&] {
+        setup.store().render(g);
+        return !setup.menu.transitions.empty();
+    }));
     EXPECT_EQ(documentsFile(GhostAnimation::CHALLENGE_GHOST_FILENAME), ghost);
     EXPECT_EQ(setup.levels().getGameMode(), LevelData::MODE_CHALLENGE);
     EXPECT_EQ(setup.levels().getCurrentLevelIndex(), 0);
@@ -203,32 +256,37 @@ TEST_F(Leaderboard, APickedEntrysGhostIsStoredBeforeTheChallengeQuestion) {
 }
 
 TEST_F(Leaderboard, AnEntryWithoutAGhostStillLeadsToTheQuestion) {
-    setup.service.leaderboards[0].request->complete(FakePylonService::entries(2));
-    frame();
+    setup.seedBoard(BOARD1, 2);
+    answerBoards();
     auto const [x, y] = rowPoint(0);
     tap(x, y);
     midp::ReferenceCountedPointer<midp::Image> const image(midp::Image::createImage(1024, 768));
     midp::ReferenceCountedPointer<midp::Graphics> const g(image->getGraphics());
     setup.store().render(g);
     setup.finishFlash();
-    ASSERT_EQ(setup.service.stats.size(), 1u);
-    setup.service.stats[0].request->complete(Pylon::Stat("stat0", 100000));
-    setup.store().render(g);
+    ASSERT_TRUE(setup.framesUntil([&] {
+        setup.store().render(g);
+        return !setup.menu.transitions.empty();
+    }));
+    EXPECT_EQ(ghostFetches().size(), 1u);
     EXPECT_TRUE(documentsFile(GhostAnimation::CHALLENGE_GHOST_FILENAME).empty());
     EXPECT_EQ(setup.menu.transitions, std::vector<int>{28});
 }
 
 TEST_F(Leaderboard, AFailedGhostLeavesTheWindowOpenWithTheEntryPicked) {
-    setup.service.leaderboards[0].request->complete(FakePylonService::entries(2));
-    frame();
+    setup.seedBoard(BOARD1, 2);
+    answerBoards();
+    setup.fail("stat");
     auto const [x, y] = rowPoint(1);
     tap(x, y);
     midp::ReferenceCountedPointer<midp::Image> const image(midp::Image::createImage(1024, 768));
     midp::ReferenceCountedPointer<midp::Graphics> const g(image->getGraphics());
     setup.store().render(g);
     setup.finishFlash();
-    setup.service.stats[0].request->fail();
-    setup.store().render(g);
+    ASSERT_TRUE(setup.framesUntil([&] {
+        setup.store().render(g);
+        return lists().getCurrentList()->getGhostResult() == Pylon::RESULT_FAILED;
+    }));
     frame();
     EXPECT_EQ(setup.store().getWindowCount(), 1);
     EXPECT_EQ(lists().getCurrentList()->getPickedRow(), 1);
@@ -256,8 +314,8 @@ TEST_F(Leaderboard, DrawsTheRowsOrTheFailure) {
         size_t const i = (static_cast<size_t>(y) * 1024 + x) * 4;
         return std::array<int, 3>{frame[i], frame[i + 1], frame[i + 2]};
     };
-    setup.service.leaderboards[0].request->complete(FakePylonService::entries(4));
-    frame();
+    setup.seedBoard(BOARD1, 4);
+    answerBoards();
     screen.clearToBlack();
     g->setClip(0, 0, 1024, 768);
     setup.store().render(g);
@@ -268,10 +326,10 @@ TEST_F(Leaderboard, DrawsTheRowsOrTheFailure) {
     EXPECT_NE(pixel(shown, 70, top + 17), panel);
     EXPECT_NE(pixel(shown, 70, top + 17), pixel(shown, 70, top + 35 + 17));
 
+    setup.fail("statList");
     window->getSlider().next();
     settle();
-    setup.service.leaderboards[1].request->fail();
-    frame();
+    awaitBoard(1);
     screen.clearToBlack();
     g->setClip(0, 0, 1024, 768);
     setup.store().render(g);

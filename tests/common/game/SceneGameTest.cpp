@@ -8,18 +8,19 @@
 #include "UIWindows/Window.h"
 #include "UIWindows/WindowStore.h"
 #include "game/AppEngine.h"
-#include "game/OnlineSession.h"
+#include "game/PylonChecks.h"
 #include "game/SceneMenu.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/GameScreen.h"
 #include "game/world/GhostAnimation.h"
 #include "platform/gl/GlFunctions.h"
 #include "support/CountingGl.h"
-#include "support/FakeSessionService.h"
+#include "support/Eventually.h"
 #include "support/GameDataFixtures.h"
 #include "support/GameSceneStage.h"
 #include "support/GestureScripts.h"
 #include "support/MesaGl.h"
+#include "support/PylonPeer.h"
 
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,6 +28,7 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -279,32 +281,26 @@ TEST(SceneGameDemo, RestartsAndQuittingHoldNoMoreObjectsOrGlObjects) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Uploads against a fake service
+// Uploads against the leaderboard fake
 
-// How the fake service answers the requests the scene makes.
-struct Answers {
-    bool userValid = true;
-    std::string userId = "4711";
-    bool tokenValid = true;
-    int result = Pylon::Request::DONE;
-    std::string errorType;
-};
+constexpr char PLAYER[] = "4711";
+constexpr char POSTS[] = "/users/4711/stats";
 
 struct UploadCase {
     char const* name;
-    int result;
-    char const* errorType;
+    // The player's best on the board beats the run: the service refuses the post.
+    bool betterStored;
+    bool refused;  // the post's route answers 500
     bool removeGhost;
     int message;
     bool failure;
 };
 
 UploadCase const UPLOADS[] = {
-    {"Posted", Pylon::Request::DONE, "", false, SceneGame::TEXT_TIME_POSTED, false},
-    {"ScoreNotHigher", Pylon::Request::FAILED, "POSTED_SCORE_IS_NOT_HIGHER", false,
-     SceneGame::TEXT_SCORE_NOT_HIGHER, false},
-    {"NetworkFailure", Pylon::Request::FAILED, "", false, SceneGame::TEXT_UPLOAD_FAILED, true},
-    {"NoGhost", Pylon::Request::DONE, "", true, SceneGame::TEXT_NOTHING_TO_POST, false},
+    {"Posted", false, false, false, SceneGame::TEXT_TIME_POSTED, false},
+    {"ScoreNotHigher", true, false, false, SceneGame::TEXT_SCORE_NOT_HIGHER, false},
+    {"NetworkFailure", false, true, false, SceneGame::TEXT_UPLOAD_FAILED, true},
+    {"NoGhost", false, false, true, SceneGame::TEXT_NOTHING_TO_POST, false},
 };
 
 class SceneGameUpload : public testing::Test {
@@ -324,68 +320,36 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(s_stage && s_stage->scene());
         scene = s_stage->scene();
+        peer = std::make_unique<testsupport::PylonPeer>(s_stage->folders());
+        s_stage->engine().setPylonSessionToken(nullptr);
+        s_stage->engine().setPylonUserID("");
         // Back on the level-complete screen with no window open.
         scene->stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
         s_stage->frame();
         s_stage->engine().getWindowStore()->clearWindowResult();
     }
     void TearDown() override {
+        // The scene's requests end before the fake goes.
+        scene->stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
         s_stage->engine().setPylonSessionToken(nullptr);
         s_stage->engine().setPylonUserID("");
+        peer.reset();
     }
+    // This device's player, known to the service.
+    void addPlayer() { peer->fake().addUser({PLAYER, "Runner", peer->deviceId(), "", "", ""}); }
     void signIn() {
-        s_stage->engine().setPylonUserID("4711");
-        s_stage->engine().setPylonSessionToken(testsupport::FakeSessionService::validToken("4711"));
+        addPlayer();
+        s_stage->engine().setPylonUserID(PLAYER);
+        s_stage->engine().setPylonSessionToken(peer->session(PLAYER).unsafeGetWrappedPointer());
     }
-    // Answers every request still running as `answers` says.
-    void answer() {
-        for (auto const& user : service.users) {
-            if (user->GetResult() == Pylon::Request::RUNNING)
-                user->complete(Pylon::User(answers.userId, "", answers.userValid));
-        }
-        for (auto const& registration : service.registrations) {
-            if (registration->GetResult() != Pylon::Request::RUNNING)
-                continue;
-            if (answers.result == Pylon::Request::DONE)
-                registration->complete(Pylon::User(answers.userId, registration->getDisplayName()));
-            else
-                registration->fail();
-        }
-        for (auto const& token : service.tokens) {
-            if (token->GetResult() != Pylon::Request::RUNNING)
-                continue;
-            if (answers.tokenValid)
-                token->complete(Pylon::Token("session-key"));
-            else
-                token->fail();
-        }
-        for (auto const& post : service.statPosts) {
-            if (post->GetResult() != Pylon::Request::RUNNING)
-                continue;
-            if (!answers.errorType.empty())
-                post->refuse(answers.errorType);
-            else if (answers.result == Pylon::Request::DONE)
-                post->complete();
-            else
-                post->fail();
-        }
-        for (auto const& post : service.challengePosts) {
-            if (post->GetResult() != Pylon::Request::RUNNING)
-                continue;
-            if (answers.result == Pylon::Request::DONE)
-                post->complete();
-            else
-                post->fail();
-        }
-    }
-    // Frames, with the service answering, until the condition holds.
-    void runAnswering(std::function<bool()> const& condition) {
-        s_stage->runUntil(
+    // Frames, while the scene's requests run on their workers, until the condition holds.
+    bool framesUntil(std::function<bool()> const& condition) {
+        return testsupport::eventually(
             [&] {
-                answer();
+                s_stage->frame();
                 return condition();
             },
-            20);
+            std::chrono::seconds(30));
     }
     // A window closed with the result, as the player's button leaves it; then one frame.
     void giveWindowResult(int result) {
@@ -401,17 +365,23 @@ protected:
     void waitFor(int step) {
         scene->setWaitStep(step);
         scene->stateTransition(SceneGame::STATE_UPLOAD_WAIT);
-        runAnswering([&] {
-            return scene->getState() != SceneGame::STATE_UPLOAD_WAIT ||
-                   scene->getWaitStep() == SceneGame::WAIT_FINISHED ||
-                   scene->getWaitStep() == SceneGame::WAIT_CHALLENGE_ANSWERED;
-        });
+        EXPECT_TRUE(framesUntil([&] { return waitEnded(); }));
+    }
+    bool waitEnded() const {
+        return scene->getState() != SceneGame::STATE_UPLOAD_WAIT ||
+               scene->getWaitStep() == SceneGame::WAIT_FINISHED ||
+               scene->getWaitStep() == SceneGame::WAIT_CHALLENGE_ANSWERED;
+    }
+    // The route's requests are refused (the service's error element, nothing stored).
+    void refuse(std::string const& route) {
+        testsupport::Knobs knobs;
+        knobs.error = testsupport::PeerError{500, "INTERNAL_ERROR", ""};
+        peer->fake().setKnobs(route, knobs);
     }
 
     static GameSceneStage* s_stage;
     SceneGame* scene = nullptr;
-    testsupport::FakeSessionService service;
-    Answers answers;
+    std::unique_ptr<testsupport::PylonPeer> peer;
 };
 
 GameSceneStage* SceneGameUpload::s_stage = nullptr;
@@ -420,80 +390,113 @@ TEST_F(SceneGameUpload, SpeedRunTimeOutcomes) {
     std::filesystem::path const ghost =
         std::filesystem::path(s_stage->folders().documents().path()) /
         GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData());
+    signIn();
     for (UploadCase const& c : UPLOADS) {
         SCOPED_TRACE(c.name);
-        answers.result = c.result;
-        answers.errorType = c.errorType;
+        peer->fake().clearKnobs();
+        if (c.refused)
+            refuse("postStat");
+        if (c.betterStored)
+            peer->fake().setStat(PLAYER, "highscore_level3", 2000000000);
         std::filesystem::path const aside = ghost.string() + ".aside";
         if (c.removeGhost)
             std::filesystem::rename(ghost, aside);
-        signIn();
-        service.posts.clear();
+        size_t const before = peer->requestsTo(POSTS).size();
         waitFor(SceneGame::WAIT_STAT_POST);
         EXPECT_EQ(scene->getWaitStep(), SceneGame::WAIT_FINISHED);
         EXPECT_EQ(scene->getWaitMessage(), c.message);
         EXPECT_EQ(scene->isWaitMessageFailure(), c.failure);
+        std::vector<testsupport::PeerRequest> const posts = peer->requestsTo(POSTS);
         if (c.removeGhost) {
-            EXPECT_TRUE(service.posts.empty()) << "nothing is sent without a ghost";
+            EXPECT_EQ(posts.size(), before) << "nothing is sent without a ghost";
             std::filesystem::rename(aside, ghost);
         } else {
-            ASSERT_EQ(service.posts.size(), 1u);
-            EXPECT_EQ(service.posts[0].statTypeCode, "highscore_level3");
-            EXPECT_EQ(service.posts[0].userId, "4711");
-            EXPECT_EQ(service.posts[0].session, "session-key");
-            EXPECT_GT(service.posts[0].value, 0);
-            EXPECT_GT(service.posts[0].dataBytes, 0u);
+            ASSERT_EQ(posts.size(), before + 1);
+            testsupport::PeerRequest const& post = posts.back();
+            EXPECT_EQ(post.queryValue("statTypeCode"), "highscore_level3");
+            EXPECT_EQ(post.header("py_uid"), PLAYER);
+            EXPECT_FALSE(post.header("py_session_key").empty());
+            EXPECT_GT(std::stoi(testsupport::bodyValue(post, "value")), 0);
+            EXPECT_FALSE(testsupport::bodyValue(post, "gamedata").empty());
         }
         // A valid session posts at once, without asking for a token.
-        EXPECT_TRUE(service.tokens.empty());
+        EXPECT_EQ(peer->requestsTo("/users/4711/token").size(), 1u);
         // Back to the level-complete screen.
         scene->stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
     }
 }
 
 TEST_F(SceneGameUpload, ASignedOutPlayerIsAskedForANameThenRegistered) {
-    answers.userValid = false;
     waitFor(SceneGame::WAIT_STAT_POST);
     EXPECT_EQ(scene->getState(), SceneGame::STATE_DISPLAY_NAME);
-    ASSERT_EQ(service.users.size(), 1u);
-    EXPECT_FALSE(service.users[0]->isBySocialId());
-    EXPECT_TRUE(service.users[0]->isIdOnly());
+    std::vector<testsupport::PeerRequest> const lookups = peer->requestsTo("/users");
+    ASSERT_EQ(lookups.size(), 1u);
+    EXPECT_EQ(lookups[0].path, "/users");
+    EXPECT_EQ(lookups[0].queryValue("application"), "iphone");
+    EXPECT_EQ(lookups[0].queryValue("applicationUserId"), peer->deviceId());
     // The name typed goes to the registration, then a token, then the post.
-    answers.userValid = true;
     scene->setDisplayName("Runner");
     giveWindowResult(1);
     EXPECT_EQ(scene->getState(), SceneGame::STATE_UPLOAD_WAIT);
-    runAnswering([&] { return scene->getWaitStep() == SceneGame::WAIT_FINISHED; });
+    ASSERT_TRUE(framesUntil([&] { return scene->getWaitStep() == SceneGame::WAIT_FINISHED; }));
     EXPECT_EQ(scene->getWaitMessage(), SceneGame::TEXT_TIME_POSTED);
-    ASSERT_EQ(service.registrations.size(), 1u);
-    EXPECT_EQ(service.registrations[0]->getDisplayName(), "Runner");
-    EXPECT_EQ(s_stage->engine().getPylonUserID(), "4711");
-    ASSERT_EQ(service.posts.size(), 1u);
-    EXPECT_EQ(service.posts[0].session, "session-key");
+    std::vector<testsupport::PeerRequest> registrations;
+    for (testsupport::PeerRequest const& request : peer->fake().requests()) {
+        if (request.method == "POST" && request.path == "/users")
+            registrations.push_back(request);
+    }
+    ASSERT_EQ(registrations.size(), 1u);
+    EXPECT_EQ(testsupport::bodyValue(registrations[0], "displayName"), "Runner");
+    std::string const id = s_stage->engine().getPylonUserID();
+    EXPECT_FALSE(id.empty());
+    std::vector<testsupport::PeerRequest> const posts = peer->requestsTo("/users/" + id + "/stats");
+    ASSERT_EQ(posts.size(), 1u);
     // The token used by the post is replaced by a fresh one fetched in the background.
-    ASSERT_EQ(service.tokens.size(), 2u);
-    EXPECT_EQ(s_stage->engine().getPylonSessionToken(), service.tokens[1]);
+    EXPECT_TRUE(
+        framesUntil([&] { return peer->requestsTo("/users/" + id + "/token").size() == 2; }));
+    EXPECT_NE(s_stage->engine().getPylonSessionToken(), nullptr);
 }
 
-TEST_F(SceneGameUpload, ARegistrationWithABadNameOrABadIdFails) {
+TEST_F(SceneGameUpload, ATokenThatHasLapsedIsFetchedAgainBeforeThePost) {
+    signIn();
+    peer->fake().setSessionLifetime(0);
+    Pylon::Token* const lapsed = s_stage->engine().getPylonSessionToken();
+    lapsed->Refresh();
+    ASSERT_TRUE(framesUntil([&] { return lapsed->GetResult() != Pylon::RESULT_RUNNING; }));
+    EXPECT_FALSE(s_stage->engine().IsPylonSessionValid());
+    peer->fake().setSessionLifetime(86400);
+    waitFor(SceneGame::WAIT_STAT_POST);
+    EXPECT_EQ(scene->getWaitMessage(), SceneGame::TEXT_TIME_POSTED);
+    // Looked up, the same token fetched again (the third) before the post; the fourth renews
+    // it in the background once the post has started.
+    std::vector<testsupport::PeerRequest> const sent = peer->fake().requests();
+    ASSERT_GE(sent.size(), 5u);
+    EXPECT_EQ(sent[2].path, "/users");
+    EXPECT_EQ(sent[3].path, "/users/4711/token");
+    EXPECT_EQ(peer->requestsTo(POSTS).size(), 1u);
+    EXPECT_TRUE(framesUntil([&] { return peer->requestsTo("/users/4711/token").size() == 4; }));
+}
+
+TEST_F(SceneGameUpload, ARegistrationWithABadNameOrARefusalFails) {
     struct Case {
         char const* name;
-        char const* id;
+        bool refused;
         bool sent;
     };
-    Case const cases[] = {
-        {"", "4711", false}, {"Bad\nName", "4711", false}, {"Runner", "47 11&x=1", true}};
+    Case const cases[] = {{"", false, false}, {"Bad\nName", false, false}, {"Runner", true, true}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        answers.userId = c.id;
-        service.registrations.clear();
+        peer->fake().clearKnobs();
+        if (c.refused)
+            refuse("register");
+        size_t const before = peer->fake().requests().size();
         scene->stateTransition(SceneGame::STATE_DISPLAY_NAME);
         scene->setDisplayName(c.name);
         giveWindowResult(1);
-        runAnswering([&] { return scene->getWaitStep() == SceneGame::WAIT_FINISHED; });
+        ASSERT_TRUE(framesUntil([&] { return scene->getWaitStep() == SceneGame::WAIT_FINISHED; }));
         EXPECT_EQ(scene->getWaitMessage(), SceneGame::TEXT_UPLOAD_FAILED);
         EXPECT_TRUE(scene->isWaitMessageFailure());
-        EXPECT_EQ(service.registrations.size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(peer->fake().requests().size(), before + (c.sent ? 1u : 0u));
         EXPECT_TRUE(s_stage->engine().getPylonUserID().empty());
         scene->stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
     }
@@ -505,48 +508,53 @@ TEST_F(SceneGameUpload, ChallengesNeedAGhostAndCheckedTexts) {
         char const* target;
         char const* comment;
         bool removeGhost;
-        int result;
+        bool refused;
         int message;
         bool sent;
     };
     Case const cases[] = {
-        {"Posted", "777", "Beat this", false, Pylon::Request::DONE,
-         SceneGame::TEXT_CHALLENGE_POSTED, true},
-        {"Refused", "777", "", false, Pylon::Request::FAILED, SceneGame::TEXT_CHALLENGE_FAILED,
-         true},
-        {"NoGhost", "777", "", true, Pylon::Request::DONE, SceneGame::TEXT_CHALLENGE_FAILED, false},
-        {"BadTarget", "7/../7", "", false, Pylon::Request::DONE, SceneGame::TEXT_CHALLENGE_FAILED,
-         false},
-        {"ControlCharacterInComment", "777", "a\x01b", false, Pylon::Request::DONE,
+        {"Posted", "777", "Beat this", false, false, SceneGame::TEXT_CHALLENGE_POSTED, true},
+        {"Refused", "777", "", false, true, SceneGame::TEXT_CHALLENGE_FAILED, true},
+        {"UnknownTarget", "778", "", false, false, SceneGame::TEXT_CHALLENGE_FAILED, true},
+        {"NoGhost", "777", "", true, false, SceneGame::TEXT_CHALLENGE_FAILED, false},
+        {"BadTarget", "7/../7", "", false, false, SceneGame::TEXT_CHALLENGE_FAILED, false},
+        {"ControlCharacterInComment", "777", "a\x01b", false, false,
          SceneGame::TEXT_CHALLENGE_FAILED, false},
     };
     std::filesystem::path const last =
         std::filesystem::path(s_stage->folders().documents().path()) /
         SceneGame::LAST_GHOST_ANIMATION_FILENAME;
+    signIn();
+    peer->fake().addUser({"777", "Rival", "RIVAL-DEVICE", "", "", ""});
+    constexpr char SENT[] = "/users/4711/challenges";
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        answers.result = c.result;
-        service.posts.clear();
+        peer->fake().clearKnobs();
+        if (c.refused)
+            refuse("postChallenge");
+        size_t const before = peer->requestsTo(SENT).size();
         std::filesystem::path const aside = last.string() + ".aside";
         if (c.removeGhost)
             std::filesystem::rename(last, aside);
-        signIn();
         scene->setChallengeUserId(c.target);
         scene->setChallengeComment(c.comment);
         waitFor(SceneGame::WAIT_CHALLENGE_POST);
         EXPECT_EQ(scene->getWaitStep(), SceneGame::WAIT_CHALLENGE_ANSWERED);
         EXPECT_EQ(scene->getWaitMessage(), c.message);
-        ASSERT_EQ(service.posts.size(), c.sent ? 1u : 0u);
+        std::vector<testsupport::PeerRequest> const sent = peer->requestsTo(SENT);
+        ASSERT_EQ(sent.size(), before + (c.sent ? 1u : 0u));
         if (c.sent) {
-            EXPECT_EQ(service.posts[0].statTypeCode, "challenge_level3");
-            EXPECT_EQ(service.posts[0].targetUserId, c.target);
-            EXPECT_EQ(service.posts[0].comment, c.comment);
-            EXPECT_GT(service.posts[0].dataBytes, 0u);
+            EXPECT_EQ(sent.back().queryValue("statTypeCode"), "challenge_level3");
+            EXPECT_EQ(sent.back().queryValue("user"), c.target);
+            EXPECT_EQ(testsupport::bodyValue(sent.back(), "comment"), c.comment);
+            EXPECT_FALSE(testsupport::bodyValue(sent.back(), "gamedata").empty());
         }
         if (c.removeGhost)
             std::filesystem::rename(aside, last);
         scene->stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
     }
+    // Only the sent challenge reached the rival.
+    EXPECT_EQ(peer->outbox().take("777").size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -586,33 +594,6 @@ TEST(PylonTexts, NamesIdsAndCommentsFromOutside) {
     EXPECT_TRUE(Pylon::isValidComment(std::string(140, 'x')));
     EXPECT_FALSE(Pylon::isValidComment(std::string(141, 'x')));
     EXPECT_FALSE(Pylon::isValidComment("\x7F"));
-}
-
-TEST(PylonTexts, WithoutAClientTheUploadRequestsFailAtOnce) {
-    Pylon::SessionService* offline = Pylon::SessionService::get();
-    EXPECT_EQ(offline->requestRegistration("Runner")->GetResult(), Pylon::Request::FAILED);
-    std::shared_ptr<Pylon::PostStatRequest> const stat =
-        offline->postStat(Pylon::Token(), "1", "highscore_level1", 10, {1, 2});
-    EXPECT_EQ(stat->GetResult(), Pylon::Request::FAILED);
-    EXPECT_TRUE(stat->GetErrorType().empty());
-    EXPECT_EQ(offline->postChallenge(Pylon::Token(), "1", "challenge_level1", "2", 10, "", {1})
-                  ->GetResult(),
-              Pylon::Request::FAILED);
-    AppEngine engine;
-    EXPECT_FALSE(engine.IsPylonSessionValid());
-}
-
-TEST(PylonTexts, ARefusalKeepsItsErrorTypeAndAnAnswerStays) {
-    Pylon::PostStatRequest refused;
-    refused.refuse("POSTED_SCORE_IS_NOT_HIGHER");
-    refused.complete();
-    EXPECT_EQ(refused.GetResult(), Pylon::Request::FAILED);
-    EXPECT_EQ(refused.GetErrorType(), "POSTED_SCORE_IS_NOT_HIGHER");
-    Pylon::PostStatRequest posted;
-    posted.complete();
-    posted.refuse("LATE");
-    EXPECT_EQ(posted.GetResult(), Pylon::Request::DONE);
-    EXPECT_TRUE(posted.GetErrorType().empty());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The menu scene: its state machine, the loading hand-over, the main menu's choices, the
 // confirmations, its own screens opened and closed, received challenges, the challenge launch
-// and the service session, against the demo's texts and quads and a hand-answered leaderboard
-// service.
+// and the service session, against the demo's texts and quads and the leaderboard fake.
 #include "game/SceneMenu.h"
 
 #include "UIWindows/AboutMenu.h"
@@ -16,11 +15,15 @@
 #include "platform/services/Browser.h"
 #include "qk_sdk/QKTallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
-#include "support/FakeSessionService.h"
+#include "support/Eventually.h"
 #include "support/MenuEngine.h"
+#include "support/PylonPeer.h"
 #include "text/StringConstants.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 namespace {
 
@@ -66,8 +69,38 @@ protected:
         ASSERT_TRUE(r->isChosen());
     }
 
+    // Frames, while the scene's requests run on their workers, until the condition holds.
+    bool framesUntil(std::function<bool()> const& condition) {
+        return testsupport::eventually(
+            [&] {
+                m.frame();
+                return condition();
+            },
+            std::chrono::seconds(20));
+    }
+    // This device's player with a session the engine holds.
+    void signIn() {
+        peer.fake().addUser({"42", "Runner", peer.deviceId(), "", "", ""});
+        engine().setPylonUserID("42");
+        engine().setPylonSessionToken(peer.session("42").unsafeGetWrappedPointer());
+    }
+    void hold(std::string const& route) {
+        testsupport::Knobs knobs;
+        knobs.hold = true;
+        peer.fake().setKnobs(route, knobs);
+    }
+    void refuse(std::string const& route) {
+        testsupport::Knobs knobs;
+        knobs.status = 500;
+        peer.fake().setKnobs(route, knobs);
+    }
+    void answerHeld() {
+        peer.fake().clearKnobs();
+        peer.fake().release();
+    }
+
     testsupport::MenuEngine m;
-    testsupport::FakeSessionService service;
+    testsupport::PylonPeer peer{m.widgets.folders()};
     std::vector<std::string> opened;
 };
 
@@ -421,20 +454,26 @@ TEST_F(PendingChallenges, AcceptingStoresItsIdAndLaunchesEvenWithMoreQueued) {
 
 // The challenge launch, with the session already held or fetched on the way.
 TEST_F(SceneMenuTest, ALaunchWithAValidTokenFetchesTheChallengeWritesTheGhostAndRacesIt) {
-    engine().setPylonUserID("42");
-    engine().setPylonSessionToken(testsupport::FakeSessionService::validToken("42"));
-    engine().setChallengeID("77");
+    signIn();
+    int const score = 5000;
+    // "AQID" is the ghost 1 2 3.
+    std::string const id = peer.fake().addChallenge("77", "42", "challenge_level2", score, "AQID");
+    engine().setChallengeID(id);
+    hold("challenge");
     m.open(SceneMenu::LAUNCHING_CHALLENGE);
     m.frame();
-    ASSERT_EQ(service.challenges.size(), 1u);
-    EXPECT_EQ(service.challenges[0]->getChallengeId(), "77");
-    EXPECT_EQ(service.challengeSessions[0], "session-key");
-    EXPECT_EQ(menu().getChallengeLaunchStep(), 4);
+    EXPECT_EQ(menu().getChallengeLaunchStep(), SceneMenu::LAUNCH_FETCHING);
+    ASSERT_TRUE(peer.fake().waitForHeld(1));
+    std::vector<testsupport::PeerRequest> const fetched = peer.requestsTo("/challenges/");
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(fetched[0].path, "/challenges/" + id);
+    EXPECT_EQ(fetched[0].header("py_uid"), "42");
+    EXPECT_EQ(fetched[0].header("py_session_key"),
+              engine().getPylonSessionToken()->GetTokenString());
     m.frame();
-    EXPECT_EQ(menu().getChallengeLaunchStep(), 4);  // still running
-    int const score = 5000;
-    service.challenges[0]->complete("challenge_level2", score, {1, 2, 3});
-    m.frame();
+    EXPECT_EQ(menu().getChallengeLaunchStep(), SceneMenu::LAUNCH_FETCHING);  // still running
+    answerHeld();
+    ASSERT_TRUE(framesUntil([&] { return menu().getNextState() == SceneMenu::TO_GAME; }));
     EXPECT_EQ(testsupport::readDocument(m.widgets.folders(), "ChallengeGhost"),
               (std::vector<uint8_t>{1, 2, 3}));
     LevelData& levels = *AppEngine::getLevelData();
@@ -442,7 +481,6 @@ TEST_F(SceneMenuTest, ALaunchWithAValidTokenFetchesTheChallengeWritesTheGhostAnd
     EXPECT_EQ(levels.getCurrentLevelIndex(), 1);
     // The score is converted to a time as everywhere else.
     EXPECT_EQ(engine().getChallengeTime(), engine().pylonScoreToTime(score, 1));
-    EXPECT_EQ(menu().getNextState(), SceneMenu::TO_GAME);
 }
 
 struct FailureCase {
@@ -466,17 +504,14 @@ FailureCase const FAILURES[] = {
 
 TEST_P(LaunchFailure, EndsInTheFailedStateWhichReturnsToTheMainMenu) {
     FailureCase const& c = GetParam();
-    engine().setPylonUserID("42");
-    engine().setPylonSessionToken(testsupport::FakeSessionService::validToken("42"));
-    m.open(SceneMenu::LAUNCHING_CHALLENGE);
-    m.frame();
-    ASSERT_EQ(service.challenges.size(), 1u);
+    signIn();
+    engine().setChallengeID(peer.fake().addChallenge("77", "42", c.statTypeCode, 1, "AQID"));
     if (c.failRequest)
-        service.challenges[0]->fail();
-    else
-        service.challenges[0]->complete(c.statTypeCode, 1, {});
+        refuse("challenge");
+    m.open(SceneMenu::LAUNCHING_CHALLENGE);
     ASSERT_TRUE(
-        m.runUntil([&] { return menu().getPreviousState() == SceneMenu::CHALLENGE_FAILED; }));
+        framesUntil([&] { return menu().getPreviousState() == SceneMenu::CHALLENGE_FAILED; }));
+    EXPECT_EQ(peer.requestsTo("/challenges/").size(), 1u);
     EXPECT_EQ(menu().getCurrentState(), SceneMenu::MAIN_MENU);
     EXPECT_TRUE(testsupport::readDocument(m.widgets.folders(), "ChallengeGhost").empty());
 }
@@ -487,35 +522,53 @@ INSTANTIATE_TEST_SUITE_P(Failures, LaunchFailure, testing::ValuesIn(FAILURES),
 TEST_F(SceneMenuTest, WithoutASessionOrSocialConnectionTheLaunchFails) {
     m.open(SceneMenu::LAUNCHING_CHALLENGE);
     ASSERT_TRUE(
-        m.runUntil([&] { return menu().getPreviousState() == SceneMenu::CHALLENGE_FAILED; }));
-    EXPECT_TRUE(service.challenges.empty());
+        framesUntil([&] { return menu().getPreviousState() == SceneMenu::CHALLENGE_FAILED; }));
+    EXPECT_TRUE(peer.requestsTo("/challenges/").empty());
 }
 
 TEST_F(SceneMenuTest, TheSessionStepFindsTheUserThenFetchesItsToken) {
+    peer.fake().addUser({"pylon-7", "Runner", peer.deviceId(), "", "", ""});
+    hold("userLookup");
+    hold("token");
     m.start(SceneMenu::TITLE);
-    ASSERT_EQ(service.users.size(), 1u);
-    EXPECT_FALSE(service.users[0]->isBySocialId());
-    EXPECT_EQ(menu().getSessionStep(), 1);
-    service.users[0]->complete(Pylon::User("pylon-7", "Runner"));
-    m.frame();
-    ASSERT_EQ(service.tokens.size(), 1u);
-    EXPECT_EQ(service.tokens[0]->getUserId(), "pylon-7");
+    EXPECT_EQ(menu().getSessionStep(), SceneMenu::SESSION_LOOKING_UP);
+    ASSERT_TRUE(peer.fake().waitForHeld(1));
+    std::vector<testsupport::PeerRequest> const lookups = peer.requestsTo("/users");
+    ASSERT_EQ(lookups.size(), 1u);
+    EXPECT_EQ(lookups[0].queryValue("application"), "iphone");
+    EXPECT_EQ(lookups[0].queryValue("applicationUserId"), peer.deviceId());
+    // The look-up answers; the token stays held.
+    peer.fake().setKnobs("userLookup", {});
+    peer.fake().release();
+    ASSERT_TRUE(
+        framesUntil([&] { return menu().getSessionStep() == SceneMenu::SESSION_SIGNING_IN; }));
     EXPECT_EQ(engine().getPylonUserID(), "pylon-7");
-    service.tokens[0]->complete(Pylon::Token("key"));
+    ASSERT_TRUE(peer.fake().waitForHeld(2));
+    EXPECT_EQ(peer.requestsTo("/users/pylon-7/token").size(), 1u);
     m.frame();
-    EXPECT_TRUE(menu().isSessionDone());
+    EXPECT_FALSE(menu().isSessionDone());
+    answerHeld();
+    ASSERT_TRUE(framesUntil([&] { return menu().isSessionDone(); }));
     EXPECT_FALSE(menu().isSessionFailed());
     EXPECT_TRUE(engine().IsPylonSessionValid());
 }
 
 TEST_F(SceneMenuTest, AFailedTokenKeepsTheSessionStepPolling) {
+    peer.fake().addUser({"pylon-7", "Runner", peer.deviceId(), "", "", ""});
+    refuse("token");
     m.start(SceneMenu::TITLE);
-    service.users[0]->complete(Pylon::User("pylon-7", "Runner"));
-    m.frame();
-    service.tokens[0]->fail();
+    ASSERT_TRUE(framesUntil([&] { return menu().isSessionFailed(); }));
     m.frame();
     EXPECT_TRUE(menu().isSessionFailed());
     EXPECT_FALSE(menu().isSessionDone());
+    EXPECT_EQ(menu().getSessionStep(), SceneMenu::SESSION_SIGNING_IN);
+}
+
+TEST_F(SceneMenuTest, APlayerUnknownToTheServiceEndsTheSessionStepFailed) {
+    m.start(SceneMenu::TITLE);
+    ASSERT_TRUE(framesUntil([&] { return menu().isSessionDone(); }));
+    EXPECT_TRUE(menu().isSessionFailed());
+    EXPECT_TRUE(peer.requestsTo("/users/").empty()) << "no token without a user";
 }
 
 TEST_F(SceneMenuTest, TickersScrollAndATapOnThemOpensTheirLink) {

@@ -1,5 +1,6 @@
 #include "content/BundleBuilder.h"
 #include "content/demo/DemoBundle.h"
+#include "peers/PeerPorts.h"
 
 #include "platform/foundation/PropertyList.h"
 #include "support/RunProgram.h"
@@ -55,6 +56,11 @@ TEST(BundleBuilderTest, TheToolBuildsTheDemoBundleTheHostReads) {
     ASSERT_NE(api->asString(), nullptr);
     EXPECT_EQ(*api->asString(), "OpenGLES2");
     EXPECT_NE(info->find("CFBundleVersion"), nullptr);
+    // `make run` starts the leaderboard fake on its fixed port; the game finds it there.
+    platform::Value const* service = info->find("PylonURL");
+    ASSERT_NE(service, nullptr);
+    ASSERT_NE(service->asString(), nullptr);
+    EXPECT_EQ(*service->asString(), "http://127.0.0.1:" + std::to_string(peers::LEADERBOARD_PORT));
 }
 
 TEST(BundleBuilderTest, TheToolReportsMissingSources) {

@@ -1,0 +1,91 @@
+#include "generic/PylonXML.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Pylon::XMLElement;
+using Pylon::XMLParser;
+
+TEST(PylonXML, BuildsTheTreeWithGroupsInDocumentOrder) {
+    XMLParser parser;
+    ASSERT_TRUE(
+        parser.parse("<?xml version=\"1.0\"?><Resources kind=\"list\"><Stat><value>5</value></Stat>"
+                     "<URI>/users/1</URI><Stat><value>9</value></Stat></Resources>"));
+    XMLElement const* root = parser.root("Resources");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->parent(), nullptr);
+    ASSERT_NE(root->attribute("kind"), nullptr);
+    EXPECT_EQ(*root->attribute("kind"), "list");
+    auto const* stats = root->childList("Stat");
+    ASSERT_NE(stats, nullptr);
+    ASSERT_EQ(stats->size(), 2u);
+    EXPECT_EQ(*(*stats)[0]->childText("value"), "5");
+    EXPECT_EQ(*(*stats)[1]->childText("value"), "9");
+    EXPECT_EQ((*stats)[0]->parent(), root);
+    // Readers that take one take the first.
+    EXPECT_EQ(*root->firstChild("Stat")->childText("value"), "5");
+    EXPECT_EQ(root->childText("Missing"), nullptr);
+}
+
+TEST(PylonXML, TextIsConcatenatedAndAbsentForEmptyElements) {
+    XMLParser parser;
+    // Entities and a CDATA section split the text into several events.
+    ASSERT_TRUE(parser.parse("<a><b>x &amp; y<![CDATA[ <z> ]]>w</b><c/><d>\n  <e/>\n</d></a>"));
+    XMLElement const* a = parser.root("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(*a->childText("b"), "x & y <z> w");
+    EXPECT_FALSE(a->firstChild("c")->text());
+    // Only child elements: the white space between them.
+    EXPECT_EQ(*a->childText("d"), "\n  \n");
+}
+
+TEST(PylonXML, ResetEmptiesTheTreeAndTheParserIsReused) {
+    XMLParser parser;
+    ASSERT_TRUE(parser.parse("<Token/>"));
+    ASSERT_TRUE(parser.parse("<User/>"));
+    EXPECT_EQ(parser.root("Token"), nullptr);
+    EXPECT_NE(parser.root("User"), nullptr);
+    parser.reset();
+    EXPECT_TRUE(parser.dict().empty());
+    EXPECT_EQ(parser.currentElement(), nullptr);
+}
+
+TEST(PylonXML, RefusesWhatIsNoPlainDocument) {
+    struct Case {
+        char const* name;
+        std::string bytes;
+    };
+    Case const cases[] = {
+        {"empty", ""},
+        {"not XML", "this is not xml"},
+        {"cut off", "<Resources><Stat>"},
+        {"internal entity", "<!DOCTYPE a [<!ENTITY e \"xxxxxxxx\">]><a>&e;&e;</a>"},
+        {"outside file", "<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a/>"},
+        {"external entity", "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><a>&e;</a>"},
+        {"undeclared entity", "<a>&nothing;</a>"},
+        {"too large", "<a>" + std::string(XMLParser::MAX_BYTES, 'x') + "</a>"},
+    };
+    for (Case const& c : cases) {
+        XMLParser parser;
+        EXPECT_FALSE(parser.parse(c.bytes)) << c.name;
+        EXPECT_FALSE(parser.error().empty()) << c.name;
+        // Nothing an entity or an outside file holds reached the tree.
+        if (XMLElement const* a = parser.root("a")) {
+            EXPECT_FALSE(a->text()) << c.name;
+        }
+    }
+}
+
+TEST(PylonXML, ElementNamesAreKeptAsWritten) {
+    XMLParser parser;
+    ASSERT_TRUE(
+        parser.parse("<p:Token xmlns:p=\"urn:x\"><p:sessionKey>k</p:sessionKey></p:Token>"));
+    XMLElement const* root = parser.root("p:Token");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(*root->childText("p:sessionKey"), "k");
+}
+
+}  // namespace
