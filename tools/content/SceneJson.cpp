@@ -18,70 +18,7 @@ namespace {
 using Json = nlohmann::json;
 using Names = std::map<std::string, uint32_t, std::less<>>;
 
-struct Constant {
-    std::string_view name;
-    uint32_t value;
-};
 using Constants = std::span<Constant const>;
-
-constexpr Constant PROJECTIONS[] = {{"GENERIC", Camera::GENERIC},
-                                    {"PARALLEL", Camera::PARALLEL},
-                                    {"PERSPECTIVE", Camera::PERSPECTIVE}};
-constexpr Constant COMPOSITING[] = {{"ALPHA", CompositingMode::ALPHA},
-                                    {"ALPHA_ADD", CompositingMode::ALPHA_ADD},
-                                    {"MODULATE", CompositingMode::MODULATE},
-                                    {"MODULATE_X2", CompositingMode::MODULATE_X2},
-                                    {"REPLACE", CompositingMode::REPLACE}};
-constexpr Constant CULLING[] = {{"CULL_BACK", PolygonMode::CULL_BACK},
-                                {"CULL_FRONT", PolygonMode::CULL_FRONT},
-                                {"CULL_NONE", PolygonMode::CULL_NONE}};
-constexpr Constant SHADING[] = {{"SHADE_FLAT", PolygonMode::SHADE_FLAT},
-                                {"SHADE_SMOOTH", PolygonMode::SHADE_SMOOTH}};
-constexpr Constant WINDING[] = {{"WINDING_CCW", PolygonMode::WINDING_CCW},
-                                {"WINDING_CW", PolygonMode::WINDING_CW}};
-constexpr Constant IMAGE_FORMATS[] = {{"ALPHA", Image2D::ALPHA},
-                                      {"LUMINANCE", Image2D::LUMINANCE},
-                                      {"LUMINANCE_ALPHA", Image2D::LUMINANCE_ALPHA},
-                                      {"RGB", Image2D::RGB},
-                                      {"RGBA", Image2D::RGBA}};
-constexpr Constant STRIP_ENCODINGS[] = {{"START_INT", TriangleStripArray::START_INT},
-                                        {"START_BYTE", TriangleStripArray::START_BYTE},
-                                        {"START_SHORT", TriangleStripArray::START_SHORT},
-                                        {"INDICES_INT", TriangleStripArray::INDICES_INT},
-                                        {"INDICES_BYTE", TriangleStripArray::INDICES_BYTE},
-                                        {"INDICES_SHORT", TriangleStripArray::INDICES_SHORT}};
-constexpr Constant TEXTURE_BLENDING[] = {{"FUNC_ADD", Texture2D::FUNC_ADD},
-                                         {"FUNC_BLEND", Texture2D::FUNC_BLEND},
-                                         {"FUNC_DECAL", Texture2D::FUNC_DECAL},
-                                         {"FUNC_MODULATE", Texture2D::FUNC_MODULATE},
-                                         {"FUNC_REPLACE", Texture2D::FUNC_REPLACE}};
-constexpr Constant WRAPPING[] = {{"WRAP_CLAMP", Texture2D::WRAP_CLAMP},
-                                 {"WRAP_REPEAT", Texture2D::WRAP_REPEAT}};
-constexpr Constant FILTERS[] = {{"FILTER_BASE_LEVEL", Texture2D::FILTER_BASE_LEVEL},
-                                {"FILTER_LINEAR", Texture2D::FILTER_LINEAR},
-                                {"FILTER_NEAREST", Texture2D::FILTER_NEAREST}};
-constexpr Constant INTERPOLATIONS[] = {{"LINEAR", KeyframeSequence::LINEAR},
-                                       {"SLERP", KeyframeSequence::SLERP},
-                                       {"SPLINE", KeyframeSequence::SPLINE},
-                                       {"SQUAD", KeyframeSequence::SQUAD},
-                                       {"STEP", KeyframeSequence::STEP}};
-constexpr Constant REPEAT_MODES[] = {{"CONSTANT", KeyframeSequence::CONSTANT},
-                                     {"LOOP", KeyframeSequence::LOOP}};
-constexpr Constant PROPERTIES[] = {{"ALPHA", AnimationTrack::ALPHA},
-                                   {"ORIENTATION", AnimationTrack::ORIENTATION},
-                                   {"SCALE", AnimationTrack::SCALE},
-                                   {"TRANSLATION", AnimationTrack::TRANSLATION},
-                                   {"VISIBILITY", AnimationTrack::VISIBILITY}};
-constexpr Constant COMPONENT_SIZES[] = {{"BYTE", VertexArray::BYTE},
-                                        {"SHORT", VertexArray::SHORT},
-                                        {"FIXED", VertexArray::FIXED},
-                                        {"FLOAT", VertexArray::FLOAT},
-                                        {"HALF", VertexArray::HALF}};
-constexpr Constant ALIGNMENT_TARGETS[] = {{"NONE", Alignment::NONE},
-                                          {"ORIGIN", Alignment::ORIGIN},
-                                          {"X_AXIS", Alignment::X_AXIS},
-                                          {"Y_AXIS", Alignment::Y_AXIS},
-                                          {"Z_AXIS", Alignment::Z_AXIS}};
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -103,16 +40,17 @@ public:
             fail(m_where, "expected an object");
     }
 
-    // Reads a member when it is present; an absent member leaves the default.
+    // Reads a member when it is present; an absent member leaves the default. Called by the
+    // field lists; of a field's layout only the names of its constants matter here.
     template <class T>
-    void get(std::string_view key, T& out, Constants constants = {}) {
+    void operator()(std::string_view key, T& out, Layout const& layout = {}) {
         m_known.insert(std::string(key));
         if (!m_error.empty())
             return;
         auto it = m_object.find(std::string(key));
         if (it == m_object.end())
             return;
-        m_constants = constants;
+        m_constants = layout.constants;
         std::string problem;
         if (!read(*it, out, m_where + "." + std::string(key), problem) && m_error.empty()) {
             fail(m_where + "." + std::string(key), problem);
@@ -319,10 +257,10 @@ private:
 
     // Nested objects report their own problems with their own path.
     template <class T>
-    requires std::is_class_v<T> && requires(Fields& f, T& t) { readFields(f, t); }
+    requires std::is_class_v<T> && requires(Fields& f, T& t) { fields(f, t); }
     bool read(Json const& value, T& out, std::string const& where, std::string&) {
         Fields nested(value, m_names, where, m_error);
-        readFields(nested, out);
+        fields(nested, out);
         return nested.finish();
     }
 
@@ -334,235 +272,11 @@ private:
     Constants m_constants;
 };
 
-// Field readers, one per description type, base parts first.
-
-void readFields(Fields& f, UserParameter& p) {
-    f.get("id", p.id);
-    f.get("value", p.value);
-}
-
-void readFields(Fields& f, Object3D& o) {
-    f.get("userId", o.userId);
-    f.get("animationTracks", o.animationTracks);
-    f.get("userParameters", o.userParameters);
-}
-
-void readFields(Fields& f, ComponentTransform& t) {
-    f.get("translation", t.translation);
-    f.get("scale", t.scale);
-    f.get("orientationAngle", t.orientationAngle);
-    f.get("orientationAxis", t.orientationAxis);
-}
-
-void readFields(Fields& f, Transformable& o) {
-    readFields(f, static_cast<Object3D&>(o));
-    f.get("componentTransform", o.componentTransform);
-    f.get("generalTransform", o.generalTransform);
-}
-
-void readFields(Fields& f, Alignment& a) {
-    f.get("zTarget", a.zTarget, ALIGNMENT_TARGETS);
-    f.get("yTarget", a.yTarget, ALIGNMENT_TARGETS);
-    f.get("zReference", a.zReference);
-    f.get("yReference", a.yReference);
-}
-
-void readFields(Fields& f, Node& o) {
-    readFields(f, static_cast<Transformable&>(o));
-    f.get("renderingEnabled", o.renderingEnabled);
-    f.get("pickingEnabled", o.pickingEnabled);
-    f.get("alphaFactor", o.alphaFactor);
-    f.get("scope", o.scope);
-    f.get("alignment", o.alignment);
-}
-
-void readFields(Fields& f, Header& h) {
-    f.get("versionMajor", h.versionMajor);
-    f.get("versionMinor", h.versionMinor);
-    f.get("hasExternalReferences", h.hasExternalReferences);
-    f.get("totalFileSize", h.totalFileSize);
-    f.get("approximateContentSize", h.approximateContentSize);
-    f.get("authoring", h.authoring);
-}
-
-void readFields(Fields& f, AnimationController& o) {
-    readFields(f, static_cast<Object3D&>(o));
-    f.get("speed", o.speed);
-    f.get("weight", o.weight);
-    f.get("activeIntervalStart", o.activeIntervalStart);
-    f.get("activeIntervalEnd", o.activeIntervalEnd);
-    f.get("referenceSequenceTime", o.referenceSequenceTime);
-    f.get("referenceWorldTime", o.referenceWorldTime);
-}
-
-void readFields(Fields& f, AnimationTrack& o) {
-    readFields(f, static_cast<Object3D&>(o));
-    f.get("keyframeSequence", o.keyframeSequence);
-    f.get("animationController", o.animationController);
-    f.get("property", o.property, PROPERTIES);
-}
-
-void readFields(Fields& f, Appearance& o) {
-    readFields(f, static_cast<Object3D&>(o));
-    f.get("layer", o.layer);
-    f.get("compositingMode", o.compositingMode);
-    f.get("fog", o.fog);
-    f.get("polygonMode", o.polygonMode);
-    f.get("material", o.material);
-    f.get("textures", o.textures);
-}
-
-void readFields(Fields& f, Camera& o) {
-    readFields(f, static_cast<Node&>(o));
-    f.get("projectionType", o.projectionType, PROJECTIONS);
-    f.get("projection", o.projection);
-    f.get("fovy", o.fovy);
-    f.get("aspectRatio", o.aspectRatio);
-    f.get("near", o.near);
-    f.get("far", o.far);
-}
-
-void readFields(Fields& f, CompositingMode& o) {
-    readFields(f, static_cast<Object3D&>(o));
-    f.get("depthTestEnabled", o.depthTestEnabled);
-    f.get("depthWriteEnabled", o.depthWriteEnabled);
-    f.get("colorWriteEnabled", o.colorWriteEnabled);
-    f.get("alphaWriteEnabled", o.alphaWriteEnabled);
-    f.get("blending", o.blending, COMPOSITING);
-    f.get("alphaThreshold", o.alphaThreshold);
-    f.get("depthOffsetFactor", o.depthOffsetFactor);
-    f.get("depthOffsetUnits", o.depthOffsetUnits);
-}
-
-void readFields(Fields& f, PolygonMode& o) {
-    readFields(f, static_cast<Object3D&>(o));
-    f.get("culling", o.culling, CULLING);
-    f.get("shading", o.shading, SHADING);
-    f.get("winding", o.winding, WINDING);
-    f.get("twoSidedLightingEnabled", o.twoSidedLightingEnabled);
-    f.get("localCameraLightingEnabled", o.localCameraLightingEnabled);
-    f.get("perspectiveCorrectionEnabled", o.perspectiveCorrectionEnabled);
-}
-
-void readFields(Fields& f, Group& o) {
-    readFields(f, static_cast<Node&>(o));
-    f.get("children", o.children);
-}
-
-void readFields(Fields& f, World& o) {
-    readFields(f, static_cast<Group&>(o));
-    f.get("activeCamera", o.activeCamera);
-    f.get("background", o.background);
-}
-
-void readFields(Fields& f, Image2D& o) {
-    readFields(f, static_cast<Object3D&>(o));
-    f.get("format", o.format, IMAGE_FORMATS);
-    f.get("isMutable", o.isMutable);
-    f.get("width", o.width);
-    f.get("height", o.height);
-    f.get("palette", o.palette);
-    f.get("pixels", o.pixels);
-}
-
-void readFields(Fields& f, TriangleStripArray& o) {
-    readFields(f, static_cast<Object3D&>(o));
-    f.get("encoding", o.encoding, STRIP_ENCODINGS);
-    f.get("startIndex", o.startIndex);
-    f.get("indices", o.indices);
-    f.get("stripLengths", o.stripLengths);
-}
-
-void readFields(Fields& f, Mesh::Submesh& s) {
-    f.get("indexBuffer", s.indexBuffer);
-    f.get("appearance", s.appearance);
-}
-
-void readFields(Fields& f, Mesh& o) {
-    readFields(f, static_cast<Node&>(o));
-    f.get("vertexBuffer", o.vertexBuffer);
-    f.get("submeshes", o.submeshes);
-}
-
-void readFields(Fields& f, SkinnedMesh::BoneWeight& b) {
-    f.get("bone", b.bone);
-    f.get("firstVertex", b.firstVertex);
-    f.get("vertexCount", b.vertexCount);
-    f.get("weight", b.weight);
-}
-
-void readFields(Fields& f, SkinnedMesh& o) {
-    readFields(f, static_cast<Mesh&>(o));
-    f.get("skeleton", o.skeleton);
-    f.get("transforms", o.transforms);
-}
-
-void readFields(Fields& f, Texture2D& o) {
-    readFields(f, static_cast<Transformable&>(o));
-    f.get("image", o.image);
-    f.get("blendColor", o.blendColor);
-    f.get("blending", o.blending, TEXTURE_BLENDING);
-    f.get("wrappingS", o.wrappingS, WRAPPING);
-    f.get("wrappingT", o.wrappingT, WRAPPING);
-    f.get("levelFilter", o.levelFilter, FILTERS);
-    f.get("imageFilter", o.imageFilter, FILTERS);
-}
-
-void readFields(Fields& f, KeyframeSequence::Keyframe& k) {
-    f.get("time", k.time);
-    f.get("value", k.value);
-}
-
-void readFields(Fields& f, KeyframeSequence& o) {
-    readFields(f, static_cast<Object3D&>(o));
-    f.get("interpolation", o.interpolation, INTERPOLATIONS);
-    f.get("repeatMode", o.repeatMode, REPEAT_MODES);
-    f.get("encoding", o.encoding);
-    f.get("duration", o.duration);
-    f.get("validRangeFirst", o.validRangeFirst);
-    f.get("validRangeLast", o.validRangeLast);
-    f.get("componentCount", o.componentCount);
-    f.get("keyframes", o.keyframes);
-    f.get("bias", o.bias);
-    f.get("scale", o.scale);
-}
-
-void readFields(Fields& f, VertexArray& o) {
-    readFields(f, static_cast<Object3D&>(o));
-    f.get("componentSize", o.componentSize, COMPONENT_SIZES);
-    f.get("componentCount", o.componentCount);
-    f.get("encoding", o.encoding);
-    f.get("vertexCount", o.vertexCount);
-    f.get("values", o.values);
-}
-
-void readFields(Fields& f, VertexBuffer::TexCoords& t) {
-    f.get("array", t.array);
-    f.get("bias", t.bias);
-    f.get("scale", t.scale);
-}
-
-void readFields(Fields& f, VertexBuffer& o) {
-    readFields(f, static_cast<Object3D&>(o));
-    f.get("defaultColor", o.defaultColor);
-    f.get("positions", o.positions);
-    f.get("positionBias", o.positionBias);
-    f.get("positionScale", o.positionScale);
-    f.get("normals", o.normals);
-    f.get("colors", o.colors);
-    f.get("texCoords", o.texCoords);
-}
-
-void readFields(Fields& f, RawRecord& o) {
-    f.get("recordType", o.type);
-    f.get("data", o.data);
-}
-
 // Reads one record's fields and appends it; false when a field was wrong.
 template <class T>
 bool addRecord(Fields& f, SceneWriter& writer, std::string const& label) {
     T object;
-    readFields(f, object);
+    fields(f, object);
     if (!f.finish())
         return false;
     writer.add(std::move(object), label);
@@ -658,7 +372,7 @@ private:
             return true;
         }
         Fields fields(*given, m_names, "header", m_error);
-        readFields(fields, *writer.get<Header>(Ref{1}));
+        scene::fields(fields, *writer.get<Header>(Ref{1}));
         return fields.finish();
     }
 
@@ -691,10 +405,10 @@ private:
     bool addSection(Json const& section, std::string const& path, SceneWriter& writer) {
         Fields fields(section, m_names, path, m_error);
         SectionFraming framing;
-        fields.get("compression", framing.compression);
-        fields.get("totalLength", framing.totalLength);
-        fields.get("uncompressedLength", framing.uncompressedLength);
-        fields.get("checksum", framing.checksum);
+        fields("compression", framing.compression);
+        fields("totalLength", framing.totalLength);
+        fields("uncompressedLength", framing.uncompressedLength);
+        fields("checksum", framing.checksum);
         fields.known("objects");
         if (!fields.finish())
             return false;
@@ -718,7 +432,7 @@ private:
             fields.known("name");
             if (type == LOOSE_BYTES) {
                 std::vector<uint8_t> data;
-                fields.get("data", data);
+                fields("data", data);
                 if (!fields.finish())
                     return false;
                 writer.addBytes(std::move(data));

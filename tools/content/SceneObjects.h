@@ -1,12 +1,17 @@
 // What the scene-file writer writes: one plain description per record type the engine's
 // loader reads, built from the base parts those records share. Fields are in file order and
-// default to what a new engine object has; constants carry the scene-graph numbering.
+// default to what a new engine object has; constants carry the scene-graph numbering. Each
+// type's field list (after it) is the one schema: the JSON reader fills the fields by it and
+// the record encoder writes them by it.
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -26,10 +31,59 @@ struct Ref {
 using Matrix = std::array<float, 16>;
 inline constexpr Matrix IDENTITY = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
+// The JSON name of a constant a field may take.
+struct Constant {
+    std::string_view name;
+    uint32_t value;
+};
+
+// How a field sits in the file where its type alone does not say. Plain fields: integers,
+// floats and flags as themselves, texts closed with a zero byte, arrays element by element,
+// lists and byte strings after their u32 count, an optional part after a flag saying whether
+// it is there, an optional number as its value or the value for none.
+struct Layout {
+    // What the field's written layout takes beyond the plain rules.
+    enum Special : uint8_t {
+        PLAIN,
+        FILE_SIZE,      // an empty optional is the file's size
+        STRIP_INDICES,  // the strip encoding, then the start index or indices in it
+        KEYFRAMES,      // the keyframe count, then (per encoding) bias, scale and keyframes
+        VERTEX_COUNT,   // an empty optional is counted from the values
+        VERTEX_VALUES,  // values in the component size, for the plain encoding only
+    };
+    std::span<Constant const> constants = {};  // names the JSON may give for a value
+    bool written = true;                       // false: not here (not at all, or with another)
+    bool counted = true;                       // a list's count before its elements
+    bool bigEndian = false;
+    uint32_t whenEmpty = 0;  // an empty optional number's value
+    Special special = PLAIN;
+};
+
+// Field lists: one per description type, base parts first, the fields in file order with
+// their JSON names. A visitor is called as v(name, member, layout); the same list serves
+// const and mutable descriptions, so that the JSON reader fills what the encoder writes.
+template <class T, class U>
+concept Is = std::same_as<std::remove_const_t<T>, U>;
+
+// The base part of a description, as const as the description.
+template <class Base, class T>
+auto& base(T& object) {
+    if constexpr (std::is_const_v<T>)
+        return static_cast<Base const&>(object);
+    else
+        return static_cast<Base&>(object);
+}
+
 struct UserParameter {
     uint32_t id = 0;
     std::vector<uint8_t> value;
 };
+
+template <class V, Is<UserParameter> T>
+void fields(V& v, T& o) {
+    v("id", o.id);
+    v("value", o.value);
+}
 
 // Base parts.
 
@@ -39,6 +93,13 @@ struct Object3D {
     std::vector<UserParameter> userParameters;
 };
 
+template <class V, Is<Object3D> T>
+void fields(V& v, T& o) {
+    v("userId", o.userId);
+    v("animationTracks", o.animationTracks);
+    v("userParameters", o.userParameters);
+}
+
 struct ComponentTransform {
     std::array<float, 3> translation{0, 0, 0};
     std::array<float, 3> scale{1, 1, 1};
@@ -46,10 +107,25 @@ struct ComponentTransform {
     std::array<float, 3> orientationAxis{0, 0, 1};
 };
 
+template <class V, Is<ComponentTransform> T>
+void fields(V& v, T& o) {
+    v("translation", o.translation);
+    v("scale", o.scale);
+    v("orientationAngle", o.orientationAngle);
+    v("orientationAxis", o.orientationAxis);
+}
+
 struct Transformable : Object3D {
     std::optional<ComponentTransform> componentTransform;
     std::optional<Matrix> generalTransform;
 };
+
+template <class V, Is<Transformable> T>
+void fields(V& v, T& o) {
+    fields(v, base<Object3D>(o));
+    v("componentTransform", o.componentTransform);
+    v("generalTransform", o.generalTransform);
+}
 
 struct Alignment {
     static constexpr uint8_t NONE = 144, ORIGIN = 145, X_AXIS = 146, Y_AXIS = 147, Z_AXIS = 148;
@@ -59,6 +135,20 @@ struct Alignment {
     Ref yReference;
 };
 
+inline constexpr Constant ALIGNMENT_TARGETS[] = {{"NONE", Alignment::NONE},
+                                                 {"ORIGIN", Alignment::ORIGIN},
+                                                 {"X_AXIS", Alignment::X_AXIS},
+                                                 {"Y_AXIS", Alignment::Y_AXIS},
+                                                 {"Z_AXIS", Alignment::Z_AXIS}};
+
+template <class V, Is<Alignment> T>
+void fields(V& v, T& o) {
+    v("zTarget", o.zTarget, {.constants = ALIGNMENT_TARGETS});
+    v("yTarget", o.yTarget, {.constants = ALIGNMENT_TARGETS});
+    v("zReference", o.zReference);
+    v("yReference", o.yReference);
+}
+
 struct Node : Transformable {
     bool renderingEnabled = true;
     bool pickingEnabled = true;
@@ -66,6 +156,16 @@ struct Node : Transformable {
     int32_t scope = -1;  // the file's one big-endian field
     std::optional<Alignment> alignment;
 };
+
+template <class V, Is<Node> T>
+void fields(V& v, T& o) {
+    fields(v, base<Transformable>(o));
+    v("renderingEnabled", o.renderingEnabled);
+    v("pickingEnabled", o.pickingEnabled);
+    v("alphaFactor", o.alphaFactor);
+    v("scope", o.scope, {.bigEndian = true});
+    v("alignment", o.alignment);
+}
 
 // Records.
 
@@ -80,6 +180,16 @@ struct Header {
     std::string authoring = "Skyvault content pipeline";  // written with a closing zero byte
 };
 
+template <class V, Is<Header> T>
+void fields(V& v, T& o) {
+    v("versionMajor", o.versionMajor);
+    v("versionMinor", o.versionMinor);
+    v("hasExternalReferences", o.hasExternalReferences);
+    v("totalFileSize", o.totalFileSize, {.special = Layout::FILE_SIZE});
+    v("approximateContentSize", o.approximateContentSize, {.special = Layout::FILE_SIZE});
+    v("authoring", o.authoring);
+}
+
 struct AnimationController : Object3D {
     static constexpr uint8_t TYPE = 1;
     static constexpr char const* NAME = "AnimationController";
@@ -90,6 +200,17 @@ struct AnimationController : Object3D {
     float referenceSequenceTime = 0;
     int32_t referenceWorldTime = 0;
 };
+
+template <class V, Is<AnimationController> T>
+void fields(V& v, T& o) {
+    fields(v, base<Object3D>(o));
+    v("speed", o.speed);
+    v("weight", o.weight);
+    v("activeIntervalStart", o.activeIntervalStart);
+    v("activeIntervalEnd", o.activeIntervalEnd);
+    v("referenceSequenceTime", o.referenceSequenceTime);
+    v("referenceWorldTime", o.referenceWorldTime);
+}
 
 struct AnimationTrack : Object3D {
     static constexpr uint8_t TYPE = 2;
@@ -109,6 +230,20 @@ struct AnimationTrack : Object3D {
     }
 };
 
+inline constexpr Constant TRACK_PROPERTIES[] = {{"ALPHA", AnimationTrack::ALPHA},
+                                                {"ORIENTATION", AnimationTrack::ORIENTATION},
+                                                {"SCALE", AnimationTrack::SCALE},
+                                                {"TRANSLATION", AnimationTrack::TRANSLATION},
+                                                {"VISIBILITY", AnimationTrack::VISIBILITY}};
+
+template <class V, Is<AnimationTrack> T>
+void fields(V& v, T& o) {
+    fields(v, base<Object3D>(o));
+    v("keyframeSequence", o.keyframeSequence);
+    v("animationController", o.animationController);
+    v("property", o.property, {.constants = TRACK_PROPERTIES});
+}
+
 struct Appearance : Object3D {
     static constexpr uint8_t TYPE = 3;
     static constexpr char const* NAME = "Appearance";
@@ -125,6 +260,17 @@ struct Appearance : Object3D {
         return appearance;
     }
 };
+
+template <class V, Is<Appearance> T>
+void fields(V& v, T& o) {
+    fields(v, base<Object3D>(o));
+    v("layer", o.layer);
+    v("compositingMode", o.compositingMode);
+    v("fog", o.fog);
+    v("polygonMode", o.polygonMode);
+    v("material", o.material);
+    v("textures", o.textures);
+}
 
 struct Camera : Node {
     static constexpr uint8_t TYPE = 5;
@@ -156,6 +302,22 @@ private:
     }
 };
 
+inline constexpr Constant PROJECTIONS[] = {{"GENERIC", Camera::GENERIC},
+                                           {"PARALLEL", Camera::PARALLEL},
+                                           {"PERSPECTIVE", Camera::PERSPECTIVE}};
+
+template <class V, Is<Camera> T>
+void fields(V& v, T& o) {
+    fields(v, base<Node>(o));
+    bool const generic = o.projectionType == Camera::GENERIC;
+    v("projectionType", o.projectionType, {.constants = PROJECTIONS});
+    v("projection", o.projection, {.written = generic});
+    v("fovy", o.fovy, {.written = !generic});
+    v("aspectRatio", o.aspectRatio, {.written = !generic});
+    v("near", o.near, {.written = !generic});
+    v("far", o.far, {.written = !generic});
+}
+
 struct CompositingMode : Object3D {
     static constexpr uint8_t TYPE = 6;
     static constexpr char const* NAME = "CompositingMode";
@@ -171,6 +333,25 @@ struct CompositingMode : Object3D {
     float depthOffsetUnits = 0;
 };
 
+inline constexpr Constant COMPOSITING[] = {{"ALPHA", CompositingMode::ALPHA},
+                                           {"ALPHA_ADD", CompositingMode::ALPHA_ADD},
+                                           {"MODULATE", CompositingMode::MODULATE},
+                                           {"MODULATE_X2", CompositingMode::MODULATE_X2},
+                                           {"REPLACE", CompositingMode::REPLACE}};
+
+template <class V, Is<CompositingMode> T>
+void fields(V& v, T& o) {
+    fields(v, base<Object3D>(o));
+    v("depthTestEnabled", o.depthTestEnabled);
+    v("depthWriteEnabled", o.depthWriteEnabled);
+    v("colorWriteEnabled", o.colorWriteEnabled);
+    v("alphaWriteEnabled", o.alphaWriteEnabled);
+    v("blending", o.blending, {.constants = COMPOSITING});
+    v("alphaThreshold", o.alphaThreshold);
+    v("depthOffsetFactor", o.depthOffsetFactor);
+    v("depthOffsetUnits", o.depthOffsetUnits);
+}
+
 struct PolygonMode : Object3D {
     static constexpr uint8_t TYPE = 8;
     static constexpr char const* NAME = "PolygonMode";
@@ -184,6 +365,25 @@ struct PolygonMode : Object3D {
     bool perspectiveCorrectionEnabled = false;
 };
 
+inline constexpr Constant CULLING[] = {{"CULL_BACK", PolygonMode::CULL_BACK},
+                                       {"CULL_FRONT", PolygonMode::CULL_FRONT},
+                                       {"CULL_NONE", PolygonMode::CULL_NONE}};
+inline constexpr Constant SHADING[] = {{"SHADE_FLAT", PolygonMode::SHADE_FLAT},
+                                       {"SHADE_SMOOTH", PolygonMode::SHADE_SMOOTH}};
+inline constexpr Constant WINDING[] = {{"WINDING_CCW", PolygonMode::WINDING_CCW},
+                                       {"WINDING_CW", PolygonMode::WINDING_CW}};
+
+template <class V, Is<PolygonMode> T>
+void fields(V& v, T& o) {
+    fields(v, base<Object3D>(o));
+    v("culling", o.culling, {.constants = CULLING});
+    v("shading", o.shading, {.constants = SHADING});
+    v("winding", o.winding, {.constants = WINDING});
+    v("twoSidedLightingEnabled", o.twoSidedLightingEnabled);
+    v("localCameraLightingEnabled", o.localCameraLightingEnabled);
+    v("perspectiveCorrectionEnabled", o.perspectiveCorrectionEnabled);
+}
+
 struct Group : Node {
     static constexpr uint8_t TYPE = 9;
     static constexpr char const* NAME = "Group";
@@ -195,6 +395,12 @@ struct Group : Node {
         return group;
     }
 };
+
+template <class V, Is<Group> T>
+void fields(V& v, T& o) {
+    fields(v, base<Node>(o));
+    v("children", o.children);
+}
 
 struct Image2D : Object3D {
     static constexpr uint8_t TYPE = 10;
@@ -225,6 +431,23 @@ private:
     }
 };
 
+inline constexpr Constant IMAGE_FORMATS[] = {{"ALPHA", Image2D::ALPHA},
+                                             {"LUMINANCE", Image2D::LUMINANCE},
+                                             {"LUMINANCE_ALPHA", Image2D::LUMINANCE_ALPHA},
+                                             {"RGB", Image2D::RGB},
+                                             {"RGBA", Image2D::RGBA}};
+
+template <class V, Is<Image2D> T>
+void fields(V& v, T& o) {
+    fields(v, base<Object3D>(o));
+    v("format", o.format, {.constants = IMAGE_FORMATS});
+    v("isMutable", o.isMutable);
+    v("width", o.width);
+    v("height", o.height);
+    v("palette", o.palette, {.written = !o.isMutable});
+    v("pixels", o.pixels, {.written = !o.isMutable});
+}
+
 struct TriangleStripArray : Object3D {
     static constexpr uint8_t TYPE = 11;
     static constexpr char const* NAME = "TriangleStripArray";
@@ -254,6 +477,23 @@ struct TriangleStripArray : Object3D {
     }
 };
 
+inline constexpr Constant STRIP_ENCODINGS[] = {
+    {"START_INT", TriangleStripArray::START_INT},
+    {"START_BYTE", TriangleStripArray::START_BYTE},
+    {"START_SHORT", TriangleStripArray::START_SHORT},
+    {"INDICES_INT", TriangleStripArray::INDICES_INT},
+    {"INDICES_BYTE", TriangleStripArray::INDICES_BYTE},
+    {"INDICES_SHORT", TriangleStripArray::INDICES_SHORT}};
+
+template <class V, Is<TriangleStripArray> T>
+void fields(V& v, T& o) {
+    fields(v, base<Object3D>(o));
+    v("encoding", o.encoding, {.constants = STRIP_ENCODINGS, .special = Layout::STRIP_INDICES});
+    v("startIndex", o.startIndex, {.written = false});
+    v("indices", o.indices, {.written = false});
+    v("stripLengths", o.stripLengths);
+}
+
 struct Mesh : Node {
     static constexpr uint8_t TYPE = 14;
     static constexpr char const* NAME = "Mesh";
@@ -271,6 +511,19 @@ struct Mesh : Node {
         return mesh;
     }
 };
+
+template <class V, Is<Mesh::Submesh> T>
+void fields(V& v, T& o) {
+    v("indexBuffer", o.indexBuffer);
+    v("appearance", o.appearance);
+}
+
+template <class V, Is<Mesh> T>
+void fields(V& v, T& o) {
+    fields(v, base<Node>(o));
+    v("vertexBuffer", o.vertexBuffer);
+    v("submeshes", o.submeshes);
+}
 
 struct SkinnedMesh : Mesh {
     static constexpr uint8_t TYPE = 16;
@@ -296,6 +549,21 @@ struct SkinnedMesh : Mesh {
     }
 };
 
+template <class V, Is<SkinnedMesh::BoneWeight> T>
+void fields(V& v, T& o) {
+    v("bone", o.bone);
+    v("firstVertex", o.firstVertex);
+    v("vertexCount", o.vertexCount);
+    v("weight", o.weight);
+}
+
+template <class V, Is<SkinnedMesh> T>
+void fields(V& v, T& o) {
+    fields(v, base<Mesh>(o));
+    v("skeleton", o.skeleton);
+    v("transforms", o.transforms);
+}
+
 struct Texture2D : Transformable {
     static constexpr uint8_t TYPE = 17;
     static constexpr char const* NAME = "Texture2D";
@@ -317,6 +585,29 @@ struct Texture2D : Transformable {
         return texture;
     }
 };
+
+inline constexpr Constant TEXTURE_BLENDING[] = {{"FUNC_ADD", Texture2D::FUNC_ADD},
+                                                {"FUNC_BLEND", Texture2D::FUNC_BLEND},
+                                                {"FUNC_DECAL", Texture2D::FUNC_DECAL},
+                                                {"FUNC_MODULATE", Texture2D::FUNC_MODULATE},
+                                                {"FUNC_REPLACE", Texture2D::FUNC_REPLACE}};
+inline constexpr Constant WRAPPING[] = {{"WRAP_CLAMP", Texture2D::WRAP_CLAMP},
+                                        {"WRAP_REPEAT", Texture2D::WRAP_REPEAT}};
+inline constexpr Constant FILTERS[] = {{"FILTER_BASE_LEVEL", Texture2D::FILTER_BASE_LEVEL},
+                                       {"FILTER_LINEAR", Texture2D::FILTER_LINEAR},
+                                       {"FILTER_NEAREST", Texture2D::FILTER_NEAREST}};
+
+template <class V, Is<Texture2D> T>
+void fields(V& v, T& o) {
+    fields(v, base<Transformable>(o));
+    v("image", o.image);
+    v("blendColor", o.blendColor);
+    v("blending", o.blending, {.constants = TEXTURE_BLENDING});
+    v("wrappingS", o.wrappingS, {.constants = WRAPPING});
+    v("wrappingT", o.wrappingT, {.constants = WRAPPING});
+    v("levelFilter", o.levelFilter, {.constants = FILTERS});
+    v("imageFilter", o.imageFilter, {.constants = FILTERS});
+}
 
 struct KeyframeSequence : Object3D {
     static constexpr uint8_t TYPE = 19;
@@ -351,6 +642,37 @@ struct KeyframeSequence : Object3D {
     }
 };
 
+inline constexpr Constant INTERPOLATIONS[] = {{"LINEAR", KeyframeSequence::LINEAR},
+                                              {"SLERP", KeyframeSequence::SLERP},
+                                              {"SPLINE", KeyframeSequence::SPLINE},
+                                              {"SQUAD", KeyframeSequence::SQUAD},
+                                              {"STEP", KeyframeSequence::STEP}};
+inline constexpr Constant REPEAT_MODES[] = {{"CONSTANT", KeyframeSequence::CONSTANT},
+                                            {"LOOP", KeyframeSequence::LOOP}};
+
+template <class V, Is<KeyframeSequence::Keyframe> T>
+void fields(V& v, T& o) {
+    v("time", o.time);
+    v("value", o.value);
+}
+
+template <class V, Is<KeyframeSequence> T>
+void fields(V& v, T& o) {
+    fields(v, base<Object3D>(o));
+    auto const count = static_cast<uint32_t>(o.keyframes.size());
+    auto const firstComponents = count ? static_cast<uint32_t>(o.keyframes[0].value.size()) : 0;
+    v("interpolation", o.interpolation, {.constants = INTERPOLATIONS});
+    v("repeatMode", o.repeatMode, {.constants = REPEAT_MODES});
+    v("encoding", o.encoding);
+    v("duration", o.duration);
+    v("validRangeFirst", o.validRangeFirst);
+    v("validRangeLast", o.validRangeLast, {.whenEmpty = count ? count - 1 : 0});
+    v("componentCount", o.componentCount, {.whenEmpty = firstComponents});
+    v("keyframes", o.keyframes, {.special = Layout::KEYFRAMES});
+    v("bias", o.bias, {.written = false});
+    v("scale", o.scale, {.written = false});
+}
+
 struct VertexArray : Object3D {
     static constexpr uint8_t TYPE = 20;
     static constexpr char const* NAME = "VertexArray";
@@ -374,6 +696,22 @@ struct VertexArray : Object3D {
     }
 };
 
+inline constexpr Constant COMPONENT_SIZES[] = {{"BYTE", VertexArray::BYTE},
+                                               {"SHORT", VertexArray::SHORT},
+                                               {"FIXED", VertexArray::FIXED},
+                                               {"FLOAT", VertexArray::FLOAT},
+                                               {"HALF", VertexArray::HALF}};
+
+template <class V, Is<VertexArray> T>
+void fields(V& v, T& o) {
+    fields(v, base<Object3D>(o));
+    v("componentSize", o.componentSize, {.constants = COMPONENT_SIZES});
+    v("componentCount", o.componentCount);
+    v("encoding", o.encoding);
+    v("vertexCount", o.vertexCount, {.special = Layout::VERTEX_COUNT});
+    v("values", o.values, {.special = Layout::VERTEX_VALUES});
+}
+
 struct VertexBuffer : Object3D {
     static constexpr uint8_t TYPE = 21;
     static constexpr char const* NAME = "VertexBuffer";
@@ -391,6 +729,25 @@ struct VertexBuffer : Object3D {
     std::vector<TexCoords> texCoords;
 };
 
+template <class V, Is<VertexBuffer::TexCoords> T>
+void fields(V& v, T& o) {
+    v("array", o.array);
+    v("bias", o.bias);
+    v("scale", o.scale);
+}
+
+template <class V, Is<VertexBuffer> T>
+void fields(V& v, T& o) {
+    fields(v, base<Object3D>(o));
+    v("defaultColor", o.defaultColor);
+    v("positions", o.positions);
+    v("positionBias", o.positionBias);
+    v("positionScale", o.positionScale);
+    v("normals", o.normals);
+    v("colors", o.colors);
+    v("texCoords", o.texCoords);
+}
+
 struct World : Group {
     static constexpr uint8_t TYPE = 22;
     static constexpr char const* NAME = "World";
@@ -405,12 +762,26 @@ struct World : Group {
     }
 };
 
+template <class V, Is<World> T>
+void fields(V& v, T& o) {
+    fields(v, base<Group>(o));
+    v("activeCamera", o.activeCamera);
+    v("background", o.background);
+}
+
 // A record of any type with the given data (lights, backgrounds, deliberately odd records).
 struct RawRecord {
     static constexpr char const* NAME = "Record";
     uint8_t type = 0;
     std::vector<uint8_t> data;
 };
+
+// The type goes in the record's framing; the data is the record's whole body.
+template <class V, Is<RawRecord> T>
+void fields(V& v, T& o) {
+    v("recordType", o.type, {.written = false});
+    v("data", o.data, {.counted = false});
+}
 
 // Every record the scene-file writer can add.
 using Record =

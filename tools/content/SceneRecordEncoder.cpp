@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 namespace content {
 
@@ -30,6 +32,7 @@ public:
     std::string const& problem() const { return m_problem; }
 
     void encode(Record const& record) {
+        m_record = &record;
         std::visit([this](auto const& object) { body(object); }, record);
     }
 
@@ -39,21 +42,14 @@ private:
             m_problem = std::move(text);
     }
 
-    void ref(Ref ref, char const* field) {
+    void ref(Ref ref, std::string const& field) {
         if (ref.index > m_objectCount) {
-            report(std::string(field) + " names object " + std::to_string(ref.index) +
-                   ", which does not exist");
+            report(field + " names object " + std::to_string(ref.index) + ", which does not exist");
         } else if (ref.index >= m_self) {
-            report(std::string(field) + " names object " + std::to_string(ref.index) +
+            report(field + " names object " + std::to_string(ref.index) +
                    ", which does not come before it in the file");
         }
         m_out.u32(ref.index);
-    }
-
-    void refs(std::vector<Ref> const& list, char const* field) {
-        m_out.u32(static_cast<uint32_t>(list.size()));
-        for (Ref r : list)
-            ref(r, field);
     }
 
     void floats(float const* values, size_t count) {
@@ -61,143 +57,116 @@ private:
             m_out.f32(values[i]);
     }
 
-    void object3D(Object3D const& object) {
-        m_out.u32(object.userId);
-        refs(object.animationTracks, "animationTracks");
-        m_out.u32(static_cast<uint32_t>(object.userParameters.size()));
-        for (UserParameter const& parameter : object.userParameters) {
-            m_out.u32(parameter.id);
-            m_out.u32(static_cast<uint32_t>(parameter.value.size()));
-            m_out.bytes(parameter.value);
-        }
+    // The record's fields, as its field list gives them. Nested parts name their references
+    // by the part's field and their own ("alignment.zReference").
+    template <class T>
+    void body(T const& record) {
+        fields(*this, record);
+        check(record);
     }
 
-    void transformable(Transformable const& object) {
-        object3D(object);
-        m_out.boolean(object.componentTransform.has_value());
-        if (object.componentTransform) {
-            ComponentTransform const& t = *object.componentTransform;
-            floats(t.translation.data(), 3);
-            floats(t.scale.data(), 3);
-            m_out.f32(t.orientationAngle);
-            floats(t.orientationAxis.data(), 3);
+    void check(Image2D const& image) {
+        if (!image.isMutable)
+            checkPixels(image);
+    }
+    template <class T>
+    void check(T const&) {}
+
+public:
+    // A field of the record being written, called by the field lists.
+    template <class T>
+    void operator()(std::string_view name, T const& value, Layout const& layout = {}) {
+        if (!layout.written)
+            return;
+        std::string const path =
+            m_path.empty() ? std::string(name) : m_path + "." + std::string(name);
+        switch (layout.special) {
+            case Layout::STRIP_INDICES:
+            case Layout::KEYFRAMES:
+            case Layout::VERTEX_COUNT:
+            case Layout::VERTEX_VALUES:
+                special(layout.special);
+                return;
+            case Layout::PLAIN:
+            case Layout::FILE_SIZE:
+                break;
         }
-        m_out.boolean(object.generalTransform.has_value());
-        if (object.generalTransform)
-            floats(object.generalTransform->data(), 16);
+        write(value, path, layout);
     }
 
-    void node(Node const& object) {
-        transformable(object);
-        m_out.boolean(object.renderingEnabled);
-        m_out.boolean(object.pickingEnabled);
-        m_out.u8(object.alphaFactor);
-        m_out.i32(object.scope, ByteOrder::Big);
-        m_out.boolean(object.alignment.has_value());
-        if (object.alignment) {
-            m_out.u8(object.alignment->zTarget);
-            m_out.u8(object.alignment->yTarget);
-            ref(object.alignment->zReference, "alignment.zReference");
-            ref(object.alignment->yReference, "alignment.yReference");
-        }
+private:
+    void write(bool value, std::string const&, Layout const&) { m_out.boolean(value); }
+    void write(uint8_t value, std::string const&, Layout const&) { m_out.u8(value); }
+    void write(int8_t value, std::string const&, Layout const&) { m_out.i8(value); }
+    void write(uint16_t value, std::string const&, Layout const&) { m_out.u16(value); }
+    void write(uint32_t value, std::string const&, Layout const&) { m_out.u32(value); }
+    void write(float value, std::string const&, Layout const&) { m_out.f32(value); }
+    void write(double value, std::string const&, Layout const&) {
+        m_out.f32(static_cast<float>(value));
     }
-
-    void body(Header const& header) {
-        m_out.u8(header.versionMajor);
-        m_out.u8(header.versionMinor);
-        m_out.boolean(header.hasExternalReferences);
-        m_out.u32(header.totalFileSize.value_or(m_fileSize));
-        m_out.u32(header.approximateContentSize.value_or(m_fileSize));
-        m_out.bytes(header.authoring);
+    void write(int32_t value, std::string const&, Layout const& layout) {
+        if (layout.bigEndian)
+            m_out.i32(value, ByteOrder::Big);
+        else
+            m_out.i32(value);
+    }
+    void write(std::string const& text, std::string const&, Layout const&) {
+        m_out.bytes(text);
         m_out.u8(0);
     }
+    void write(Ref value, std::string const& path, Layout const&) { ref(value, path); }
 
-    void body(AnimationController const& controller) {
-        object3D(controller);
-        m_out.f32(controller.speed);
-        m_out.f32(controller.weight);
-        m_out.i32(controller.activeIntervalStart);
-        m_out.i32(controller.activeIntervalEnd);
-        m_out.f32(controller.referenceSequenceTime);
-        m_out.i32(controller.referenceWorldTime);
+    template <class T, size_t N>
+    void write(std::array<T, N> const& values, std::string const& path, Layout const& layout) {
+        for (T const& value : values)
+            write(value, path, layout);
     }
 
-    void body(AnimationTrack const& track) {
-        object3D(track);
-        ref(track.keyframeSequence, "keyframeSequence");
-        ref(track.animationController, "animationController");
-        m_out.u32(track.property);
+    template <class T>
+    void write(std::vector<T> const& values, std::string const& path, Layout const& layout) {
+        if (layout.counted)
+            m_out.u32(static_cast<uint32_t>(values.size()));
+        for (T const& value : values)
+            write(value, path, layout);
     }
 
-    void body(Appearance const& appearance) {
-        object3D(appearance);
-        m_out.i8(appearance.layer);
-        ref(appearance.compositingMode, "compositingMode");
-        ref(appearance.fog, "fog");
-        ref(appearance.polygonMode, "polygonMode");
-        ref(appearance.material, "material");
-        refs(appearance.textures, "textures");
-    }
-
-    void body(Camera const& camera) {
-        node(camera);
-        m_out.u8(camera.projectionType);
-        if (camera.projectionType == Camera::GENERIC) {
-            floats(camera.projection.data(), 16);
+    template <class T>
+    void write(std::optional<T> const& value, std::string const& path, Layout const& layout) {
+        if constexpr (std::is_arithmetic_v<T>) {
+            uint32_t const empty =
+                layout.special == Layout::FILE_SIZE ? m_fileSize : layout.whenEmpty;
+            write(value.value_or(static_cast<T>(empty)), path, layout);
         } else {
-            m_out.f32(camera.fovy);
-            m_out.f32(camera.aspectRatio);
-            m_out.f32(camera.near);
-            m_out.f32(camera.far);
+            m_out.boolean(value.has_value());
+            if (value)
+                write(*value, path, layout);
         }
     }
 
-    void body(CompositingMode const& mode) {
-        object3D(mode);
-        m_out.boolean(mode.depthTestEnabled);
-        m_out.boolean(mode.depthWriteEnabled);
-        m_out.boolean(mode.colorWriteEnabled);
-        m_out.boolean(mode.alphaWriteEnabled);
-        m_out.u8(mode.blending);
-        m_out.u8(mode.alphaThreshold);
-        m_out.f32(mode.depthOffsetFactor);
-        m_out.f32(mode.depthOffsetUnits);
+    // A nested part: its own fields, named under the part's.
+    template <class T>
+    requires requires(RecordEncoder& encoder, T const& part) { fields(encoder, part); }
+    void write(T const& part, std::string const& path, Layout const&) {
+        std::string outer = std::exchange(m_path, path);
+        fields(*this, part);
+        m_path = std::move(outer);
     }
 
-    void body(PolygonMode const& mode) {
-        object3D(mode);
-        m_out.u8(mode.culling);
-        m_out.u8(mode.shading);
-        m_out.u8(mode.winding);
-        m_out.boolean(mode.twoSidedLightingEnabled);
-        m_out.boolean(mode.localCameraLightingEnabled);
-        m_out.boolean(mode.perspectiveCorrectionEnabled);
-    }
-
-    void body(Group const& group) {
-        node(group);
-        refs(group.children, "children");
-    }
-
-    void body(World const& world) {
-        body(static_cast<Group const&>(world));
-        ref(world.activeCamera, "activeCamera");
-        ref(world.background, "background");
-    }
-
-    void body(Image2D const& image) {
-        object3D(image);
-        m_out.u8(image.format);
-        m_out.boolean(image.isMutable);
-        m_out.u32(image.width);
-        m_out.u32(image.height);
-        if (image.isMutable)
-            return;
-        checkPixels(image);
-        m_out.u32(static_cast<uint32_t>(image.palette.size()));
-        m_out.bytes(image.palette);
-        m_out.u32(static_cast<uint32_t>(image.pixels.size()));
-        m_out.bytes(image.pixels);
+    // The fields whose layout depends on others of the record.
+    void special(Layout::Special kind) {
+        if (kind == Layout::STRIP_INDICES) {
+            stripIndices(std::get<TriangleStripArray>(*m_record));
+        } else if (kind == Layout::KEYFRAMES) {
+            keyframes(std::get<KeyframeSequence>(*m_record));
+        } else if (kind == Layout::VERTEX_COUNT) {
+            vertexCount(std::get<VertexArray>(*m_record));
+        } else if (kind == Layout::VERTEX_VALUES) {
+            VertexArray const& array = std::get<VertexArray>(*m_record);
+            if (array.encoding == 0) {
+                for (double value : array.values)
+                    vertexValue(array.componentSize, value);
+            }
+        }
     }
 
     // The plain formats have a known size; packed and compressed data is taken as it comes.
@@ -217,9 +186,10 @@ private:
         }
     }
 
-    void body(TriangleStripArray const& strips) {
+    // The strip encoding (the narrowest that holds the values when none is given), then the
+    // start index or the indices in it.
+    void stripIndices(TriangleStripArray const& strips) {
         using T = TriangleStripArray;
-        object3D(strips);
         uint8_t encoding = 0;
         if (strips.encoding) {
             encoding = *strips.encoding;
@@ -246,9 +216,6 @@ private:
             default:
                 break;  // an encoding the loader does not know carries nothing
         }
-        m_out.u32(static_cast<uint32_t>(strips.stripLengths.size()));
-        for (uint32_t length : strips.stripLengths)
-            m_out.u32(length);
     }
 
     // The encoding of the byte, short and int ones that is the narrowest to hold the value.
@@ -285,53 +252,12 @@ private:
         }
     }
 
-    void meshPart(Mesh const& mesh) {
-        node(mesh);
-        ref(mesh.vertexBuffer, "vertexBuffer");
-        m_out.u32(static_cast<uint32_t>(mesh.submeshes.size()));
-        for (Mesh::Submesh const& submesh : mesh.submeshes) {
-            ref(submesh.indexBuffer, "submeshes.indexBuffer");
-            ref(submesh.appearance, "submeshes.appearance");
-        }
-    }
-
-    void body(Mesh const& mesh) { meshPart(mesh); }
-
-    void body(SkinnedMesh const& mesh) {
-        meshPart(mesh);
-        ref(mesh.skeleton, "skeleton");
-        m_out.u32(static_cast<uint32_t>(mesh.transforms.size()));
-        for (SkinnedMesh::BoneWeight const& bone : mesh.transforms) {
-            ref(bone.bone, "transforms.bone");
-            m_out.u32(bone.firstVertex);
-            m_out.u32(bone.vertexCount);
-            m_out.i32(bone.weight);
-        }
-    }
-
-    void body(Texture2D const& texture) {
-        transformable(texture);
-        ref(texture.image, "image");
-        m_out.bytes(texture.blendColor);
-        m_out.u8(texture.blending);
-        m_out.u8(texture.wrappingS);
-        m_out.u8(texture.wrappingT);
-        m_out.u8(texture.levelFilter);
-        m_out.u8(texture.imageFilter);
-    }
-
-    void body(KeyframeSequence const& sequence) {
-        object3D(sequence);
+    // The keyframe count, then the keyframes in the sequence's encoding: float values, or the
+    // bias and scale per component and 16-bit steps between them.
+    void keyframes(KeyframeSequence const& sequence) {
         uint32_t const count = static_cast<uint32_t>(sequence.keyframes.size());
         uint32_t const components = sequence.componentCount.value_or(
             count ? static_cast<uint32_t>(sequence.keyframes[0].value.size()) : 0);
-        m_out.u8(sequence.interpolation);
-        m_out.u8(sequence.repeatMode);
-        m_out.u8(sequence.encoding);
-        m_out.u32(sequence.duration);
-        m_out.u32(sequence.validRangeFirst.value_or(0));
-        m_out.u32(sequence.validRangeLast.value_or(count ? count - 1 : 0));
-        m_out.u32(components);
         m_out.u32(count);
         bool const floatValues = sequence.encoding == KeyframeSequence::ENCODING_FLOAT;
         if (!floatValues && sequence.encoding != KeyframeSequence::ENCODING_SHORT)
@@ -388,11 +314,8 @@ private:
         }
     }
 
-    void body(VertexArray const& array) {
-        object3D(array);
-        m_out.u8(array.componentSize);
-        m_out.u8(array.componentCount);
-        m_out.u8(array.encoding);
+    // The given vertex count, or the values' whole vertices.
+    void vertexCount(VertexArray const& array) {
         uint16_t vertexCount = 0;
         if (array.vertexCount) {
             vertexCount = *array.vertexCount;
@@ -407,10 +330,6 @@ private:
             }
         }
         m_out.u16(vertexCount);
-        if (array.encoding != 0)
-            return;
-        for (double value : array.values)
-            vertexValue(array.componentSize, value);
     }
 
     void vertexValue(uint8_t componentSize, double value) {
@@ -453,25 +372,9 @@ private:
             m_out.u16(static_cast<uint16_t>(bits));
     }
 
-    void body(VertexBuffer const& buffer) {
-        object3D(buffer);
-        m_out.bytes(buffer.defaultColor);
-        ref(buffer.positions, "positions");
-        floats(buffer.positionBias.data(), 3);
-        m_out.f32(buffer.positionScale);
-        ref(buffer.normals, "normals");
-        ref(buffer.colors, "colors");
-        m_out.u32(static_cast<uint32_t>(buffer.texCoords.size()));
-        for (VertexBuffer::TexCoords const& unit : buffer.texCoords) {
-            ref(unit.array, "texCoords.array");
-            floats(unit.bias.data(), 3);
-            m_out.f32(unit.scale);
-        }
-    }
-
-    void body(RawRecord const& record) { m_out.bytes(record.data); }
-
     ByteWriter& m_out;
+    Record const* m_record = nullptr;
+    std::string m_path;
     uint32_t m_self;
     uint32_t m_objectCount;
     uint32_t m_fileSize;

@@ -39,7 +39,6 @@ constexpr int ORIGIN_NODE = 6;
 constexpr int EFFECT_NODE_IDS[3] = {106, 105, 110};
 // Where the flying kick lands.
 constexpr int KICK_NODE = 106;
-constexpr int SOLO_RESET = 1;
 // Sound pool of the grunt when struck by the other player.
 constexpr int STRUCK_POOL = 5;
 
@@ -116,7 +115,7 @@ GameObjectPlayer::GameObjectPlayer(SyloMap* map, int type, int playerIndex, floa
         m_ghostRecorder = new GhostAnimationRecorder();
         midp::INCREF(m_ghostRecorder);
         m_lastGhostKeyframe =
-            new GhostKeyframe(0, m_position, hashVisual(VISUAL_SOLO, SOLO_RESET, m_facingDir),
+            new GhostKeyframe(0, m_position, hashVisual(VISUAL_SOLO, SOLO_READY, m_facingDir),
                               get3WayAnimationBlendWeights());
         m_ghostRecorder->addKeyframe(m_lastGhostKeyframe);
     }
@@ -233,28 +232,6 @@ void GameObjectPlayer::applyGestures() {
         applyGestureUp();
     if (isAnyGestureSet(GESTURE_DOWN))
         applyGestureDown();
-}
-
-void GameObjectPlayer::clearInvalidGestures() {
-    switch (m_state) {
-        case STATE_BALANCE_FELL:
-        case STATE_CLAMBER:
-        case STATE_HANG_CLAMBER:
-            clearAllGesturesExcept(GESTURE_UP);
-            break;
-        case STATE_ROLLING:
-        case STATE_SCALE_JUMP:
-        case STATE_SCALE_HAUL_UP:
-            clearAllGesturesExcept(GESTURE_UP | GESTURES_SIDE);
-            break;
-        case STATE_FALLING_VERTICALLY:
-        case STATE_FALLING_FORWARDS:
-            clearAllGesturesExcept(GESTURE_DOWN);
-            break;
-        default:
-            clearAllGestures();
-            break;
-    }
 }
 
 // Health and damage.
@@ -415,7 +392,7 @@ void GameObjectPlayer::resetCommon() {
     m_health = MAX_HEALTH;
     m_hurtTimer = 0;
     setNoVelocity();
-    setVisual(VISUAL_SOLO, SOLO_RESET);
+    setVisual(VISUAL_SOLO, SOLO_READY);
 }
 
 void GameObjectPlayer::resetCheckpoint() {
@@ -436,7 +413,7 @@ void GameObjectPlayer::resetLevel() {
     m_respawnPosition = m_position;
     m_respawnFacing = m_startFacing;
     refreshAnimation();
-    setVisual(VISUAL_SOLO, SOLO_RESET);
+    setVisual(VISUAL_SOLO, SOLO_READY);
     if (m_ghostRecorder)
         m_ghostRecorder->reset();
     m_ghostKeyframeTime = 0;

@@ -73,6 +73,74 @@ public:
         ANIM_STATE_WALL_JUMP = 7,
     };
 
+    // The solo visuals of the runner's table, by index: the states' own, those of the overlay
+    // sub-states, the ghost's first keyframe and the level intros (40 on).
+    enum SoloVisual {
+        SOLO_IDLE = 0,
+        SOLO_READY = 1,
+        SOLO_TURN_BRAKE = 2,
+        SOLO_TURN_PUSH_OFF = 3,
+        SOLO_BALANCE_FALL = 4,
+        SOLO_BEAM_HANG = 5,
+        SOLO_BEAM_RECOVER = 6,
+        SOLO_LAND = 7,
+        SOLO_JUMP_BOOSTED = 8,
+        SOLO_JUMP_LONG = 9,
+        SOLO_JUMP_LONG_FALL = 10,
+        SOLO_SCALE_RUN_OUT = 11,
+        SOLO_STOP = 12,
+        SOLO_RAMP_RUN_UP = 14,
+        SOLO_JUMP_LAUNCHED = 15,
+        SOLO_JUMP = 16,
+        SOLO_FALL = 17,
+        SOLO_ROLL = 18,
+        SOLO_CRASH = 19,
+        SOLO_WALL_CLIMB = 20,
+        SOLO_WALL_RUN_FACING_LEFT = 21,
+        SOLO_WALL_RUN_FACING_RIGHT = 22,
+        SOLO_WALL_SLIDE = 23,
+        SOLO_WALL_JUMP = 24,
+        SOLO_HANG_DROP = 25,
+        SOLO_HANG = 26,
+        SOLO_SLIDE = 27,
+        SOLO_SLIDE_ON = 28,
+        SOLO_SLIDE_BLOCKED = 29,
+        SOLO_SLIDE_STAND = 30,
+        SOLO_ZIP_LEAP = 31,
+        SOLO_ZIP_DROP = 32,
+        SOLO_PRONE = 33,
+        SOLO_GET_UP = 34,
+        SOLO_KICK = 36,
+        SOLO_DIE = 39,
+    };
+
+    // The origin visuals (played from where the runner stands, moving it): the clambers, the
+    // hang clamber, the ledge hauls, and the struck and striking moves.
+    enum OriginVisual {
+        ORIGIN_CLAMBER_HALF_AIR = 0,
+        ORIGIN_CLAMBER_HALF = 1,
+        ORIGIN_CLAMBER_FULL_AIR = 2,
+        ORIGIN_CLAMBER_FULL = 3,
+        ORIGIN_CLAMBER_FULL_FALLING = 4,
+        ORIGIN_HANG_CLAMBER = 5,
+        ORIGIN_SCALE_HAUL_FACING_LEFT = 6,
+        ORIGIN_SCALE_HAUL_FACING_RIGHT = 7,
+        ORIGIN_SCALE_HAUL_RUN_FACING_LEFT = 8,
+        ORIGIN_SCALE_HAUL_RUN_FACING_RIGHT = 9,
+        ORIGIN_MELEED = 10,
+        ORIGIN_DISARM = 11,
+        ORIGIN_GET_UP_STRIKE = 12,
+    };
+
+    // The three-way blends, weighted by speed or tilt.
+    enum BlendVisual {
+        BLEND_RUN = 0,
+        BLEND_BALANCE = 1,
+        BLEND_SWING = 2,
+        BLEND_RAMP_SLIDE = 3,
+        BLEND_ZIP_LINE = 4,
+    };
+
     // Gesture bits the play screen adds.
     static constexpr int GESTURE_LEFT = 1;
     static constexpr int GESTURE_LEFT_TWO_FINGERS = 2;
@@ -193,14 +261,119 @@ private:
     void resetCommon();
     void updateImmunity(int dt);
 
-    // The state machine.
+    // The state machine: one row per state in the table of GameObjectPlayerStates.cpp.
+    struct StateRow;
+    static StateRow const& stateRow(PlayerState s);
     void stateTransition(PlayerState next);
-    void stateExit(PlayerState old);
-    void stateEntry(PlayerState from);
     void updateState(int dt);
+    float stepX() const;
+
+    // The rows' entry actions (given the state left), per-frame rules, exit actions and
+    // animation ends.
+    void idleEntry(PlayerState from);
+    void runningEntry(PlayerState from);
+    void runningTurningEntry(PlayerState from);
+    void balanceRunningEntry(PlayerState from);
+    void balanceFellEntry(PlayerState from);
+    void stoppingEntry(PlayerState from);
+    void fallingVerticallyEntry(PlayerState from);
+    void fallingForwardsEntry(PlayerState from);
+    void rollEntry(PlayerState from);
+    void crashEntry(PlayerState from);
+    void wallClimbEntry(PlayerState from);
+    void clamberEntry(PlayerState from);
+    void hangEntry(PlayerState from);
+    void hangClamberEntry(PlayerState from);
+    void slidingEntry(PlayerState from);
+    void wallSlideEntry(PlayerState from);
+    void swingEntry(PlayerState from);
+    void scaleJumpEntry(PlayerState from);
+    void rampRunUpEntry(PlayerState from);
+    void rampSlideEntry(PlayerState from);
+    void noClipEntry(PlayerState from);
+    void zipLineEntry(PlayerState from);
+    void zipLineDismountEntry(PlayerState from);
+    void meleedEntry(PlayerState from);
+    void disarmingCopEntry(PlayerState from);
+    void attackEntry(PlayerState from);
+
+    void runningUpdate(int dt);
+    void runningTurningUpdate(int dt);
+    void balanceRunningUpdate(int dt);
+    void balanceFellUpdate(int dt);
+    void stoppingUpdate(int dt);
+    void fallingVerticallyUpdate(int dt);
+    void fallingForwardsUpdate(int dt);
+    void rollingUpdate(int dt);
+    void idleAfterAnimationUpdate(int dt);
+    void wallClimbUpdate(int dt);
+    void slidingUpdate(int dt);
+    void wallRunUpdate(int dt);
+    void wallSlideUpdate(int dt);
+    void swingStep(int dt);
+    void scaleJumpUpdate(int dt);
+    void scaleHaulUpUpdate(int dt);
+    void rampRunUpUpdate(int dt);
+    void rampSlideStep(int dt);
+    void zipLineJumpToUpdate(int dt);
+    void zipLineStep(int dt);
+    void meleedUpdate(int dt);
+    void runAfterAnimationUpdate(int dt);
+    void proneUpdate(int dt);
+    void dyingUpdate(int dt);
+    void flykickUpdate(int dt);
+
+    void runningExit();
+    void noClipExit();
+    void fallingVerticallyExit();
+    void fallingForwardsExit();
+    void crashExit();
+    void wallClimbExit();
+    void clamberExit();
+    void hangExit();
+    void attackExit();
+    void wallRunExit();
+    void wallSlideExit();
+    void resetNodePlacement();
+    void scaleExit();
+    void rampExit();
+    void zipLineExit();
+
+    void introEnd();
     void clamberEnd();
     void hangClamberEnd();
     void haulUpEnd();
+
+    // The rows' gesture actions.
+    void idleSide(bool same);
+    void runningSide(bool same);
+    void fallingVerticallySide(bool same);
+    void fallingForwardsSide(bool same);
+    void hangSide(bool same);
+    void wallSlideSide(bool same);
+    void swingSide(bool same);
+    void rampRunUpSide(bool same);
+    void idleJump();
+    void plainJump();
+    void leapOffWall();
+    void wallSlideJump();
+    void rampSlideJump();
+    void idleUp();
+    void runningUp();
+    void airborneUp();
+    void wallClimbUp();
+    void hangUp();
+    void slidingUp();
+    void proneUp();
+    void runningDown();
+    void rampRunUpDown();
+    void zipLineDown();
+    void flykickDown();
+    void requestRoll();
+    void wallClimbDown();
+    void hangDown();
+    void wallSlideDown();
+    void swingDown();
 
     // Movement and physics.
     void updateVelocity(int dt);
@@ -228,13 +401,21 @@ private:
     bool probe(MathVector const& from, MathVector const& dir, float& t0, float& t1);
     CollShape* shapeBelow(MathVector const& from);
 
-    // Wall, ledge, ramp, zip-line and swing moves.
+    // Wall, ledge, ramp, zip-line and swing moves. The wall actions a wall check may start:
+    // clambers onto a ledge at half or full height met standing, a clamber onto a low ledge,
+    // a clamber onto a ledge passed this frame, a hang from a ledge, and (the last resort)
+    // climbing, sliding down or falling from the wall.
+    static constexpr int WALL_CLAMBER_STANDING = 1;
+    static constexpr int WALL_CLAMBER_LOW = 2;
+    static constexpr int WALL_CLAMBER_PASSED = 4;
+    static constexpr int WALL_HANG = 8;
+    static constexpr int WALL_CLIMB_OR_SLIDE = 16;
+    static constexpr int WALL_ACTIONS_IN_FLIGHT =
+        WALL_CLAMBER_LOW | WALL_CLAMBER_PASSED | WALL_HANG | WALL_CLIMB_OR_SLIDE;
     bool checkWallAction(FacingDir dir, bool fromClimb, int flags);
     void playerHalfClamber(FacingDir dir, CollShape* ledge);
     void playerFullClamber(FacingDir dir, CollShape* ledge);
     void playerClimbLedgeAfterCheck(FacingDir dir, int anim, int followAnim, float exitSpeed);
-    void clamberEntry();
-    void clamberExit();
     bool checkLedgeScale();
     bool checkLedgeScale_CalculateJumpAndScale(MathVector const& ledge, MathVector& jumpPos,
                                                MathVector& scalePos);
@@ -242,16 +423,7 @@ private:
     bool checkJumpToZipLine();
     void playerZipLine(GameObjectZipLine* line);
     void playerSwingLaunch();
-    void swingEntry();
-    void swingStep(int dt);
-    void rollEntry();
     CollShape* findRampSurface(bool leading);
-    void rampRunUpEntry();
-    void rampSlideEntry();
-    void rampSlideStep(int dt);
-    void zipLineStep(int dt);
-    void zipLineDismountEntry();
-    void resetNodePlacement();
 
     // Animation, sound and effects.
     void setupAnimation();

@@ -31,7 +31,16 @@ constexpr int EFFECT_CAPACITY = 60;
 constexpr float HANDS_HEIGHT = 1.58f;
 
 // Solo visuals of the overlay sub-states, by AnimationState.
-constexpr int ANIM_STATE_VISUALS[8] = {-1, 7, 8, 9, 10, 11, 25, 24};
+constexpr int ANIM_STATE_VISUALS[8] = {
+    -1,
+    GameObjectPlayer::SOLO_LAND,
+    GameObjectPlayer::SOLO_JUMP_BOOSTED,
+    GameObjectPlayer::SOLO_JUMP_LONG,
+    GameObjectPlayer::SOLO_JUMP_LONG_FALL,
+    GameObjectPlayer::SOLO_SCALE_RUN_OUT,
+    GameObjectPlayer::SOLO_HANG_DROP,
+    GameObjectPlayer::SOLO_WALL_JUMP,
+};
 
 m3g::Appearance* effectAppearance(M3GAssets* assets) {
     return assets ? assets->loadTexturedAppearance(EFFECT_APPEARANCE, EFFECT_CACHE) : nullptr;
@@ -70,13 +79,13 @@ void GameObjectPlayer::setupAnimation() {
             break;
         }
         case STATE_IDLE:
-            setVisual(VISUAL_SOLO, isSoloShowing(28) ? 30 : 0);
+            setVisual(VISUAL_SOLO, isSoloShowing(SOLO_SLIDE_ON) ? SOLO_SLIDE_STAND : SOLO_IDLE);
             break;
         case STATE_RUNNING:
-            if (isSoloShowing(28))
-                setVisual(VISUAL_SOLO, 30);
+            if (isSoloShowing(SOLO_SLIDE_ON))
+                setVisual(VISUAL_SOLO, SOLO_SLIDE_STAND);
             else
-                setVisual(VISUAL_3WAY_BLEND, 0);
+                setVisual(VISUAL_3WAY_BLEND, BLEND_RUN);
             updateAnimationStateRunning();
             break;
         case STATE_RUNNING_TURNING:
@@ -84,104 +93,110 @@ void GameObjectPlayer::setupAnimation() {
         case STATE_DEAD:
             break;
         case STATE_BALANCE_RUNNING:
-            setVisual(VISUAL_3WAY_BLEND, 1);
+            setVisual(VISUAL_3WAY_BLEND, BLEND_BALANCE);
             break;
         case STATE_STOPPING:
-            setVisual(VISUAL_SOLO, 12);
+            setVisual(VISUAL_SOLO, SOLO_STOP);
             break;
         case STATE_FALLING_VERTICALLY:
         case STATE_FALLING_FORWARDS:
         case STATE_SCALE_JUMP:
             if (m_velocity.y > 0.0f)
-                setVisual(VISUAL_SOLO, m_jumpFromInput || isSoloShowing(16) ? 16 : 15);
+                setVisual(VISUAL_SOLO, m_jumpFromInput || isSoloShowing(SOLO_JUMP)
+                                           ? SOLO_JUMP
+                                           : SOLO_JUMP_LAUNCHED);
             else
-                setVisual(VISUAL_SOLO, 17);
+                setVisual(VISUAL_SOLO, SOLO_FALL);
             break;
         case STATE_ROLLING:
-            setVisual(VISUAL_SOLO, 18);
+            setVisual(VISUAL_SOLO, SOLO_ROLL);
             break;
         case STATE_CRASH:
-            setVisual(VISUAL_SOLO, 19);
+            setVisual(VISUAL_SOLO, SOLO_CRASH);
             break;
         case STATE_WALL_CLIMB:
-            setVisual(VISUAL_SOLO, 20);
+            setVisual(VISUAL_SOLO, SOLO_WALL_CLIMB);
             break;
         case STATE_CLAMBER:
             setOffsetVisual(m_clamberAnim, m_clamberRise);
             break;
         case STATE_HANG:
-            setVisual(VISUAL_SOLO, 26);
+            setVisual(VISUAL_SOLO, SOLO_HANG);
             break;
         case STATE_HANG_CLAMBER:
-            setVisual(VISUAL_ORIGIN, 5);
+            setVisual(VISUAL_ORIGIN, ORIGIN_HANG_CLAMBER);
             break;
         case STATE_SLIDING:
             if (m_slideBlocked)
-                setVisual(VISUAL_SOLO, 29);
+                setVisual(VISUAL_SOLO, SOLO_SLIDE_BLOCKED);
             else
-                setVisual(VISUAL_SOLO, isSoloShowing(18) || isSoloShowing(27) ? 28 : 27);
+                setVisual(VISUAL_SOLO, isSoloShowing(SOLO_ROLL) || isSoloShowing(SOLO_SLIDE)
+                                           ? SOLO_SLIDE_ON
+                                           : SOLO_SLIDE);
             break;
         case STATE_WALL_RUN:
-            setVisual(VISUAL_SOLO, left ? 21 : 22);
+            setVisual(VISUAL_SOLO, left ? SOLO_WALL_RUN_FACING_LEFT : SOLO_WALL_RUN_FACING_RIGHT);
             break;
         case STATE_WALL_SLIDE:
-            setVisual(VISUAL_SOLO, 23);
+            setVisual(VISUAL_SOLO, SOLO_WALL_SLIDE);
             break;
         case STATE_SWINGING:
-            setVisual(VISUAL_3WAY_BLEND, 2);
+            setVisual(VISUAL_3WAY_BLEND, BLEND_SWING);
             break;
         case STATE_SCALE_HAUL_UP:
             if (m_velocity.x == 0.0f)
-                setVisual(VISUAL_ORIGIN, left ? 6 : 7);
+                setVisual(VISUAL_ORIGIN,
+                          left ? ORIGIN_SCALE_HAUL_FACING_LEFT : ORIGIN_SCALE_HAUL_FACING_RIGHT);
             else
-                setVisual(VISUAL_ORIGIN, left ? 8 : 9);
+                setVisual(VISUAL_ORIGIN, left ? ORIGIN_SCALE_HAUL_RUN_FACING_LEFT
+                                              : ORIGIN_SCALE_HAUL_RUN_FACING_RIGHT);
             break;
         case STATE_RAMP_RUN_UP:
-            setVisual(VISUAL_SOLO, 14);
+            setVisual(VISUAL_SOLO, SOLO_RAMP_RUN_UP);
             break;
         case STATE_RAMP_SLIDE:
-            setVisual(VISUAL_3WAY_BLEND, 3);
+            setVisual(VISUAL_3WAY_BLEND, BLEND_RAMP_SLIDE);
             break;
         case STATE_ZIP_LINE_JUMP_TO:
-            setVisual(VISUAL_SOLO, 31);
+            setVisual(VISUAL_SOLO, SOLO_ZIP_LEAP);
             break;
         case STATE_ZIP_LINE:
-            setVisual(VISUAL_3WAY_BLEND, 4);
+            setVisual(VISUAL_3WAY_BLEND, BLEND_ZIP_LINE);
             break;
         case STATE_ZIP_LINE_FAIL:
-            setVisual(VISUAL_SOLO, 32);
+            setVisual(VISUAL_SOLO, SOLO_ZIP_DROP);
             break;
         case STATE_MELEED_IN_THE_FACE:
-            setVisual(VISUAL_ORIGIN, 10);
+            setVisual(VISUAL_ORIGIN, ORIGIN_MELEED);
             break;
         case STATE_DISARMING_COP:
             setNoVelocity();
-            setVisual(VISUAL_ORIGIN, 11);
+            setVisual(VISUAL_ORIGIN, ORIGIN_DISARM);
             break;
         case STATE_PRONE:
-            setVisual(VISUAL_SOLO, 33);
+            setVisual(VISUAL_SOLO, SOLO_PRONE);
             break;
         case STATE_GETTING_UP:
-            setVisual(VISUAL_SOLO, 34);
+            setVisual(VISUAL_SOLO, SOLO_GET_UP);
             break;
         case STATE_GETUP_MELEEING:
-            setVisual(VISUAL_ORIGIN, 12);
+            setVisual(VISUAL_ORIGIN, ORIGIN_GET_UP_STRIKE);
             break;
         case STATE_FLYKICK:
-            setVisual(VISUAL_SOLO, 36);
+            setVisual(VISUAL_SOLO, SOLO_KICK);
             break;
         case STATE_DYING:
-            setVisual(VISUAL_SOLO, 39);
+            setVisual(VISUAL_SOLO, SOLO_DIE);
             break;
         default:
-            setVisual(VISUAL_SOLO, 0);
+            setVisual(VISUAL_SOLO, SOLO_IDLE);
             break;
     }
 }
 
 void GameObjectPlayer::updateAnimationStateRunning() {
-    if (m_animState != ANIM_STATE_NONE || m_visualIndex == 18 || m_visualIndex == 30 ||
-        m_visualType != VISUAL_3WAY_BLEND)
+    if (m_animState != ANIM_STATE_NONE || m_visualIndex == SOLO_ROLL ||
+        m_visualIndex == SOLO_SLIDE_STAND || m_visualType != VISUAL_3WAY_BLEND)
         return;
     float const s = getForwardSpeed();
     set3WayAnimationBlendWeights(s >= 6.0f ? (s - 6.0f) * 0.25f : s - 6.0f);

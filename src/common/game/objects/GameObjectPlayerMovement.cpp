@@ -329,7 +329,7 @@ void GameObjectPlayer::hitWall() {
     if (m_state == STATE_FALLING_VERTICALLY)
         return;
     if (m_state == STATE_FALLING_FORWARDS)
-        checkWallAction(m_facingDir, false, 30);
+        checkWallAction(m_facingDir, false, WALL_ACTIONS_IN_FLIGHT);
     else
         stateTransition(STATE_IDLE);
 }

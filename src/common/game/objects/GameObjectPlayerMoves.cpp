@@ -95,7 +95,7 @@ bool GameObjectPlayer::checkWallAction(FacingDir dir, bool fromClimb, int flags)
     CollShape* ledge = shapeBelow(MathVector(p.x, p.y + top + GameCommon::TOLERANCE, p.z));
     float const d = (m_prevPosition.y - m_position.y) + top;
 
-    if ((flags & 1) != 0) {
+    if ((flags & WALL_CLAMBER_STANDING) != 0) {
         if (GameCommon::compareFloats(top, 0.5f) && m_velocity.y >= 0.0f) {
             playerHalfClamber(dir, ledge);
             return true;
@@ -105,11 +105,11 @@ bool GameObjectPlayer::checkWallAction(FacingDir dir, bool fromClimb, int flags)
             return true;
         }
     }
-    if ((flags & 2) != 0 && top > 0.0f && top <= 0.5f) {
+    if ((flags & WALL_CLAMBER_LOW) != 0 && top > 0.0f && top <= 0.5f) {
         playerHalfClamber(dir, ledge);
         return true;
     }
-    if ((flags & 4) != 0) {
+    if ((flags & WALL_CLAMBER_PASSED) != 0) {
         if (d <= 0.5f && top >= 0.5f) {
             playerHalfClamber(dir, ledge);
             return true;
@@ -119,7 +119,8 @@ bool GameObjectPlayer::checkWallAction(FacingDir dir, bool fromClimb, int flags)
             return true;
         }
     }
-    if ((flags & 8) != 0 && m_velocity.y < 0.0f && top >= 1.0f && !(top > 1.9f && d > 1.0f)) {
+    if ((flags & WALL_HANG) != 0 && m_velocity.y < 0.0f && top >= 1.0f &&
+        !(top > 1.9f && d > 1.0f)) {
         float t0 = 0.0f;
         float t1 = HANG_CLEARANCE;
         if (!probe(m_position, DOWN, t0, t1)) {
@@ -129,7 +130,7 @@ bool GameObjectPlayer::checkWallAction(FacingDir dir, bool fromClimb, int flags)
             return true;
         }
     }
-    if ((flags & 16) != 0) {
+    if ((flags & WALL_CLIMB_OR_SLIDE) != 0) {
         float const prevSpeed = m_prevVelocity.x * static_cast<float>(m_facingDir);
         if (top > 0.5f && top - bottom >= 1.0f && prevSpeed > 5.0f && m_velocity.y > 0.0f) {
             stateTransition(STATE_WALL_CLIMB);
@@ -149,22 +150,22 @@ bool GameObjectPlayer::checkWallAction(FacingDir dir, bool fromClimb, int flags)
 void GameObjectPlayer::playerHalfClamber(FacingDir dir, CollShape* ledge) {
     bool const fromAir = m_state == STATE_FALLING_FORWARDS || m_state == STATE_WALL_CLIMB;
     if (!fromAir) {
-        playerClimbLedgeAfterCheck(dir, 1, -1, 5.0f);
+        playerClimbLedgeAfterCheck(dir, ORIGIN_CLAMBER_HALF, -1, 5.0f);
         return;
     }
     if (isFallingTowards(ledge, dir))
         return;
-    playerClimbLedgeAfterCheck(dir, 0, -1, 7.0f);
+    playerClimbLedgeAfterCheck(dir, ORIGIN_CLAMBER_HALF_AIR, -1, 7.0f);
 }
 
 void GameObjectPlayer::playerFullClamber(FacingDir dir, CollShape* /*ledge*/) {
     bool const fromAir = m_state == STATE_FALLING_FORWARDS || m_state == STATE_WALL_CLIMB;
     if (m_velocity.y < 0.0f)
-        playerClimbLedgeAfterCheck(dir, 4, -1, 5.0f);
+        playerClimbLedgeAfterCheck(dir, ORIGIN_CLAMBER_FULL_FALLING, -1, 5.0f);
     else if (!fromAir)
-        playerClimbLedgeAfterCheck(dir, 3, -1, 5.0f);
+        playerClimbLedgeAfterCheck(dir, ORIGIN_CLAMBER_FULL, -1, 5.0f);
     else
-        playerClimbLedgeAfterCheck(dir, 2, -1, 7.0f);
+        playerClimbLedgeAfterCheck(dir, ORIGIN_CLAMBER_FULL_AIR, -1, 7.0f);
 }
 
 void GameObjectPlayer::playerClimbLedgeAfterCheck(FacingDir dir, int anim, int /*followAnim*/,
@@ -175,7 +176,11 @@ void GameObjectPlayer::playerClimbLedgeAfterCheck(FacingDir dir, int anim, int /
     stateTransition(STATE_CLAMBER);
 }
 
-void GameObjectPlayer::clamberEntry() {
+void GameObjectPlayer::clamberEntry(PlayerState /*from*/) {
+    // The clamber ends with its own animation: a landing still showing over it would end it at
+    // once, before the climb, and throw the runner on at the climb's distance over one frame.
+    if (m_animState != ANIM_STATE_NONE)
+        animStateTransition(ANIM_STATE_NONE);
     MathVector overall;
     calculateOffsetAnimationOverallOffset(m_clamberAnim, overall);
     float const nominal = getOriginAnimationYOffset(m_clamberAnim);
@@ -187,6 +192,7 @@ void GameObjectPlayer::clamberEntry() {
         if (probe(at, UP, t0, t1))
             m_clamberRise = t1;
     }
+    clearGesture(GESTURE_UP);
 }
 
 void GameObjectPlayer::clamberExit() {
@@ -327,7 +333,7 @@ CollShape* GameObjectPlayer::findRampSurface(bool leading) {
     return s && s->isRamp() ? s : nullptr;
 }
 
-void GameObjectPlayer::rampRunUpEntry() {
+void GameObjectPlayer::rampRunUpEntry(PlayerState /*from*/) {
     if (m_velocity.y < 0.0f)
         m_velocity.reverse();
     m_rampSurface = findRampSurface(true);
@@ -344,7 +350,7 @@ void GameObjectPlayer::rampRunUpEntry() {
     initLineMovement(diagonal, std::max(7.0f, m_velocity.getLength()), true);
 }
 
-void GameObjectPlayer::rampSlideEntry() {
+void GameObjectPlayer::rampSlideEntry(PlayerState /*from*/) {
     loadParticleEffectsForRampAndWallSlides();
     attachEffects(m_rampDustEffects, true);
     if (m_velocity.y > 0.0f)
@@ -465,7 +471,7 @@ void GameObjectPlayer::zipLineStep(int dt) {
     updateZipLineParticleEffect(dt);
 }
 
-void GameObjectPlayer::zipLineDismountEntry() {
+void GameObjectPlayer::zipLineDismountEntry(PlayerState /*from*/) {
     setNoVelocity();
     if (!m_map)
         return;
@@ -478,7 +484,7 @@ void GameObjectPlayer::zipLineDismountEntry() {
 
 // Swing bars.
 
-void GameObjectPlayer::swingEntry() {
+void GameObjectPlayer::swingEntry(PlayerState /*from*/) {
     m_swingAmplitude = 1.0f;
     m_swingPhase = m_facingDir == FACING_RIGHT ? 0.0f : std::numbers::pi_v<float>;
     m_swingTime = 0.0f;
@@ -489,6 +495,7 @@ void GameObjectPlayer::swingEntry() {
     if (m_modelNode)
         m_modelNode->setTranslation(0.0f, -SWING_HANG, 0.0f);
     m_swingRegrabFrames = 2;
+    clearGesture(GESTURE_UP);
 }
 
 void GameObjectPlayer::swingStep(int dt) {
@@ -534,10 +541,10 @@ void GameObjectPlayer::resetNodePlacement() {
 
 // The landing roll.
 
-void GameObjectPlayer::rollEntry() {
+void GameObjectPlayer::rollEntry(PlayerState /*from*/) {
     m_targetSpeed = std::max(8.0f, getForwardSpeed());
     m_acceleration = 60.0f;
-    int const duration = std::max(0, getVisualDuration(VISUAL_SOLO, 18));
+    int const duration = std::max(0, getVisualDuration(VISUAL_SOLO, SOLO_ROLL));
     MathVector end = m_position;
     end.x +=
         static_cast<float>(m_facingDir) * m_targetSpeed * static_cast<float>(duration) * 0.001f;
