@@ -136,7 +136,7 @@ bool Menu::hitButton(int column, int x, int y) const {
     return hit;
 }
 
-void Menu::pointerPressed(int, int, int x, int y, int width, int, GameScreen*) {
+void Menu::pointerPressed(int x, int y, int width) {
     int const column = columnOf(x, width);
     if (hitButton(column, x, y))
         m_pressedRibbon = column;
@@ -144,7 +144,7 @@ void Menu::pointerPressed(int, int, int x, int y, int width, int, GameScreen*) {
         m_ribbons[static_cast<size_t>(column)].pointerOn(0, y);
 }
 
-void Menu::pointerDragged(int, int, int x, int y, int width, int, GameScreen*) {
+void Menu::pointerDragged(int x, int y, int width) {
     int const column = columnOf(x, width);
     if (column == m_activeRibbon) {
         m_ribbons[static_cast<size_t>(column)].pointerOn(0, y);
@@ -155,7 +155,7 @@ void Menu::pointerDragged(int, int, int x, int y, int width, int, GameScreen*) {
         active->pointerOff();
 }
 
-bool Menu::pointerReleased(int, int, int x, int y, int width, int, GameScreen* screen) {
+bool Menu::pointerReleased(int x, int y, int width, GameScreen* screen) {
     if (isAnySubMenuAnimating())
         return false;
     int const column = columnOf(x, width);
@@ -313,9 +313,8 @@ void MenuMain::render(midp::Graphics* g) {
                                          ANCHOR_CENTRE);
 }
 
-bool MenuMain::pointerReleased(int x, int y, int x2, int y2, int width, int height,
-                               GameScreen* screen) {
-    bool const activated = Menu::pointerReleased(x, y, x2, y2, width, height, screen);
+bool MenuMain::pointerReleased(int x, int y, int width, GameScreen* screen) {
+    bool const activated = Menu::pointerReleased(x, y, width, screen);
     AppEngine* engine = AppEngine::getCanvas();
     if (!engine)
         return activated;

@@ -30,16 +30,12 @@ public:
 
     virtual void render3D(midp::Graphics* g, m3g::Graphics3D* g3d, int width, int height);
     virtual void render2D(midp::Graphics* g, int width, int height);
-    // The ribbons lie in the frame of the screen they are drawn on: the first point (the
-    // device's) is not used, the second (the screen's own) is hit-tested; the main menu passes
-    // the same point twice.
-    virtual void pointerPressed(int x, int y, int x2, int y2, int width, int height,
-                                GameScreen* screen);
-    virtual void pointerDragged(int x, int y, int x2, int y2, int width, int height,
-                                GameScreen* screen);
-    // True when the release activated a ribbon.
-    virtual bool pointerReleased(int x, int y, int x2, int y2, int width, int height,
-                                 GameScreen* screen);
+    // Points in the frame of the screen the ribbons are drawn on, width that screen's.
+    void pointerPressed(int x, int y, int width);
+    void pointerDragged(int x, int y, int width);
+    // True when the release activated a ribbon; the play screen passes itself (the ribbon acts
+    // on it), the main menu no screen.
+    virtual bool pointerReleased(int x, int y, int width, GameScreen* screen = nullptr);
 
     // No ribbon open, every ribbon idle.
     void reset();
@@ -85,18 +81,7 @@ public:
     void create();
     void update(int dt);
     void render(midp::Graphics* g);
-    using Menu::pointerReleased;
-    bool pointerReleased(int x, int y, int x2, int y2, int width, int height,
-                         GameScreen* screen) override;
-    void pointerPressed(int x, int y, int width) {
-        Menu::pointerPressed(x, y, x, y, width, 0, nullptr);
-    }
-    void pointerDragged(int x, int y, int width) {
-        Menu::pointerDragged(x, y, x, y, width, 0, nullptr);
-    }
-    bool pointerReleased(int x, int y, int width, int height) {
-        return pointerReleased(x, y, x, y, width, height, nullptr);
-    }
+    bool pointerReleased(int x, int y, int width, GameScreen* screen = nullptr) override;
     // Opens a ribbon as a touch would and moves the banner out of its way (nothing calls it).
     void activateSubMenu(int ribbon, int item);
 

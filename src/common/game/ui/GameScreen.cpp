@@ -463,7 +463,7 @@ void GameScreen::forgetPointer(int id) {
         p->release();
 }
 
-bool GameScreen::pointerPressed(int gx, int gy, int id, int, int) {
+bool GameScreen::pointerPressed(int gx, int gy, int id) {
     if (id < 0 || id >= MAX_TOUCH_ID)
         return false;
     int x = 0;
@@ -474,18 +474,18 @@ bool GameScreen::pointerPressed(int gx, int gy, int id, int, int) {
     forgetPointer(id);
     GameScreenPointer* taken = nullptr;
     if (!m_primary.isPressed()) {
-        m_primary.press(id, gx, gy, x, y);
+        m_primary.press(id, x, y);
         m_secondary.release();
         taken = &m_primary;
     } else if (!m_secondary.isPressed()) {
-        m_secondary.press(id, gx, gy, x, y);
+        m_secondary.press(id, x, y);
         taken = &m_secondary;
     }
-    overlayPressed(taken, gx, gy, x, y, id);
+    overlayPressed(taken, x, y, id);
     return true;
 }
 
-bool GameScreen::pointerDragged(int gx, int gy, int id, int, int) {
+bool GameScreen::pointerDragged(int gx, int gy, int id) {
     GameScreenPointer* p = getPointer(id);
     if (!p)
         return false;
@@ -499,32 +499,33 @@ bool GameScreen::pointerDragged(int gx, int gy, int id, int, int) {
         dx = 0;
     if (std::abs(dy) <= std::abs(dx))
         dy = 0;
-    int const base = p == &m_primary ? SWIPE_LEFT : SECOND_SWIPE_LEFT;
+    int const shift = p == &m_primary ? 0 : SECOND_POINTER_SHIFT;
     int const d = p->swipeDirection;
+    // A swipe that keeps its way (or turns from up into a side) registers no new gesture.
     if (dx <= -SWIPE_DISTANCE) {
-        if (d != 1 && d != 4) {
-            m_gestures |= base;
-            p->swipe(1, gx, gy, x, y);
+        if (d != SWIPE_LEFT && d != SWIPE_UP) {
+            m_gestures |= SWIPE_LEFT << shift;
+            p->swipe(SWIPE_LEFT, x, y);
         } else {
-            p->swipe(d, gx, gy, x, y);
+            p->swipe(d, x, y);
         }
     } else if (dx >= SWIPE_DISTANCE) {
-        if (d != 2 && d != 4) {
-            m_gestures |= base * 2;
-            p->swipe(2, gx, gy, x, y);
+        if (d != SWIPE_RIGHT && d != SWIPE_UP) {
+            m_gestures |= SWIPE_RIGHT << shift;
+            p->swipe(SWIPE_RIGHT, x, y);
         } else {
-            p->swipe(d, gx, gy, x, y);
+            p->swipe(d, x, y);
         }
     } else if (dy <= -SWIPE_DISTANCE) {
-        if (d != 4)
-            m_gestures |= base * 4;
-        p->swipe(4, gx, gy, x, y);
+        if (d != SWIPE_UP)
+            m_gestures |= SWIPE_UP << shift;
+        p->swipe(SWIPE_UP, x, y);
     } else if (dy >= SWIPE_DISTANCE) {
-        if (d != 4 && d != 8)
-            m_gestures |= base * 8;
-        p->swipe(8, gx, gy, x, y);
+        if (d != SWIPE_UP && d != SWIPE_DOWN)
+            m_gestures |= SWIPE_DOWN << shift;
+        p->swipe(SWIPE_DOWN, x, y);
     }
-    overlayDragged(*p, gx, gy, x, y);
+    overlayDragged(*p, x, y);
     return true;
 }
 
@@ -549,13 +550,12 @@ void GameScreen::pointerReleasedGame(GameScreenPointer& pointer) {
         m_gestures |= TAP;
 }
 
-void GameScreen::overlayPressed(GameScreenPointer const* pointer, int gx, int gy, int x, int y,
-                                int id) {
+void GameScreen::overlayPressed(GameScreenPointer const* pointer, int x, int y, int id) {
     (void)pointer;
     switch (m_state) {
         case STATE_PAUSE_MENU:
             if (m_pauseMenu)
-                m_pauseMenu->pointerPressed(gx, gy, x, y, m_localWidth, m_localHeight, this);
+                m_pauseMenu->pointerPressed(x, y, m_localWidth);
             break;
         case STATE_SOUND_SETTINGS:
             if (m_soundSettings)
@@ -579,12 +579,12 @@ void GameScreen::overlayPressed(GameScreenPointer const* pointer, int gx, int gy
     }
 }
 
-void GameScreen::overlayDragged(GameScreenPointer& p, int gx, int gy, int x, int y) {
+void GameScreen::overlayDragged(GameScreenPointer& p, int x, int y) {
     bool const primary = &p == &m_primary;
     switch (m_state) {
         case STATE_PAUSE_MENU:
             if (m_pauseMenu)
-                m_pauseMenu->pointerDragged(gx, gy, x, y, m_localWidth, m_localHeight, this);
+                m_pauseMenu->pointerDragged(x, y, m_localWidth);
             break;
         case STATE_SOUND_SETTINGS:
             if (m_soundSettings)
@@ -613,8 +613,7 @@ void GameScreen::overlayReleased(GameScreenPointer& p) {
     switch (m_state) {
         case STATE_PAUSE_MENU:
             if (m_pauseMenu)
-                m_pauseMenu->pointerReleased(p.deviceX, p.deviceY, p.referenceX, p.referenceY,
-                                             m_localWidth, m_localHeight, this);
+                m_pauseMenu->pointerReleased(p.referenceX, p.referenceY, m_localWidth, this);
             break;
         case STATE_SOUND_SETTINGS: {
             midp::ReferenceCountedPointer<GameUI::SoundSettings> hold(m_soundSettings);

@@ -61,17 +61,20 @@ public:
     // Touch ids are the runtime's pointer slots; others are refused.
     static constexpr int MAX_TOUCH_ID = midp::Runtime::POINTER_SLOTS;
 
-    // Gesture word bits of one frame.
+    // Gesture word bits of one frame. The first pointer's swipe bits also name the way a
+    // pointer last swiped (GameScreenPointer::swipeDirection); the second pointer's are the
+    // same bits moved up by SECOND_POINTER_SHIFT.
     static constexpr int SWIPE_LEFT = 0x001;
     static constexpr int SWIPE_RIGHT = 0x002;
     static constexpr int SWIPE_UP = 0x004;
     static constexpr int SWIPE_DOWN = 0x008;
     static constexpr int TAP = 0x010;
     static constexpr int HOLD = 0x020;
-    static constexpr int SECOND_SWIPE_LEFT = 0x040;
-    static constexpr int SECOND_SWIPE_RIGHT = 0x080;
-    static constexpr int SECOND_SWIPE_UP = 0x100;
-    static constexpr int SECOND_SWIPE_DOWN = 0x200;
+    static constexpr int SECOND_POINTER_SHIFT = 6;
+    static constexpr int SECOND_SWIPE_LEFT = SWIPE_LEFT << SECOND_POINTER_SHIFT;
+    static constexpr int SECOND_SWIPE_RIGHT = SWIPE_RIGHT << SECOND_POINTER_SHIFT;
+    static constexpr int SECOND_SWIPE_UP = SWIPE_UP << SECOND_POINTER_SHIFT;
+    static constexpr int SECOND_SWIPE_DOWN = SWIPE_DOWN << SECOND_POINTER_SHIFT;
     static constexpr int SWIPE_DISTANCE = 30;
     static constexpr int TAP_MS = 749;
     static constexpr int COUNTDOWN_MS = 1000;
@@ -149,9 +152,9 @@ public:
     void applyGestures();
     void updateCamera(int dt);
 
-    // Touches in landscape device pixels; the two size arguments are not used.
-    bool pointerPressed(int gx, int gy, int id, int width, int height);
-    bool pointerDragged(int gx, int gy, int id, int width, int height);
+    // Touches in landscape device pixels; false when the touch is not this screen's.
+    bool pointerPressed(int gx, int gy, int id);
+    bool pointerDragged(int gx, int gy, int id);
     bool pointerReleased(int id);
     // Forgets a touch this screen holds (another screen took its id).
     void forgetPointer(int id);
@@ -205,8 +208,8 @@ private:
     void selectMenuMain(int item);
     void confirmResult(bool yes);
     void pointerReleasedGame(GameScreenPointer& pointer);
-    void overlayPressed(GameScreenPointer const* pointer, int gx, int gy, int x, int y, int id);
-    void overlayDragged(GameScreenPointer& pointer, int gx, int gy, int x, int y);
+    void overlayPressed(GameScreenPointer const* pointer, int x, int y, int id);
+    void overlayDragged(GameScreenPointer& pointer, int x, int y);
     void overlayReleased(GameScreenPointer& pointer);
     int playerIndex() const;
     GameScreen* otherScreen() const;
