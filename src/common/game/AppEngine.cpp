@@ -416,17 +416,18 @@ void AppEngine::pointerReleased(int x, int y, int id) {
 void AppEngine::addPointerEvent(int type, int x, int y, int id, int tapCount) {
     bool const toWindows = !m_windowStore.isWaitingForMainThread();
     std::lock_guard<std::mutex> lock(m_eventLock);
-    if (m_events.size() >= QUEUED_TOUCHES) {
-        // Full while the frame thread is held up: a finger's drag still moves its last point
-        // on, so the windows follow it; anything else waits for no one.
+    // Past the scene's share only the windows read the queue, and of a finger's drags in a row
+    // they need the last: a long drag while the frame thread is held up keeps its release.
+    if (type == POINTER_DRAGGED && m_events.size() > static_cast<size_t>(POINTER_BUFFER_SIZE)) {
         PointerEvent& last = m_events.back();
-        if (type == POINTER_DRAGGED && last.type == POINTER_DRAGGED && last.id == id) {
+        if (last.type == POINTER_DRAGGED && last.id == id && last.toWindows == toWindows) {
             last.x = x;
             last.y = y;
+            return;
         }
-        return;
     }
-    m_events.push_back({type, x, y, id, tapCount, toWindows});
+    if (m_events.size() < QUEUED_TOUCHES)
+        m_events.push_back({type, x, y, id, tapCount, toWindows});
 }
 
 void AppEngine::drainPointerEvents() {

@@ -123,7 +123,7 @@ public:
     static constexpr char const* PENDING_CHALLENGES_FILENAME = "pendingChallenges";
     static constexpr int MAX_FRAME_STEP_MS = 135;
     // At most this many touches of one frame reach the scene (the rest only the windows), and
-    // at most QUEUED_TOUCHES wait for the frame thread (a drag then moves the last one on).
+    // at most QUEUED_TOUCHES wait for the frame thread.
     static constexpr int POINTER_BUFFER_SIZE = 50;
     static constexpr size_t QUEUED_TOUCHES = 200;
     static constexpr int POINTER_PRESSED = 0;
