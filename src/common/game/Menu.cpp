@@ -364,6 +364,18 @@ void MenuPause::makeTitles() {
     engine->getQuadManager()->setMeshVisible(MenuMain::MORE_GAMES_MESH, false);
 }
 
+void MenuPause::press(GameScreen& screen, GameScreenPointer const& p) {
+    pointerPressed(p.pressX, p.pressY, screen.getLocalWidth());
+}
+
+void MenuPause::drag(GameScreen& screen, GameScreenPointer const&, int x, int y) {
+    pointerDragged(x, y, screen.getLocalWidth());
+}
+
+int MenuPause::release(GameScreen& screen, GameScreenPointer const& p) {
+    return pointerReleased(p.referenceX, p.referenceY, screen.getLocalWidth(), &screen) ? 1 : 0;
+}
+
 void MenuPause::createSingle() {
     AppEngine* engine = AppEngine::getCanvas();
     if (!engine)

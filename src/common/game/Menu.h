@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/MenuMainSubMenu.h"
+#include "game/ui/GameScreenOverlay.h"
 #include "microedition/Image.h"
 
 #include <array>
@@ -94,12 +95,17 @@ private:
     midp::ReferenceCountedPointer<midp::Image> m_bannerImage;
 };
 
-class MenuPause : public Menu {
+class MenuPause : public Menu, public GameScreenOverlay {
 public:
     void createSingle();
     void createSplit(bool firstPlayer, int height);
     void render3D(midp::Graphics* g, m3g::Graphics3D* g3d, int width, int height) override;
     void render2D(midp::Graphics* g, int width, int height) override;
+    // GameScreenOverlay: the ribbons in the screen's local frame; a release answers 1 when it
+    // activated a ribbon (the chosen item is read on the next update).
+    void press(GameScreen& screen, GameScreenPointer const& pointer) override;
+    void drag(GameScreen& screen, GameScreenPointer const& pointer, int x, int y) override;
+    int release(GameScreen& screen, GameScreenPointer const& pointer) override;
 
     int getQuadGroup() const { return m_quadGroup; }
     midp::String* getTitle(int i) const { return i == 0 ? m_title0.get() : m_title1.get(); }
