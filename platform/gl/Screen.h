@@ -19,4 +19,17 @@ constexpr bool isLandscapeOrientation(int orientation) {
     return orientation == 2 || orientation == 3;
 }
 
+// Touch points turn between the landscape screen the player touches (LANDSCAPE_WIDTH x
+// LANDSCAPE_HEIGHT, y down) and the portrait view the touches are reported in (y down): the
+// view is turned a quarter turn into the screen, so the screen's x runs down the view and its y
+// runs right to left. The two are exact inverses; the host uses the first, the view the second.
+constexpr void landscapeToView(float lx, float ly, float& vx, float& vy) {
+    vx = static_cast<float>(LANDSCAPE_HEIGHT) - ly;
+    vy = lx;
+}
+constexpr void viewToLandscape(float vx, float vy, float& lx, float& ly) {
+    lx = vy;
+    ly = static_cast<float>(LANDSCAPE_HEIGHT) - vx;
+}
+
 }  // namespace platform

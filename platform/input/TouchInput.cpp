@@ -13,8 +13,8 @@ constexpr float kTapDistance = 30.0f;
 
 Touch viewTouch(float x, float y, float previousX, float previousY, int tapCount) {
     Touch touch;
-    TouchInput::landscapeToView(x, y, touch.x, touch.y);
-    TouchInput::landscapeToView(previousX, previousY, touch.previousX, touch.previousY);
+    landscapeToView(x, y, touch.x, touch.y);
+    landscapeToView(previousX, previousY, touch.previousX, touch.previousY);
     touch.tapCount = tapCount;
     return touch;
 }

@@ -5,6 +5,25 @@
 // key makes it, as the arrow keys tilt (two fingers press and swipe down when it goes down, and
 // lift when it comes up).
 // Limits: mouse clicks take SDL's click count; fingers count taps within 350 ms and 30 px.
+//
+// The one route a touch takes, from the glass to the runner (each hop keeps the finger apart):
+//   host     TouchInput, main thread: mouse, fingers, the Escape key and scripted touches
+//            become view Touches (platform::landscapeToView) with their finger and phase;
+//            the application loop offers them to the view kit's key window first
+//            (ui::Window::routeTouch) and passes on those that land on no view;
+//   view     EAGLView::handleTouches: turns the point back into the landscape screen
+//            (platform::viewToLandscape) and gives the finger its pointer slot: 0 or 1 while
+//            it is down, 2 for every further finger; position only guesses a touch that
+//            comes without a finger;
+//   runtime  Runtime::pointerPressed, pointerDragged, pointerReleased: keep the slots and
+//            pass the touch to the current canvas, the AppEngine;
+//   engine   AppEngine: one queue under one lock; the frame thread drains it once a frame,
+//            before the window store's update: the open windows get each touch first, then
+//            the current scene;
+//   scene    SceneGame offers it to each play screen in turn (SceneMenu to its main menu);
+//   screen   GameScreen: its two pointers turn drags into swipes, taps and holds, or pass
+//            them to the overlay of its state;
+//   runner   GameScreen::applyGestures hands the frame's gestures to GameObjectPlayer.
 #pragma once
 
 #include "platform/app/Clock.h"
@@ -13,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 union SDL_Event;
@@ -21,14 +41,15 @@ namespace platform {
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
-// One touch in view coordinates: the portrait surface, y down; finger tells touches apart.
+// One touch in view coordinates: the portrait surface, y down. The finger tells touches apart
+// for as long as they are down; a source that cannot tell them apart leaves it empty.
 struct Touch {
     float x = 0;
     float y = 0;
     float previousX = 0;
     float previousY = 0;
     int tapCount = 0;
-    int64_t finger = 0;
+    std::optional<int64_t> finger;
 };
 
 class TouchInput {
@@ -44,13 +65,6 @@ public:
 
     explicit TouchInput(Handler handler, Clock& clock = Clock::system())
         : m_handler(std::move(handler)), m_clock(clock) {}
-
-    // The view point under a landscape window point: the view is turned a quarter turn
-    // into the window, so the window's x runs down the view and its y runs right to left.
-    static void landscapeToView(float lx, float ly, float& vx, float& vy) {
-        vx = static_cast<float>(LANDSCAPE_HEIGHT) - ly;
-        vy = lx;
-    }
 
     // Landscape window points (LANDSCAPE_WIDTH x LANDSCAPE_HEIGHT, y down). A tap count of 0 is
     // counted here.

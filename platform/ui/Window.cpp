@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/gl/Screen.h"
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
@@ -329,16 +330,19 @@ bool Window::touchCancelled(int64_t finger, Point point) {
 
 bool Window::routeTouch(TouchPhase phase, platform::Touch const& touch) {
     // The GL view is the screen turned a quarter turn: back to landscape points.
-    Point const point{touch.y, static_cast<float>(SCREEN_HEIGHT) - touch.x};
+    Point point;
+    platform::viewToLandscape(touch.x, touch.y, point.x, point.y);
+    // A host that cannot tell fingers apart has one.
+    int64_t const finger = touch.finger.value_or(0);
     switch (phase) {
         case TouchPhase::Began:
-            return touchBegan(touch.finger, point, touch.tapCount);
+            return touchBegan(finger, point, touch.tapCount);
         case TouchPhase::Moved:
-            return touchMoved(touch.finger, point);
+            return touchMoved(finger, point);
         case TouchPhase::Ended:
-            return touchEnded(touch.finger, point);
+            return touchEnded(finger, point);
         case TouchPhase::Cancelled:
-            return touchCancelled(touch.finger, point);
+            return touchCancelled(finger, point);
     }
     return false;
 }

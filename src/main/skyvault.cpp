@@ -148,23 +148,8 @@ int _main(int argc, char** argv) {
     platform::ApplicationLoop application(
         loop, delegate,
         [&delegate](platform::TouchPhase phase, std::vector<platform::Touch> const& t) {
-            EAGLView* view = delegate.getGLView();
-            if (!view)
-                return;
-            switch (phase) {
-                case platform::TouchPhase::Began:
-                    view->touchesBegan(t);
-                    break;
-                case platform::TouchPhase::Moved:
-                    view->touchesMoved(t);
-                    break;
-                case platform::TouchPhase::Ended:
-                    view->touchesEnded(t);
-                    break;
-                case platform::TouchPhase::Cancelled:
-                    view->touchesCancelled(t);
-                    break;
-            }
+            if (EAGLView* view = delegate.getGLView())
+                view->handleTouches(phase, t);
         });
 
     skyvault::FrameCapture* capture = nullptr;

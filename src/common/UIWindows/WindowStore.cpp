@@ -137,14 +137,6 @@ void WindowStore::pushWindow(Window* window) {
 void WindowStore::update(int ms) {
     {
         std::lock_guard<std::mutex> lock(m_windowLock);
-        {
-            std::lock_guard<std::mutex> touches(m_touchLock);
-            m_routing.swap(m_touches);
-        }
-        for (Touch const& touch : m_routing)
-            routeTouch(touch);
-        m_routing.clear();
-
         for (Window* window : m_windows)
             window->update(ms);
         std::erase_if(m_windows, [this](Window* window) { return onDeleteWindow(window); });
@@ -191,51 +183,36 @@ bool WindowStore::onDeleteWindow(Window* window) {
 }
 
 void WindowStore::pointerPressed(int x, int y, int pointerId) {
-    queueTouch(TouchKind::PRESSED, x, y, pointerId);
+    routeTouch(TouchKind::PRESSED, x, y, pointerId);
 }
 
 void WindowStore::pointerReleased(int x, int y, int pointerId) {
-    queueTouch(TouchKind::RELEASED, x, y, pointerId);
+    routeTouch(TouchKind::RELEASED, x, y, pointerId);
 }
 
 void WindowStore::pointerDragged(int x, int y, int pointerId) {
-    queueTouch(TouchKind::DRAGGED, x, y, pointerId);
+    routeTouch(TouchKind::DRAGGED, x, y, pointerId);
 }
 
-void WindowStore::queueTouch(TouchKind kind, int x, int y, int pointerId) {
+void WindowStore::routeTouch(TouchKind kind, int tx, int ty, int pointerId) {
     if (m_waitingForMainThread.load() != 0)
         return;
-    std::lock_guard<std::mutex> lock(m_touchLock);
-    if (kind == TouchKind::DRAGGED && !m_touches.empty()) {
-        // A drag continues the previous one of the same finger: the windows move by the
-        // distance between the points, so only the last point matters.
-        Touch& last = m_touches.back();
-        if (last.kind == TouchKind::DRAGGED && last.pointerId == pointerId) {
-            last.x = x;
-            last.y = y;
-            return;
-        }
-    }
-    if (m_touches.size() < MAX_QUEUED_TOUCHES)
-        m_touches.push_back({kind, x, y, pointerId});
-}
-
-void WindowStore::routeTouch(Touch const& touch) {
+    std::lock_guard<std::mutex> lock(m_windowLock);
     for (Window* window : m_windows) {
-        // A window that closed on an earlier touch of the batch takes no more.
-        if (window->isClosed() || !window->contains(touch.x, touch.y))
+        // A window that closed on an earlier touch takes no more.
+        if (window->isClosed() || !window->contains(tx, ty))
             continue;
-        int const x = touch.x - window->getX();
-        int const y = touch.y - window->getY();
-        switch (touch.kind) {
+        int const x = tx - window->getX();
+        int const y = ty - window->getY();
+        switch (kind) {
             case TouchKind::PRESSED:
-                window->pointerPressed(x, y, touch.pointerId);
+                window->pointerPressed(x, y, pointerId);
                 break;
             case TouchKind::RELEASED:
-                window->pointerReleased(x, y, touch.pointerId);
+                window->pointerReleased(x, y, pointerId);
                 break;
             case TouchKind::DRAGGED:
-                window->pointerDragged(x, y, touch.pointerId);
+                window->pointerDragged(x, y, pointerId);
                 break;
         }
     }

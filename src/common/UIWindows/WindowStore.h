@@ -7,11 +7,10 @@
 // (GameServices) and the application itself (ApplicationLink). The windows reach the store made
 // last (getStore) through the toolkit's accessors (Toolkit.h).
 //
-// Threads: windows, the scenes and the options they change live on the frame thread, so the
-// touch functions only queue the touch; update hands the queued touches to the windows on the
-// frame thread, under the window lock, before updating them. The window lock guards the open
-// windows, the pending lock the pushed ones (taken in that order), the touch lock the queued
-// touches.
+// Threads: windows, the scenes and the options they change live on the frame thread. Touches
+// reach the store there too: the engine's touch queue is drained once a frame just before the
+// store's update and feeds the touch functions. The window lock guards the open windows, the
+// pending lock the pushed ones (taken in that order).
 #pragma once
 
 #include "UIWindows/SceneLinks.h"
@@ -67,9 +66,6 @@ public:
         NO_STORAGE = 35,
     };
 
-    // The touch events the main thread hands over.
-    enum class TouchKind { PRESSED, RELEASED, DRAGGED };
-
     // Over the game's services and the application (not owned; null: none); the store made
     // last is the one the windows reach until it goes.
     explicit WindowStore(GameServices const& services = {}, ApplicationLink* application = nullptr);
@@ -100,8 +96,9 @@ public:
     // Frame thread: every open window, oldest first.
     void render(midp::Graphics* g);
 
-    // Any thread (the main thread's touches): landscape screen pixels and the pointer slot.
-    // Queued for the next update; dropped while the frame thread waits for the main thread.
+    // Frame thread, from the engine's touch queue: landscape screen pixels and the pointer
+    // slot. Every open window that contains the point gets the touch at once, under the window
+    // lock; dropped while the frame thread waits for the main thread.
     void pointerPressed(int x, int y, int pointerId);
     void pointerReleased(int x, int y, int pointerId);
     void pointerDragged(int x, int y, int pointerId);
@@ -140,19 +137,9 @@ public:
     Window* getWindow(int index) const;
 
 private:
-    struct Touch {
-        TouchKind kind;
-        int x;
-        int y;
-        int pointerId;
-    };
-    // At most this many touches wait for the frame thread; drags of one finger in a row are
-    // merged first, then further touches are dropped.
-    static constexpr size_t MAX_QUEUED_TOUCHES = 200;
-
-    void queueTouch(TouchKind kind, int x, int y, int pointerId);
-    // Under the window lock: every window that contains the point gets the touch.
-    void routeTouch(Touch const& touch);
+    enum class TouchKind { PRESSED, RELEASED, DRAGGED };
+    // Every window that contains the point gets the touch.
+    void routeTouch(TouchKind kind, int x, int y, int pointerId);
 
     GameServices m_services;
     ApplicationLink* m_application;
@@ -163,9 +150,6 @@ private:
     NetworkWaitEffect m_networkWaitEffect{m_buttonEffect};
     mutable std::mutex m_windowLock;
     std::mutex m_pendingLock;
-    std::mutex m_touchLock;
-    std::vector<Touch> m_touches;
-    std::vector<Touch> m_routing;                      // the frame thread's copy, reused
     std::vector<std::function<void()>> m_afterUpdate;  // frame thread only
     std::atomic<int32_t> m_waitingForMainThread{0};
 };

@@ -316,6 +316,7 @@ void AppEngine::initFrameThread() {
 
 void AppEngine::update(int dt) {
     m_achievementNotification.update(dt);
+    drainPointerEvents();
     m_windowStore.update(dt);
     dt = std::min(dt, MAX_FRAME_STEP_MS);
     int id = -1;
@@ -402,46 +403,72 @@ void AppEngine::performChangeScene(int id, int argument) {
 
 void AppEngine::pointerPressed(int x, int y, int id, int tapCount) {
     addPointerEvent(POINTER_PRESSED, x, y, id, tapCount);
-    m_windowStore.pointerPressed(x, y, id);
 }
 
 void AppEngine::pointerDragged(int x, int y, int id) {
     addPointerEvent(POINTER_DRAGGED, x, y, id, 0);
-    m_windowStore.pointerDragged(x, y, id);
 }
 
 void AppEngine::pointerReleased(int x, int y, int id) {
     addPointerEvent(POINTER_RELEASED, x, y, id, 0);
-    m_windowStore.pointerReleased(x, y, id);
 }
 
 void AppEngine::addPointerEvent(int type, int x, int y, int id, int tapCount) {
+    bool const toWindows = !m_windowStore.isWaitingForMainThread();
     std::lock_guard<std::mutex> lock(m_eventLock);
-    int const buffer = m_writeBuffer;
-    int& count = m_eventCounts[buffer];
-    // A full buffer drops the event for the scene until the frame thread swaps buffers.
-    if (count >= POINTER_BUFFER_SIZE)
-        return;
-    m_events[buffer][count++] = {type, x, y, id, tapCount};
+    // Past the scene's share only the windows read the queue, and of a finger's drags in a row
+    // they need the last: a long drag while the frame thread is held up keeps its release.
+    if (type == POINTER_DRAGGED && m_events.size() > static_cast<size_t>(POINTER_BUFFER_SIZE)) {
+        PointerEvent& last = m_events.back();
+        if (last.type == POINTER_DRAGGED && last.id == id && last.toWindows == toWindows) {
+            last.x = x;
+            last.y = y;
+            return;
+        }
+    }
+    if (m_events.size() < QUEUED_TOUCHES)
+        m_events.push_back({type, x, y, id, tapCount, toWindows});
+}
+
+void AppEngine::drainPointerEvents() {
+    {
+        std::lock_guard<std::mutex> lock(m_eventLock);
+        m_drained.swap(m_events);
+    }
+    for (size_t i = 0; i < m_drained.size(); ++i) {
+        PointerEvent const& event = m_drained[i];
+        if (m_sceneEvents.size() < static_cast<size_t>(POINTER_BUFFER_SIZE))
+            m_sceneEvents.push_back(event);
+        if (!event.toWindows)
+            continue;
+        switch (event.type) {
+            case POINTER_RELEASED:
+                m_windowStore.pointerReleased(event.x, event.y, event.id);
+                break;
+            case POINTER_DRAGGED: {
+                // The windows move by the distance between points: of a finger's drags in a
+                // row, only the last matters.
+                auto const next =
+                    std::find_if(m_drained.begin() + static_cast<long>(i) + 1, m_drained.end(),
+                                 [](PointerEvent const& e) { return e.toWindows; });
+                if (next == m_drained.end() || next->type != POINTER_DRAGGED ||
+                    next->id != event.id)
+                    m_windowStore.pointerDragged(event.x, event.y, event.id);
+                break;
+            }
+            default:
+                m_windowStore.pointerPressed(event.x, event.y, event.id);
+                break;
+        }
+    }
+    m_drained.clear();
 }
 
 void AppEngine::processPointerEvents() {
     midp::ReferenceCountedPointer<Scene> const scene = getCurrentScene();
     if (!scene)
         return;
-    int buffer = 0;
-    int count = 0;
-    {
-        // The flip and the appends share the lock, so no touch lands in a buffer that is
-        // being read or is lost between the two.
-        std::lock_guard<std::mutex> lock(m_eventLock);
-        buffer = m_writeBuffer;
-        m_writeBuffer = 1 - buffer;
-        count = m_eventCounts[buffer];
-    }
-    // The main thread writes only to the other buffer now.
-    for (int i = 0; i < count; ++i) {
-        PointerEvent const& event = m_events[buffer][i];
+    for (PointerEvent const& event : m_sceneEvents) {
         switch (event.type) {
             case POINTER_RELEASED:
                 scene->pointerReleased(event.x, event.y, event.id);
@@ -454,8 +481,7 @@ void AppEngine::processPointerEvents() {
                 break;
         }
     }
-    std::lock_guard<std::mutex> lock(m_eventLock);
-    m_eventCounts[buffer] = 0;
+    m_sceneEvents.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 // Threads: the main thread runs the life cycle (start, pause, resume, end) and delivers touches;
 // the frame thread (AppEngineThread) runs update and paint, hence every scene, every manager
 // update and all GL work; scenes' loading threads read and build data. Flags the threads share
-// are atomics; the touch buffers, the scene request and the current scene pointer sit behind
+// are atomics; the touch queue, the scene request and the current scene pointer sit behind
 // their own small locks, and no lock is held while a scene or the window store runs.
 //
 // An engine made with the plain constructor has its members only: nothing is read or saved,
@@ -118,7 +118,10 @@ public:
     static constexpr char const* APP_SETTINGS_FILENAME = "gamesett";
     static constexpr char const* PENDING_CHALLENGES_FILENAME = "pendingChallenges";
     static constexpr int MAX_FRAME_STEP_MS = 135;
+    // At most this many touches of one frame reach the scene (the rest only the windows), and
+    // at most QUEUED_TOUCHES wait for the frame thread.
     static constexpr int POINTER_BUFFER_SIZE = 50;
+    static constexpr size_t QUEUED_TOUCHES = 200;
     static constexpr int POINTER_PRESSED = 0;
     static constexpr int POINTER_DRAGGED = 1;
     static constexpr int POINTER_RELEASED = 2;
@@ -143,7 +146,8 @@ public:
     // The one engine, or null when none exists.
     static AppEngine* getCanvas();
 
-    // Canvas: touches arrive on the main thread in landscape coordinates.
+    // Canvas: touches arrive on the main thread in landscape coordinates and wait in the one
+    // touch queue for the frame (the route is drawn in platform/input/TouchInput.h).
     void showNotify() override;
     void hideNotify() override;
     void keyPressed(int /*keyCode*/) override {}
@@ -435,6 +439,9 @@ private:
         int y;
         int id;
         int tapCount;
+        // False when the window store waited for the main thread as the touch came: its
+        // windows never see it.
+        bool toWindows;
     };
 
     // Keeps this engine the one getCanvas() gives until its last member is gone: the
@@ -446,6 +453,9 @@ private:
     };
 
     void addPointerEvent(int type, int x, int y, int id, int tapCount);
+    // Frame thread, before the window store's update: takes the queue, hands the windows their
+    // touches and keeps the scene's share for processPointerEvents.
+    void drainPointerEvents();
     void processPointerEvents();
     // Pauses the current scene and the sounds (after paused is set).
     void pauseScene();
@@ -491,9 +501,9 @@ private:
     std::atomic<bool> m_startupLoadingDone{false};
 
     std::mutex m_eventLock;
-    int m_writeBuffer = 0;
-    int m_eventCounts[2] = {0, 0};
-    PointerEvent m_events[2][POINTER_BUFFER_SIZE] = {};
+    std::vector<PointerEvent> m_events;       // the queue, under m_eventLock
+    std::vector<PointerEvent> m_drained;      // frame thread: the queue as last taken
+    std::vector<PointerEvent> m_sceneEvents;  // frame thread: waiting for the scene
 
     M3GAssets m_m3gAssets;
     GameObjectData m_gameObjectData;

@@ -136,7 +136,7 @@ bool Menu::hitButton(int column, int x, int y) const {
     return hit;
 }
 
-void Menu::pointerPressed(int, int, int x, int y, int width, int, GameScreen*) {
+void Menu::pointerPressed(int x, int y, int width) {
     int const column = columnOf(x, width);
     if (hitButton(column, x, y))
         m_pressedRibbon = column;
@@ -144,7 +144,7 @@ void Menu::pointerPressed(int, int, int x, int y, int width, int, GameScreen*) {
         m_ribbons[static_cast<size_t>(column)].pointerOn(0, y);
 }
 
-void Menu::pointerDragged(int, int, int x, int y, int width, int, GameScreen*) {
+void Menu::pointerDragged(int x, int y, int width) {
     int const column = columnOf(x, width);
     if (column == m_activeRibbon) {
         m_ribbons[static_cast<size_t>(column)].pointerOn(0, y);
@@ -155,7 +155,7 @@ void Menu::pointerDragged(int, int, int x, int y, int width, int, GameScreen*) {
         active->pointerOff();
 }
 
-bool Menu::pointerReleased(int, int, int x, int y, int width, int, GameScreen* screen) {
+bool Menu::pointerReleased(int x, int y, int width, GameScreen* screen) {
     if (isAnySubMenuAnimating())
         return false;
     int const column = columnOf(x, width);
@@ -313,9 +313,8 @@ void MenuMain::render(midp::Graphics* g) {
                                          ANCHOR_CENTRE);
 }
 
-bool MenuMain::pointerReleased(int x, int y, int x2, int y2, int width, int height,
-                               GameScreen* screen) {
-    bool const activated = Menu::pointerReleased(x, y, x2, y2, width, height, screen);
+bool MenuMain::pointerReleased(int x, int y, int width, GameScreen* screen) {
+    bool const activated = Menu::pointerReleased(x, y, width, screen);
     AppEngine* engine = AppEngine::getCanvas();
     if (!engine)
         return activated;
@@ -363,6 +362,18 @@ void MenuPause::makeTitles() {
     midp::ReferenceCountedPointer<midp::String> const pause(text->getString(S::PAUSE_TITLE));
     m_title1 = pause ? pause->toUpperCase() : nullptr;
     engine->getQuadManager()->setMeshVisible(MenuMain::MORE_GAMES_MESH, false);
+}
+
+void MenuPause::press(GameScreen& screen, GameScreenPointer const& p) {
+    pointerPressed(p.pressX, p.pressY, screen.getLocalWidth());
+}
+
+void MenuPause::drag(GameScreen& screen, GameScreenPointer const&, int x, int y) {
+    pointerDragged(x, y, screen.getLocalWidth());
+}
+
+int MenuPause::release(GameScreen& screen, GameScreenPointer const& p) {
+    return pointerReleased(p.referenceX, p.referenceY, screen.getLocalWidth(), &screen) ? 1 : 0;
 }
 
 void MenuPause::createSingle() {

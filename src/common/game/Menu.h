@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/MenuMainSubMenu.h"
+#include "game/ui/GameScreenOverlay.h"
 #include "microedition/Image.h"
 
 #include <array>
@@ -30,16 +31,12 @@ public:
 
     virtual void render3D(midp::Graphics* g, m3g::Graphics3D* g3d, int width, int height);
     virtual void render2D(midp::Graphics* g, int width, int height);
-    // The ribbons lie in the frame of the screen they are drawn on: the first point (the
-    // device's) is not used, the second (the screen's own) is hit-tested; the main menu passes
-    // the same point twice.
-    virtual void pointerPressed(int x, int y, int x2, int y2, int width, int height,
-                                GameScreen* screen);
-    virtual void pointerDragged(int x, int y, int x2, int y2, int width, int height,
-                                GameScreen* screen);
-    // True when the release activated a ribbon.
-    virtual bool pointerReleased(int x, int y, int x2, int y2, int width, int height,
-                                 GameScreen* screen);
+    // Points in the frame of the screen the ribbons are drawn on, width that screen's.
+    void pointerPressed(int x, int y, int width);
+    void pointerDragged(int x, int y, int width);
+    // True when the release activated a ribbon; the play screen passes itself (the ribbon acts
+    // on it), the main menu no screen.
+    virtual bool pointerReleased(int x, int y, int width, GameScreen* screen = nullptr);
 
     // No ribbon open, every ribbon idle.
     void reset();
@@ -85,18 +82,7 @@ public:
     void create();
     void update(int dt);
     void render(midp::Graphics* g);
-    using Menu::pointerReleased;
-    bool pointerReleased(int x, int y, int x2, int y2, int width, int height,
-                         GameScreen* screen) override;
-    void pointerPressed(int x, int y, int width) {
-        Menu::pointerPressed(x, y, x, y, width, 0, nullptr);
-    }
-    void pointerDragged(int x, int y, int width) {
-        Menu::pointerDragged(x, y, x, y, width, 0, nullptr);
-    }
-    bool pointerReleased(int x, int y, int width, int height) {
-        return pointerReleased(x, y, x, y, width, height, nullptr);
-    }
+    bool pointerReleased(int x, int y, int width, GameScreen* screen = nullptr) override;
     // Opens a ribbon as a touch would and moves the banner out of its way (nothing calls it).
     void activateSubMenu(int ribbon, int item);
 
@@ -109,12 +95,17 @@ private:
     midp::ReferenceCountedPointer<midp::Image> m_bannerImage;
 };
 
-class MenuPause : public Menu {
+class MenuPause : public Menu, public GameScreenOverlay {
 public:
     void createSingle();
     void createSplit(bool firstPlayer, int height);
     void render3D(midp::Graphics* g, m3g::Graphics3D* g3d, int width, int height) override;
     void render2D(midp::Graphics* g, int width, int height) override;
+    // GameScreenOverlay: the ribbons in the screen's local frame; a release answers 1 when it
+    // activated a ribbon (the chosen item is read on the next update).
+    void press(GameScreen& screen, GameScreenPointer const& pointer) override;
+    void drag(GameScreen& screen, GameScreenPointer const& pointer, int x, int y) override;
+    int release(GameScreen& screen, GameScreenPointer const& pointer) override;
 
     int getQuadGroup() const { return m_quadGroup; }
     midp::String* getTitle(int i) const { return i == 0 ? m_title0.get() : m_title1.get(); }

@@ -704,8 +704,7 @@ bool SceneGame::screensPointerPressed(int x, int y, int id) {
     if (!takesTouches(m_state))
         return false;
     for (int i = 0; i < m_screenCount; ++i) {
-        if (m_screens[i] && m_screens[i]->pointerPressed(x, y, id, GameScreen::DISPLAY_WIDTH,
-                                                         GameScreen::DISPLAY_HEIGHT)) {
+        if (m_screens[i] && m_screens[i]->pointerPressed(x, y, id)) {
             // A touch id is one finger: a screen still holding it lost its release.
             for (int j = 0; j < m_screenCount; ++j) {
                 if (j != i && m_screens[j])
@@ -721,8 +720,7 @@ bool SceneGame::screensPointerDragged(int x, int y, int id) {
     if (!takesTouches(m_state))
         return false;
     for (int i = 0; i < m_screenCount; ++i) {
-        if (m_screens[i] && m_screens[i]->pointerDragged(x, y, id, GameScreen::DISPLAY_WIDTH,
-                                                         GameScreen::DISPLAY_HEIGHT))
+        if (m_screens[i] && m_screens[i]->pointerDragged(x, y, id))
             return true;
     }
     return false;

@@ -323,7 +323,7 @@ void SceneMenu::pointerReleased(int x, int y, int /*id*/) {
             break;
         case MAIN_MENU:
         case MAIN_MENU_RETURN:
-            if (m_mainMenu.pointerReleased(x, y, m_engine->getWidth(), m_engine->getHeight()))
+            if (m_mainMenu.pointerReleased(x, y, m_engine->getWidth()))
                 jerkCityscape();
             if (y <= MenuMain::TICKER_TAP_HEIGHT && m_tickerIndex != -1) {
                 qk::QKTallyManager::getInstance()->logEvent(

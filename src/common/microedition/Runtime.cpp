@@ -147,9 +147,10 @@ Runtime::PointerStatus& Runtime::slot(int id) {
     return id >= 1 && id < POINTER_SLOTS ? m_pointers[id] : m_pointers[0];
 }
 
-void Runtime::pointerPressed(int x, int y, int id, int tapCount) {
+void Runtime::pointerPressed(int x, int y, int id, int tapCount, std::optional<int64_t> finger) {
     PointerStatus& status = slot(id);
     status.pressed = 1;
+    status.finger = finger;
     status.x = x;
     status.y = y;
     status.tapCount = tapCount;

@@ -8,7 +8,9 @@
 #include "util/Timer.h"
 #include "util/VectorSE.h"
 
+#include <cstdint>
 #include <mutex>
+#include <optional>
 
 namespace midp {
 
@@ -17,12 +19,14 @@ class Displayable;
 
 class Runtime : public Object {
 public:
-    // One touch-pointer slot: pressed is 0 or 1; x, y and the tap count are the last given.
+    // One touch-pointer slot: pressed is 0 or 1; x, y and the tap count are the last given;
+    // finger is the host's finger pressed into the slot (empty when the host did not tell).
     struct PointerStatus {
         int pressed = 0;
         int x = 0;
         int y = 0;
         int tapCount = 0;
+        std::optional<int64_t> finger;
     };
     static int const POINTER_SLOTS = 4;
 
@@ -75,7 +79,8 @@ public:
 
     // Slots 1 to 3 by id; any other id reads slot 0.
     PointerStatus const& getPointerStatus(int id) const;
-    void pointerPressed(int x, int y, int id, int tapCount);
+    void pointerPressed(int x, int y, int id, int tapCount,
+                        std::optional<int64_t> finger = std::nullopt);
     void pointerDragged(int x, int y, int id);
     void pointerReleased(int x, int y, int id);
     // Forgets touches that were down when the application left: slots 0 to 2 become not

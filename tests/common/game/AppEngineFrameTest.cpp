@@ -227,6 +227,20 @@ TEST_F(EngineFrame, TheFiftyFirstTouchBeforeAFrameReachesOnlyTheWindows) {
     EXPECT_EQ(scene->take(), (Calls{"dragged 1,2 id 0", "update 34"}));
 }
 
+TEST_F(EngineFrame, ALongDragBeforeAFrameKeepsItsReleaseForTheWindows) {
+    // More moves than the queue holds: the scene takes its fifty, the windows the press, the
+    // drag's last point and the release.
+    engine->pointerPressed(10, 10, 0, 1);
+    for (int i = 0; i < 300; ++i)
+        engine->pointerDragged(10, 11 + i, 0);
+    engine->pointerReleased(10, 310, 0);
+    engine->update(34);
+    Calls const calls = scene->take();
+    ASSERT_EQ(calls.size(), 51u);
+    EXPECT_EQ(calls[49], "dragged 10,59 id 0");
+    EXPECT_EQ(window->touches, 3);
+}
+
 // Touches from the main thread while the frame thread flips buffers: each arrives whole and
 // in order, and none is lost while fewer than 50 wait at a time.
 TEST_F(EngineFrame, TouchesCrossThreadsWholeAndInOrder) {

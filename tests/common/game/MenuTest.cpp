@@ -49,7 +49,7 @@ protected:
         int const x = quads.getMeshX(mesh);
         int const y = quads.getMeshY(mesh);
         main.pointerPressed(x, y, width());
-        return main.pointerReleased(x, y, width(), height());
+        return main.pointerReleased(x, y, width());
     }
     int rowY(MenuMainSubMenu const& r, int row) { return r.getBaseY() - 180 - 90 * row; }
 
@@ -103,14 +103,14 @@ TEST_F(MenuTest, AReleaseOnAnotherRowOnlyMovesTheBarAndAReleaseOnItsRowChoosesIt
     int const x = engine().getQuadManager()->getMeshX(options.getButtonMesh());
     main.pointerPressed(x, rowY(options, 0), width());
     EXPECT_EQ(options.getBarTarget(), 0);
-    main.pointerReleased(x, rowY(options, 1), width(), height());
+    main.pointerReleased(x, rowY(options, 1), width());
     EXPECT_FALSE(options.isChosen());
     EXPECT_EQ(options.getBarTarget(), -1);
     main.update(500);
     main.pointerPressed(x, rowY(options, 1), width());
     EXPECT_EQ(options.getBarTarget(), 1);
     EXPECT_TRUE(options.isBarMoving());
-    main.pointerReleased(x, rowY(options, 1), width(), height());
+    main.pointerReleased(x, rowY(options, 1), width());
     EXPECT_TRUE(options.isChosen());
     // Chosen, but selected only once the bar is at rest.
     EXPECT_FALSE(main.isItemSelected());

@@ -47,9 +47,13 @@ TEST_F(TouchInputTest, WindowPointsLandOnThePortraitView) {
     Case const cases[] = {{0, 768, 0, 0}, {1023, 1, 767, 1023}, {512, 384, 384, 512}};
     for (Case const& c : cases) {
         float vx = 0, vy = 0;
-        TouchInput::landscapeToView(c.lx, c.ly, vx, vy);
+        platform::landscapeToView(c.lx, c.ly, vx, vy);
         EXPECT_EQ(vx, c.vx);
         EXPECT_EQ(vy, c.vy);
+        float lx = 0, ly = 0;  // and the view turns it back
+        platform::viewToLandscape(vx, vy, lx, ly);
+        EXPECT_EQ(lx, c.lx);
+        EXPECT_EQ(ly, c.ly);
     }
 }
 

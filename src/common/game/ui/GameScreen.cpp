@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -159,82 +160,73 @@ void GameScreen::resetLevel() {
 
 // --- States ---
 
+// The state machine, a row per state. Countdown steps and the two questions share their
+// functions; a state without an overlay ignores touches but the game's own.
+GameScreen::StateRow const GameScreen::STATE_ROWS[STATE_COUNT] = {
+    // state, in game, race start, backdrop, second pointer drags, and releases;
+    // enter, update, leave; render 3D, 2D; overlay, answered.
+    {STATE_GAME, true, false, false, false, false,         //
+     nullptr, nullptr, nullptr,                            //
+     &GameScreen::renderPlay3D, &GameScreen::renderHud2D,  //
+     nullptr, nullptr},
+    {STATE_COUNTDOWN_3, true, true, false, false, false,                                         //
+     &GameScreen::initRaceStart, &GameScreen::updateRaceStart, &GameScreen::leaveRaceStartStep,  //
+     &GameScreen::renderPlay3D, &GameScreen::renderCountdown2D,                                  //
+     nullptr, nullptr},
+    {STATE_COUNTDOWN_2, true, true, false, false, false,                                         //
+     &GameScreen::initRaceStart, &GameScreen::updateRaceStart, &GameScreen::leaveRaceStartStep,  //
+     &GameScreen::renderPlay3D, &GameScreen::renderCountdown2D,                                  //
+     nullptr, nullptr},
+    {STATE_COUNTDOWN_1, true, true, false, false, false,                                     //
+     &GameScreen::initRaceStart, &GameScreen::updateRaceStart, &GameScreen::leaveRaceStart,  //
+     &GameScreen::renderPlay3D, &GameScreen::renderCountdown2D,                              //
+     nullptr, nullptr},
+    {STATE_DEATH_FADE, true, false, false, false, false,                                      //
+     &GameScreen::initDeathFade, &GameScreen::updateDeathFade, &GameScreen::deinitDeathFade,  //
+     &GameScreen::renderPlay3D, &GameScreen::renderHud2D,                                     //
+     nullptr, nullptr},
+    {STATE_PAUSE_MENU, false, false, true, true, true,                 //
+     &GameScreen::initMenuMain, &GameScreen::updateMenuMain, nullptr,  //
+     &GameScreen::renderMenuMain3D, &GameScreen::renderMenuMain2D,     //
+     &GameScreen::overlayOf<&GameScreen::m_pauseMenu>, nullptr},
+    {STATE_SOUND_SETTINGS, false, false, true, true, true,                       //
+     &GameScreen::enterSoundSettings, nullptr, &GameScreen::leaveSoundSettings,  //
+     &GameScreen::renderOverlay3D<&GameScreen::m_soundSettings>,                 //
+     &GameScreen::renderOverlay2D<&GameScreen::m_soundSettings>,                 //
+     &GameScreen::overlayOf<&GameScreen::m_soundSettings>, &GameScreen::backToPauseMenu},
+    {STATE_HELP, false, false, true, true, false,                              //
+     &GameScreen::enterHelp, &GameScreen::updateHelp, &GameScreen::leaveHelp,  //
+     &GameScreen::renderOverlay3D<&GameScreen::m_helpText>,                    //
+     &GameScreen::renderOverlay2D<&GameScreen::m_helpText>,                    //
+     &GameScreen::overlayOf<&GameScreen::m_helpText>, &GameScreen::backToPauseMenu},
+    {STATE_MULTIPLAYER_RESULTS, false, false, false, false, false,  //
+     &GameScreen::enterResults, nullptr, nullptr,                   //
+     &GameScreen::renderOverlay3D<&GameScreen::m_results>,          //
+     &GameScreen::renderOverlay2D<&GameScreen::m_results>,          //
+     &GameScreen::overlayOf<&GameScreen::m_results>, &GameScreen::leaveMultiplayerLevel},
+    {STATE_CONFIRM_RESTART, false, false, true, false, false,                  //
+     &GameScreen::enterConfirmation, nullptr, &GameScreen::leaveConfirmation,  //
+     &GameScreen::renderOverlay3D<&GameScreen::m_confirmation>,                //
+     &GameScreen::renderOverlay2D<&GameScreen::m_confirmation>,                //
+     &GameScreen::overlayOf<&GameScreen::m_confirmation>, &GameScreen::answerConfirmation},
+    {STATE_CONFIRM_QUIT, false, false, true, false, false,                     //
+     &GameScreen::enterConfirmation, nullptr, &GameScreen::leaveConfirmation,  //
+     &GameScreen::renderOverlay3D<&GameScreen::m_confirmation>,                //
+     &GameScreen::renderOverlay2D<&GameScreen::m_confirmation>,                //
+     &GameScreen::overlayOf<&GameScreen::m_confirmation>, &GameScreen::answerConfirmation},
+};
+
 void GameScreen::stateTransition(ScreenState state) {
     if (state < STATE_GAME || state > STATE_CONFIRM_QUIT)
         return;
     if (isInGameState())
         m_savedState = m_state;
-    leaveState(state);
+    if (auto const leave = row(m_state).leave)
+        (this->*leave)(state);
     m_state = state;
     releasePointers();
-    enterState(state);
-}
-
-void GameScreen::leaveState(ScreenState next) {
-    switch (m_state) {
-        case STATE_COUNTDOWN_3:
-        case STATE_COUNTDOWN_2:
-            m_countdownText = nullptr;
-            break;
-        case STATE_COUNTDOWN_1:
-            m_countdownText = nullptr;
-            startFlashEffect();
-            break;
-        case STATE_DEATH_FADE:
-            deinitDeathFade(next);
-            break;
-        case STATE_SOUND_SETTINGS:
-            m_soundSettings = nullptr;
-            if (AppEngine* e = engine())
-                e->saveRMSAppSettings();
-            break;
-        case STATE_HELP:
-            m_helpText = nullptr;
-            break;
-        case STATE_CONFIRM_RESTART:
-        case STATE_CONFIRM_QUIT:
-            m_confirmation = nullptr;
-            break;
-        default:
-            break;
-    }
-}
-
-void GameScreen::enterState(ScreenState state) {
-    switch (state) {
-        case STATE_COUNTDOWN_3:
-        case STATE_COUNTDOWN_2:
-        case STATE_COUNTDOWN_1:
-            initRaceStart();
-            break;
-        case STATE_DEATH_FADE:
-            initDeathFade();
-            break;
-        case STATE_PAUSE_MENU:
-            initMenuMain();
-            break;
-        case STATE_SOUND_SETTINGS:
-            m_soundSettings = new GameUI::SoundSettings(m_scene, this);
-            break;
-        case STATE_HELP:
-            m_helpText = new GameUI::ScrollingText(m_scene, this, StringConstants::MENU_HELP,
-                                                   StringConstants::MENU_OPTIONS,
-                                                   StringConstants::HELP_TEXT);
-            break;
-        case STATE_MULTIPLAYER_RESULTS:
-            m_results = new GameUI::EndOfLevelResults(m_scene, this);
-            break;
-        case STATE_CONFIRM_RESTART:
-        case STATE_CONFIRM_QUIT:
-            m_confirmation = new GameUI::Confirmation(
-                state == STATE_CONFIRM_RESTART ? StringConstants::CONFIRM_RESTART
-                                               : StringConstants::CONFIRM_QUIT,
-                m_localWidth, m_localHeight, StringConstants::BUTTON_YES,
-                StringConstants::BUTTON_NO);
-            break;
-        default:
-            break;
-    }
+    if (auto const enter = row(state).enter)
+        (this->*enter)();
 }
 
 void GameScreen::menuPause() {
@@ -252,25 +244,8 @@ void GameScreen::playerFailed() {
 }
 
 void GameScreen::update(int dt) {
-    switch (m_state) {
-        case STATE_COUNTDOWN_3:
-        case STATE_COUNTDOWN_2:
-        case STATE_COUNTDOWN_1:
-            updateRaceStart(dt);
-            break;
-        case STATE_DEATH_FADE:
-            updateDeathFade();
-            break;
-        case STATE_PAUSE_MENU:
-            updateMenuMain(dt);
-            break;
-        case STATE_HELP:
-            if (m_helpText)
-                m_helpText->update(dt);
-            break;
-        default:
-            break;
-    }
+    if (auto const update = row(m_state).update)
+        (this->*update)(dt);
 }
 
 void GameScreen::initRaceStart() {
@@ -280,6 +255,15 @@ void GameScreen::initRaceStart() {
     // One tick per step, not one per screen.
     if (playerIndex() == 0)
         playSound(SOUND_TICK);
+}
+
+void GameScreen::leaveRaceStartStep(ScreenState) {
+    m_countdownText = nullptr;
+}
+
+void GameScreen::leaveRaceStart(ScreenState next) {
+    leaveRaceStartStep(next);
+    startFlashEffect();
 }
 
 void GameScreen::updateRaceStart(int dt) {
@@ -298,7 +282,7 @@ void GameScreen::initDeathFade() {
     fadeToBlack();
 }
 
-void GameScreen::updateDeathFade() {
+void GameScreen::updateDeathFade(int) {
     QuadManager* quads = quadManager();
     if (quads && quads->isAnimating(m_fadeAnim))
         return;
@@ -388,6 +372,64 @@ void GameScreen::selectMenuMain(int item) {
     }
 }
 
+void GameScreen::enterSoundSettings() {
+    m_soundSettings = new GameUI::SoundSettings(m_scene, this);
+}
+
+void GameScreen::leaveSoundSettings(ScreenState) {
+    m_soundSettings = nullptr;
+    if (AppEngine* e = engine())
+        e->saveRMSAppSettings();
+}
+
+void GameScreen::enterHelp() {
+    m_helpText =
+        new GameUI::ScrollingText(m_scene, this, StringConstants::MENU_HELP,
+                                  StringConstants::MENU_OPTIONS, StringConstants::HELP_TEXT);
+}
+
+void GameScreen::updateHelp(int dt) {
+    if (m_helpText)
+        m_helpText->update(dt);
+}
+
+void GameScreen::leaveHelp(ScreenState) {
+    m_helpText = nullptr;
+}
+
+void GameScreen::enterResults() {
+    m_results = new GameUI::EndOfLevelResults(m_scene, this);
+}
+
+void GameScreen::enterConfirmation() {
+    m_confirmation = new GameUI::Confirmation(
+        m_state == STATE_CONFIRM_RESTART ? StringConstants::CONFIRM_RESTART
+                                         : StringConstants::CONFIRM_QUIT,
+        m_localWidth, m_localHeight, StringConstants::BUTTON_YES, StringConstants::BUTTON_NO);
+}
+
+void GameScreen::leaveConfirmation(ScreenState) {
+    m_confirmation = nullptr;
+}
+
+void GameScreen::backToPauseMenu(int) {
+    stateTransition(STATE_PAUSE_MENU);
+}
+
+void GameScreen::leaveMultiplayerLevel(int) {
+    if (!m_scene)
+        return;
+    m_scene->setExitState(SceneGame::STATE_QUIT);
+    m_scene->stateTransition(SceneGame::STATE_MULTIPLAYER_EXIT);
+}
+
+void GameScreen::answerConfirmation(int answer) {
+    if (answer == GameUI::Confirmation::RESULT_YES)
+        confirmResult(true);
+    else if (answer == GameUI::Confirmation::RESULT_NO)
+        confirmResult(false);
+}
+
 void GameScreen::confirmResult(bool yes) {
     if (m_state != STATE_CONFIRM_RESTART && m_state != STATE_CONFIRM_QUIT)
         return;
@@ -463,7 +505,7 @@ void GameScreen::forgetPointer(int id) {
         p->release();
 }
 
-bool GameScreen::pointerPressed(int gx, int gy, int id, int, int) {
+bool GameScreen::pointerPressed(int gx, int gy, int id) {
     if (id < 0 || id >= MAX_TOUCH_ID)
         return false;
     int x = 0;
@@ -474,18 +516,23 @@ bool GameScreen::pointerPressed(int gx, int gy, int id, int, int) {
     forgetPointer(id);
     GameScreenPointer* taken = nullptr;
     if (!m_primary.isPressed()) {
-        m_primary.press(id, gx, gy, x, y);
+        m_primary.press(id, x, y);
         m_secondary.release();
         taken = &m_primary;
     } else if (!m_secondary.isPressed()) {
-        m_secondary.press(id, gx, gy, x, y);
+        m_secondary.press(id, x, y);
         taken = &m_secondary;
     }
-    overlayPressed(taken, gx, gy, x, y, id);
+    if (GameScreenOverlay* const overlay = currentOverlay()) {
+        // A touch beyond the screen's two pointers still presses the overlay.
+        GameScreenPointer untracked;
+        untracked.press(id, x, y);
+        overlay->press(*this, taken ? *taken : untracked);
+    }
     return true;
 }
 
-bool GameScreen::pointerDragged(int gx, int gy, int id, int, int) {
+bool GameScreen::pointerDragged(int gx, int gy, int id) {
     GameScreenPointer* p = getPointer(id);
     if (!p)
         return false;
@@ -499,32 +546,33 @@ bool GameScreen::pointerDragged(int gx, int gy, int id, int, int) {
         dx = 0;
     if (std::abs(dy) <= std::abs(dx))
         dy = 0;
-    int const base = p == &m_primary ? SWIPE_LEFT : SECOND_SWIPE_LEFT;
+    int const shift = p == &m_primary ? 0 : SECOND_POINTER_SHIFT;
     int const d = p->swipeDirection;
+    // A swipe that keeps its way (or turns from up into a side) registers no new gesture.
     if (dx <= -SWIPE_DISTANCE) {
-        if (d != 1 && d != 4) {
-            m_gestures |= base;
-            p->swipe(1, gx, gy, x, y);
+        if (d != SWIPE_LEFT && d != SWIPE_UP) {
+            m_gestures |= SWIPE_LEFT << shift;
+            p->swipe(SWIPE_LEFT, x, y);
         } else {
-            p->swipe(d, gx, gy, x, y);
+            p->swipe(d, x, y);
         }
     } else if (dx >= SWIPE_DISTANCE) {
-        if (d != 2 && d != 4) {
-            m_gestures |= base * 2;
-            p->swipe(2, gx, gy, x, y);
+        if (d != SWIPE_RIGHT && d != SWIPE_UP) {
+            m_gestures |= SWIPE_RIGHT << shift;
+            p->swipe(SWIPE_RIGHT, x, y);
         } else {
-            p->swipe(d, gx, gy, x, y);
+            p->swipe(d, x, y);
         }
     } else if (dy <= -SWIPE_DISTANCE) {
-        if (d != 4)
-            m_gestures |= base * 4;
-        p->swipe(4, gx, gy, x, y);
+        if (d != SWIPE_UP)
+            m_gestures |= SWIPE_UP << shift;
+        p->swipe(SWIPE_UP, x, y);
     } else if (dy >= SWIPE_DISTANCE) {
-        if (d != 4 && d != 8)
-            m_gestures |= base * 8;
-        p->swipe(8, gx, gy, x, y);
+        if (d != SWIPE_UP && d != SWIPE_DOWN)
+            m_gestures |= SWIPE_DOWN << shift;
+        p->swipe(SWIPE_DOWN, x, y);
     }
-    overlayDragged(*p, gx, gy, x, y);
+    overlayDragged(*p, x, y);
     return true;
 }
 
@@ -549,111 +597,28 @@ void GameScreen::pointerReleasedGame(GameScreenPointer& pointer) {
         m_gestures |= TAP;
 }
 
-void GameScreen::overlayPressed(GameScreenPointer const* pointer, int gx, int gy, int x, int y,
-                                int id) {
-    (void)pointer;
-    switch (m_state) {
-        case STATE_PAUSE_MENU:
-            if (m_pauseMenu)
-                m_pauseMenu->pointerPressed(gx, gy, x, y, m_localWidth, m_localHeight, this);
-            break;
-        case STATE_SOUND_SETTINGS:
-            if (m_soundSettings)
-                m_soundSettings->pointerPressed(x, y, id);
-            break;
-        case STATE_HELP:
-            if (m_helpText)
-                m_helpText->pointerPressed(x, y, id);
-            break;
-        case STATE_MULTIPLAYER_RESULTS:
-            if (m_results)
-                m_results->pointerPressed(x, y);
-            break;
-        case STATE_CONFIRM_RESTART:
-        case STATE_CONFIRM_QUIT:
-            if (m_confirmation)
-                m_confirmation->pointerPressed(x, y);
-            break;
-        default:
-            break;
-    }
+GameScreenOverlay* GameScreen::currentOverlay() const {
+    auto const overlay = row(m_state).overlay;
+    return overlay ? (this->*overlay)() : nullptr;
 }
 
-void GameScreen::overlayDragged(GameScreenPointer& p, int gx, int gy, int x, int y) {
-    bool const primary = &p == &m_primary;
-    switch (m_state) {
-        case STATE_PAUSE_MENU:
-            if (m_pauseMenu)
-                m_pauseMenu->pointerDragged(gx, gy, x, y, m_localWidth, m_localHeight, this);
-            break;
-        case STATE_SOUND_SETTINGS:
-            if (m_soundSettings)
-                m_soundSettings->pointerDragged(p.pressX, p.pressY, x, y, p.touchId);
-            break;
-        case STATE_HELP:
-            if (m_helpText)
-                m_helpText->pointerDragged(p.pressX, p.pressY, x, y, p.touchId);
-            break;
-        case STATE_MULTIPLAYER_RESULTS:
-            if (m_results && primary)
-                m_results->pointerDragged(p.pressX, p.pressY, x, y);
-            break;
-        case STATE_CONFIRM_RESTART:
-        case STATE_CONFIRM_QUIT:
-            if (m_confirmation && primary)
-                m_confirmation->pointerDragged(p.pressX, p.pressY, x, y);
-            break;
-        default:
-            break;
-    }
+void GameScreen::overlayDragged(GameScreenPointer const& p, int x, int y) {
+    GameScreenOverlay* const overlay = currentOverlay();
+    if (overlay && (&p == &m_primary || row(m_state).secondDrags))
+        overlay->drag(*this, p, x, y);
 }
 
-void GameScreen::overlayReleased(GameScreenPointer& p) {
-    bool const primary = &p == &m_primary;
-    switch (m_state) {
-        case STATE_PAUSE_MENU:
-            if (m_pauseMenu)
-                m_pauseMenu->pointerReleased(p.deviceX, p.deviceY, p.referenceX, p.referenceY,
-                                             m_localWidth, m_localHeight, this);
-            break;
-        case STATE_SOUND_SETTINGS: {
-            midp::ReferenceCountedPointer<GameUI::SoundSettings> hold(m_soundSettings);
-            if (hold &&
-                hold->pointerReleased(p.pressX, p.pressY, p.referenceX, p.referenceY, p.touchId))
-                stateTransition(STATE_PAUSE_MENU);
-            break;
-        }
-        case STATE_HELP: {
-            midp::ReferenceCountedPointer<GameUI::ScrollingText> hold(m_helpText);
-            if (hold && primary &&
-                hold->pointerReleased(p.pressX, p.pressY, p.referenceX, p.referenceY, p.touchId))
-                stateTransition(STATE_PAUSE_MENU);
-            break;
-        }
-        case STATE_MULTIPLAYER_RESULTS:
-            if (m_results && primary &&
-                m_results->pointerReleased(p.pressX, p.pressY, p.referenceX, p.referenceY) &&
-                m_scene) {
-                m_scene->setExitState(SceneGame::STATE_QUIT);
-                m_scene->stateTransition(SceneGame::STATE_MULTIPLAYER_EXIT);
-            }
-            break;
-        case STATE_CONFIRM_RESTART:
-        case STATE_CONFIRM_QUIT: {
-            midp::ReferenceCountedPointer<GameUI::Confirmation> hold(m_confirmation);
-            if (!hold || !primary)
-                break;
-            int const answer =
-                hold->pointerReleased(p.pressX, p.pressY, p.referenceX, p.referenceY, this);
-            if (answer == GameUI::Confirmation::RESULT_YES)
-                confirmResult(true);
-            else if (answer == GameUI::Confirmation::RESULT_NO)
-                confirmResult(false);
-            break;
-        }
-        default:
-            break;
-    }
+void GameScreen::overlayReleased(GameScreenPointer const& p) {
+    StateRow const& state = row(m_state);
+    GameScreenOverlay* const overlay = currentOverlay();
+    if (!overlay || (&p != &m_primary && !state.secondReleases))
+        return;
+    // Acting on the answer changes the state, which drops the overlay: the widgets stay until
+    // the release is done.
+    auto const hold = std::make_tuple(m_soundSettings, m_helpText, m_results, m_confirmation);
+    int const answer = overlay->release(*this, p);
+    if (answer != 0 && state.answered)
+        (this->*state.answered)(answer);
 }
 
 void GameScreen::updatePointers(int dt) {
@@ -981,74 +946,23 @@ void GameScreen::renderEffects(m3g::Graphics3D* g3d) {
 }
 
 void GameScreen::renderState3D(midp::Graphics* g, m3g::Graphics3D* g3d) {
-    switch (m_state) {
-        case STATE_GAME:
-        case STATE_COUNTDOWN_3:
-        case STATE_COUNTDOWN_2:
-        case STATE_COUNTDOWN_1:
-        case STATE_DEATH_FADE:
-            renderHud3D(g3d);
-            break;
-        case STATE_PAUSE_MENU:
-            m_backdrop.render3D(g3d);
-            renderMenuMain3D(g, g3d);
-            break;
-        case STATE_SOUND_SETTINGS:
-            m_backdrop.render3D(g3d);
-            if (m_soundSettings)
-                m_soundSettings->render3D(g3d);
-            break;
-        case STATE_HELP:
-            m_backdrop.render3D(g3d);
-            if (m_helpText)
-                m_helpText->render3D(g3d);
-            break;
-        case STATE_MULTIPLAYER_RESULTS:
-            if (m_results)
-                m_results->render3D(g3d);
-            break;
-        case STATE_CONFIRM_RESTART:
-        case STATE_CONFIRM_QUIT:
-            m_backdrop.render3D(g3d);
-            if (m_confirmation)
-                m_confirmation->render3D(g3d);
-            break;
-    }
+    StateRow const& state = row(m_state);
+    if (state.backdrop)
+        m_backdrop.render3D(g3d);
+    (this->*state.render3D)(g, g3d);
 }
 
 void GameScreen::renderState2D(midp::Graphics* g) {
-    switch (m_state) {
-        case STATE_GAME:
-        case STATE_DEATH_FADE:
-            renderHud2D(g);
-            break;
-        case STATE_COUNTDOWN_3:
-        case STATE_COUNTDOWN_2:
-        case STATE_COUNTDOWN_1:
-            renderHud2D(g);
-            renderRaceStart2D(g);
-            break;
-        case STATE_PAUSE_MENU:
-            renderMenuMain2D(g);
-            break;
-        case STATE_SOUND_SETTINGS:
-            if (m_soundSettings)
-                m_soundSettings->render2D(g);
-            break;
-        case STATE_HELP:
-            if (m_helpText)
-                m_helpText->render2D(g);
-            break;
-        case STATE_MULTIPLAYER_RESULTS:
-            if (m_results)
-                m_results->render2D(g);
-            break;
-        case STATE_CONFIRM_RESTART:
-        case STATE_CONFIRM_QUIT:
-            if (m_confirmation)
-                m_confirmation->render2D(g);
-            break;
-    }
+    (this->*row(m_state).render2D)(g);
+}
+
+void GameScreen::renderPlay3D(midp::Graphics*, m3g::Graphics3D* g3d) {
+    renderHud3D(g3d);
+}
+
+void GameScreen::renderCountdown2D(midp::Graphics* g) {
+    renderHud2D(g);
+    renderRaceStart2D(g);
 }
 
 void GameScreen::renderHud3D(m3g::Graphics3D* g3d) {

@@ -4,10 +4,12 @@
 // view frustum, the player's two touch slots and the gestures they make, the heads-up display
 // and effect quads, and a small state machine of what is drawn over the running level: the
 // race-start countdown, the death fade, the pause menu, the sound settings, the help text,
-// the two-player results and the restart and quit questions.
+// the two-player results and the restart and quit questions. That machine is one table, a row
+// per state (StateRow): changing what a state does touches its row and the functions it names.
 #pragma once
 
 #include "game/Menu.h"
+#include "game/ui/GameScreenOverlay.h"
 #include "game/ui/GameScreenPointer.h"
 #include "game/ui/GameUI.h"
 #include "game/world/MathFrustum.h"
@@ -52,6 +54,7 @@ public:
         STATE_CONFIRM_RESTART = 9,
         STATE_CONFIRM_QUIT = 10,
     };
+    static constexpr int STATE_COUNT = STATE_CONFIRM_QUIT + 1;
 
     // The display in landscape pixels and the strip between the split-screen halves.
     static constexpr int DISPLAY_WIDTH = platform::LANDSCAPE_WIDTH;
@@ -61,17 +64,20 @@ public:
     // Touch ids are the runtime's pointer slots; others are refused.
     static constexpr int MAX_TOUCH_ID = midp::Runtime::POINTER_SLOTS;
 
-    // Gesture word bits of one frame.
+    // Gesture word bits of one frame. The first pointer's swipe bits also name the way a
+    // pointer last swiped (GameScreenPointer::swipeDirection); the second pointer's are the
+    // same bits moved up by SECOND_POINTER_SHIFT.
     static constexpr int SWIPE_LEFT = 0x001;
     static constexpr int SWIPE_RIGHT = 0x002;
     static constexpr int SWIPE_UP = 0x004;
     static constexpr int SWIPE_DOWN = 0x008;
     static constexpr int TAP = 0x010;
     static constexpr int HOLD = 0x020;
-    static constexpr int SECOND_SWIPE_LEFT = 0x040;
-    static constexpr int SECOND_SWIPE_RIGHT = 0x080;
-    static constexpr int SECOND_SWIPE_UP = 0x100;
-    static constexpr int SECOND_SWIPE_DOWN = 0x200;
+    static constexpr int SECOND_POINTER_SHIFT = 6;
+    static constexpr int SECOND_SWIPE_LEFT = SWIPE_LEFT << SECOND_POINTER_SHIFT;
+    static constexpr int SECOND_SWIPE_RIGHT = SWIPE_RIGHT << SECOND_POINTER_SHIFT;
+    static constexpr int SECOND_SWIPE_UP = SWIPE_UP << SECOND_POINTER_SHIFT;
+    static constexpr int SECOND_SWIPE_DOWN = SWIPE_DOWN << SECOND_POINTER_SHIFT;
     static constexpr int SWIPE_DISTANCE = 30;
     static constexpr int TAP_MS = 749;
     static constexpr int COUNTDOWN_MS = 1000;
@@ -110,10 +116,8 @@ public:
     int getEffectScope() const { return m_effectScope; }
     int getLocalWidth() const { return m_localWidth; }
     int getLocalHeight() const { return m_localHeight; }
-    bool isInRaceStart() const {
-        return m_state >= STATE_COUNTDOWN_3 && m_state <= STATE_COUNTDOWN_1;
-    }
-    bool isInGameState() const { return m_state <= STATE_DEATH_FADE; }
+    bool isInRaceStart() const { return row(m_state).raceStart; }
+    bool isInGameState() const { return row(m_state).inGame; }
     int getGestureWord() const { return m_gestures; }
     midp::String* getCountdownText() const { return m_countdownText; }
     int getCountdownTime() const { return m_countdownTime; }
@@ -149,9 +153,9 @@ public:
     void applyGestures();
     void updateCamera(int dt);
 
-    // Touches in landscape device pixels; the two size arguments are not used.
-    bool pointerPressed(int gx, int gy, int id, int width, int height);
-    bool pointerDragged(int gx, int gy, int id, int width, int height);
+    // Touches in landscape device pixels; false when the touch is not this screen's.
+    bool pointerPressed(int gx, int gy, int id);
+    bool pointerDragged(int gx, int gy, int id);
     bool pointerReleased(int id);
     // Forgets a touch this screen holds (another screen took its id).
     void forgetPointer(int id);
@@ -192,30 +196,83 @@ public:
     void renderHud2D(midp::Graphics* g);
 
 private:
-    void leaveState(ScreenState next);
-    void enterState(ScreenState state);
+    // One state: its facts, what it does on entry, each frame and on exit (null: nothing), how
+    // it draws, and its overlay: the widget the touches go to and what the screen does with a
+    // release the overlay answered. The table, STATE_ROWS, is in GameScreen.cpp.
+    struct StateRow {
+        ScreenState state;
+        bool inGame;          // the level plays under it: the heads-up display is drawn, and
+                              // an overlay returns to it (the saved state)
+        bool raceStart;       // a step of the race-start countdown
+        bool backdrop;        // the white backdrop is drawn under the overlay
+        bool secondDrags;     // the second pointer's drags reach the overlay
+        bool secondReleases;  // and its releases
+        void (GameScreen::*enter)();
+        void (GameScreen::*update)(int dt);
+        void (GameScreen::*leave)(ScreenState next);
+        void (GameScreen::*render3D)(midp::Graphics* g, m3g::Graphics3D* g3d);
+        void (GameScreen::*render2D)(midp::Graphics* g);
+        GameScreenOverlay* (GameScreen::*overlay)() const;
+        void (GameScreen::*answered)(int answer);
+    };
+    static StateRow const STATE_ROWS[STATE_COUNT];
+    static StateRow const& row(ScreenState state) { return STATE_ROWS[state]; }
+
+    // The overlay widget a member holds (null when none).
+    template <auto Member>
+    GameScreenOverlay* overlayOf() const {
+        return (this->*Member).get();
+    }
+    template <auto Member>
+    void renderOverlay3D(midp::Graphics*, m3g::Graphics3D* g3d) {
+        if (auto const& overlay = this->*Member)
+            overlay->render3D(g3d);
+    }
+    template <auto Member>
+    void renderOverlay2D(midp::Graphics* g) {
+        if (auto const& overlay = this->*Member)
+            overlay->render2D(g);
+    }
+
     void releasePointers();
     void initRaceStart();
     void updateRaceStart(int dt);
+    void leaveRaceStartStep(ScreenState next);
+    void leaveRaceStart(ScreenState next);
     void initDeathFade();
-    void updateDeathFade();
+    void updateDeathFade(int dt);
     void deinitDeathFade(ScreenState next);
     void initMenuMain();
     void updateMenuMain(int dt);
     void selectMenuMain(int item);
+    void enterSoundSettings();
+    void leaveSoundSettings(ScreenState next);
+    void enterHelp();
+    void updateHelp(int dt);
+    void leaveHelp(ScreenState next);
+    void enterResults();
+    void enterConfirmation();
+    void leaveConfirmation(ScreenState next);
+    // What the screen does with an overlay's answer.
+    void backToPauseMenu(int answer);
+    void leaveMultiplayerLevel(int answer);
+    void answerConfirmation(int answer);
     void confirmResult(bool yes);
     void pointerReleasedGame(GameScreenPointer& pointer);
-    void overlayPressed(GameScreenPointer const* pointer, int gx, int gy, int x, int y, int id);
-    void overlayDragged(GameScreenPointer& pointer, int gx, int gy, int x, int y);
-    void overlayReleased(GameScreenPointer& pointer);
+    GameScreenOverlay* currentOverlay() const;
+    void overlayDragged(GameScreenPointer const& pointer, int x, int y);
+    void overlayReleased(GameScreenPointer const& pointer);
     int playerIndex() const;
     GameScreen* otherScreen() const;
 
+    // The state's row draws: the backdrop when it has one, then its own drawing.
     void renderState3D(midp::Graphics* g, m3g::Graphics3D* g3d);
     void renderState2D(midp::Graphics* g);
+    void renderPlay3D(midp::Graphics* g, m3g::Graphics3D* g3d);
+    void renderRaceStart2D(midp::Graphics* g);
     void renderHud3D(m3g::Graphics3D* g3d);
     void renderInverseHud2D(midp::Graphics* g);
-    void renderRaceStart2D(midp::Graphics* g);
+    void renderCountdown2D(midp::Graphics* g);
     void renderMenuMain3D(midp::Graphics* g, m3g::Graphics3D* g3d);
     void renderMenuMain2D(midp::Graphics* g);
     void renderEffects(m3g::Graphics3D* g3d);

@@ -8,31 +8,26 @@ struct GameScreenPointer {
     int touchId = -1;
     int pressX = 0;
     int pressY = 0;
-    int deviceX = 0;
-    int deviceY = 0;
     int referenceX = 0;
     int referenceY = 0;
     int heldTime = 0;
     bool swiped = false;
-    // 0 none, 1 left, 2 right, 4 up, 8 down (screen-local).
+    // The way the touch last swiped, screen-local: 0 none, else one of the play screen's
+    // first-pointer swipe bits (GameScreen::SWIPE_LEFT, _RIGHT, _UP, _DOWN).
     int swipeDirection = 0;
 
-    void press(int id, int gx, int gy, int x, int y) {
+    void press(int id, int x, int y) {
         touchId = id;
         pressX = referenceX = x;
         pressY = referenceY = y;
-        deviceX = gx;
-        deviceY = gy;
         heldTime = 0;
         swiped = false;
         swipeDirection = 0;
     }
 
-    void swipe(int direction, int gx, int gy, int x, int y) {
+    void swipe(int direction, int x, int y) {
         swiped = true;
         swipeDirection = direction;
-        deviceX = gx;
-        deviceY = gy;
         referenceX = x;
         referenceY = y;
     }

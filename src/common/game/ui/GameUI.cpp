@@ -717,4 +717,54 @@ void SoundSettings::render2D(midp::Graphics* g) {
     m_effects.render2D(g);
 }
 
+// --- The overlays' shared touch side ---
+
+void Confirmation::press(GameScreen&, GameScreenPointer const& p) {
+    pointerPressed(p.pressX, p.pressY);
+}
+
+void Confirmation::drag(GameScreen&, GameScreenPointer const& p, int x, int y) {
+    pointerDragged(p.pressX, p.pressY, x, y);
+}
+
+int Confirmation::release(GameScreen& screen, GameScreenPointer const& p) {
+    return pointerReleased(p.pressX, p.pressY, p.referenceX, p.referenceY, &screen);
+}
+
+void EndOfLevelResults::press(GameScreen&, GameScreenPointer const& p) {
+    pointerPressed(p.pressX, p.pressY);
+}
+
+void EndOfLevelResults::drag(GameScreen&, GameScreenPointer const& p, int x, int y) {
+    pointerDragged(p.pressX, p.pressY, x, y);
+}
+
+int EndOfLevelResults::release(GameScreen&, GameScreenPointer const& p) {
+    return pointerReleased(p.pressX, p.pressY, p.referenceX, p.referenceY);
+}
+
+void ScrollingText::press(GameScreen&, GameScreenPointer const& p) {
+    pointerPressed(p.pressX, p.pressY, p.touchId);
+}
+
+void ScrollingText::drag(GameScreen&, GameScreenPointer const& p, int x, int y) {
+    pointerDragged(p.pressX, p.pressY, x, y, p.touchId);
+}
+
+int ScrollingText::release(GameScreen&, GameScreenPointer const& p) {
+    return pointerReleased(p.pressX, p.pressY, p.referenceX, p.referenceY, p.touchId);
+}
+
+void SoundSettings::press(GameScreen&, GameScreenPointer const& p) {
+    pointerPressed(p.pressX, p.pressY, p.touchId);
+}
+
+void SoundSettings::drag(GameScreen&, GameScreenPointer const& p, int x, int y) {
+    pointerDragged(p.pressX, p.pressY, x, y, p.touchId);
+}
+
+int SoundSettings::release(GameScreen&, GameScreenPointer const& p) {
+    return pointerReleased(p.pressX, p.pressY, p.referenceX, p.referenceY, p.touchId) ? 1 : 0;
+}
+
 }  // namespace GameUI

@@ -1,10 +1,12 @@
 // The play screen's own overlay widgets. They lay themselves out in one play screen's local
 // frame (a full screen, or a turned half of the split screen), draw in two passes (render3D:
 // quads; render2D: texts) and take touches as explicit points: a press point, a drag's
-// current point, and for a release the press point and the pointer's reference point.
+// current point, and for a release the press point and the pointer's reference point. The
+// four the play screen shows as overlays also take the screen's pointer (GameScreenOverlay).
 #pragma once
 
 #include "UIWindows/Toolkit.h"
+#include "game/ui/GameScreenOverlay.h"
 #include "microedition/JString.h"
 #include "microedition/ReferenceCounted.h"
 #include "text/WrappedString.h"
@@ -183,7 +185,7 @@ private:
 };
 
 // A yes/no question over the play screen.
-class Confirmation : public midp::ReferenceCounted {
+class Confirmation : public midp::ReferenceCounted, public GameScreenOverlay {
 public:
     static constexpr int RESULT_NONE = 0;
     static constexpr int RESULT_YES = 1;
@@ -194,6 +196,10 @@ public:
     void pointerPressed(int x, int y);
     void pointerDragged(int x0, int y0, int x, int y);
     int pointerReleased(int x0, int y0, int x1, int y1, GameScreen* screen);
+    // GameScreenOverlay: the calls above with the screen pointer's points.
+    void press(GameScreen& screen, GameScreenPointer const& pointer) override;
+    void drag(GameScreen& screen, GameScreenPointer const& pointer, int x, int y) override;
+    int release(GameScreen& screen, GameScreenPointer const& pointer) override;
     void render2D(midp::Graphics* g);
     void render3D(m3g::Graphics3D* g);
     WindowBacking const& getBacking() const { return m_backing; }
@@ -208,13 +214,17 @@ private:
 };
 
 // The results of a split-screen level on one player's half.
-class EndOfLevelResults : public midp::ReferenceCounted {
+class EndOfLevelResults : public midp::ReferenceCounted, public GameScreenOverlay {
 public:
     EndOfLevelResults(SceneGame* scene, GameScreen* screen);
     void pointerPressed(int x, int y);
     void pointerDragged(int x0, int y0, int x, int y);
     // 1 when the continue button was released, else 0.
     int pointerReleased(int x0, int y0, int x1, int y1);
+    // GameScreenOverlay: the calls above with the screen pointer's points.
+    void press(GameScreen& screen, GameScreenPointer const& pointer) override;
+    void drag(GameScreen& screen, GameScreenPointer const& pointer, int x, int y) override;
+    int release(GameScreen& screen, GameScreenPointer const& pointer) override;
     void render2D(midp::Graphics* g);
     void render3D(m3g::Graphics3D* g);
     // The result text id the panel shows, and its title (-1 none).
@@ -230,13 +240,17 @@ private:
 };
 
 // A help page that scrolls under a finger and coasts after it lets go.
-class ScrollingText : public midp::ReferenceCounted {
+class ScrollingText : public midp::ReferenceCounted, public GameScreenOverlay {
 public:
     ScrollingText(SceneGame* scene, GameScreen* screen, int titleId, int subtitleId, int textId);
     void pointerPressed(int x, int y, int id);
     void pointerDragged(int x0, int y0, int x, int y, int id);
     // 1 when the close button was released, else 0.
     int pointerReleased(int x0, int y0, int x1, int y1, int id);
+    // GameScreenOverlay: the calls above with the screen pointer's points.
+    void press(GameScreen& screen, GameScreenPointer const& pointer) override;
+    void drag(GameScreen& screen, GameScreenPointer const& pointer, int x, int y) override;
+    int release(GameScreen& screen, GameScreenPointer const& pointer) override;
     void update(int dt);
     void moveScroller(int delta);
     void render2D(midp::Graphics* g);
@@ -307,13 +321,17 @@ private:
 
 // The music and effects volumes over play. In split screen the two players share the
 // volumes: the slider one player holds is drawn disabled on the other's half.
-class SoundSettings : public midp::ReferenceCounted {
+class SoundSettings : public midp::ReferenceCounted, public GameScreenOverlay {
 public:
     SoundSettings(SceneGame* scene, GameScreen* screen);
     void pointerPressed(int x, int y, int id);
     void pointerDragged(int x0, int y0, int x, int y, int id);
     // True when the main button was released.
     bool pointerReleased(int x0, int y0, int x1, int y1, int id);
+    // GameScreenOverlay: the calls above with the screen pointer's points.
+    void press(GameScreen& screen, GameScreenPointer const& pointer) override;
+    void drag(GameScreen& screen, GameScreenPointer const& pointer, int x, int y) override;
+    int release(GameScreen& screen, GameScreenPointer const& pointer) override;
     bool canModifyMusicSlider() const;
     bool canModifyEffectSlider() const;
     void render2D(midp::Graphics* g);

@@ -219,25 +219,36 @@ platform::ViewDrawable* EAGLView::getDrawable() const {
     return m_surface ? m_surface->drawable.get() : nullptr;
 }
 
-void EAGLView::touchesBegan(std::vector<platform::Touch> const& touches) {
-    routeTouches(platform::TouchPhase::Began, touches, m_display ? m_display->getOrientation() : 0,
+void EAGLView::handleTouches(platform::TouchPhase phase,
+                             std::vector<platform::Touch> const& touches) {
+    routeTouches(phase, touches, m_display ? m_display->getOrientation() : 0,
                  Runtime::getRuntime());
 }
 
-void EAGLView::touchesMoved(std::vector<platform::Touch> const& touches) {
-    routeTouches(platform::TouchPhase::Moved, touches, m_display ? m_display->getOrientation() : 0,
-                 Runtime::getRuntime());
+namespace {
+
+// The pointer id of a touch that moves or lifts: the slot its finger was pressed into; without
+// a finger, the slot last seen at its previous point (or, for a lift, its current one).
+int pointerIdOf(platform::TouchPhase phase, platform::Touch const& touch, int x, int y, int px,
+                int py, Runtime const& runtime) {
+    for (int id = 0; id < 2; ++id) {
+        Runtime::PointerStatus const& slot = runtime.getPointerStatus(id);
+        if (!slot.pressed)
+            continue;
+        if (touch.finger) {
+            if (slot.finger == touch.finger)
+                return id;
+            continue;
+        }
+        bool const atPrevious = slot.x == px && slot.y == py;
+        bool const atCurrent = slot.x == x && slot.y == y;
+        if (atPrevious || (phase != platform::TouchPhase::Moved && atCurrent))
+            return id;
+    }
+    return 2;
 }
 
-void EAGLView::touchesEnded(std::vector<platform::Touch> const& touches) {
-    routeTouches(platform::TouchPhase::Ended, touches, m_display ? m_display->getOrientation() : 0,
-                 Runtime::getRuntime());
-}
-
-void EAGLView::touchesCancelled(std::vector<platform::Touch> const& touches) {
-    routeTouches(platform::TouchPhase::Cancelled, touches,
-                 m_display ? m_display->getOrientation() : 0, Runtime::getRuntime());
-}
+}  // namespace
 
 void EAGLView::routeTouches(platform::TouchPhase phase, std::vector<platform::Touch> const& touches,
                             int orientation, Runtime* runtime) {
@@ -247,40 +258,27 @@ void EAGLView::routeTouches(platform::TouchPhase phase, std::vector<platform::To
     for (platform::Touch const& touch : touches) {
         float x = touch.x, y = touch.y, px = touch.previousX, py = touch.previousY;
         if (landscape) {
-            x = touch.y;
-            y = static_cast<float>(platform::SURFACE_WIDTH) - touch.x;
-            px = touch.previousY;
-            py = static_cast<float>(platform::SURFACE_WIDTH) - touch.previousX;
+            platform::viewToLandscape(touch.x, touch.y, x, y);
+            platform::viewToLandscape(touch.previousX, touch.previousY, px, py);
         }
         int const ix = static_cast<int>(x), iy = static_cast<int>(y);
         int const ipx = static_cast<int>(px), ipy = static_cast<int>(py);
-        Runtime::PointerStatus const& slot0 = runtime->getPointerStatus(0);
-        Runtime::PointerStatus const& slot1 = runtime->getPointerStatus(1);
-        auto at = [](Runtime::PointerStatus const& slot, int px_, int py_) {
-            return slot.x == px_ && slot.y == py_;
-        };
-        int id = 2;
         switch (phase) {
-            case platform::TouchPhase::Began:
-                id = !slot0.pressed ? 0 : (!slot1.pressed ? 1 : 2);
-                runtime->pointerPressed(ix, iy, id, touch.tapCount);
+            case platform::TouchPhase::Began: {
+                int const id = !runtime->getPointerStatus(0).pressed
+                                   ? 0
+                                   : (!runtime->getPointerStatus(1).pressed ? 1 : 2);
+                runtime->pointerPressed(ix, iy, id, touch.tapCount, touch.finger);
                 break;
+            }
             case platform::TouchPhase::Moved:
-                if (slot0.pressed && at(slot0, ipx, ipy)) {
-                    id = 0;
-                } else if (slot1.pressed && at(slot1, ipx, ipy)) {
-                    id = 1;
-                }
-                runtime->pointerDragged(ix, iy, id);
+                runtime->pointerDragged(ix, iy,
+                                        pointerIdOf(phase, touch, ix, iy, ipx, ipy, *runtime));
                 break;
             case platform::TouchPhase::Ended:
             case platform::TouchPhase::Cancelled:
-                if (slot0.pressed && (at(slot0, ipx, ipy) || at(slot0, ix, iy))) {
-                    id = 0;
-                } else if (slot1.pressed && (at(slot1, ipx, ipy) || at(slot1, ix, iy))) {
-                    id = 1;
-                }
-                runtime->pointerReleased(ix, iy, id);
+                runtime->pointerReleased(ix, iy,
+                                         pointerIdOf(phase, touch, ix, iy, ipx, ipy, *runtime));
                 break;
         }
     }

@@ -70,13 +70,26 @@ public:
     void setRotation(float radians) { m_rotation = radians; }
     float getRotation() const { return m_rotation; }
 
-    // Main thread: the touches of one event, in view coordinates.
-    void touchesBegan(std::vector<platform::Touch> const& touches);
-    void touchesMoved(std::vector<platform::Touch> const& touches);
-    void touchesEnded(std::vector<platform::Touch> const& touches);
-    void touchesCancelled(std::vector<platform::Touch> const& touches);
-    // Rotates the touches for the display orientation, picks each one's pointer id from the
-    // runtime's slots and passes it on as a press, drag or release.
+    // Main thread: the touches of one event, in view coordinates, with their phase; the host's
+    // touch route (platform/input/TouchInput.h) ends its main-thread part here.
+    void handleTouches(platform::TouchPhase phase, std::vector<platform::Touch> const& touches);
+    // The device's four entry points, one per phase.
+    void touchesBegan(std::vector<platform::Touch> const& touches) {
+        handleTouches(platform::TouchPhase::Began, touches);
+    }
+    void touchesMoved(std::vector<platform::Touch> const& touches) {
+        handleTouches(platform::TouchPhase::Moved, touches);
+    }
+    void touchesEnded(std::vector<platform::Touch> const& touches) {
+        handleTouches(platform::TouchPhase::Ended, touches);
+    }
+    void touchesCancelled(std::vector<platform::Touch> const& touches) {
+        handleTouches(platform::TouchPhase::Cancelled, touches);
+    }
+    // Turns the touches for the display orientation, gives each one its pointer id and passes
+    // it on to the runtime as a press, drag or release. A finger keeps the slot (0 or 1) it was
+    // pressed into until it lifts; further fingers share id 2. Only a touch without a finger
+    // is matched to a slot by its position.
     static void routeTouches(platform::TouchPhase phase,
                              std::vector<platform::Touch> const& touches, int orientation,
                              Runtime* runtime);

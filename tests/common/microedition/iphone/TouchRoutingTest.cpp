@@ -29,8 +29,13 @@ protected:
     }
     void route(TouchPhase phase, float x, float y, float px, float py, int taps = 1,
                int orientation = 2) {
-        Touch touch{x, y, px, py, taps};
+        Touch touch{x, y, px, py, taps, std::nullopt};  // a host that cannot tell fingers apart
         EAGLView::routeTouches(phase, {touch}, orientation, runtime);
+    }
+    // A touch from a host that tells its fingers apart.
+    void routeFinger(TouchPhase phase, int64_t finger, float x, float y, float px, float py) {
+        Touch touch{x, y, px, py, 1, finger};
+        EAGLView::routeTouches(phase, {touch}, 2, runtime);
     }
 
     testsupport::Trace trace;
@@ -72,6 +77,22 @@ TEST_F(TouchRoutingTest, EndWithoutMovementIsMatchedByItsCurrentPoint) {
     route(TouchPhase::Ended, 500, 500, 500, 500);  // matches no slot
     EXPECT_EQ(trace.take(), (Calls{"pressed 100,668 id 0 taps 1", "pressed 200,568 id 1 taps 1",
                                    "released 200,568 id 1", "released 500,268 id 2"}));
+}
+
+TEST_F(TouchRoutingTest, FingersOnOnePointKeepTheirOwnIds) {
+    // Three fingers go down on one point: position cannot tell them apart, their fingers can.
+    routeFinger(TouchPhase::Began, 5, 100, 100, 100, 100);
+    routeFinger(TouchPhase::Began, 9, 100, 100, 100, 100);
+    routeFinger(TouchPhase::Began, 3, 100, 100, 100, 100);
+    routeFinger(TouchPhase::Moved, 9, 130, 100, 100, 100);
+    routeFinger(TouchPhase::Moved, 5, 70, 100, 100, 100);
+    routeFinger(TouchPhase::Ended, 3, 100, 100, 100, 100);  // where slot 0 went down
+    routeFinger(TouchPhase::Ended, 9, 130, 100, 130, 100);
+    routeFinger(TouchPhase::Cancelled, 5, 70, 100, 70, 100);
+    EXPECT_EQ(trace.take(),
+              (Calls{"pressed 100,668 id 0 taps 1", "pressed 100,668 id 1 taps 1",
+                     "pressed 100,668 id 2 taps 1", "dragged 100,638 id 1", "dragged 100,698 id 0",
+                     "released 100,668 id 2", "released 100,638 id 1", "released 100,698 id 0"}));
 }
 
 TEST_F(TouchRoutingTest, WindowPointsComeBackAsTheSameLandscapePoints) {
