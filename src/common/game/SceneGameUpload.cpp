@@ -228,7 +228,7 @@ void SceneGame::initPylonWait() {
     m_waitWindow = static_cast<UI::PleaseWaitWindow*>(createWindow(UI::WindowStore::PLEASE_WAIT));
     m_waitMessage = 0;
     m_waitMessageFailed = false;
-    // The registration's wait (step 4) was started by the display-name state.
+    // A registration's wait (WAIT_REGISTRATION) was started by the display-name state.
     if (m_waitStep != WAIT_CHALLENGE_POST && m_waitStep != WAIT_STAT_POST)
         return;
     m_pendingUpload = m_waitStep;
