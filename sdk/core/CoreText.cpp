@@ -1,4 +1,5 @@
 // The controller's text helpers: URL escaping, Base64 and the carrier code.
+#include "platform/foundation/Hex.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreLog.h"
 
@@ -47,16 +48,6 @@ bool isUrlLegal(unsigned char c) {
         default:
             return false;
     }
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool isValidUtf8(std::string const& text) {
@@ -129,17 +120,7 @@ std::string CoreController::stringURLEncode(std::string const& text,
 }
 
 std::string CoreController::stringURLDecode(std::string const& text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
+    std::string const decoded = platform::percentDecode(text);
     // Escapes that do not form UTF-8 are left as they are; the reserved ones are still undone.
     std::string out = isValidUtf8(decoded) ? decoded : text;
     for (auto const& reserved : RESERVED) {

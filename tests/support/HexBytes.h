@@ -1,6 +1,8 @@
 // Byte tables written as hex text ("0a ff 10"), and bytes shown as hex in failure messages.
 #pragma once
 
+#include "platform/foundation/Hex.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,10 +16,7 @@ inline std::vector<uint8_t> hexBytes(std::string_view text) {
     std::vector<uint8_t> out;
     int high = -1;
     for (char c : text) {
-        int digit = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                           : -1;
+        int const digit = platform::hexDigitValue(c);
         if (digit < 0)
             continue;
         if (high < 0) {

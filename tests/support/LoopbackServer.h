@@ -5,6 +5,8 @@
 // the ways peers fail. Destroying it releases every held reply and stops it.
 #pragma once
 
+#include "platform/foundation/Hex.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -122,6 +124,7 @@ private:
 // percent-decoded when asked.
 std::vector<std::pair<std::string, std::string>> splitPairs(std::string_view text, char separator,
                                                             bool decode);
-std::string percentDecode(std::string_view text);
+// Undoes the %XX escapes (the platform's own decoding).
+using platform::percentDecode;
 
 }  // namespace testsupport

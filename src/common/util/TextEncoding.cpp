@@ -1,5 +1,7 @@
 #include "util/TextEncoding.h"
 
+#include "platform/foundation/Hex.h"
+
 #include <openssl/evp.h>
 
 #include <array>
@@ -57,14 +59,8 @@ std::optional<uint32_t> referencedCode(std::string_view body) {
         return std::nullopt;
     uint32_t code = 0;
     for (char c : body) {
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        if (digit < 0)
+        int const digit = platform::hexDigitValue(c);
+        if (digit < 0 || digit >= (hex ? 16 : 10))
             return std::nullopt;
         code = code * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
         if (code > 0x10FFFF)
