@@ -64,6 +64,14 @@ protected:
         engine->end();
         return false;
     }
+    // Runs the frame thread until the game ends (or the bound above passes); whether it ended.
+    bool runFrameThreadToTheEnd() {
+        engine->resumeGame();
+        engine->startThread();
+        bool const ended = frameThreadReaches([&] { return !engine->isRunning(); });
+        engine->stopThread();
+        return ended;
+    }
 
     testsupport::GameFolders folders;
     ManualFrameClock clock;
@@ -90,10 +98,7 @@ TEST_F(EngineFrame, ShortFramesAreStretchedToThirtyFourMillisecondsAndLongOnesRe
         else
             engine->endGame();
     };
-    engine->resumeGame();
-    engine->startThread();
-    ASSERT_TRUE(frameThreadReaches([&] { return !engine->isRunning(); }));
-    engine->stopThread();
+    ASSERT_TRUE(runFrameThreadToTheEnd());
     // Frame 2 sees 2 + 20 ms and sleeps 12; frame 5 sees exactly 34 and does not sleep.
     EXPECT_EQ(late.takeSleeps(), (std::vector<long>{34, 12, 32, 1}));
     EXPECT_EQ(steps, (std::vector<int>{34, 34, 34, 34, 34, 135}));
@@ -120,11 +125,7 @@ TEST_F(EngineFrame, ARepeatableRunsFramesAreAllThirtyFourMillisecondsAndAnnounce
         EXPECT_EQ(&e, engine.get());
         trace.push_back("before " + std::to_string(frames));
     });
-    engine->resumeGame();
-    engine->startThread();
-    while (engine->isRunning())
-        midp::Thread::yield();
-    engine->stopThread();
+    EXPECT_TRUE(runFrameThreadToTheEnd());
     AppEngine::setRepeatableRun(nullptr);
     EXPECT_EQ(trace,
               (Calls{"before 0", "update 34", "before 1", "update 34", "before 2", "update 34",
@@ -147,11 +148,7 @@ TEST_F(EngineFrame, AnUnpacedRepeatableRunWaitsOutNoFrame) {
             engine->endGame();
     };
     AppEngine::setRepeatableRun([](AppEngine&, int64_t) {}, false);
-    engine->resumeGame();
-    engine->startThread();
-    while (engine->isRunning())
-        midp::Thread::yield();
-    engine->stopThread();
+    EXPECT_TRUE(runFrameThreadToTheEnd());
     AppEngine::setRepeatableRun(nullptr);
     EXPECT_EQ(steps, (std::vector<int>{34, 34, 34, 34}));
     EXPECT_TRUE(late.takeSleeps().empty());
