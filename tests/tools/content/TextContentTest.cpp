@@ -132,6 +132,7 @@ TEST(DemoFonts, EntriesNeedANameAndASize) {
                             R"({"fonts": [{"trueType": 9999, "size": 20}]})",
                             R"({"fonts": [{"system": "A", "size": 20, "color": "red"}]})",
                             R"({"fonts": [{"system": "A", "size": 20, "style": "bold"}]})",
+                            R"({"fonts": [{"system": "A", "size": 20, "outline": "000000"}]})",
                             R"({"fonts": [{"system": "A", "size": 20, "shadow": {"x": "1"}}]})",
                             R"({"fonts": 3})", "not json"}) {
         BundleBuilder failing(source.path(), out.path());

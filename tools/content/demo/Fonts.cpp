@@ -75,6 +75,11 @@ bool readEntry(nlohmann::json const& json, FontEntry& font, std::string& error) 
         error = "outline is not RRGGBB";
         return false;
     }
+    // A fill-only style never draws the outline, so a colour given for it would be lost.
+    if (json.contains("outline") && font.style != 1 && font.style != 2) {
+        error = "outline needs style 1 (outline) or 2 (fill and outline)";
+        return false;
+    }
     if (json.contains("shadow")) {
         nlohmann::json const& shadow = json["shadow"];
         if (!shadow.is_object() ||
