@@ -1,6 +1,6 @@
 #include "platform/app/ApplicationLoop.h"
 
-#include <SDL.h>
+#include "platform/app/Sdl.h"
 #include "platform/app/WindowEvents.h"
 #include "platform/gl/Screen.h"
 #include "platform/ui/TextInput.h"
@@ -57,8 +57,10 @@ bool ApplicationLoop::handleEvent(SDL_Event const& event) {
     } else if (event.type == SDL_MOUSEMOTION) {
         windowId = event.motion.windowID;
     }
-    if (SDL_Window* window = windowId ? SDL_GetWindowFromID(windowId) : nullptr) {
-        SDL_GetWindowSize(window, &width, &height);
+    // Events come only from SDL, so it is open.
+    Sdl const* sdl = sdlIfOpened();
+    if (SDL_Window* window = sdl && windowId ? sdl->SDL_GetWindowFromID(windowId) : nullptr) {
+        sdl->SDL_GetWindowSize(window, &width, &height);
     }
     if (m_touches.handleEvent(event, width, height))
         return true;
@@ -122,8 +124,10 @@ void ApplicationLoop::run(Options const& options) {
     g_stopSignal = 0;
     auto const previousInt = std::signal(SIGINT, onStopSignal);
     auto const previousTerm = std::signal(SIGTERM, onStopSignal);
-    if (options.windowed)
-        SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    // Only a window has events to poll; without SDL the run goes on as a headless one would.
+    Sdl const* sdl = options.windowed ? platform::sdl() : nullptr;
+    if (sdl)
+        sdl->SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 
     ScriptPlayer player(m_loop,
                         {&m_driver, [this](ScriptEvent const& e) { playScriptTouch(e); },
@@ -159,9 +163,9 @@ void ApplicationLoop::run(Options const& options) {
     if (m_driver.state() != AppDriver::State::Terminated) {
         m_loop.run(
             [&] {
-                if (options.windowed) {
+                if (sdl) {
                     SDL_Event event;
-                    while (SDL_PollEvent(&event))
+                    while (sdl->SDL_PollEvent(&event))
                         handleEvent(event);
                 }
                 if (g_stopSignal) {
@@ -175,8 +179,8 @@ void ApplicationLoop::run(Options const& options) {
         std::lock_guard<std::mutex> lock(m_scriptLock);
         m_script = nullptr;
     }
-    if (options.windowed)
-        SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    if (sdl)
+        sdl->SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
 }

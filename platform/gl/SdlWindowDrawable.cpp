@@ -1,34 +1,45 @@
 #include "platform/gl/SdlWindowDrawable.h"
 
-#include <SDL.h>
+#include "platform/app/Sdl.h"
 
 #include <cstdio>
 
 namespace platform {
 
+namespace {
+
+// Reached only once create has opened the library.
+Sdl const& library() {
+    return *sdl();
+}
+
+}  // namespace
+
 std::unique_ptr<SdlWindowDrawable> SdlWindowDrawable::create(GlesApi api, ColorFormat format,
                                                              char const* title) {
+    if (!sdl())
+        return nullptr;
     // The window surface must stay in plain memory: a GL-backed one would put a second GL
     // context (GLX) next to ours.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL: no video: %s\n", SDL_GetError());
+    library().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (library().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL: no video: %s\n", library().SDL_GetError());
         return nullptr;
     }
-    SDL_Window* window =
-        SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         LANDSCAPE_WIDTH, LANDSCAPE_HEIGHT, SDL_WINDOW_SHOWN);
+    SDL_Window* window = library().SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED,
+                                                    SDL_WINDOWPOS_CENTERED, LANDSCAPE_WIDTH,
+                                                    LANDSCAPE_HEIGHT, SDL_WINDOW_SHOWN);
     if (!window) {
-        std::fprintf(stderr, "SDL: cannot open the window: %s\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::fprintf(stderr, "SDL: cannot open the window: %s\n", library().SDL_GetError());
+        library().SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     return std::unique_ptr<SdlWindowDrawable>(new SdlWindowDrawable(api, format, window));
 }
 
 SdlWindowDrawable::~SdlWindowDrawable() {
-    SDL_DestroyWindow(m_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    library().SDL_DestroyWindow(m_window);
+    library().SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool SdlWindowDrawable::allocateColorStorage() {
@@ -69,21 +80,21 @@ bool SdlWindowDrawable::showLatestFrame() {
         m_newFrame = false;
     }
     std::vector<uint8_t> frame = m_frames.landscapeFrame();
-    SDL_Surface* target = SDL_GetWindowSurface(m_window);
-    SDL_Surface* source =
-        SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), LANDSCAPE_WIDTH, LANDSCAPE_HEIGHT, 32,
-                                           LANDSCAPE_WIDTH * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* target = library().SDL_GetWindowSurface(m_window);
+    SDL_Surface* source = library().SDL_CreateRGBSurfaceWithFormatFrom(
+        frame.data(), LANDSCAPE_WIDTH, LANDSCAPE_HEIGHT, 32, LANDSCAPE_WIDTH * 4,
+        SDL_PIXELFORMAT_RGBA32);
     bool shown = false;
     if (target && source) {
         // The frame replaces what the window shows; its alpha must not blend.
-        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        shown = SDL_BlitScaled(source, nullptr, target, nullptr) == 0 &&
-                SDL_UpdateWindowSurface(m_window) == 0;
+        library().SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        shown = library().SDL_UpperBlitScaled(source, nullptr, target, nullptr) == 0 &&
+                library().SDL_UpdateWindowSurface(m_window) == 0;
     }
     if (!shown) {
-        std::fprintf(stderr, "SDL: cannot show the frame: %s\n", SDL_GetError());
+        std::fprintf(stderr, "SDL: cannot show the frame: %s\n", library().SDL_GetError());
     }
-    SDL_FreeSurface(source);
+    library().SDL_FreeSurface(source);
     return shown;
 }
 

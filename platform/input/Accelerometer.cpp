@@ -1,6 +1,6 @@
 #include "platform/input/Accelerometer.h"
 
-#include <SDL.h>
+#include "platform/app/Sdl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,13 +100,16 @@ bool Accelerometer::handleEvent(SDL_Event const& event) {
             }
         }
         case SDL_CONTROLLERDEVICEADDED:
-            if (!m_controller)
-                m_controller = SDL_GameControllerOpen(event.cdevice.which);
+            // A pad is opened through SDL, whose events these are; an event made up without it
+            // opens nothing.
+            if (!m_controller && sdlIfOpened())
+                m_controller = sdlIfOpened()->SDL_GameControllerOpen(event.cdevice.which);
             return true;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (m_controller && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
-                                    m_controller)) == event.cdevice.which) {
-                SDL_GameControllerClose(m_controller);
+            if (m_controller && sdlIfOpened()->SDL_JoystickInstanceID(
+                                    sdlIfOpened()->SDL_GameControllerGetJoystick(m_controller)) ==
+                                    event.cdevice.which) {
+                sdlIfOpened()->SDL_GameControllerClose(m_controller);
                 m_controller = nullptr;
                 m_stickX = m_stickY = 0;
             }

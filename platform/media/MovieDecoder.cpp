@@ -1,13 +1,6 @@
 #include "platform/media/MovieDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/media/Ffmpeg.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +9,11 @@ extern "C" {
 namespace platform::media {
 
 namespace {
+
+// Reached only once open has found the libraries.
+Ffmpeg const& ff() {
+    return *ffmpeg();
+}
 
 // A movie longer than a day is taken as a broken header.
 constexpr int64_t LONGEST_MOVIE_US = 24LL * 3600 * 1000000;
@@ -28,21 +26,21 @@ struct StreamCodec {
     AVCodecContext* context = nullptr;
     AVRational timeBase{1, 1};
 
-    ~StreamCodec() { avcodec_free_context(&context); }
+    ~StreamCodec() { ff().avcodec_free_context(&context); }
 };
 
 bool openStream(AVFormatContext* format, AVMediaType type, StreamCodec& out) {
     AVCodec const* codec = nullptr;
-    int const index = av_find_best_stream(format, type, -1, -1, &codec, 0);
+    int const index = ff().av_find_best_stream(format, type, -1, -1, &codec, 0);
     if (index < 0 || !codec)
         return false;
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVCodecContext* context = ff().avcodec_alloc_context3(codec);
     if (!context)
         return false;
     context->thread_count = DECODER_THREADS;
-    if (avcodec_parameters_to_context(context, format->streams[index]->codecpar) < 0 ||
-        avcodec_open2(context, codec, nullptr) < 0) {
-        avcodec_free_context(&context);
+    if (ff().avcodec_parameters_to_context(context, format->streams[index]->codecpar) < 0 ||
+        ff().avcodec_open2(context, codec, nullptr) < 0) {
+        ff().avcodec_free_context(&context);
         return false;
     }
     out.index = index;
@@ -62,9 +60,9 @@ struct MovieDecoder::Codecs {
     int64_t startTime = 0;  // microseconds the container's timeline starts at
 
     ~Codecs() {
-        sws_freeContext(scaler);
-        swr_free(&resampler);
-        avformat_close_input(&format);
+        ff().sws_freeContext(scaler);
+        ff().swr_free(&resampler);
+        ff().avformat_close_input(&format);
     }
 
     Microseconds timeOf(AVFrame const* frame, AVRational timeBase) const {
@@ -73,7 +71,7 @@ struct MovieDecoder::Codecs {
                                   : frame->pts;
         if (stamp == AV_NOPTS_VALUE)
             return Microseconds(0);
-        int64_t const us = av_rescale_q(stamp, timeBase, AVRational{1, 1000000}) - startTime;
+        int64_t const us = ff().av_rescale_q(stamp, timeBase, AVRational{1, 1000000}) - startTime;
         return Microseconds(std::max<int64_t>(us, 0));
     }
 };
@@ -85,22 +83,21 @@ MovieDecoder::~MovieDecoder() {
 }
 
 std::unique_ptr<MovieDecoder> MovieDecoder::open(std::string const& path) {
-    // FFmpeg's own lines (probing guesses, complaints about what a damaged file holds) stay
-    // out of the program's log: the movie player says in one line that a file cannot play.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    if (!ffmpeg())
+        return nullptr;
     std::unique_ptr<MovieDecoder> decoder(new MovieDecoder());
     Codecs& c = *decoder->m_codecs;
-    if (avformat_open_input(&c.format, path.c_str(), nullptr, nullptr) < 0)
+    if (ff().avformat_open_input(&c.format, path.c_str(), nullptr, nullptr) < 0)
         return nullptr;
-    if (avformat_find_stream_info(c.format, nullptr) < 0)
+    if (ff().avformat_find_stream_info(c.format, nullptr) < 0)
         return nullptr;
     MovieInfo& info = decoder->m_info;
     if (openStream(c.format, AVMEDIA_TYPE_VIDEO, c.video)) {
         AVCodecContext const* v = c.video.context;
         if (isBitmapSizeAllowed(v->width, v->height)) {
-            c.scaler = sws_getContext(v->width, v->height, v->pix_fmt, v->width, v->height,
-                                      AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            c.scaler =
+                ff().sws_getContext(v->width, v->height, v->pix_fmt, v->width, v->height,
+                                    AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         }
         info.hasPicture = c.scaler != nullptr;
         info.width = v->width;
@@ -110,18 +107,19 @@ std::unique_ptr<MovieDecoder> MovieDecoder::open(std::string const& path) {
         AVCodecContext* a = c.audio.context;
         int const channels = std::min(a->ch_layout.nb_channels, 2);
         AVChannelLayout out{};
-        av_channel_layout_default(&out, channels);
+        ff().av_channel_layout_default(&out, channels);
         if (channels > 0 && a->sample_rate > 0 &&
-            swr_alloc_set_opts2(&c.resampler, &out, AV_SAMPLE_FMT_S16, a->sample_rate,
-                                &a->ch_layout, a->sample_fmt, a->sample_rate, 0, nullptr) == 0 &&
-            swr_init(c.resampler) == 0) {
+            ff().swr_alloc_set_opts2(&c.resampler, &out, AV_SAMPLE_FMT_S16, a->sample_rate,
+                                     &a->ch_layout, a->sample_fmt, a->sample_rate, 0,
+                                     nullptr) == 0 &&
+            ff().swr_init(c.resampler) == 0) {
             info.hasSound = true;
             info.channels = channels;
             info.sampleRate = a->sample_rate;
         } else {
-            swr_free(&c.resampler);
+            ff().swr_free(&c.resampler);
         }
-        av_channel_layout_uninit(&out);
+        ff().av_channel_layout_uninit(&out);
     }
     if (!info.hasPicture && !info.hasSound)
         return nullptr;
@@ -132,8 +130,8 @@ std::unique_ptr<MovieDecoder> MovieDecoder::open(std::string const& path) {
             continue;
         AVStream const* s = c.format->streams[stream->index];
         if (s->duration != AV_NOPTS_VALUE && s->duration > 0) {
-            duration =
-                std::max(duration, av_rescale_q(s->duration, s->time_base, AVRational{1, 1000000}));
+            duration = std::max(
+                duration, ff().av_rescale_q(s->duration, s->time_base, AVRational{1, 1000000}));
         }
     }
     if (duration <= 0 || duration > LONGEST_MOVIE_US)
@@ -146,11 +144,12 @@ void MovieDecoder::start(std::function<void()> ready) {
     stop();
     Codecs& c = *m_codecs;
     // From the start again: back to the first packet, decoders and queues emptied.
-    av_seek_frame(c.format, -1, c.format->start_time != AV_NOPTS_VALUE ? c.format->start_time : 0,
-                  AVSEEK_FLAG_BACKWARD);
+    ff().av_seek_frame(c.format, -1,
+                       c.format->start_time != AV_NOPTS_VALUE ? c.format->start_time : 0,
+                       AVSEEK_FLAG_BACKWARD);
     for (StreamCodec* stream : {&c.video, &c.audio}) {
         if (stream->context)
-            avcodec_flush_buffers(stream->context);
+            ff().avcodec_flush_buffers(stream->context);
     }
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -204,15 +203,15 @@ void MovieDecoder::pushSamples(MovieSamples samples) {
 
 void MovieDecoder::decodeLoop() {
     Codecs& c = *m_codecs;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = ff().av_packet_alloc();
+    AVFrame* frame = ff().av_frame_alloc();
     if (!packet || !frame) {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
+        ff().av_packet_free(&packet);
+        ff().av_frame_free(&frame);
         return;
     }
     auto const drain = [&](StreamCodec& stream) {
-        while (avcodec_receive_frame(stream.context, frame) == 0) {
+        while (ff().avcodec_receive_frame(stream.context, frame) == 0) {
             if (&stream == &c.video && c.scaler) {
                 auto picture = std::make_shared<Bitmap>();
                 picture->width = frame->width;
@@ -222,36 +221,36 @@ void MovieDecoder::decodeLoop() {
                     uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(picture->pixels.data()),
                                           nullptr, nullptr, nullptr};
                     int strides[4] = {frame->width * 4, 0, 0, 0};
-                    sws_scale(c.scaler, frame->data, frame->linesize, 0, frame->height, planes,
-                              strides);
+                    ff().sws_scale(c.scaler, frame->data, frame->linesize, 0, frame->height, planes,
+                                   strides);
                     // Opaque pixels: premultiplied as they are.
                     pushFrame({c.timeOf(frame, stream.timeBase), std::move(picture)});
                 }
             } else if (&stream == &c.audio && c.resampler) {
-                int const room = swr_get_out_samples(c.resampler, frame->nb_samples);
+                int const room = ff().swr_get_out_samples(c.resampler, frame->nb_samples);
                 if (room > 0) {
                     MovieSamples sound{c.timeOf(frame, stream.timeBase), {}};
                     sound.samples.resize(static_cast<size_t>(room) * m_info.channels);
                     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(sound.samples.data())};
-                    int const made = swr_convert(c.resampler, out, room,
-                                                 const_cast<uint8_t const**>(frame->extended_data),
-                                                 frame->nb_samples);
+                    int const made = ff().swr_convert(
+                        c.resampler, out, room, const_cast<uint8_t const**>(frame->extended_data),
+                        frame->nb_samples);
                     if (made > 0) {
                         sound.samples.resize(static_cast<size_t>(made) * m_info.channels);
                         pushSamples(std::move(sound));
                     }
                 }
             }
-            av_frame_unref(frame);
+            ff().av_frame_unref(frame);
         }
     };
     while (waitForRoom()) {
-        int const read = av_read_frame(c.format, packet);
+        int const read = ff().av_read_frame(c.format, packet);
         if (read < 0) {
             // The end (or a damaged rest): what the decoders still hold comes out.
             for (StreamCodec* stream : {&c.video, &c.audio}) {
                 if (stream->context) {
-                    avcodec_send_packet(stream->context, nullptr);
+                    ff().avcodec_send_packet(stream->context, nullptr);
                     drain(*stream);
                 }
             }
@@ -259,14 +258,14 @@ void MovieDecoder::decodeLoop() {
         }
         for (StreamCodec* stream : {&c.video, &c.audio}) {
             if (stream->context && packet->stream_index == stream->index &&
-                avcodec_send_packet(stream->context, packet) == 0) {
+                ff().avcodec_send_packet(stream->context, packet) == 0) {
                 drain(*stream);
             }
         }
-        av_packet_unref(packet);
+        ff().av_packet_unref(packet);
     }
-    av_packet_free(&packet);
-    av_frame_free(&frame);
+    ff().av_packet_free(&packet);
+    ff().av_frame_free(&frame);
     std::lock_guard<std::mutex> guard(m_lock);
     m_endOfFile = true;
 }

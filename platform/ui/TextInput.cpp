@@ -1,21 +1,23 @@
 #include "platform/ui/TextInput.h"
 
+#include "platform/app/Sdl.h"
 #include "platform/ui/Window.h"
-
-#include <SDL.h>
 
 namespace platform::ui {
 
 void connectTextInput(Window& window) {
-    window.setTextInputSwitch([](bool editing) {
+    Sdl const* sdl = platform::sdl();
+    if (!sdl)
+        return;
+    window.setTextInputSwitch([sdl](bool editing) {
         if (editing) {
-            SDL_StartTextInput();
+            sdl->SDL_StartTextInput();
         } else {
-            SDL_StopTextInput();
+            sdl->SDL_StopTextInput();
         }
     });
     if (!window.firstResponder())
-        SDL_StopTextInput();
+        sdl->SDL_StopTextInput();
 }
 
 bool handleTextInputEvent(SDL_Event const& event) {

@@ -23,7 +23,7 @@
 #include "platform/media/MusicLibrary.h"
 #include "platform/services/FreeSpace.h"
 
-#include <SDL.h>
+#include "platform/app/Sdl.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -236,6 +236,7 @@ extern "C" char const* __lsan_default_options() {
 int main(int argc, char** argv) {
     int const status = midp::_main(argc, argv);
     // Last: SDL's own helpers (the desktop bus among them) shut down with it.
-    SDL_Quit();
+    if (platform::Sdl const* sdl = platform::sdlIfOpened())
+        sdl->SDL_Quit();
     return status;
 }

@@ -1,16 +1,19 @@
 #include "support/MovieFiles.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-}
+#include "platform/media/Ffmpeg.h"
 
 #include <cmath>
 
 namespace testsupport {
 
 namespace {
+
+using platform::media::Ffmpeg;
+
+// Reached only once writeMovie has found the libraries.
+Ffmpeg const& ff() {
+    return *platform::media::ffmpeg();
+}
 
 struct Output {
     AVFormatContext* format = nullptr;
@@ -22,21 +25,21 @@ struct Output {
     AVPacket* packet = nullptr;
 
     ~Output() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
+        ff().av_frame_free(&frame);
+        ff().av_packet_free(&packet);
+        ff().avcodec_free_context(&video);
+        ff().avcodec_free_context(&audio);
         if (format && format->pb)
-            avio_closep(&format->pb);
-        avformat_free_context(format);
+            ff().avio_closep(&format->pb);
+        ff().avformat_free_context(format);
     }
 
     // Sends a frame (null: the end) and writes every packet that comes out.
     bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* input) {
-        if (avcodec_send_frame(codec, input) < 0)
+        if (ff().avcodec_send_frame(codec, input) < 0)
             return false;
         while (true) {
-            int const got = avcodec_receive_packet(codec, packet);
+            int const got = ff().avcodec_receive_packet(codec, packet);
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
                 return true;
             if (got < 0)
@@ -44,9 +47,9 @@ struct Output {
             // Each picture lasts one frame, so the movie's length counts the last one too.
             if (codec->codec_type == AVMEDIA_TYPE_VIDEO && packet->duration == 0)
                 packet->duration = 1;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            ff().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0)
+            if (ff().av_interleaved_write_frame(format, packet) < 0)
                 return false;
         }
     }
@@ -55,19 +58,19 @@ struct Output {
 AVCodecContext* openEncoder(Output& out, AVCodecID id, AVStream*& stream,
                             void (*configure)(AVCodecContext*, MovieSpec const&),
                             MovieSpec const& spec) {
-    AVCodec const* codec = avcodec_find_encoder(id);
+    AVCodec const* codec = ff().avcodec_find_encoder(id);
     if (!codec)
         return nullptr;
-    stream = avformat_new_stream(out.format, nullptr);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    stream = ff().avformat_new_stream(out.format, nullptr);
+    AVCodecContext* context = ff().avcodec_alloc_context3(codec);
     if (!stream || !context)
         return context;
     configure(context, spec);
     if (out.format->oformat->flags & AVFMT_GLOBALHEADER)
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(context, codec, nullptr) < 0 ||
-        avcodec_parameters_from_context(stream->codecpar, context) < 0) {
-        avcodec_free_context(&context);
+    if (ff().avcodec_open2(context, codec, nullptr) < 0 ||
+        ff().avcodec_parameters_from_context(stream->codecpar, context) < 0) {
+        ff().avcodec_free_context(&context);
         return nullptr;
     }
     stream->time_base = context->time_base;
@@ -77,9 +80,11 @@ AVCodecContext* openEncoder(Output& out, AVCodecID id, AVStream*& stream,
 }  // namespace
 
 bool writeMovie(std::string const& path, MovieSpec const& spec) {
-    av_log_set_level(AV_LOG_QUIET);  // no encoder statistics in the test's output
+    // The libraries keep their statistics to themselves once opened.
+    if (!platform::media::ffmpeg())
+        return false;
     Output out;
-    if (avformat_alloc_output_context2(&out.format, nullptr, "mp4", path.c_str()) < 0)
+    if (ff().avformat_alloc_output_context2(&out.format, nullptr, "mp4", path.c_str()) < 0)
         return false;
     out.video = openEncoder(
         out, AV_CODEC_ID_MPEG4, out.videoStream,
@@ -102,7 +107,7 @@ bool writeMovie(std::string const& path, MovieSpec const& spec) {
             [](AVCodecContext* c, MovieSpec const& s) {
                 c->sample_fmt = AV_SAMPLE_FMT_FLTP;
                 c->sample_rate = s.sampleRate;
-                av_channel_layout_default(&c->ch_layout, 1);
+                ff().av_channel_layout_default(&c->ch_layout, 1);
                 c->bit_rate = 64000;
                 c->time_base = AVRational{1, s.sampleRate};
             },
@@ -110,11 +115,11 @@ bool writeMovie(std::string const& path, MovieSpec const& spec) {
         if (!out.audio)
             return false;
     }
-    out.frame = av_frame_alloc();
-    out.packet = av_packet_alloc();
+    out.frame = ff().av_frame_alloc();
+    out.packet = ff().av_packet_alloc();
     if (!out.frame || !out.packet ||
-        avio_open(&out.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 ||
-        avformat_write_header(out.format, nullptr) < 0) {
+        ff().avio_open(&out.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 ||
+        ff().avformat_write_header(out.format, nullptr) < 0) {
         return false;
     }
 
@@ -131,11 +136,11 @@ bool writeMovie(std::string const& path, MovieSpec const& spec) {
         auto const frames = static_cast<int64_t>(std::lround(scene.seconds * spec.framesPerSecond));
         for (int64_t i = 0; i < frames; ++i, ++index) {
             AVFrame* f = out.frame;
-            av_frame_unref(f);
+            ff().av_frame_unref(f);
             f->format = AV_PIX_FMT_YUV420P;
             f->width = spec.width;
             f->height = spec.height;
-            if (av_frame_get_buffer(f, 0) < 0)
+            if (ff().av_frame_get_buffer(f, 0) < 0)
                 return false;
             for (int row = 0; row < spec.height; ++row)
                 std::fill_n(f->data[0] + row * f->linesize[0], spec.width, y);
@@ -160,12 +165,12 @@ bool writeMovie(std::string const& path, MovieSpec const& spec) {
         int const chunk = out.audio->frame_size > 0 ? out.audio->frame_size : 1024;
         for (int64_t at = 0; at < total; at += chunk) {
             AVFrame* f = out.frame;
-            av_frame_unref(f);
+            ff().av_frame_unref(f);
             f->format = AV_SAMPLE_FMT_FLTP;
             f->sample_rate = spec.sampleRate;
             f->nb_samples = static_cast<int>(std::min<int64_t>(chunk, total - at));
-            av_channel_layout_default(&f->ch_layout, 1);
-            if (av_frame_get_buffer(f, 0) < 0)
+            ff().av_channel_layout_default(&f->ch_layout, 1);
+            if (ff().av_frame_get_buffer(f, 0) < 0)
                 return false;
             auto* samples = reinterpret_cast<float*>(f->data[0]);
             for (int i = 0; i < f->nb_samples; ++i) {
@@ -180,7 +185,7 @@ bool writeMovie(std::string const& path, MovieSpec const& spec) {
         if (!out.encode(out.audio, out.audioStream, nullptr))
             return false;
     }
-    return av_write_trailer(out.format) == 0;
+    return ff().av_write_trailer(out.format) == 0;
 }
 
 }  // namespace testsupport

@@ -18,7 +18,7 @@
 #include "platform/gl/Screen.h"
 #include "platform/gl/SdlWindowDrawable.h"
 
-#include <SDL.h>
+#include "platform/app/Sdl.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -237,20 +237,22 @@ int run(Options const& options) {
     midp::ReferenceCountedPointer<m3gview::ViewTarget> target(new m3gview::ViewTarget());
 
     if (window) {
-        Uint32 const start = SDL_GetTicks();
+        // The window opened SDL.
+        platform::Sdl const* sdl = platform::sdlIfOpened();
+        Uint32 const start = sdl->SDL_GetTicks();
         for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
             SDL_Event event;
             bool quit = false;
-            while (SDL_PollEvent(&event)) {
+            while (sdl->SDL_PollEvent(&event)) {
                 quit = quit || event.type == SDL_QUIT ||
                        (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE);
             }
             if (quit)
                 break;
             drawFrame(view, world, target,
-                      options.times.front() + static_cast<int>(SDL_GetTicks() - start));
+                      options.times.front() + static_cast<int>(sdl->SDL_GetTicks() - start));
             window->showLatestFrame();
-            SDL_Delay(15);
+            sdl->SDL_Delay(15);
         }
         return 0;
     }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
+#include "platform/app/Sdl.h"
 
 #include <atomic>
 #include <cstring>
@@ -21,19 +21,20 @@ namespace {
 
 // The colour of window pixel (x, y) as 0xRRGGBB.
 uint32_t windowPixel(SDL_Window* window, int x, int y) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    platform::Sdl const* sdl = platform::sdlIfOpened();
+    SDL_Surface* surface = sdl->SDL_GetWindowSurface(window);
     if (!surface || x >= surface->w || y >= surface->h) {
         return 0xFFFFFFFFu;
     }
-    SDL_LockSurface(surface);
+    sdl->SDL_LockSurface(surface);
     auto const* row = static_cast<uint8_t const*>(surface->pixels) + y * surface->pitch;
     uint32_t value = 0;
     std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
-    SDL_UnlockSurface(surface);
+    sdl->SDL_UnlockSurface(surface);
     uint8_t r = 0;
     uint8_t g = 0;
     uint8_t b = 0;
-    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    sdl->SDL_GetRGB(value, surface->format, &r, &g, &b);
     return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
 }
 
@@ -44,7 +45,9 @@ TEST(SdlWindowDrawable, OpensALandscapeWindow) {
     ASSERT_TRUE(drawable);
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(drawable->window(), &width, &height);
+    platform::Sdl const* sdl = platform::sdlIfOpened();
+    ASSERT_NE(sdl, nullptr);
+    sdl->SDL_GetWindowSize(drawable->window(), &width, &height);
     EXPECT_EQ(width, platform::LANDSCAPE_WIDTH);
     EXPECT_EQ(height, platform::LANDSCAPE_HEIGHT);
     EXPECT_FALSE(drawable->showLatestFrame()) << "nothing presented yet";
