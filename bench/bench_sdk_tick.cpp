@@ -18,7 +18,7 @@ constexpr char const* kServers[] = {"m2u", "user",  "product", "tracking",
 
 struct Sdk {
     Sdk() : controller(loop) {
-        user.m_iHWId = 0;
+        user.m_iHWID = 0;
         user.m_iAppSellId = 4101;
         mtxUserInfo = &user;
         mtxController = &controller;
@@ -67,7 +67,7 @@ BENCHMARK(BM_TickWith1000WaitingRecords);
 
 void BM_Repoint1000RecordsAfterDirectorReply(benchmark::State& state) {
     Sdk sdk;
-    sdk.user.m_iHWId = 7001;
+    sdk.user.m_iHWID = 7001;
     for (auto _ : state) {
         state.PauseTiming();
         sdk.fill();

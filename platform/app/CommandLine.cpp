@@ -73,6 +73,15 @@ std::optional<CommandLine> parseCommandLine(std::vector<std::string> const& argu
                 return std::nullopt;
             }
             line.freeSpace = static_cast<uint64_t>(bytes);
+        } else if (option == "--reachability") {
+            std::string kind;
+            if (!value(kind))
+                return std::nullopt;
+            if (kind != "W" && kind != "N") {
+                error = "--reachability needs W or N";
+                return std::nullopt;
+            }
+            line.reachability = kind;
         } else if (option == "--push") {
             while (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) {
                 line.push.push_back(arguments[++i]);
@@ -93,7 +102,7 @@ std::string usage(std::string const& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--screenshot FILE.png] [--script FILE]\n"
            "       [--bundle DIR] [--documents DIR] [--caches DIR] [--defaults FILE]\n"
-           "       [--music DIR] [--free-space BYTES] [--push key=value ...]\n"
+           "       [--music DIR] [--free-space BYTES] [--reachability W|N] [--push key=value ...]\n"
            "Windowed when a display exists, headless otherwise or with --headless.\n";
 }
 

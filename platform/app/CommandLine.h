@@ -25,6 +25,8 @@ struct CommandLine {
     std::string music;
     // The free bytes the documents file system reports, instead of its real figure.
     std::optional<uint64_t> freeSpace;
+    // The network reachability ("W" or "N") the services report, instead of the interfaces'.
+    std::optional<std::string> reachability;
     // "key=value" pairs of the notification the application is launched from.
     std::vector<std::string> push;
     bool help = false;

@@ -108,6 +108,10 @@ utsname machine() {
 
 }  // namespace
 
+std::string newRandomIdentifier() {
+    return freshIdentifier();
+}
+
 std::string deviceIdentifier() {
     return deviceIdentifier(folderOf(UserDefaults::standard().path()));
 }

@@ -15,6 +15,10 @@ std::string deviceIdentifier();
 // The identifier kept in that folder, made on first use; one test can play two devices.
 std::string deviceIdentifier(std::string const& folder);
 
+// A fresh random id of 32 upper-case hexadecimal digits (128 bits); empty when the system has
+// no randomness to give.
+std::string newRandomIdentifier();
+
 // The machine identifier the device reports as "hw.machine" ("x86_64" here).
 std::string machineModel();
 // The device's name (the host name).

@@ -11,6 +11,8 @@
 #include "sdk/core/EventDispatch.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -64,7 +66,7 @@ bool isBlockingType(int type) {
 }
 
 bool hardwareIdMissing() {
-    int const id = mtxUserInfo ? mtxUserInfo->m_iHWId : 0;
+    int const id = mtxUserInfo ? mtxUserInfo->m_iHWID : 0;
     return id < 1 || id == CoreController::kHardwareIdPlaceholder;
 }
 
@@ -196,7 +198,7 @@ void CoreController::Start() {
     lastEventsSentTime.reset();
     sdk::storeHooks().LoadProductsData();
     if (mtxUserInfo)
-        mtxUserInfo->m_ItemsUpdatedTime.reset();
+        mtxUserInfo->m_ItemsLastUpdatedTime.reset();
 }
 
 void CoreController::StartMTXTimer() {
@@ -269,15 +271,19 @@ platform::Value CoreController::makeRequestRecord(int requestId, std::string url
     record.set("moduleState", "0");
     record.set("sellId", IntToNSString(iItemSellId));
     record.set("requestId", IntToNSString(requestId));
+    // The type's own headers first; the common ones follow, and the JSON content type
+    // replaces whatever the type set.
     platform::Value allHeaders = platform::Value::dictionary();
-    allHeaders.set("Content-Type", "application/json");
-    allHeaders.set("Accept-Encoding", "gzip");
+    for (auto& [name, value] : headers) {
+        if (strcasecmp(name.c_str(), "Content-Type") != 0)
+            allHeaders.set(name, std::move(value));
+    }
     if (mtxUserInfo && mtxUserInfo->m_iAppSellId > 0)
         allHeaders.set("QK-SELL-ID", IntToNSString(mtxUserInfo->m_iAppSellId));
     if (mtxUserInfo && !mtxUserInfo->m_QKUID.empty())
         allHeaders.set("QKM-USER-ID", mtxUserInfo->m_QKUID);
-    for (auto& [name, value] : headers)
-        allHeaders.set(name, std::move(value));
+    allHeaders.set("Content-Type", "application/json");
+    allHeaders.set("Accept-Encoding", "gzip");
     record.set("requestHeaders", std::move(allHeaders));
     if (method.empty())
         method = "GET";
@@ -362,7 +368,7 @@ void CoreController::replaceQKUIdInPendingRequests() {
 }
 
 void CoreController::replaceHWIdInPendingRequests() {
-    std::string const hwId = "hwId=" + IntToNSString(mtxUserInfo ? mtxUserInfo->m_iHWId : 0);
+    std::string const hwId = "hwId=" + IntToNSString(mtxUserInfo ? mtxUserInfo->m_iHWID : 0);
     rewriteUrls(requestsQ, [&](std::string const& url) -> std::optional<std::string> {
         for (char const* placeholder : {"hwId=-1", "hwId=9879", "hwId=0"}) {
             if (url.find(placeholder) != std::string::npos)

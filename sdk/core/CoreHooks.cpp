@@ -1,29 +1,17 @@
 #include "sdk/core/CoreHooks.h"
 
 #include "sdk/core/CoreLog.h"
+#include "sdk/core/CoreRequestTable.h"
 
 namespace sdk {
 namespace {
 
-class NullRequestBuilder : public RequestBuilder {
-public:
-    void PrepareAndQueueRequest(int requestType, int) override {
-        PRINT_LOG("No request builder for request type %d", requestType);
-    }
-};
-
-class NullReplyHandlers : public ReplyHandlers {
-public:
-    void NetworkHandler_CallBack(int, std::optional<std::string> const&, int, int, int,
-                                 std::string const&) override {}
-    void NetworkHandler_ErrorCallBack(int, int, int, int) override {}
-    void NetworkHandler_DownloadCallBack(int, platform::Value::Bytes const&, int, int, int,
-                                         std::string const&) override {}
-};
-
 class NullStore : public StoreHooks {
 public:
     void LoadProductsData() override {}
+    void SaveProductsData() override {}
+    platform::Value allProducts() const override { return platform::Value::array(); }
+    platform::Value takeRestoredItems() override { return platform::Value::array(); }
     bool isRestoreAborted() const override { return false; }
     bool hasPurchaseObserver() const override { return false; }
     int purchaseObserverRequestId() const override { return -1; }
@@ -36,6 +24,8 @@ public:
     void markDatabaseNotCreated() override {}
     void InsertEvents(platform::Value const&) override {}
     int GetCount() override { return 0; }
+    bool isForcedPosting() const override { return false; }
+    void clearForcedPosting() override {}
 };
 
 class NullSignIn : public SignInHooks {
@@ -63,10 +53,10 @@ Hook& orNull(Hook* installed) {
 }  // namespace
 
 RequestBuilder& requestBuilder() {
-    return orNull<RequestBuilder, NullRequestBuilder>(g_hooks.requestBuilder);
+    return g_hooks.requestBuilder ? *g_hooks.requestBuilder : requestTable();
 }
 ReplyHandlers& replyHandlers() {
-    return orNull<ReplyHandlers, NullReplyHandlers>(g_hooks.replyHandlers);
+    return g_hooks.replyHandlers ? *g_hooks.replyHandlers : requestTable();
 }
 StoreHooks& storeHooks() {
     return orNull<StoreHooks, NullStore>(g_hooks.store);

@@ -1,8 +1,9 @@
 // What the request machinery asks of the SDK parts that are built on it: the request-type
 // table (building records, handling replies), the store, usage tracking, the sign-in state
-// and the social-network session record. Each is a narrow interface; until its own part
-// exists a null object stands in (it builds nothing, handles nothing, knows nothing), and
-// tests install recording fakes.
+// and the social-network session record. Each is a narrow interface; the request-type table
+// (sdk/core/CoreRequestTable.h) answers for the first two unless others are installed; until
+// the other parts exist a null object stands in for each (it knows nothing, keeps nothing),
+// and tests install recording fakes.
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -40,6 +41,12 @@ class StoreHooks {
 public:
     virtual ~StoreHooks() = default;
     virtual void LoadProductsData() = 0;
+    // Saves the product data file with the user record.
+    virtual void SaveProductsData() = 0;
+    // Every product of the catalogue list (a list of product records).
+    virtual platform::Value allProducts() const = 0;
+    // The items restored so far in this restore run; the list is emptied.
+    virtual platform::Value takeRestoredItems() = 0;
     // The restore was aborted: a waiting restore request is dropped.
     virtual bool isRestoreAborted() const = 0;
     virtual bool hasPurchaseObserver() const = 0;
@@ -58,6 +65,9 @@ public:
     // Moves the cached events (a dictionary of event records) into the tracking table.
     virtual void InsertEvents(platform::Value const& events) = 0;
     virtual int GetCount() = 0;
+    // The running upload was forced by the application; clearing ends that.
+    virtual bool isForcedPosting() const = 0;
+    virtual void clearForcedPosting() = 0;
 };
 
 // The sign-in state: the running auto-login chain survives cancelling everything.

@@ -1,5 +1,29 @@
 #include "sdk/core/CoreMain.h"
 
+#include "platform/foundation/BundleInfo.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/services/Reachability.h"
+#include "sdk/core/CoreController.h"
+#include "sdk/core/CoreHooks.h"
+#include "sdk/core/CoreLog.h"
+#include "sdk/core/CoreStartup.h"
+#include "sdk/core/CoreUserInfo.h"
+#include "sdk/requests/ChainedRequestManager.h"
+
+#include <algorithm>
+
+namespace {
+
+// The mark of a device id made by the SDK rather than read from the device.
+constexpr char CUSTOM_DEVICE_ID_PREFIX[] = "233533342F2D";
+
+std::string withoutDashes(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
+    return text;
+}
+
+}  // namespace
+
 void SetGameWindow(platform::AppWindow* /*window*/) {}
 
 int StartCorvid(bool /*socialSignIn*/) {
@@ -11,8 +35,22 @@ void SetGameName(platform::Value const& /*namesByLanguage*/) {}
 void SetCustomLogoIcon(std::string const& /*normalImage*/,
                        std::string const& /*highlightedImage*/) {}
 
+std::string MTX_GetNetworkConnectionType() {
+    std::optional<std::string> const kind = platform::reachabilityKind();
+    if (!kind) {
+        sdk::PRINT_WARNING("Error. Could not recover network reachability flags");
+        return "N";
+    }
+    return *kind;
+}
+
 bool IsConnectedToNetwork() {
-    return false;
+    connectionType = MTX_GetNetworkConnectionType();
+    return connectionType != "N";
+}
+
+bool SBIsConnectedToNetwork() {
+    return IsConnectedToNetwork();
 }
 
 int ShowCorvidUI(int /*logoPosition*/, int /*uiMode*/, platform::ui::Color const* /*textColor*/,
@@ -23,14 +61,90 @@ int ShowCorvidUI(int /*logoPosition*/, int /*uiMode*/, platform::ui::Color const
 
 void GameOrientationChanged(int /*orientation*/) {}
 
-void SendTQMSIntoBackground() {}
+void SendTQMSIntoBackground() {
+    MTX_CancelAllRequests();
+    sdk::PRINT_LOG("Saving Products Data");
+    sdk::storeHooks().SaveProductsData();
+    bAppMinimized = true;
+    ChainedRequestManager::destroyInstance();
+}
 
-void BringTQMSIntoForeground() {}
+void BringTQMSIntoForeground() {
+    CheckMTXController();
+    if (!mtxController)
+        return;
+    CoreController& controller = *mtxController;
+    int const hardwareId = mtxUserInfo ? mtxUserInfo->m_iHWID : 0;
+    if ((hardwareId < 1 || TimeSinceLastGetDirectionExceeded()) && !controller.isHWIDReqInQ())
+        controller.addState(8, controller.getNextRequestId());
+    controller.mFreeSpace = getFreeSpace();
+    bAppMinimized = false;
+}
 
 int PostEventsByCount(int /*count*/) {
     return 0;
 }
 
 int CleanTQMS() {
-    return 0;
+    sdk::storeHooks().SaveProductsData();
+    if (mtxController) {
+        // The tick stops with the controller; nothing runs after this.
+        mtxController->iCurrState = 7;
+        mtxController->StopMTXTimer();
+    }
+    ReleaseMTXGlobals();
+    return 1;
+}
+
+std::string GetDeviceId() {
+    CheckMTXController();
+    std::optional<platform::Value> const disabled = platform::bundleInfoValue("DisableDeviceUDID");
+    if (!(disabled && disabled->asBoolean() && *disabled->asBoolean())) {
+        std::string const device = withoutDashes(platform::deviceIdentifier());
+        if (!device.empty())
+            return device;
+    }
+    if (!mtxUserInfo)
+        return std::string();
+    if (!mtxUserInfo->m_DeviceId.empty())
+        return mtxUserInfo->m_DeviceId;
+    std::string const digits = platform::newRandomIdentifier();
+    if (digits.empty())
+        return std::string();
+    mtxUserInfo->m_DeviceId = CUSTOM_DEVICE_ID_PREFIX + digits;
+    // The id signs the device in: the log says only that one was made.
+    sdk::PRINT_LOG("Custom Device Id made");
+    return mtxUserInfo->m_DeviceId;
+}
+
+std::string GetHardwareVersion() {
+    return platform::machineModel();
+}
+
+std::string SBGetHardwareVersion() {
+    return GetHardwareVersion();
+}
+
+void SetLanguage(std::optional<std::string> const& languageCode) {
+    CheckMTXController();
+    if (mtxUserInfo)
+        mtxUserInfo->m_LangCode = languageCode.value_or("en");
+}
+
+std::string GetLanguage() {
+    CheckMTXController();
+    if (!mtxUserInfo || mtxUserInfo->m_LangCode.empty())
+        return "en";
+    return mtxUserInfo->m_LangCode;
+}
+
+int GetAnonQKMobileUId(bool updatePriority) {
+    CheckMTXController();
+    if (!mtxController)
+        return -1;
+    int const id = mtxController->getNextRequestId();
+    requestParams.set("updatePriority", updatePriority ? "true" : "false");
+    mtxController->iReturnState = 0;
+    mtxController->addState(4, id);
+    return id;
 }

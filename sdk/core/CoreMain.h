@@ -1,10 +1,11 @@
 // The in-app SDK's entry points that the application host calls at launch and on lifecycle
-// changes. Placeholders until the SDK core lands: each says below what the SDK will do and
-// what the placeholder does now (nothing, answering 0 or false).
+// changes, and the SDK's device and language functions. The host-game interface is not built
+// yet: the entries marked "Placeholder" say what they do now (nothing, answering 0).
 #pragma once
 
 #include "platform/foundation/Value.h"
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -22,8 +23,11 @@ int StartCorvid(bool socialSignIn);
 void SetGameName(platform::Value const& namesByLanguage);
 // The images of the SDK's logo button. Placeholder: ignored.
 void SetCustomLogoIcon(std::string const& normalImage, std::string const& highlightedImage);
-// Whether the device has a network connection. Placeholder: false.
+// Reads the reachability into connectionType; true unless it is "N".
 bool IsConnectedToNetwork();
+bool SBIsConnectedToNetwork();
+// "W", "G" or "N"; "N" when the reachability cannot be read.
+std::string MTX_GetNetworkConnectionType();
 // Places the player platform's logo (position 0 to 4, offsets) and, with open set, opens its
 // window over the game (on a screen of it when one is named); text colour null for grey.
 // Answers 1 when shown.
@@ -31,11 +35,27 @@ int ShowCorvidUI(int logoPosition, int uiMode, platform::ui::Color const* textCo
                  char const* screenName, int logoOffsetX, int logoOffsetY);
 // The new landscape interface orientation (3 or 4). Placeholder: ignored.
 void GameOrientationChanged(int orientation);
-// The application went to the background / came back. Placeholders: do nothing.
+// The application went to the background: every request is cancelled, the product data
+// saved and the tick left idle.
 void SendTQMSIntoBackground();
+// The application came back: the SDK starts when it has not, and asks the director again
+// when the hardware id is missing or the last reply is at least 300 seconds old.
 void BringTQMSIntoForeground();
 // Sends at most count stored tracking events now and answers the request id. Placeholder:
 // sends nothing, answers 0.
 int PostEventsByCount(int count);
-// Shuts the SDK down and answers 1. Placeholder: nothing to shut down, answers 0.
+// Shuts the SDK down: saves the product data, stops the tick and releases every SDK global.
+// Answers 1.
 int CleanTQMS();
+
+// The device id: the device's own identifier unless the bundle's "DisableDeviceUDID" is
+// set, else the one the user record keeps, else a new one kept there.
+std::string GetDeviceId();
+// The machine model ("hw.machine").
+std::string GetHardwareVersion();
+std::string SBGetHardwareVersion();
+// The SDK's language code (none means "en") and the user record's one ("en" when unset).
+void SetLanguage(std::optional<std::string> const& languageCode);
+std::string GetLanguage();
+// Asks the backend for an anonymous user id (request type 4); answers the request id.
+int GetAnonQKMobileUId(bool updatePriority);

@@ -194,7 +194,7 @@ std::string CoreNetwork::addAppVersionToURL(std::string const& url) {
     if (!own)
         return url;
     std::string const version = mtxUserInfo ? mtxUserInfo->m_AppVersion : std::string();
-    std::string const language = mtxUserInfo ? mtxUserInfo->m_LanguageCode : std::string();
+    std::string const language = mtxUserInfo ? mtxUserInfo->m_LangCode : std::string();
     std::string const pairs = "appVer=" + version + "&appLang=" + language;
     size_t const fragment = url.rfind('#');
     size_t const end = fragment == std::string::npos ? url.size() : fragment;

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-// The current base addresses of the SDK's own servers; the start-up and the director's
-// reply set them. The asset download base and the geolocation server are not among them.
+// The current base addresses of the SDK's servers; the start-up and the director's reply
+// set them (sdk/core/CoreServers.h). The version parameters go only to the first seven.
 struct ServerBases {
     std::string product;
     std::string drm;
@@ -24,6 +24,8 @@ struct ServerBases {
     std::string user;
     std::string leaderboard;
     std::string director;
+    std::string cipgl;
+    std::string asset;
 };
 ServerBases& currentServerBases();
 

@@ -22,6 +22,7 @@
 #include "platform/gl/SdlWindowDrawable.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/services/FreeSpace.h"
+#include "platform/services/Reachability.h"
 
 #include "platform/app/Sdl.h"
 
@@ -138,6 +139,8 @@ int _main(int argc, char** argv) {
     options.windowed = !line->headless && displayAvailable();
     if (line->freeSpace)
         platform::setFreeSpaceOverride(*line->freeSpace);
+    if (line->reachability)
+        platform::setReachabilityOverride(*line->reachability);
 
     platform::RunLoop loop;
     platform::RunLoop::setMain(&loop);

@@ -51,7 +51,7 @@ struct GameRun {
 inline void makeBundle(testsupport::TempDir const& dir, char const* api) {
     std::filesystem::create_directories(dir.file("bundle"));
     platform::Value info = platform::Value::dictionary();
-    info.set("CFBundleVersion", std::string("1.0"));
+    info.set("CFBundleVersion", std::string("1.0.0"));
     info.set("EAGLRenderingAPI", std::string(api));
     info.set("EAGLColorFormat", std::string("RGBA8"));
     platform::writePropertyList(dir.file("bundle/Info.plist"), info,

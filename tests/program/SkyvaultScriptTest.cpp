@@ -65,3 +65,15 @@ TEST(SkyvaultScript, TheReadmesRunTapsItsWayFromTheTitleToTheTutorial) {
     std::string const said = run.output + run.errors;
     EXPECT_NE(said.find("SceneGame: level 0 in mode 0"), std::string::npos) << said;
 }
+
+// The SDK follows the application: it starts when the game first comes back to the
+// foreground, and the game leaves cleanly after going away and back.
+TEST(SkyvaultScript, TheSdkStartsOnTheWayBackFromTheBackgroundAndTheGameExitsCleanly) {
+    testsupport::TempDir dir;
+    std::string const script =
+        dir.write("lifecycle.txt", "f20 background\nf20 foreground\nf20 active\n");
+    programtest::GameRun const run =
+        programtest::runGame(dir, "OpenGLES2", 60, {"--script", script, "--reachability", "N"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("TQMS SDK Version: 4.3.1"), std::string::npos) << run.errors;
+}

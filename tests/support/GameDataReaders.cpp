@@ -24,9 +24,13 @@
 #include "microedition/Image.h"
 #include "platform/app/RunLoop.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/PropertyList.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreNetwork.h"
+#include "sdk/core/CoreRequestTable.h"
+#include "sdk/core/CoreStartup.h"
+#include "sdk/core/CoreUserInfo.h"
 #include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
@@ -39,6 +43,7 @@
 #include "text/TextManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -614,6 +619,88 @@ void readJson(std::vector<uint8_t> const& bytes) {
         platform::writeJson(*value);
 }
 
+// A reply holding a value for every key the identity and director replies read.
+std::vector<uint8_t> sdkJsonReplySeed() {
+    std::string const text =
+        R"({"resultCode":0,"hwId":7001,"PRXId":1,"sellId":4101,"productId":4102,)"
+        R"("bundleId":"b","uid":"a& b","byPass":false,"isAnon":true,"encryptedToken":"t",)"
+        R"("userId":"5","enabled":true,"authSrc":["fb"],"displayName":"R","appUpgrade":2,)"
+        R"("serverData":[{"key":"meridian.m2u","value":"https://m2u.example"}],)"
+        R"("pollIntervals":[{"key":"badgePollInterval","value":60}],"userMessage":"hi"})";
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The reply handler of one request type on arbitrary reply text, on a controller of its own;
+// the settings a reply changes are put back afterwards.
+template <int Type>
+void readSdkJsonReply(std::vector<uint8_t> const& bytes) {
+    static platform::RunLoop loop;
+    static CoreController controller(loop);
+    static CoreUserInfo record;
+    CoreController* const beforeController = mtxController;
+    CoreUserInfo* const beforeRecord = mtxUserInfo;
+    ServerBases const bases = currentServerBases();
+    mtxController = &controller;
+    mtxUserInfo = &record;
+    // A user id keeps the director reply from asking for one (that would read the device id).
+    record = CoreUserInfo{};
+    record.m_QKUID = "1";
+    controller.iReturnState = 0;
+    NetworkHandler_CallBack(Type, std::string(bytes.begin(), bytes.end()), 1, kModuleIdFlag | 3, 0,
+                            "");
+    NetworkHandler_ErrorCallBack(Type, 1, 0, 0);
+    controller.requestsQ.clear();
+    currentServerBases() = bases;
+    gGetDirectionUpdateTime.reset();
+    mtxController = beforeController;
+    mtxUserInfo = beforeRecord;
+}
+
+std::vector<uint8_t> userRecordSeed() {
+    CoreUserInfo record;
+    record.m_QKUID = "50001";
+    record.m_ItemsLastUpdatedTime = 10.0;
+    record.m_EventsCounter.set("20000", "1");
+    record.m_ExcludedMessageIds.append("3");
+    std::string const bytes =
+        platform::archivedData(record.encodeWithCoder().object()).value_or("");
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+void readUserRecord(std::vector<uint8_t> const& bytes) {
+    std::optional<platform::Value> const root = platform::unarchivedRoot(
+        std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
+    if (!root)
+        return;
+    std::optional<platform::KeyedDecoder> const decoder = platform::KeyedDecoder::open(
+        *root, {CoreUserInfo::kClassName, CoreUserInfo::kOlderClassName});
+    if (decoder)
+        CoreUserInfo::initWithCoder(*decoder);
+}
+
+std::vector<uint8_t> openedUrlSeed() {
+    std::string const text = "qk4101://challenge?id=7&from=a%20b&flag&x=1=2";
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+void readOpenedUrl(std::vector<uint8_t> const& bytes) {
+    CoreParseUrlToDictionary(
+        std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
+}
+
+std::vector<uint8_t> meridianDateSeed() {
+    std::string const text = "2024-12-30T23:59Z";
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+void readMeridianDate(std::vector<uint8_t> const& bytes) {
+    std::string const text(bytes.begin(), bytes.end());
+    GetUTCDateINStringFormat(GetDateFromMeridianDateTimeStr(text));
+    double seconds = 0;
+    std::memcpy(&seconds, bytes.data(), std::min(bytes.size(), sizeof seconds));
+    GetUTCDateINStringFormat(seconds);
+}
+
 constexpr GameDataReader READERS[] = {
     {"level_data.bin", levelTableSeed, readLevelTable},
     {"LevelProgress", levelProgressSeed, readLevelProgress},
@@ -645,6 +732,18 @@ constexpr GameDataReader READERS[] = {
     {"UserDefaults.plist (binary)", binaryDefaultsSeed, readPropertyList},
     {"SDK exchange reply", sdkReplySeed, readSdkReply},
     {"JSON text", jsonSeed, readJson},
+    {"SDK user-id reply", sdkJsonReplySeed, readSdkJsonReply<3>},
+    {"SDK anonymous user-id reply", sdkJsonReplySeed, readSdkJsonReply<4>},
+    {"SDK latest user-id reply", sdkJsonReplySeed, readSdkJsonReply<5>},
+    {"SDK encrypted-token reply", sdkJsonReplySeed, readSdkJsonReply<6>},
+    {"SDK director reply", sdkJsonReplySeed, readSdkJsonReply<8>},
+    {"SDK push-token reply", sdkJsonReplySeed, readSdkJsonReply<11>},
+    {"SDK social-switch reply", sdkJsonReplySeed, readSdkJsonReply<25>},
+    {"SDK profile reply", sdkJsonReplySeed, readSdkJsonReply<34>},
+    {"SDK module reply", sdkJsonReplySeed, readSdkJsonReply<72>},
+    {"SDK user record (keyed archive)", userRecordSeed, readUserRecord},
+    {"SDK opened URL", openedUrlSeed, readOpenedUrl},
+    {"SDK date texts", meridianDateSeed, readMeridianDate},
     {"Pylon Token reply", tokenReplySeed, fuzzReadTokenReply},
     {"Pylon Resources reply", resourcesReplySeed, fuzzReadTokenReply},
     {"Pylon User reply", userReplySeed, fuzzReadUserReply},

@@ -111,7 +111,7 @@ SdkHarness::SdkHarness() {
     platform::setFreeSpaceOverride(uint64_t{1} << 30);
     sdk::SetDebugEnabled(false);
     backend.start();
-    userInfo.m_iHWId = 7001;
+    userInfo.m_iHWID = 7001;
     userInfo.m_QKUID = "50001";
     userInfo.m_iAppSellId = peers::BackendFake::SELL_ID;
     userInfo.m_AppVersion = "1.0";
@@ -154,15 +154,20 @@ bool SdkHarness::runUntil(std::function<bool()> const& done) {
 }
 
 bool SdkHarness::tickUntil(std::function<bool()> const& done) {
+    return tickSdkUntil(clock, loop, done);
+}
+
+bool tickSdkUntil(ManualClock& clock, platform::RunLoop& loop, std::function<bool()> const& done) {
     for (int i = 0; i < 2000; ++i) {
         if (done())
             return true;
-        tick();
+        clock.advance(CoreController::kTickInterval);
+        loop.runPending();
         // Whatever the network has for the loop arrives before the next tick.
-        if (!done() && controller.transport().activeCount() > 0)
+        if (!done() && mtxController && mtxController->transport().activeCount() > 0)
             runLoopUntil(loop, [&] {
-                return done() || !controller.responseQ.empty() ||
-                       controller.transport().activeCount() == 0;
+                return done() || !mtxController || !mtxController->responseQ.empty() ||
+                       mtxController->transport().activeCount() == 0;
             });
     }
     return done();

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -94,6 +95,11 @@ public:
 class FakeStore : public sdk::StoreHooks {
 public:
     void LoadProductsData() override { ++loads; }
+    void SaveProductsData() override { ++saves; }
+    platform::Value allProducts() const override { return products; }
+    platform::Value takeRestoredItems() override {
+        return std::exchange(restoredItems, platform::Value::array());
+    }
     bool isRestoreAborted() const override { return restoreAborted; }
     bool hasPurchaseObserver() const override { return observer; }
     int purchaseObserverRequestId() const override { return observerRequestId; }
@@ -106,6 +112,9 @@ public:
         return found == packSizes.end() ? 0 : found->second;
     }
     int loads = 0;
+    int saves = 0;
+    platform::Value products = platform::Value::array();
+    platform::Value restoredItems = platform::Value::array();
     bool restoreAborted = false;
     bool observer = false;
     int observerRequestId = -1;
@@ -119,9 +128,12 @@ public:
     void markDatabaseNotCreated() override { ++notCreatedMarks; }
     void InsertEvents(platform::Value const& events) override { inserted.push_back(events); }
     int GetCount() override { return count; }
+    bool isForcedPosting() const override { return forced; }
+    void clearForcedPosting() override { forced = false; }
     int notCreatedMarks = 0;
     std::vector<platform::Value> inserted;
     int count = 0;
+    bool forced = false;
 };
 
 class FakeSignIn : public sdk::SignInHooks {
@@ -175,6 +187,10 @@ public:
     FakeSocialSession social;
     EventRecorder recorder;
 };
+
+// Ticks the controller (mtxController) on the clock until done holds, letting the network
+// answer in between; false when it does not within 2000 ticks.
+bool tickSdkUntil(ManualClock& clock, platform::RunLoop& loop, std::function<bool()> const& done);
 
 // The type of a waiting record, and its URL.
 int stateOf(platform::Value const& record);

@@ -25,6 +25,8 @@ TEST(CommandLine, ReadsEveryOption) {
                                   "m",
                                   "--free-space",
                                   "5242879",
+                                  "--reachability",
+                                  "N",
                                   "--push",
                                   "aps.alert=Hi",
                                   "challengeId=4"},
@@ -40,6 +42,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(line->defaults, "u.plist");
     EXPECT_EQ(line->music, "m");
     EXPECT_EQ(line->freeSpace, 5242879u);
+    EXPECT_EQ(line->reachability, "N");
     EXPECT_EQ(line->push, (std::vector<std::string>{"aps.alert=Hi", "challengeId=4"}));
 }
 
@@ -67,6 +70,7 @@ TEST(CommandLine, RefusesBadInput) {
         {{"--free-space", "-1"}, "--free-space needs a byte count"},
         {{"--free-space", "5MB"}, "--free-space needs a byte count"},
         {{"--free-space", "99999999999999999999999"}, "--free-space needs a byte count"},
+        {{"--reachability", "G"}, "--reachability needs W or N"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
     };
     for (Case const& c : cases) {

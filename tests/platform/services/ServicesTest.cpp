@@ -1,5 +1,6 @@
 #include "platform/foundation/SystemVersion.h"
 #include "platform/services/Browser.h"
+#include "platform/services/Reachability.h"
 
 #include <gtest/gtest.h>
 
@@ -43,4 +44,16 @@ TEST(SystemVersion, IsDottedNumbersAndComparesNumerically) {
     EXPECT_EQ(platform::compareVersions("4.1", "4.1.0"), 0);
     EXPECT_GT(platform::compareVersions("5", "4.1"), 0);
     EXPECT_LT(platform::compareVersions("", "0.1"), 0);
+}
+
+TEST(Reachability, InterfacesGiveWOrNAndAnOverrideWins) {
+    std::optional<std::string> const measured = platform::reachabilityKind();
+    ASSERT_TRUE(measured.has_value());
+    EXPECT_TRUE(*measured == "W" || *measured == "N") << *measured;
+    for (char const* kind : {"N", "W", "G"}) {
+        platform::setReachabilityOverride(std::string(kind));
+        EXPECT_EQ(platform::reachabilityKind(), kind);
+    }
+    platform::setReachabilityOverride(std::nullopt);
+    EXPECT_EQ(platform::reachabilityKind(), measured);
 }

@@ -70,7 +70,7 @@ class DirectorPrerequisite : public ::testing::TestWithParam<DirectorCase> {};
 
 TEST_P(DirectorPrerequisite, GoesFirstUnderTheSameIdWhenTheHardwareIdIsMissing) {
     SdkHarness sdk;
-    sdk.userInfo.m_iHWId = GetParam().hardwareId;
+    sdk.userInfo.m_iHWID = GetParam().hardwareId;
     int const id = sdk.controller.getNextRequestId();
     sdk.controller.addState(GetParam().type, id);
     EXPECT_EQ(statesOf(sdk.waitingRecords(id)), GetParam().queued);
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DirectorPrerequisite,
 
 TEST(CoreController, OneDirectorServesEveryRequestQueuedBehindIt) {
     SdkHarness sdk;
-    sdk.userInfo.m_iHWId = 0;
+    sdk.userInfo.m_iHWID = 0;
     sdk.controller.addState(22, 1);
     sdk.controller.addState(23, 2);
     EXPECT_EQ(statesOf({sdk.controller.requestsQ.begin(), sdk.controller.requestsQ.end()}),
@@ -243,7 +243,7 @@ TEST(CoreController, ShortSpaceDropTellsEachCallerOnceUnderItsOwnId) {
     sdk.controller.mFreeSpace = 0;
     sdk.advance(ChainedRequestManager::kDelay);  // the chain queues its sub-request
     ASSERT_GE(chain->m_sub, 0);
-    sdk.userInfo.m_iHWId = 0;
+    sdk.userInfo.m_iHWID = 0;
     int const plain = sdk.controller.getNextRequestId();
     sdk.controller.addState(23, plain);  // director and request under one id
     ASSERT_EQ(sdk.controller.requestsQ.size(), 3u);
@@ -495,7 +495,7 @@ TEST(CoreController, TwoExchangesUnderOneIdBothAnswer) {
 
 TEST(CoreController, AnIdStaysLiveWhileItsRequestStillWaitsBehindTheDirector) {
     SdkHarness sdk;
-    sdk.userInfo.m_iHWId = 0;
+    sdk.userInfo.m_iHWID = 0;
     int const id = sdk.controller.getNextRequestId();
     sdk.controller.addState(22, id);
     ASSERT_TRUE(sdk.tickUntil([&] { return sdk.replies.replies.size() == 1; }));
@@ -553,7 +553,7 @@ class Repointing : public ::testing::TestWithParam<RepointCase> {};
 
 TEST_P(Repointing, RewritesWaitingUrls) {
     SdkHarness sdk;
-    sdk.userInfo.m_iHWId = 7002;
+    sdk.userInfo.m_iHWID = 7002;
     sdk.userInfo.m_QKUID = "50009";
     sdk.userInfo.m_iAppSellId = 4101;
     platform::Value record = platform::Value::dictionary();
@@ -584,7 +584,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CoreController, RemovingRequestsFromTheQueue) {
     SdkHarness sdk;
-    sdk.userInfo.m_iHWId = 0;
+    sdk.userInfo.m_iHWID = 0;
     sdk.controller.addState(22, 1);
     sdk.controller.addState(23, 2);
     sdk.controller.addState(8, 3);

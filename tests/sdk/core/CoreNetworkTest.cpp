@@ -24,7 +24,7 @@ class VersionParameters : public ::testing::TestWithParam<VersionCase> {};
 TEST_P(VersionParameters, GoOnlyToTheSdksOwnServers) {
     SdkHarness sdk;
     sdk.userInfo.m_AppVersion = "2.1";
-    sdk.userInfo.m_LanguageCode = "de";
+    sdk.userInfo.m_LangCode = "de";
     currentServerBases().m2u = "http://m2u.test/";
     currentServerBases().user = "http://user.test/";
     EXPECT_EQ(CoreNetwork::addAppVersionToURL(GetParam().url), GetParam().expected);

@@ -192,7 +192,7 @@ TEST(EventDispatch, TheStandardErrorDictionaryHasFiveTexts) {
 TEST(EventDispatch, ADirectorInFrontOfAClientsRequestLeavesItsResultToTheClient) {
     SdkHarness sdk;
     sdk.recorder.registerClient(2);
-    sdk.userInfo.m_iHWId = 0;
+    sdk.userInfo.m_iHWID = 0;
     sdk.replies.onReply = [](testsupport::HandledReply const& reply) {
         if (reply.state == 8) {
             MTX_Events_Send(57, reply.requestId, platform::Value("0"));

@@ -1,5 +1,6 @@
 #include "content/BundleBuilder.h"
 #include "content/demo/DemoBundle.h"
+#include "peers/BackendFake.h"
 #include "peers/PeerPorts.h"
 
 #include "platform/foundation/PropertyList.h"
@@ -55,7 +56,17 @@ TEST(BundleBuilderTest, TheToolBuildsTheDemoBundleTheHostReads) {
     ASSERT_NE(api, nullptr);
     ASSERT_NE(api->asString(), nullptr);
     EXPECT_EQ(*api->asString(), "OpenGLES2");
-    EXPECT_NE(info->find("CFBundleVersion"), nullptr);
+    // The SDK starts only on a three-part version; it talks to the fakes of make run, whose
+    // director hands out the ids of the bundle's "qk" schemes.
+    EXPECT_EQ(*info->find("CFBundleVersion"), platform::Value("1.0.0"));
+    EXPECT_EQ(*info->find("ServerEnvironment"), platform::Value("dev"));
+    EXPECT_EQ(*info->find("CFBundleIdentifier"), platform::Value("org.skyvault.demo"));
+    platform::Value const* types = info->find("CFBundleURLTypes");
+    ASSERT_TRUE(types && types->asArray() && !types->asArray()->empty());
+    platform::Value schemes = platform::Value::array();
+    schemes.append("qk" + std::to_string(peers::BackendFake::PRODUCT_ID));
+    schemes.append("qk" + std::to_string(peers::BackendFake::SELL_ID));
+    EXPECT_EQ(*types->asArray()->front().find("CFBundleURLSchemes"), schemes);
     // `make run` starts the leaderboard fake on its fixed port; the game finds it there.
     platform::Value const* service = info->find("PylonURL");
     ASSERT_NE(service, nullptr);

@@ -12,20 +12,18 @@ void writeInfoPlist(BundleBuilder& bundle) {
         bundle.error("cannot read info.json");
         return;
     }
-    nlohmann::json info = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::ordered_json const info = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!info.is_object()) {
         bundle.error("info.json is not a JSON object");
         return;
     }
-    std::vector<std::pair<std::string, std::string>> strings;
-    for (auto const& [key, value] : info.items()) {
-        if (!value.is_string()) {
-            bundle.error("info.json: " + key + " is not a string");
-            return;
-        }
-        strings.emplace_back(key, value.get<std::string>());
+    std::string bad;
+    std::optional<std::string> const plist = xmlPropertyList(info, bad);
+    if (!plist) {
+        bundle.error("info.json: " + bad + " is not a text, boolean, whole number, list or object");
+        return;
     }
-    bundle.writeFile("Info.plist", xmlPropertyList(strings));
+    bundle.writeFile("Info.plist", *plist);
 }
 
 }  // namespace content::demo

@@ -1,0 +1,54 @@
+// The SDK started the way the application starts it, on a hand-moved clock: a bundle made in
+// the test (Info.plist in temporary folders), the fake backend standing for every
+// environment's director and asset server, and the start-up's own controller, user record and
+// request table; the store, tracking, sign-in and social parts are the recording fakes.
+#pragma once
+
+#include "peers/BackendFake.h"
+#include "platform/app/RunLoop.h"
+#include "support/GameFolders.h"
+#include "support/ManualClock.h"
+#include "support/SdkHarness.h"
+#include "support/TempDir.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class SdkStartup {
+public:
+    // The demo bundle's SDK settings: "dev", version "1.0.0", its bundle id and the "qk"
+    // schemes of the ids the fake director hands out.
+    static platform::Value defaultInfo();
+
+    explicit SdkStartup(platform::Value info = defaultInfo());
+    ~SdkStartup();
+
+    void writeInfo(platform::Value const& info);
+    // Both start-up checks: the SDK exists and its tick runs.
+    void start();
+    bool tickUntil(std::function<bool()> const& done);
+    // True once the request's event arrived.
+    bool waitForEvent(int eventId, int requestId);
+    // The backend's requests to an endpoint (last word of the path).
+    std::vector<PeerRequest> requestsTo(std::string const& endpoint) const;
+
+    ManualClock clock;
+    platform::RunLoop loop{clock};
+    peers::Outbox outbox;
+    peers::BackendFake backend{outbox};
+    GameFolders folders;
+    TempDir defaults;
+    EventRecorder recorder;
+    FakeStore store;
+    FakeTracking tracking;
+    FakeSignIn signIn;
+    FakeSocialSession social;
+
+private:
+    std::string m_previousDefaults;
+};
+
+}  // namespace testsupport
