@@ -153,7 +153,7 @@ std::string const* XMLElement::attribute(std::string_view name) const {
 std::string const* XMLParser::nameOf(unsigned char const* localName, unsigned char const* prefix) {
     // Names sit side by side in libxml2's dictionary: the pointer's bits are mixed.
     uint64_t const mixed = uint64_t{reinterpret_cast<uintptr_t>(localName)} * 0x9E3779B97F4A7C15u;
-    CachedName& cached = m_nameCache[mixed >> 58];
+    CachedName& cached = m_nameCache[(mixed >> 32) % m_nameCache.size()];
     // The pointers are checked against the spelling too: a cache hit is never a wrong name.
     if (cached.name && cached.localName == localName && cached.prefix == prefix &&
         spells(*cached.name, localName, prefix))
