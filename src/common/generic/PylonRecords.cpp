@@ -34,7 +34,7 @@ StatInfo* StatDatabase::AddStatInfo(std::string const& id, StatInfo info) {
     std::lock_guard<std::mutex> hold(m_lock);
     std::unique_ptr<StatInfo>& kept = m_stats[id];
     if (kept)
-        kept->Update(info);
+        kept->Update(std::move(info));
     else
         kept = std::make_unique<StatInfo>(std::move(info));
     return kept.get();

@@ -6,10 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Pylon {
@@ -40,6 +41,7 @@ struct StatInfo {
 
     // Takes all nine fields of the other record, empty texts included.
     void Update(StatInfo const& other) { *this = other; }
+    void Update(StatInfo&& other) { *this = std::move(other); }
 };
 
 class UserDatabase {
@@ -51,7 +53,7 @@ public:
 
 private:
     std::mutex m_lock;
-    std::map<std::string, std::unique_ptr<UserInfo>> m_users;
+    std::unordered_map<std::string, std::unique_ptr<UserInfo>> m_users;
 };
 
 class StatDatabase {
@@ -63,7 +65,7 @@ public:
 
 private:
     std::mutex m_lock;
-    std::map<std::string, std::unique_ptr<StatInfo>> m_stats;
+    std::unordered_map<std::string, std::unique_ptr<StatInfo>> m_stats;
 };
 
 // Handle to a cached user record; empty until pointed at one.

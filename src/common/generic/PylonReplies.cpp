@@ -3,19 +3,43 @@
 #include "generic/PylonChallenges.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace Pylon {
 
 namespace {
 
-std::string textOf(XMLElement const& element, char const* child) {
-    std::string const* text = element.childText(child);
-    return text ? *text : std::string();
-}
+// The first child of each of the names, found in one walk over the element's lists: a
+// record's reader asks for nearly all of them, and lists a hundred records long add up.
+template <size_t N>
+class FirstChildren {
+public:
+    FirstChildren(XMLElement const& element, std::array<std::string_view, N> const& names) {
+        for (ElementList const& list : element.children()) {
+            for (size_t i = 0; i < N; ++i) {
+                if (!m_children[i] && list.name() == names[i]) {
+                    m_children[i] = list.front();
+                    break;
+                }
+            }
+        }
+    }
 
-bool hasChild(XMLElement const& element, char const* child) {
-    return element.firstChild(child) != nullptr;
-}
+    bool has(size_t i) const { return m_children[i] != nullptr; }
+    // Null when the child or its text is absent.
+    std::string const* text(size_t i) const {
+        XMLElement const* const child = m_children[i];
+        return child && child->text() ? &*child->text() : nullptr;
+    }
+    std::string textOrEmpty(size_t i) const {
+        std::string const* const found = text(i);
+        return found ? *found : std::string();
+    }
+
+private:
+    std::array<XMLElement const*, N> m_children{};
+};
 
 }  // namespace
 
@@ -68,34 +92,44 @@ std::optional<std::string> userIdFromURI(std::string const& uri) {
 }
 
 UserInfo readUserInfo(XMLElement const& element) {
+    enum { ID, ACTIVITY, APPLICATION, APPLICATION_USER_ID, PLATFORM, PLATFORMS, NAME, COUNT };
+    static constexpr std::array<std::string_view, COUNT> NAMES = {
+        "pylonUserId",      "lastActivity",  "lastApplicationUsed", "lastApplicationUsedUserId",
+        "lastPlatformUsed", "platformsUsed", "displayName"};
+    FirstChildren<COUNT> const children(element, NAMES);
     UserInfo info;
-    info.pylonUserId = textOf(element, "pylonUserId");
-    info.lastActivity = textOf(element, "lastActivity");
-    info.lastApplicationUsed = textOf(element, "lastApplicationUsed");
-    info.lastApplicationUsedUserId = textOf(element, "lastApplicationUsedUserId");
-    info.lastPlatformUsed = textOf(element, "lastPlatformUsed");
-    info.platformsUsed = textOf(element, "platformsUsed");
-    info.displayName = textOf(element, "displayName");
+    info.pylonUserId = children.textOrEmpty(ID);
+    info.lastActivity = children.textOrEmpty(ACTIVITY);
+    info.lastApplicationUsed = children.textOrEmpty(APPLICATION);
+    info.lastApplicationUsedUserId = children.textOrEmpty(APPLICATION_USER_ID);
+    info.lastPlatformUsed = children.textOrEmpty(PLATFORM);
+    info.platformsUsed = children.textOrEmpty(PLATFORMS);
+    info.displayName = children.textOrEmpty(NAME);
     return info;
 }
 
 std::optional<StatInfo> readStatInfo(XMLElement const& element) {
-    for (char const* required :
-         {"game", "userId", "statTypeId", "value", "statURI", "lastUpdatedTime"}) {
-        if (!hasChild(element, required))
+    // The required ones first.
+    enum { GAME, USER_ID, TYPE, VALUE, URI, UPDATED, STRING_VALUE, RANK, DATA, COUNT };
+    static constexpr std::array<std::string_view, COUNT> NAMES = {
+        "game",        "userId", "statTypeId", "value", "statURI", "lastUpdatedTime",
+        "stringValue", "rank",   "binaryData"};
+    FirstChildren<COUNT> const children(element, NAMES);
+    for (size_t required = GAME; required <= UPDATED; ++required) {
+        if (!children.has(required))
             return std::nullopt;
     }
     StatInfo info;
-    info.game = textOf(element, "game");
-    info.userId = textOf(element, "userId");
-    info.statTypeId = textOf(element, "statTypeId");
-    info.value = readInteger(element.childText("value"));
-    info.statURI = textOf(element, "statURI");
-    info.stringValue = textOf(element, "stringValue");
-    if (hasChild(element, "rank"))
-        info.rank = readInteger(element.childText("rank"));
-    info.lastUpdatedTime = textOf(element, "lastUpdatedTime");
-    info.binaryData = textOf(element, "binaryData");
+    info.game = children.textOrEmpty(GAME);
+    info.userId = children.textOrEmpty(USER_ID);
+    info.statTypeId = children.textOrEmpty(TYPE);
+    info.value = readInteger(children.text(VALUE));
+    info.statURI = children.textOrEmpty(URI);
+    info.stringValue = children.textOrEmpty(STRING_VALUE);
+    if (children.has(RANK))
+        info.rank = readInteger(children.text(RANK));
+    info.lastUpdatedTime = children.textOrEmpty(UPDATED);
+    info.binaryData = children.textOrEmpty(DATA);
     // The service may send the Base64 text with its "+" turned into blanks.
     std::replace(info.binaryData.begin(), info.binaryData.end(), ' ', '+');
     return info;

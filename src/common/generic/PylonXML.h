@@ -1,37 +1,85 @@
 // The reply tree of the leaderboard client: libxml2's SAX parser fills it with the reply's
 // elements, grouped by name under their parent, each group in document order, with their
-// attributes and character data. One parser belongs to each request and is reused.
+// attributes and character data. One parser belongs to each request and is reused; it owns
+// every element, list and name of the tree, which stays valid until the next parse or reset.
 // Limits: no document type declarations (refused), no entities beyond XML's own five, no
 // network access; replies above MAX_BYTES are refused unread.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace Pylon {
 
 class XMLElement;
-using ElementList = std::vector<std::unique_ptr<XMLElement>>;
-// Element name → the elements of that name in document order; names in first-seen order.
-using ElementGroups = std::vector<std::pair<std::string, ElementList>>;
+class ElementList;
+
+// An element's lists (or the document's), in the order their names first came.
+class ElementGroups {
+public:
+    class Iterator {
+    public:
+        explicit Iterator(ElementList const* at) : m_at(at) {}
+        ElementList const& operator*() const { return *m_at; }
+        Iterator& operator++();
+        bool operator==(Iterator const& other) const { return m_at == other.m_at; }
+
+    private:
+        ElementList const* m_at;
+    };
+
+    bool empty() const { return !m_first; }
+    Iterator begin() const { return Iterator(m_first); }
+    Iterator end() const { return Iterator(nullptr); }
+    // The list for name, or null.
+    ElementList const* find(std::string_view name) const;
+
+private:
+    friend class XMLParser;
+
+    ElementList* m_first = nullptr;
+    ElementList* m_last = nullptr;
+};
+
+// The children of one name under one element, in document order; iterating gives pointers
+// to the elements.
+class ElementList {
+public:
+    class Iterator;
+
+    std::string const& name() const { return *m_name; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    XMLElement const* front() const { return m_first; }
+    // Walks the list from its start (lists are read front to back); null past the end.
+    XMLElement const* operator[](size_t index) const;
+    Iterator begin() const;
+    Iterator end() const;
+
+private:
+    friend class XMLParser;
+    friend class ElementGroups;
+    friend class ElementGroups::Iterator;
+
+    std::string const* m_name = nullptr;
+    XMLElement* m_first = nullptr;
+    XMLElement* m_last = nullptr;
+    size_t m_size = 0;
+    // The same element's list of the next name.
+    ElementList* m_next = nullptr;
+};
 
 class XMLElement {
 public:
-    explicit XMLElement(std::string name) : m_name(std::move(name)) {}
-
-    void addText(std::string_view text);
-    void addAttributes(std::map<std::string, std::string> attributes);
-    // Appends to the list for name (made on first use); the child's parent becomes this.
-    XMLElement* addChild(std::string const& name, std::unique_ptr<XMLElement> child);
-
-    std::string const& name() const { return m_name; }
-    std::map<std::string, std::string> const& attributes() const { return m_attributes; }
+    std::string const& name() const { return *m_name; }
     ElementGroups const& children() const { return m_children; }
     XMLElement* parent() const { return m_parent; }
     // None when no character data came while this element was current.
@@ -47,12 +95,46 @@ public:
     std::string const* attribute(std::string_view name) const;
 
 private:
-    std::string m_name;
-    std::map<std::string, std::string> m_attributes;
-    ElementGroups m_children;
+    friend class XMLParser;
+    friend class ElementList;
+    friend class ElementList::Iterator;
+
+    std::string const* m_name = nullptr;
     XMLElement* m_parent = nullptr;
+    // The next element of the same name under the same parent.
+    XMLElement* m_nextOfName = nullptr;
+    ElementGroups m_children;
+    // Most elements have none; the error element has a few.
+    std::vector<std::pair<std::string, std::string>> m_attributes;
     std::optional<std::string> m_text;
 };
+
+class ElementList::Iterator {
+public:
+    explicit Iterator(XMLElement const* at) : m_at(at) {}
+    XMLElement const* operator*() const { return m_at; }
+    Iterator& operator++() {
+        m_at = m_at->m_nextOfName;
+        return *this;
+    }
+    bool operator==(Iterator const& other) const { return m_at == other.m_at; }
+
+private:
+    XMLElement const* m_at;
+};
+
+inline ElementGroups::Iterator& ElementGroups::Iterator::operator++() {
+    m_at = m_at->m_next;
+    return *this;
+}
+
+inline ElementList::Iterator ElementList::begin() const {
+    return Iterator(m_first);
+}
+
+inline ElementList::Iterator ElementList::end() const {
+    return Iterator(nullptr);
+}
 
 class XMLParser {
 public:
@@ -76,14 +158,70 @@ public:
     XMLElement const* root(std::string_view name) const;
     XMLElement* currentElement() const { return m_current; }
 
-    // The parse events.
-    void startElement(std::string name, std::map<std::string, std::string> attributes);
+private:
+    friend struct ParseEvents;
+
+    // Elements and lists come from blocks kept for the parser's life, so a reply costs a
+    // handful of allocations rather than several per element.
+    template <typename T>
+    class Pool {
+    public:
+        Pool() = default;
+        Pool(Pool const&) = delete;
+        Pool& operator=(Pool const&) = delete;
+        ~Pool() { clear(); }
+
+        // A new T in the next free place.
+        T* make() {
+            if (m_used == m_blocks.size() * BLOCK)
+                m_blocks.push_back(std::make_unique_for_overwrite<Block>());
+            // Default-initialised: the members say their start values, no zeroing first.
+            T* const made = new (at(m_used)) T;
+            ++m_used;
+            return made;
+        }
+        // Ends every T made; the blocks stay for the next reply.
+        void clear() {
+            for (size_t i = 0; i < m_used; ++i)
+                std::destroy_at(at(i));
+            m_used = 0;
+        }
+
+    private:
+        static constexpr size_t BLOCK = 64;
+        struct Block {
+            alignas(T) std::byte bytes[BLOCK * sizeof(T)];
+        };
+        T* at(size_t index) {
+            return reinterpret_cast<T*>(m_blocks[index / BLOCK]->bytes) + index % BLOCK;
+        }
+
+        std::vector<std::unique_ptr<Block>> m_blocks;
+        size_t m_used = 0;
+    };
+
+    // The kept name for libxml2's local name and prefix.
+    std::string const* nameOf(unsigned char const* localName, unsigned char const* prefix);
+    XMLElement* startElement(std::string const* name);
+    // A repeated name keeps the last value.
+    void addAttribute(XMLElement& element, std::string name, std::string value);
+    void append(ElementGroups& groups, XMLElement* element);
     void characters(std::string_view text);
     void endElement();
     // Stops the parse with that description (a document type declaration, for one).
     void refuse(std::string description);
 
-private:
+    Pool<XMLElement> m_elements;
+    Pool<ElementList> m_lists;
+    // Every element name and a cache of libxml2's pointers to them: it hands the same
+    // pointer for a name throughout a parse, and replies repeat a dozen names.
+    std::unordered_set<std::string> m_names;
+    struct CachedName {
+        unsigned char const* localName = nullptr;
+        unsigned char const* prefix = nullptr;
+        std::string const* name = nullptr;
+    };
+    std::array<CachedName, 64> m_nameCache{};
     ElementGroups m_dict;
     XMLElement* m_current = nullptr;
     std::string m_error;

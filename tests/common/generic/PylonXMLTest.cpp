@@ -88,4 +88,35 @@ TEST(PylonXML, ElementNamesAreKeptAsWritten) {
     EXPECT_EQ(*root->childText("p:sessionKey"), "k");
 }
 
+TEST(PylonXML, ManyNamesKeepTheirOwnListsAcrossReplies) {
+    // More names than the parser keeps at hand, each twice and apart, some with a prefix.
+    auto nameOf = [](int i) { return (i % 2 ? "p:n" : "n") + std::to_string(i); };
+    std::string body = "<r xmlns:p=\"urn:x\">";
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 300; ++i)
+            body +=
+                "<" + nameOf(i) + ">" + std::to_string(round * 1000 + i) + "</" + nameOf(i) + ">";
+    }
+    body += "</r>";
+    XMLParser parser;
+    ASSERT_TRUE(parser.parse(body));
+    XMLElement const* root = parser.root("r");
+    ASSERT_NE(root, nullptr);
+    for (int i = 0; i < 300; ++i) {
+        auto const* list = root->childList(nameOf(i));
+        ASSERT_NE(list, nullptr) << nameOf(i);
+        ASSERT_EQ(list->size(), 2u) << nameOf(i);
+        EXPECT_EQ(*(*list)[0]->text(), std::to_string(i)) << nameOf(i);
+        EXPECT_EQ(*(*list)[1]->text(), std::to_string(1000 + i)) << nameOf(i);
+        EXPECT_EQ((*list)[2], nullptr) << nameOf(i);
+    }
+    // The next reply starts with none of these names.
+    ASSERT_TRUE(parser.parse("<r><n7>x</n7><n8/></r>"));
+    root = parser.root("r");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(*root->childText("n7"), "x");
+    EXPECT_EQ(root->childList("n9"), nullptr);
+    EXPECT_EQ(root->childList("n8")->size(), 1u);
+}
+
 }  // namespace
