@@ -2,6 +2,7 @@
 
 #include "platform/app/RunLoop.h"
 #include "platform/foundation/BundleInfo.h"
+#include "platform/foundation/Digest.h"
 #include "platform/services/DeviceInfo.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreHooks.h"
@@ -149,6 +150,10 @@ bool TimeSinceLastGetDirectionExceeded() {
         return true;
     return mtxController->now() - *gGetDirectionUpdateTime >=
            std::chrono::seconds(kDirectorRefreshSeconds);
+}
+
+std::string ReturnMD5Hash(std::string_view text) {
+    return platform::md5Hex(text);
 }
 
 void MTX_AddModule(MTX_Module* module) {

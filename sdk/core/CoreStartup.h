@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A plug-in server module: builds the description of its requests and takes their replies.
@@ -43,6 +44,8 @@ void CheckMTXUserInfo();
 // "#.#.#": three non-empty parts of decimal digits.
 bool isBundleVersionWellFormed(std::string const& version);
 bool TimeSinceLastGetDirectionExceeded();
+// The MD5 digest of the text's UTF-8 bytes as 32 lower-case hexadecimal digits.
+std::string ReturnMD5Hash(std::string_view text);
 
 void MTX_AddModule(MTX_Module* module);
 int MTX_AddModuleState(int moduleId, int moduleState, platform::Value paramDict, int requestId);

@@ -4,7 +4,7 @@
 #include "generic/PylonHTTPRequest.h"
 #include "generic/PylonReplies.h"
 #include "generic/PylonToken.h"
-#include "util/TextEncoding.h"
+#include "platform/foundation/Digest.h"
 
 namespace Pylon {
 
@@ -39,7 +39,7 @@ void PostStatRequest::run() {
     body.Line("gamedata", gameData);
     body.Line("value", std::to_string(value));
     // The service's checksum: an unkeyed digest of the session key and the value.
-    body.Line("csm", util::md5(key + std::to_string(value)));
+    body.Line("csm", platform::md5Hex(key + std::to_string(value)));
     if (!body.ok()) {
         Fail(body.refusal());
         return;

@@ -2,8 +2,6 @@
 
 #include "platform/foundation/Hex.h"
 
-#include <openssl/evp.h>
-
 #include <array>
 
 namespace util {
@@ -29,7 +27,6 @@ std::array<uint8_t, 256> const& reverseAlphabet() {
 }
 
 constexpr char HEX_UPPER[] = "0123456789ABCDEF";
-constexpr char HEX_LOWER[] = "0123456789abcdef";
 
 void appendUtf8(std::string& out, uint32_t code) {
     if (code < 0x80) {
@@ -150,20 +147,6 @@ std::string stringWithHexBytes(uint8_t const* data, size_t length) {
     for (size_t i = 0; data && i < length; ++i) {
         out += HEX_UPPER[data[i] >> 4];
         out += HEX_UPPER[data[i] & 0xF];
-    }
-    return out;
-}
-
-std::string md5(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1)
-        return {};
-    std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out += HEX_LOWER[digest[i] >> 4];
-        out += HEX_LOWER[digest[i] & 0xF];
     }
     return out;
 }

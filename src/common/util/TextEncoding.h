@@ -1,6 +1,6 @@
 // The leaderboard client's text conversions: ghost recordings travel as Base64, the push
-// device token as hexadecimal, the score checksum as an MD5 digest, and the user-list reply
-// has its numeric character references decoded before it is parsed. Pure functions.
+// device token as hexadecimal, and the user-list reply has its numeric character references
+// decoded before it is parsed. Pure functions.
 #pragma once
 
 #include <cstddef>
@@ -21,9 +21,6 @@ std::optional<std::vector<uint8_t>> dataWithBase64EncodedString(std::string_view
 
 // Two upper-case hexadecimal digits per byte.
 std::string stringWithHexBytes(uint8_t const* data, size_t length);
-
-// The MD5 digest of the text's bytes as 32 lower-case hexadecimal digits.
-std::string md5(std::string_view text);
 
 // Decodes numeric character references ("&#233;", "&#xE9;") into UTF-8 so that names the
 // players chose read whole: a body starting with "x" is hexadecimal, digits alone decimal.

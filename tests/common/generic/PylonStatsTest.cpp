@@ -2,6 +2,7 @@
 #include "generic/PylonRecords.h"
 #include "generic/PylonStatRequests.h"
 #include "generic/PylonToken.h"
+#include "platform/foundation/Digest.h"
 #include "support/PylonPeer.h"
 #include "util/TextEncoding.h"
 
@@ -43,7 +44,7 @@ TEST_F(PylonStats, AnUploadSendsItsDataValueAndChecksumInTheSession) {
     EXPECT_EQ(log[0].header("py_uid"), player);
     std::string const key = token->GetTokenString();
     EXPECT_EQ(log[0].body, "gamedata=" + util::base64Encoding(ghost.data(), ghost.size()) +
-                               "\nvalue=1200\ncsm=" + util::md5(key + "1200") + "\n");
+                               "\nvalue=1200\ncsm=" + platform::md5Hex(key + "1200") + "\n");
     EXPECT_EQ(peer.fake().statValue(player, "highscore_level1"), 1200);
 }
 
@@ -58,9 +59,9 @@ TEST_F(PylonStats, ChecksumsOfZeroAndNegativeValuesAndNoData) {
         ASSERT_EQ(finished(upload), RESULT_DONE) << value << " " << upload->GetErrorType();
         auto const log = fresh.requestsTo("/users/" + id + "/stats");
         ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log[0].body, "gamedata=\nvalue=" + std::to_string(value) + "\ncsm=" +
-                                   util::md5(session->GetTokenString() + std::to_string(value)) +
-                                   "\n");
+        EXPECT_EQ(log[0].body,
+                  "gamedata=\nvalue=" + std::to_string(value) + "\ncsm=" +
+                      platform::md5Hex(session->GetTokenString() + std::to_string(value)) + "\n");
     }
 }
 

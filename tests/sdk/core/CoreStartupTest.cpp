@@ -211,6 +211,12 @@ TEST(CoreStartup, DeviceIdIsTheDevicesUnlessDisabledThenOneKeptInTheRecord) {
     EXPECT_EQ(SBGetHardwareVersion(), GetHardwareVersion());
 }
 
+TEST(CoreStartup, Md5HashIsOfTheUtf8BytesInLowerCaseHex) {
+    EXPECT_EQ(ReturnMD5Hash("abc"), "900150983cd24fb0d6963f7d28e17f72");
+    // "é" as its two UTF-8 bytes C3 A9.
+    EXPECT_EQ(ReturnMD5Hash("\xC3\xA9"), "66ddcd97cfdeabb2f6fb8a999b4bc76f");
+}
+
 TEST(CoreStartup, LanguageDefaultsToEnglish) {
     SdkStartup sdk;
     EXPECT_EQ(GetLanguage(), "en");
