@@ -19,6 +19,23 @@ constexpr int kMaxDepth = 256;
 // Property-list dates count from 1 January 2001.
 constexpr double kReferenceDateOffset = 978307200.0;
 
+// Whether the date node holds a negative count of seconds: a binary list of the node alone is
+// the header, then the date's marker byte and its big-endian double, whose first bit is the
+// sign.
+bool isNegativeDate(plist_t node) {
+    plist_t const copy = plist_copy(node);
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(copy, &bytes, &length);
+    plist_free(copy);
+    constexpr uint32_t kMarker = 8;
+    bool const negative = bytes && length > kMarker + 1 &&
+                          static_cast<uint8_t>(bytes[kMarker]) == 0x33 &&
+                          (static_cast<uint8_t>(bytes[kMarker + 1]) & 0x80) != 0;
+    plist_to_bin_free(bytes);
+    return negative;
+}
+
 struct PlistDeleter {
     void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
 };
@@ -150,7 +167,13 @@ NodeRead fromNode(plist_t node, int depth, std::string_view source) {
             int32_t seconds = 0;
             int32_t micros = 0;
             plist_get_date_val(node, &seconds, &micros);
-            return {Value(Value::Date{kReferenceDateOffset + seconds + micros / 1e6})};
+            // The library truncates the whole seconds toward zero and hands the fraction
+            // without its sign, so a date less than a second before the reference date
+            // takes its sign from the stored value itself.
+            bool const beforeReference =
+                seconds < 0 || (seconds == 0 && micros != 0 && isNegativeDate(node));
+            double const fraction = (beforeReference ? -micros : micros) / 1e6;
+            return {Value(Value::Date{kReferenceDateOffset + seconds + fraction})};
         }
         case PLIST_UID: {
             uint64_t uid = 0;

@@ -87,6 +87,21 @@ TEST(PropertyList, XmlAndBinaryRoundTripEveryType) {
     }
 }
 
+TEST(PropertyList, BinaryDatesKeepTheirFractionOnEitherSideOfTheReferenceDate) {
+    double const reference = 978307200.0;
+    for (double offset : {-86400.25, -1.5, -0.5, 0.0, 0.5, 1.5, 86400.25}) {
+        Value root = Value::dictionary();
+        root.set("when", Value(Value::Date{reference + offset}));
+        std::optional<std::string> const bytes =
+            platform::serializePropertyList(root, PropertyListFormat::Binary);
+        ASSERT_TRUE(bytes.has_value());
+        std::optional<Value> const back = platform::parsePropertyList(*bytes);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_NEAR(back->find("when")->asDate()->secondsSinceEpoch, reference + offset, 1e-5)
+            << offset;
+    }
+}
+
 TEST(PropertyList, GarbageAndEmptyInputReadAsNothing) {
     EXPECT_FALSE(platform::parsePropertyList("").has_value());
     EXPECT_FALSE(platform::parsePropertyList("not a property list").has_value());
