@@ -279,8 +279,12 @@ void ScriptPlayer::play(ScriptEvent const& event) {
                 driver->enterBackground();
             break;
         case Kind::EnterForeground:
-            if (driver)
+            // A user cannot bring an application back without it becoming active right
+            // after, so neither can the script (a run would otherwise wait forever).
+            if (driver) {
                 driver->enterForeground();
+                driver->becomeActive();
+            }
             break;
         case Kind::MemoryWarning:
             if (driver)

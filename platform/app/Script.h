@@ -7,6 +7,7 @@
 //  f120 touch down 512 384              the same, timed by frame
 //   600 tilt 0 0.5 -0.87                accelerometer sample x y z
 //   900 resign | active | background | foreground | memory | terminate
+//                                       ("foreground" becomes active too, as on the device)
 //   950 url https://example.com/page
 //   990 push aps.alert=Hello challengeId=42    (a dotted key nests one level)
 //  1200 type Zoë Ångström               text for the field being edited (UTF-8)

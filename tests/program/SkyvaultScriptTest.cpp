@@ -70,8 +70,7 @@ TEST(SkyvaultScript, TheReadmesRunTapsItsWayFromTheTitleToTheTutorial) {
 // foreground, and the game leaves cleanly after going away and back.
 TEST(SkyvaultScript, TheSdkStartsOnTheWayBackFromTheBackgroundAndTheGameExitsCleanly) {
     testsupport::TempDir dir;
-    std::string const script =
-        dir.write("lifecycle.txt", "f20 background\nf20 foreground\nf20 active\n");
+    std::string const script = dir.write("lifecycle.txt", "f20 background\nf20 foreground\n");
     programtest::GameRun const run =
         programtest::runGame(dir, "OpenGLES2", 60, {"--script", script, "--reachability", "N"});
     ASSERT_EQ(run.status, 0) << run.errors;

@@ -119,6 +119,8 @@ TEST_F(AppDriverTest, ScriptPlaysEventsAtTheirTimes) {
         "100 return\n"
         "250 resign   # comment after an event\n"
         "300 push aps.alert=Hi challengeId=42\n"
+        "350 background\n"
+        "360 foreground\n"
         "400 terminate\n",
         error);
     ASSERT_TRUE(events.has_value()) << error;
@@ -142,7 +144,8 @@ TEST_F(AppDriverTest, ScriptPlaysEventsAtTheirTimes) {
                                                "keys "}));
     clock.advanceMs(300);
     loop.runPending();
-    EXPECT_EQ(delegate.calls, (Calls{"resign", "push 42", "background", "terminate"}));
+    EXPECT_EQ(delegate.calls, (Calls{"resign", "push 42", "background", "foreground", "active",
+                                     "resign", "background", "terminate"}));
 }
 
 TEST(Script, RejectsMalformedLinesWithTheirNumber) {
