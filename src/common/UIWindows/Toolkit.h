@@ -4,6 +4,7 @@
 // (null while no store exists or it was given no such part).
 #pragma once
 
+#include "generic/Anchors.h"
 #include "platform/gl/Screen.h"
 #include "text/StringConstants.h"
 
@@ -26,17 +27,6 @@ class WindowStore;
 // Widgets are laid out in fixed pixels of the landscape screen.
 constexpr int SCREEN_WIDTH = platform::LANDSCAPE_WIDTH;
 constexpr int SCREEN_HEIGHT = platform::LANDSCAPE_HEIGHT;
-
-// Anchor bits of the string renderers, word wrapper and quad positions.
-constexpr int ANCHOR_LEFT = 1;
-constexpr int ANCHOR_HCENTER = 2;
-constexpr int ANCHOR_RIGHT = 4;
-constexpr int ANCHOR_TOP = 8;
-constexpr int ANCHOR_VCENTER = 16;
-constexpr int ANCHOR_BOTTOM = 32;
-constexpr int ANCHOR_BASELINE = 64;
-constexpr int ANCHOR_LEFT_TOP = ANCHOR_LEFT | ANCHOR_TOP;
-constexpr int ANCHOR_CENTRE = ANCHOR_HCENTER | ANCHOR_VCENTER;
 
 // The camera scope a widget draws its own quads with, inside its own draw.
 constexpr int WIDGET_SCOPE = 2;

@@ -332,7 +332,7 @@ void AppEngine::update(int dt) {
     if (!scene)
         return;
     m_quadManager.updateAnim(FADE_ANIM, dt);
-    m_quadManager.updateAnim(10, dt);
+    m_quadManager.updateAnim(PAUSE_ANIM, dt);
     processPointerEvents();
     scene->update(dt);
 }

@@ -129,6 +129,8 @@ public:
     static constexpr int FADE_ANIM = 11;
     static constexpr int FADE_MESH = 87;
     static constexpr int FADE_CLEAR_KEY = 1;
+    // The pause overlay's quad animation, which runs while the game scene is paused.
+    static constexpr int PAUSE_ANIM = 10;
     static constexpr int QUADS_RESOURCE = 220;
     static constexpr int SPLASH_QUAD_GROUP = 1;
     // Sound events the start-up loads: the menu's music and its two first effects.

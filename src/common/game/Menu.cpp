@@ -3,6 +3,7 @@
 #include "game/AppEngine.h"
 #include "game/SceneMenu.h"
 #include "game/ui/GameScreen.h"
+#include "generic/Anchors.h"
 #include "microedition/Runtime.h"
 #include "microedition/iphone/RuntimeIPhone.h"
 #include "microedition/m3g/Graphics3D.h"
@@ -22,8 +23,6 @@ constexpr int BAR_HALF = 47;
 constexpr int BAR_HEIGHT = 95;
 constexpr int MORE_GAMES_SCOPE = 512;
 constexpr int BANNER_CAPTION_FONT = 8;
-constexpr int ANCHOR_CENTRE = 18;
-constexpr int ANCHOR_TOP_LEFT = 9;
 // The banner slides toward its target this fast, in pixels per ms.
 constexpr float BANNER_SPEED = 0.22f;
 constexpr float BANNER_OPEN_TARGET = -163;
@@ -302,7 +301,7 @@ void MenuMain::render(midp::Graphics* g) {
     if (m_bannerImage) {
         g->setClip(mx - mw / 2, my, mw, height);
         g->drawImage(m_bannerImage, mx - mw / 2, my + BANNER_TOP + static_cast<int>(m_bannerOffset),
-                     ANCHOR_TOP_LEFT);
+                     ANCHOR_LEFT_TOP);
         g->setClip(0, 0, width, height);
     } else {
         m_bannerImage = qk::QKTallyManager::getInstance()->getBannerImage();
@@ -429,8 +428,8 @@ void MenuPause::render2D(midp::Graphics* g, int width, int height) {
     TextManager* text = engine->getTextManager();
     if (m_title0)
         text->drawString(g, m_title0, PAUSE_TITLE_FONT, PAUSE_TITLE_X, PAUSE_TITLE_Y,
-                         ANCHOR_TOP_LEFT);
+                         ANCHOR_LEFT_TOP);
     if (m_title1)
         text->drawString(g, m_title1, PAUSE_SUBTITLE_FONT, PAUSE_TITLE_X,
-                         PAUSE_TITLE_Y + text->getLineHeight(PAUSE_SPACING_FONT), ANCHOR_TOP_LEFT);
+                         PAUSE_TITLE_Y + text->getLineHeight(PAUSE_SPACING_FONT), ANCHOR_LEFT_TOP);
 }

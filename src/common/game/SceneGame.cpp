@@ -39,6 +39,10 @@
 
 namespace {
 
+// The one intro camera animation that is authored from the runners' other side: in a race it
+// turns with the player's facing the other way.
+constexpr int MIRRORED_INTRO_CAMERA_ANIM = 146;
+
 // The game scene's quads, the two-player pieces and the pieces of races.
 constexpr int GAME_QUADS = 3;
 constexpr int MULTIPLAYER_QUADS = 5;
@@ -736,7 +740,7 @@ void SceneGame::startIntroCam() {
         int direction = 1;
         if (multiplayer && screen->getPlayerObject()) {
             direction = screen->getPlayerObject()->getFacingDir();
-            if (anim == 146)
+            if (anim == MIRRORED_INTRO_CAMERA_ANIM)
                 direction = -direction;
         }
         screen->getGameCamera()->startCameraAnimation(anim, true, direction);

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int PAUSE_ANIM = 10;
 constexpr int FINISHED_STORY_SCREEN = 14;
 constexpr int FINISHED_STORY_MS = 3000;
 constexpr int PROMPT_FONT = 7;
@@ -206,7 +205,7 @@ void SceneGame::initMenuPaused() {
             m_screens[i]->menuPause();
     }
     if (m_previousState == STATE_PLAYING)
-        quads->playAnim(PAUSE_ANIM, 2);
+        quads->playAnim(AppEngine::PAUSE_ANIM, 2);
 }
 
 void SceneGame::resumeMenuPaused() {

@@ -1,6 +1,7 @@
 // The end of a level: results, ghost and progress saved, the level-complete screen, the
 // end-of-level choices, and the uploads of a speed-run time or a challenge to the leaderboard
 // service, walked through in the upload wait one poll a frame.
+#include "UIWindows/ChallengeWindows.h"
 #include "UIWindows/PleaseWaitWindow.h"
 #include "UIWindows/WindowStore.h"
 #include "game/AchievementData.h"
@@ -134,7 +135,7 @@ void SceneGame::updateUploadOffer() {
     if (!windowResult(result))
         return;
     windows->clearWindowResult();
-    if (result == 2) {
+    if (result == UI::UploadConfirmationWindow::NO_RESULT) {
         m_engine->startFadeOut(true, FADE_WHITE);
         return;
     }
@@ -147,9 +148,9 @@ void SceneGame::updateDisplayName() {
     if (!windowResult(result))
         return;
     m_engine->getWindowStore()->clearWindowResult();
-    if (result == 2) {
+    if (result == UI::DisplayNameEntry::BACK_RESULT) {
         stateTransition(STATE_UPLOAD_OFFER);
-    } else if (result == 1) {
+    } else if (result == UI::DisplayNameEntry::OK_RESULT) {
         m_pylon.registerPlayer(m_displayName);
         m_waitStep = WAIT_REGISTRATION;
         stateTransition(STATE_UPLOAD_WAIT);
@@ -161,9 +162,9 @@ void SceneGame::updateChallengeUser() {
     if (!windowResult(result))
         return;
     m_engine->getWindowStore()->clearWindowResult();
-    if (result == 2)
+    if (result == UI::ChallengeUserWindow::BACK_RESULT)
         stateTransition(STATE_LEVEL_COMPLETE);
-    else if (result == 1)
+    else if (result == UI::ChallengeUserWindow::PICKED_RESULT)
         stateTransition(STATE_CHALLENGE_COMMENT);
 }
 
@@ -172,9 +173,9 @@ void SceneGame::updateChallengeComment() {
     if (!windowResult(result))
         return;
     m_engine->getWindowStore()->clearWindowResult();
-    if (result == 2) {
+    if (result == UI::ChallengeCommentEntry::BACK_RESULT) {
         stateTransition(STATE_CHALLENGE_USER);
-    } else if (result == 1) {
+    } else if (result == UI::ChallengeCommentEntry::OK_RESULT) {
         m_waitStep = WAIT_CHALLENGE_POST;
         stateTransition(STATE_UPLOAD_WAIT);
     }

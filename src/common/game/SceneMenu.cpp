@@ -12,6 +12,7 @@
 #include "game/PylonChecks.h"
 #include "game/world/GameCamera.h"
 #include "game/world/GameCommon.h"
+#include "generic/Anchors.h"
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
 #include "generic/FBConnection.h"
@@ -75,11 +76,6 @@ constexpr int INTRO_SCOPE = 128;
 constexpr float TICKER_SPEED = 0.05f;
 constexpr float JERK_SPEED = 0.002f;
 // Anchors as the drawing calls give them (bit 2 centre, 4 right, 16 middle, 32 bottom).
-constexpr int ANCHOR_TOP_LEFT = 9;
-constexpr int ANCHOR_INTRO = 65;
-constexpr int ANCHOR_CAPTION = 66;  // centred, on the baseline
-constexpr int ANCHOR_TOP_CENTRE = 66;
-constexpr int ANCHOR_TOP_RIGHT = 12;
 
 // The window each window-driven state opens on entry (-1: none).
 constexpr int windowTypeOf(int state) {
@@ -1047,12 +1043,12 @@ void SceneMenu::renderGameIntro(midp::Graphics* g) {
     QuadManager* quads = engine.getQuadManager();
     TextManager* text = engine.getTextManager();
     quads->render(g);
-    m_introText.draw(g, 40, 80, ANCHOR_INTRO);
+    m_introText.draw(g, 40, 80, ANCHOR_BASELINE_LEFT);
     // The captions stand in the middle of the screen: left-aligned at 280 and 310 they sat about
     // x = 400, off the centre of the landscape screen.
     int const middle = engine.getWidth() / 2;
-    text->drawString(g, S::INTRO_CAPTION_1, INTRO_FONT, middle, 360, ANCHOR_CAPTION);
-    text->drawString(g, S::INTRO_CAPTION_2, INTRO_FONT, middle, 400, ANCHOR_CAPTION);
+    text->drawString(g, S::INTRO_CAPTION_1, INTRO_FONT, middle, 360, ANCHOR_BASELINE_CENTRE);
+    text->drawString(g, S::INTRO_CAPTION_2, INTRO_FONT, middle, 400, ANCHOR_BASELINE_CENTRE);
     quads->render(g, INTRO_SCOPE);
     if (quads->getAnimCurrentFrameIndex(0) != INTRO_LAST_KEY && !quads->isAnimating(0)) {
         text->drawString(g, S::PROMPT_TAP_TO_CONTINUE, INTRO_PROMPT_FONT, engine.getWidth() - 50,
@@ -1132,9 +1128,9 @@ void SceneMenu::renderMainMenu(midp::Graphics* g) {
     midp::ReferenceCountedPointer<midp::String> const next(
         sdk->getTickerString((m_tickerIndex + 1) % count));
     if (current)
-        text->drawString(g, current, TICKER_FONT, static_cast<int>(m_tickerX), 2, ANCHOR_TOP_LEFT);
+        text->drawString(g, current, TICKER_FONT, static_cast<int>(m_tickerX), 2, ANCHOR_LEFT_TOP);
     if (next)
-        text->drawString(g, next, TICKER_FONT, static_cast<int>(m_nextTickerX), 2, ANCHOR_TOP_LEFT);
+        text->drawString(g, next, TICKER_FONT, static_cast<int>(m_nextTickerX), 2, ANCHOR_LEFT_TOP);
 }
 
 void SceneMenu::startTickers() {
@@ -1522,7 +1518,8 @@ void SceneMenu::render(midp::Graphics* g) {
             quads->render(g);
             if (m_titleTapEnabled) {
                 engine.getTextManager()->drawString(g, S::PROMPT_TAP_TO_CONTINUE, TITLE_FONT,
-                                                    width / 2, height - 175, ANCHOR_TOP_CENTRE);
+                                                    width / 2, height - 175,
+                                                    ANCHOR_BASELINE_CENTRE);
             }
             break;
         case MAIN_MENU:

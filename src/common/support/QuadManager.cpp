@@ -1,5 +1,6 @@
 #include "support/QuadManager.h"
 
+#include "generic/Anchors.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
 #include "microedition/DataInputStream.h"
@@ -239,13 +240,13 @@ bool QuadManager::readQuadData(midp::DataInputStream& in, int W, int H) {
         mesh.rotation = static_cast<int32_t>(static_cast<uint32_t>(rotation) << 16);
         mesh.x = static_cast<float>(x);
         mesh.y = static_cast<float>(y);
-        if (anchor & quads::ANCHOR_HCENTER)
+        if (anchor & ANCHOR_HCENTER)
             mesh.x += static_cast<float>(W / 2);
-        else if (anchor & quads::ANCHOR_RIGHT)
+        else if (anchor & ANCHOR_RIGHT)
             mesh.x += static_cast<float>(W);
-        if (anchor & quads::ANCHOR_VCENTER)
+        if (anchor & ANCHOR_VCENTER)
             mesh.y += static_cast<float>(H / 2);
-        else if (anchor & quads::ANCHOR_BOTTOM)
+        else if (anchor & ANCHOR_BOTTOM)
             mesh.y += static_cast<float>(H);
         // An odd size puts the centre on a half pixel, so the edges fall on whole ones.
         if (width % 2 != 0)
@@ -619,13 +620,13 @@ void QuadManager::setMeshPosition(int quad, float x, float y, int anchor) {
         return;
     mesh->x = x;
     mesh->y = y;
-    if (anchor & quads::ANCHOR_LEFT)
+    if (anchor & ANCHOR_LEFT)
         mesh->x += static_cast<float>(mesh->width >> 17);
-    else if (anchor & quads::ANCHOR_RIGHT)
+    else if (anchor & ANCHOR_RIGHT)
         mesh->x -= static_cast<float>(mesh->width >> 17);
-    if (anchor & quads::ANCHOR_TOP)
+    if (anchor & ANCHOR_TOP)
         mesh->y += static_cast<float>(mesh->height >> 17);
-    else if (anchor & quads::ANCHOR_BOTTOM)
+    else if (anchor & ANCHOR_BOTTOM)
         mesh->y -= static_cast<float>(mesh->height >> 17);
     updateMesh(mesh);
 }

@@ -29,12 +29,4 @@ inline constexpr int FILTER_COUNT = 1;
 // Attribute kinds of the file's animations (the quad field each writes).
 inline constexpr int ATTRIBUTE_KIND_COUNT = 6;
 
-// Anchor bits of quad positions (the engine's drawing anchors).
-inline constexpr int ANCHOR_LEFT = 1;
-inline constexpr int ANCHOR_HCENTER = 2;
-inline constexpr int ANCHOR_RIGHT = 4;
-inline constexpr int ANCHOR_TOP = 8;
-inline constexpr int ANCHOR_VCENTER = 0x10;
-inline constexpr int ANCHOR_BOTTOM = 0x20;
-
 }  // namespace quads

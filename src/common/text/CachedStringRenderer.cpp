@@ -1,16 +1,13 @@
 #include "text/CachedStringRenderer.h"
 
+#include "generic/Anchors.h"
 #include "support/DrawnLayout.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 
-namespace {
-
-constexpr int ANCHOR_LEFT_TOP = 9;
-
-}  // namespace
+namespace {}  // namespace
 
 bool StringRecord::equals(midp::String* text) const {
     midp::ReferenceCountedHardReference hold(text);

@@ -6,6 +6,7 @@
 
 #include "content/demo/DemoQuadKeys.h"
 #include "content/demo/InterfaceColours.h"
+#include "generic/Anchors.h"
 #include "generic/ResourceNames.h"
 #include "support/QuadTables.h"
 
@@ -135,8 +136,7 @@ public:
     }
     // The whole layout, centred.
     q::Quad& screen(int id, int group, uint32_t colour, int16_t scope) {
-        return flat(id, group, 0, 0, -1, -1, colour, scope,
-                    ::quads::ANCHOR_HCENTER | ::quads::ANCHOR_VCENTER);
+        return flat(id, group, 0, 0, -1, -1, colour, scope, ANCHOR_CENTRE);
     }
 
     q::Animation& animation(int index) {
@@ -306,8 +306,7 @@ void buildMenu(Builder& b) {
     // The more-games button above the banner, top right.
     b.textured(94, 2, 890, 40, 200, 50, TEX_MORE_GAMES, SCOPE_MORE_GAMES).visible = false;
     // The ticker bar across the top.
-    b.textured(88, 48, 0, 20, -1, 40, TEX_TICKER, SCOPE_UI, ::quads::ANCHOR_HCENTER).visible =
-        false;
+    b.textured(88, 48, 0, 20, -1, 40, TEX_TICKER, SCOPE_UI, ANCHOR_HCENTER).visible = false;
     // Unlockable pictures (hidden until one is shown) and the locked placeholder.
     for (int k = 0; k < 20; ++k) {
         bool const portrait = portraitUnlockable(k);
@@ -404,7 +403,7 @@ void buildGame(Builder& b) {
     // Heads-up display: the pause button, the story bag counter, the race plate with the
     // star meter (animation 1: key s lights s stars).
     b.textured(95, 43, 44, 44, 56, 56, TEX_PAUSE, SCOPE_HUD).layer = 1;
-    b.textured(70, 44, -66, 50, 64, 64, TEX_BAG, SCOPE_HUD, ::quads::ANCHOR_RIGHT).visible = false;
+    b.textured(70, 44, -66, 50, 64, 64, TEX_BAG, SCOPE_HUD, ANCHOR_RIGHT).visible = false;
     // The race texts start 10 pixels right of mesh 77, at y 10 and 40: the plate lies under them.
     q::Quad& plate = b.flat(75, 46, 280, 45, 260, 80, 0x000000, SCOPE_HUD);
     plate.alpha = fixed(0.45);

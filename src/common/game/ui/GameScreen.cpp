@@ -9,6 +9,7 @@
 #include "game/world/GameCamera.h"
 #include "game/world/GameCommon.h"
 #include "game/world/SyloMap.h"
+#include "generic/Anchors.h"
 #include "generic/SoundManager.h"
 #include "microedition/iphone/GraphicsIPhoneGLES.h"
 #include "microedition/m3g/Camera.h"
@@ -32,11 +33,6 @@ namespace {
 constexpr int W = GameScreen::DISPLAY_WIDTH;
 constexpr int H = GameScreen::DISPLAY_HEIGHT;
 constexpr int L = GameScreen::HALF_WIDTH;
-
-constexpr int ANCHOR_LEFT_TOP = 9;
-constexpr int ANCHOR_TOP_CENTRE = 10;
-constexpr int ANCHOR_CENTRE = 18;
-constexpr int ANCHOR_BASELINE_CENTRE = 66;
 
 // The pain sounds' pool and the sets of the two runners.
 constexpr int PAIN_POOL = 1;

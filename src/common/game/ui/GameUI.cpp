@@ -10,6 +10,7 @@
 #include "game/ui/GameScreen.h"
 #include "game/ui/HudText.h"
 #include "game/world/SyloMap.h"
+#include "generic/Anchors.h"
 #include "generic/SoundManager.h"
 #include "microedition/Graphics.h"
 #include "microedition/Runtime.h"
@@ -23,9 +24,6 @@
 namespace GameUI {
 
 namespace {
-
-constexpr int ANCHOR_LEFT_TOP = 9;
-constexpr int ANCHOR_CENTRE = 18;
 
 QuadManager* quadManager() {
     return UI::engineQuadManager();
