@@ -5,6 +5,7 @@
 // draws the texts and waits for GL to finish.
 #include "GlBench.h"
 #include "game/AppEngine.h"
+#include "generic/FontIds.h"
 #include "text/LocaleManager.h"
 #include "text/TextManager.h"
 
@@ -15,9 +16,6 @@
 namespace {
 
 // The demo font table's window title, option label and window text fonts.
-constexpr int TITLE_FONT = 16;
-constexpr int LABEL_FONT = 14;
-constexpr int BODY_FONT = 2;
 
 // What one screen shows: 8 titles, 16 labels and 16 lines of text.
 struct Line {
@@ -51,11 +49,12 @@ std::vector<Line> menuScreen() {
                           StringConstants::OPTION_TUTORIAL_BOXES};
     std::vector<Line> lines;
     for (int i = 0; i < 8; ++i)
-        lines.push_back({titles[i], TITLE_FONT, 256 + (i % 2) * 512, 40 + (i / 2) * 180, 2 | 8});
+        lines.push_back({titles[i], fonts::TITLE, 256 + (i % 2) * 512, 40 + (i / 2) * 180, 2 | 8});
     for (int i = 0; i < 16; ++i)
-        lines.push_back({labels[i], LABEL_FONT, 40 + (i % 2) * 512, 100 + (i / 2) * 80, 1 | 8});
+        lines.push_back(
+            {labels[i], fonts::PANEL_BOLD, 40 + (i % 2) * 512, 100 + (i / 2) * 80, 1 | 8});
     for (int i = 0; i < 16; ++i) {
-        lines.push_back({StringConstants::LEVEL_OBJECTIVE_01 + i % 12, BODY_FONT,
+        lines.push_back({StringConstants::LEVEL_OBJECTIVE_01 + i % 12, fonts::BODY,
                          40 + (i % 2) * 512, 130 + (i / 2) * 80, 1 | 8});
     }
     return lines;
@@ -74,7 +73,7 @@ struct Screen {
         LocaleManager::reload();
         engine = std::make_unique<AppEngine>();
         engine->getTextManager()->init();
-        return engine->getTextManager()->getFontCount() > TITLE_FONT;
+        return engine->getTextManager()->getFontCount() > fonts::TITLE;
     }
 
     TextManager& text() { return *engine->getTextManager(); }

@@ -2,6 +2,7 @@
 
 #include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
+#include "generic/FontIds.h"
 #include "qk_sdk/TallyManager.h"
 #include "text/TextManager.h"
 
@@ -17,8 +18,6 @@ constexpr int ARROW_INSET = 36;
 constexpr int CAROUSEL_WIDTH = 530;
 constexpr int CAROUSEL_HEIGHT = 80;
 constexpr int CAROUSEL_RAISE = 28;
-constexpr int ITEM_FONT = 4;
-constexpr int SHARE_FONT = 2;
 constexpr int SHARE_GAP = 10;
 constexpr int SHARE_BOX_UP = 56;
 
@@ -26,7 +25,6 @@ constexpr int TEXT_WINDOW_X = 110;
 constexpr int TEXT_WINDOW_HEIGHT = 470;
 // Room for the 16-pixel scroll bar and the 5-pixel content margin.
 constexpr int TEXT_SIDE_ROOM = 21;
-constexpr int TEXT_FONT = 2;
 constexpr int TEXT_INSET = 5;
 
 MenuSceneLink* sceneMenu() {
@@ -38,12 +36,12 @@ MenuSceneLink* sceneMenu() {
 
 AboutMenuItem::AboutMenuItem(int stringId) : m_stringId(stringId) {
     TextManager* text = textManager();
-    setDimensions(WIDTH, text ? text->getLineHeight(ITEM_FONT) : 0);
+    setDimensions(WIDTH, text ? text->getLineHeight(fonts::LIST_ITEM) : 0);
 }
 
 void AboutMenuItem::render(midp::Graphics* g, int top, int left) {
     if (TextManager* text = textManager())
-        text->drawString(g, m_stringId, ITEM_FONT, left + m_x + m_width / 2,
+        text->drawString(g, m_stringId, fonts::LIST_ITEM, left + m_x + m_width / 2,
                          top + m_y + m_height / 2, ANCHOR_CENTRE);
 }
 
@@ -96,7 +94,7 @@ AboutMenu::AboutMenu() : TitledWindow(StringConstants::MENU_ABOUT, StringConstan
     // The text and the box, 10 pixels apart, centred together.
     TextManager* text = textManager();
     int const textWidth =
-        text ? text->getStringWidth(StringConstants::OPTION_SHARE_DATA, SHARE_FONT) : 0;
+        text ? text->getStringWidth(StringConstants::OPTION_SHARE_DATA, fonts::BODY) : 0;
     int const boxWidth = m_shareDataBox.getWidth();
     m_shareDataBox.setPosition((textWidth + boxWidth + SCREEN_WIDTH + SHARE_GAP) / 2 - boxWidth,
                                PANEL_Y + PANEL_HEIGHT - SHARE_BOX_UP);
@@ -118,7 +116,7 @@ void AboutMenu::render(midp::Graphics* g, int top, int left) {
     m_aboutPanel.render(g, 0, 0);
     if (TextManager* text = textManager()) {
         text->drawString(
-            g, StringConstants::OPTION_SHARE_DATA, SHARE_FONT, m_shareDataBox.getX() - SHARE_GAP,
+            g, StringConstants::OPTION_SHARE_DATA, fonts::BODY, m_shareDataBox.getX() - SHARE_GAP,
             m_shareDataBox.getY() + m_shareDataBox.getHeight() / 2, ANCHOR_RIGHT | ANCHOR_VCENTER);
     }
     m_shareDataBox.render(g, 0, 0);
@@ -172,7 +170,7 @@ bool AboutMenu::pointerReleased(int x, int y, int pointerId) {
 WrappedTextElement::WrappedTextElement(Window const& textWindow, midp::String* text) {
     int const width = textWindow.getClientWidth() - TEXT_SIDE_ROOM;
     if (text)
-        m_text.wrapString(text, TEXT_FONT, width - 2 * TEXT_INSET);
+        m_text.wrapString(text, fonts::BODY, width - 2 * TEXT_INSET);
     setDimensions(width, m_text.getWrappedTextHeight());
 }
 

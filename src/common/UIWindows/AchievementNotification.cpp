@@ -3,6 +3,7 @@
 #include "UIWindows/Toolkit.h"
 #include "UIWindows/WidgetQuads.h"
 #include "game/Achievement.h"
+#include "generic/FontIds.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
 
@@ -11,8 +12,6 @@
 namespace UI {
 
 namespace {
-constexpr int NAME_FONT = 20;
-constexpr int DESCRIPTION_FONT = 21;
 // Room for the badge and the plate's edges beside the texts.
 constexpr int TEXT_PADDING = 85;
 // The badge column: the texts centre in what is right of it.
@@ -59,9 +58,11 @@ void AchievementNotification::update(int ms) {
             m_name = bufferText(achievement->getNameStringBuffer());
             m_description = bufferText(achievement->getDescriptionStringBuffer());
             TextManager* text = textManager();
-            int const nameWidth = text ? text->getStringWidth(m_name.get(), NAME_FONT) : 0;
+            int const nameWidth =
+                text ? text->getStringWidth(m_name.get(), fonts::ACHIEVEMENT_NAME) : 0;
             int const descriptionWidth =
-                text ? text->getStringWidth(m_description.get(), DESCRIPTION_FONT) : 0;
+                text ? text->getStringWidth(m_description.get(), fonts::ACHIEVEMENT_DESCRIPTION)
+                     : 0;
             m_width = std::max(nameWidth, descriptionWidth) + TEXT_PADDING;
             m_glowAlpha = 0;
             m_timer = 0;
@@ -127,9 +128,9 @@ void AchievementNotification::render(midp::Graphics* g, int top, int left) {
     if (!text)
         return;
     int const centre = (m_width - BADGE_COLUMN) / 2 + BADGE_COLUMN;
-    text->drawString(g, m_name.get(), NAME_FONT, left + m_x + centre, top + m_y + 2,
+    text->drawString(g, m_name.get(), fonts::ACHIEVEMENT_NAME, left + m_x + centre, top + m_y + 2,
                      ANCHOR_HCENTER | ANCHOR_TOP);
-    text->drawString(g, m_description.get(), DESCRIPTION_FONT, left + m_x + centre,
+    text->drawString(g, m_description.get(), fonts::ACHIEVEMENT_DESCRIPTION, left + m_x + centre,
                      top + m_y + m_height - 4, ANCHOR_HCENTER | ANCHOR_BOTTOM);
 }
 

@@ -4,6 +4,7 @@
 #include "UIWindows/WidgetQuads.h"
 #include "game/Achievement.h"
 #include "game/AchievementData.h"
+#include "generic/FontIds.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
 
@@ -16,15 +17,12 @@ constexpr int PANEL_HEIGHT = 480;
 constexpr int LIST_X = 96;
 constexpr int LIST_DOWN = 50;
 constexpr int LIST_HEIGHT = 398;
-constexpr int HEADING_FONT = 19;
 constexpr int HEADING_DOWN = 20;
 constexpr int NAME_HEADING_X = 336;
 constexpr int STATUS_HEADING_X = 880;
 
 constexpr int ITEM_X = 2;
 constexpr int ITEM_GAP = 16;
-constexpr int NAME_FONT = 20;
-constexpr int DESCRIPTION_FONT = 21;
 constexpr int DESCRIPTION_WIDTH = 646;
 constexpr int ITEM_PADDING = 6;
 constexpr int TEXT_INSET = 11;
@@ -74,11 +72,12 @@ AchievementItem::AchievementItem(AchievementsList* list, int index) : m_index(in
         midp::ReferenceCountedPointer<midp::String> description(
             textOf(achievement->getDescriptionStringBuffer()));
         if (description)
-            m_description.wrapString(description.get(), DESCRIPTION_FONT, DESCRIPTION_WIDTH);
+            m_description.wrapString(description.get(), fonts::ACHIEVEMENT_DESCRIPTION,
+                                     DESCRIPTION_WIDTH);
     }
     TextManager* text = textManager();
-    int const nameHeight = text ? text->getLineHeight(NAME_FONT) : 0;
-    int const lineHeight = text ? text->getLineHeight(DESCRIPTION_FONT) : 0;
+    int const nameHeight = text ? text->getLineHeight(fonts::ACHIEVEMENT_NAME) : 0;
+    int const lineHeight = text ? text->getLineHeight(fonts::ACHIEVEMENT_DESCRIPTION) : 0;
     setDimensions(WIDTH, nameHeight + m_description.getLineCount() * lineHeight + ITEM_PADDING);
 }
 
@@ -97,9 +96,9 @@ void AchievementItem::render(midp::Graphics* g, int top, int left) {
     g->fillRect(x, y, FILL_WIDTH, m_height);
     TextManager* text = textManager();
     if (text && m_name)
-        text->drawString(g, m_name.get(), NAME_FONT, x + TEXT_INSET, y + ITEM_PADDING,
+        text->drawString(g, m_name.get(), fonts::ACHIEVEMENT_NAME, x + TEXT_INSET, y + ITEM_PADDING,
                          ANCHOR_LEFT_TOP);
-    int const nameHeight = text ? text->getLineHeight(NAME_FONT) : 0;
+    int const nameHeight = text ? text->getLineHeight(fonts::ACHIEVEMENT_NAME) : 0;
     m_description.draw(g, x + TEXT_INSET, y + nameHeight + ITEM_PADDING, ANCHOR_LEFT_TOP);
     AchievementData* data = achievementData();
     Achievement* achievement = data ? data->getAchievement(m_index) : nullptr;
@@ -132,9 +131,9 @@ void AchievementWindow::render(midp::Graphics* g, int top, int left) {
     TitledWindow::render(g, top, left);
     if (TextManager* text = textManager()) {
         int const y = m_panel.getY() + HEADING_DOWN;
-        text->drawString(g, StringConstants::ACHIEVEMENTS_COLUMN_NAME, HEADING_FONT, NAME_HEADING_X,
-                         y, ANCHOR_LEFT_TOP);
-        text->drawString(g, StringConstants::ACHIEVEMENTS_COLUMN_STATUS, HEADING_FONT,
+        text->drawString(g, StringConstants::ACHIEVEMENTS_COLUMN_NAME, fonts::LIST_HEADING,
+                         NAME_HEADING_X, y, ANCHOR_LEFT_TOP);
+        text->drawString(g, StringConstants::ACHIEVEMENTS_COLUMN_STATUS, fonts::LIST_HEADING,
                          STATUS_HEADING_X, y, ANCHOR_RIGHT | ANCHOR_TOP);
     }
     m_list.render(g);

@@ -3,6 +3,7 @@
 #include "UIWindows/Toolkit.h"
 #include "UIWindows/WidgetQuads.h"
 #include "UIWindows/WindowStore.h"
+#include "generic/FontIds.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
 
@@ -12,8 +13,6 @@ namespace UI {
 
 namespace {
 
-constexpr int LABEL_FONT = 8;
-constexpr int LABEL_PRESSED_FONT = 7;
 // A label leaves this much of the button free.
 constexpr int LABEL_PADDING = 40;
 
@@ -40,7 +39,7 @@ void renderArrow(QuadManager* quads, midp::Graphics* g, int mesh, int x, int y, 
 }  // namespace
 
 Button::Button(int stringId)
-    : m_stringId(stringId), m_normalFont(LABEL_FONT), m_pressedFont(LABEL_PRESSED_FONT) {}
+    : m_stringId(stringId), m_normalFont(fonts::BUTTON_LABEL), m_pressedFont(fonts::LABEL) {}
 
 Button::Button() : m_stringId(NO_TEXT), m_normalFont(-1), m_pressedFont(-1) {}
 
@@ -71,7 +70,7 @@ MajorButton::MajorButton(int stringId) : Button(stringId) {
     fetchLabel();
     // Measured on the text as stored, not the upper-case label.
     TextManager* text = textManager();
-    int const labelWidth = text ? text->getStringWidth(stringId, LABEL_FONT) : 0;
+    int const labelWidth = text ? text->getStringWidth(stringId, fonts::BUTTON_LABEL) : 0;
     m_width = std::max(meshWidth, labelWidth + LABEL_PADDING);
 }
 

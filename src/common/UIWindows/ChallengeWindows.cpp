@@ -6,6 +6,7 @@
 #include "UIWindows/WidgetTexts.h"
 #include "UIWindows/WindowStore.h"
 #include "generic/FBConnection.h"
+#include "generic/FontIds.h"
 #include "microedition/Graphics.h"
 #include "microedition/Thread.h"
 #include "text/TextManager.h"
@@ -21,9 +22,6 @@ using S = StringConstants;
 constexpr int W = SCREEN_WIDTH;
 constexpr int H = SCREEN_HEIGHT;
 constexpr int AWAY = -3000;
-constexpr int TEXT_FONT = 2;
-constexpr int TITLE_FONT = 16;
-constexpr int TITLE_LINE_FONT = 17;
 
 FBConnection* connection() {
     ApplicationLink* const app = application();
@@ -77,7 +75,7 @@ ChallengeUserList::ChallengeUserList(ChallengeUserWindow* owner, Pylon::UserList
         fillRowBand(g, static_cast<int>(r), y, m_width, ROW_HEIGHT);
         std::string const label = fb.GetName() + " (" + rows[r].user.GetDisplayName() + ")";
         midp::ReferenceCountedPointer<midp::String> const text(midp::String::fromUTF8(label));
-        texts::draw(g, text, TEXT_FONT, 60, y + 28, ANCHOR_LEFT | ANCHOR_VCENTER);
+        texts::draw(g, text, fonts::BODY, 60, y + 28, ANCHOR_LEFT | ANCHOR_VCENTER);
     }
 }
 
@@ -168,9 +166,9 @@ void ChallengeUserWindow::update(int ms) {
 void ChallengeUserWindow::render(midp::Graphics* g, int, int) {
     m_backButton.render(g, 0, 0);
     m_panel.render(g, 0, 0);
-    texts::draw(g, S::BUTTON_CHALLENGE, TITLE_FONT, 5, texts::lineHeight(TITLE_LINE_FONT) + 7,
+    texts::draw(g, S::BUTTON_CHALLENGE, fonts::TITLE, 5, texts::lineHeight(fonts::SUBTITLE) + 7,
                 ANCHOR_LEFT_TOP);
-    texts::draw(g, S::CHALLENGE_PICK_PLAYER, TEXT_FONT, W / 2, m_panel.getY() + 5,
+    texts::draw(g, S::CHALLENGE_PICK_PLAYER, fonts::BODY, W / 2, m_panel.getY() + 5,
                 ANCHOR_HCENTER | ANCHOR_TOP);
     if (m_listWindow.getList())
         m_listWindow.render(g, 0, 0);
@@ -223,7 +221,7 @@ UploadConfirmationWindow::UploadConfirmationWindow()
 UploadConfirmationWindow::~UploadConfirmationWindow() = default;
 
 void UploadConfirmationWindow::layout(int textId) {
-    m_message.wrapString(textId, TEXT_FONT, W - 142);
+    m_message.wrapString(textId, fonts::BODY, W - 142);
     int const height = m_message.getWrappedTextHeight() + 50;
     m_panel.setPosition(46, (H - height) >> 1);
     m_panel.setDimensions(W - 92, height);
@@ -287,7 +285,7 @@ TextEntryWindow::TextEntryWindow(int messageId, int maxLength, int messageInset,
       m_okButton(S::BUTTON_OK),
       m_maxLength(maxLength),
       m_inset(messageInset) {
-    m_message.wrapString(messageId, TEXT_FONT, wrapWidth);
+    m_message.wrapString(messageId, fonts::BODY, wrapWidth);
     m_backButton.setPosition(W - m_backButton.getWidth() - 8, H - m_backButton.getHeight() - 5);
     m_okButton.setPosition(AWAY, AWAY);
 }
@@ -382,11 +380,11 @@ bool TextEntryWindow::pointerReleased(int x, int y, int pointerId) {
 DisplayNameEntry::DisplayNameEntry()
     : TextEntryWindow(S::NAME_ENTRY_MESSAGE, MAX_LENGTH, 20, W - 132) {
     m_text = new midp::String();
-    layout(texts::lineHeight(TEXT_FONT));
+    layout(texts::lineHeight(fonts::BODY));
 }
 
 void DisplayNameEntry::renderText(midp::Graphics* g, int x, int y) {
-    texts::draw(g, m_text, TEXT_FONT, x, y, ANCHOR_HCENTER | ANCHOR_TOP);
+    texts::draw(g, m_text, fonts::BODY, x, y, ANCHOR_HCENTER | ANCHOR_TOP);
 }
 
 void DisplayNameEntry::textEntered() {}
@@ -398,7 +396,7 @@ void DisplayNameEntry::accept() {
 
 ChallengeCommentEntry::ChallengeCommentEntry()
     : TextEntryWindow(S::CHALLENGE_COMMENT_MESSAGE, MAX_LENGTH, 40, W - 172) {
-    layout(texts::lineHeight(TEXT_FONT));
+    layout(texts::lineHeight(fonts::BODY));
 }
 
 void ChallengeCommentEntry::renderText(midp::Graphics* g, int x, int y) {
@@ -407,8 +405,8 @@ void ChallengeCommentEntry::renderText(midp::Graphics* g, int x, int y) {
 }
 
 void ChallengeCommentEntry::textEntered() {
-    m_commentLines.wrapString(m_text, TEXT_FONT, W - 172);
-    layout(std::max(m_commentLines.getWrappedTextHeight(), texts::lineHeight(TEXT_FONT)));
+    m_commentLines.wrapString(m_text, fonts::BODY, W - 172);
+    layout(std::max(m_commentLines.getWrappedTextHeight(), texts::lineHeight(fonts::BODY)));
 }
 
 void ChallengeCommentEntry::accept() {
@@ -430,10 +428,10 @@ PendingChallengeWindow::PendingChallengeWindow(std::string challengeId,
       m_dismissButton(S::BUTTON_DISMISS) {
     int const width = W - 100;
     midp::ReferenceCountedPointer<midp::String> const alert(midp::String::fromUTF8(alertText));
-    m_message.wrapString(alert, TEXT_FONT, width - 60);
-    m_question.wrapString(S::CHALLENGE_ACCEPT_QUESTION, TEXT_FONT, width - 60);
+    m_message.wrapString(alert, fonts::BODY, width - 60);
+    m_question.wrapString(S::CHALLENGE_ACCEPT_QUESTION, fonts::BODY, width - 60);
     int const height = m_message.getWrappedTextHeight() + m_question.getWrappedTextHeight() +
-                       texts::lineHeight(TEXT_FONT) + 40;
+                       texts::lineHeight(fonts::BODY) + 40;
     m_panel.setPosition(50, (H - height) >> 1);
     m_panel.setDimensions(width, height);
     m_dismissButton.setPosition(W - m_dismissButton.getWidth() - 10,
@@ -464,8 +462,8 @@ void PendingChallengeWindow::render(midp::Graphics* g, int, int) {
     m_question.draw(g, W / 2, m_panel.getY() + alertHeight + 30, ANCHOR_HCENTER | ANCHOR_TOP);
     if (more) {
         TextManager* const text = textManager();
-        int const width = text ? text->getStringWidth(more, TEXT_FONT) : 0;
-        texts::draw(g, more, TEXT_FONT, m_panel.getX() + m_panel.getWidth() - width - 10,
+        int const width = text ? text->getStringWidth(more, fonts::BODY) : 0;
+        texts::draw(g, more, fonts::BODY, m_panel.getX() + m_panel.getWidth() - width - 10,
                     m_panel.getY() + alertHeight + m_question.getWrappedTextHeight() + 40,
                     ANCHOR_LEFT_TOP);
     }

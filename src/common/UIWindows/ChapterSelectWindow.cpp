@@ -3,6 +3,7 @@
 #include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
 #include "game/LevelData.h"
+#include "generic/FontIds.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int TITLE = StringConstants::MENU_LEVEL_SELECT;
 constexpr int SELECT_TEXT = StringConstants::BUTTON_OK;
-constexpr int NAME_FONT = 9;
-constexpr int STAT_FONT = 2;
 constexpr int STAT_ANCHOR = ANCHOR_LEFT | ANCHOR_BASELINE;
 // The stat line stands this far below the item.
 constexpr int STAT_GAP = 25;
@@ -36,10 +35,8 @@ constexpr int STAR_GROUP = 72;
 constexpr int STAR_IDS_ON[] = {149, 150, 151};
 constexpr int STAR_IDS_OFF[] = {152, 153, 154};
 constexpr int STAR_SCOPE = 1;
-constexpr int TOTAL_STARS_FONT = 7;
 constexpr int TOTAL_STARS_X = 828;
 constexpr int TOTAL_STARS_Y = 61;
-constexpr int STAR_TIMES_FONT = 14;
 constexpr int STAR_TIMES_X = 152;
 constexpr int STAR_TIMES_Y = 394;
 constexpr int STAR_TIME_X = 300;
@@ -57,7 +54,6 @@ constexpr int COMBAT_Y = 220;
 constexpr int TIME_2_Y = 320;
 constexpr int TIME_3_Y = 370;
 constexpr int TIME_5_Y = 420;
-constexpr int BOX_TEXT_FONT = 14;
 constexpr int BOX_TEXT_GAP = 20;
 constexpr int BOX_TEXT_DOWN = 9;
 constexpr int BOX_TEXT_ANCHOR = ANCHOR_RIGHT | ANCHOR_TOP;
@@ -102,7 +98,7 @@ ChapterSelectItem::ChapterSelectItem(Level const& level)
 void ChapterSelectItem::render(midp::Graphics* g, int top, int left) {
     TextManager* text = textManager();
     if (text && m_name)
-        text->drawString(g, m_name.get(), NAME_FONT, left + m_x + 4, top + m_y + 5,
+        text->drawString(g, m_name.get(), fonts::HEADING, left + m_x + 4, top + m_y + 5,
                          ANCHOR_LEFT_TOP);
 }
 
@@ -114,10 +110,11 @@ void ChapterSelectItemStory::render(midp::Graphics* g, int top, int left) {
     int const x = left + m_x + 4;
     int const y = top + m_y + m_height + STAT_GAP;
     if (m_level->isLevelComplete()) {
-        app->drawOfStatString(g, STAT_FONT, StringConstants::LABEL_BAGS, m_level->getNumBagsFound(),
-                              m_level->getNumTotalBags(), x, y, STAT_ANCHOR);
+        app->drawOfStatString(g, fonts::BODY, StringConstants::LABEL_BAGS,
+                              m_level->getNumBagsFound(), m_level->getNumTotalBags(), x, y,
+                              STAT_ANCHOR);
     } else {
-        app->drawStatString(g, STAT_FONT, StringConstants::LABEL_BAGS, ApplicationLink::STAT_PAIR,
+        app->drawStatString(g, fonts::BODY, StringConstants::LABEL_BAGS, ApplicationLink::STAT_PAIR,
                             -1, x, y, STAT_ANCHOR);
     }
 }
@@ -125,7 +122,7 @@ void ChapterSelectItemStory::render(midp::Graphics* g, int top, int left) {
 void ChapterSelectItemSpeedrun::render(midp::Graphics* g, int top, int left) {
     ChapterSelectItem::render(g, top, left);
     if (ApplicationLink* app = application()) {
-        app->drawStatString(g, STAT_FONT, StringConstants::LABEL_BEST_TIME,
+        app->drawStatString(g, fonts::BODY, StringConstants::LABEL_BEST_TIME,
                             ApplicationLink::STAT_TIME_OR_NONE,
                             m_level->getBestSpeedRunTimeMillis(), left + m_x + 4,
                             top + m_y + m_height + STAT_GAP, STAT_ANCHOR);
@@ -281,15 +278,15 @@ void ChapterSelectSpeedrunWindow::render(midp::Graphics* g, int top, int left) {
         m_quadManager->render(g, STAR_SCOPE);
     }
     if (LevelData* levels = levelData()) {
-        app->drawStatString(g, TOTAL_STARS_FONT, StringConstants::LABEL_TOTAL_STARS,
+        app->drawStatString(g, fonts::LABEL, StringConstants::LABEL_TOTAL_STARS,
                             ApplicationLink::STAT_INT, levels->calculateNumCollectedStars(),
                             TOTAL_STARS_X, TOTAL_STARS_Y, STAT_ANCHOR);
     }
     if (TextManager* text = textManager())
-        text->drawString(g, StringConstants::SPEED_RUN_STAR_TIMES, STAR_TIMES_FONT, STAR_TIMES_X,
+        text->drawString(g, StringConstants::SPEED_RUN_STAR_TIMES, fonts::PANEL_BOLD, STAR_TIMES_X,
                          STAR_TIMES_Y, STAT_ANCHOR);
     for (int i = 0; i < 3; ++i) {
-        app->drawStatString(g, TOTAL_STARS_FONT, NO_TEXT, ApplicationLink::STAT_TIME,
+        app->drawStatString(g, fonts::LABEL, NO_TEXT, ApplicationLink::STAT_TIME,
                             level->getSpeedRunRequirementMillis(3 - i), STAR_TIME_X, STAR_TIME_Y[i],
                             STAT_ANCHOR);
     }
@@ -388,7 +385,7 @@ void ChapterSelectMultiplayerWindow::render(midp::Graphics* g, int top, int left
     auto boxText = [&](CheckBox& box, int id) {
         box.render(g, 0, 0);
         if (text)
-            text->drawString(g, id, BOX_TEXT_FONT, box.getX() - BOX_TEXT_GAP,
+            text->drawString(g, id, fonts::PANEL_BOLD, box.getX() - BOX_TEXT_GAP,
                              box.getY() + BOX_TEXT_DOWN, BOX_TEXT_ANCHOR);
     };
     boxText(m_combatBox, StringConstants::OPTION_COMBAT);

@@ -4,6 +4,7 @@
 #include "UIWindows/Toolkit.h"
 #include "UIWindows/WidgetTexts.h"
 #include "game/LevelData.h"
+#include "generic/FontIds.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
 
@@ -20,15 +21,6 @@ constexpr int AWAY = -500;
 constexpr int CHALLENGE_AWAY = -3000;
 
 // Fonts of the result texts.
-constexpr int HEADLINE_FONT = 28;
-constexpr int NAME_FONT = 29;
-constexpr int BAGS_FONT = 30;
-constexpr int TIME_LABEL_FONT = 31;
-constexpr int TIME_FONT = 32;
-constexpr int BEST_FONT = 33;
-constexpr int BEST_LABEL_FONT = 34;
-constexpr int TABLE_HEADER_FONT = 17;
-constexpr int TABLE_FONT = 2;
 
 // The bag picture of the story result, and the speed run's stars.
 constexpr int BAG_GROUP = 54;
@@ -127,17 +119,18 @@ void EndOfLevelPrompt::renderCommon(midp::Graphics* g) {
     m_retryButton.render(g, 0, 0);
     m_menuButton.render(g, 0, 0);
     m_nextButton.render(g, 0, 0);
-    texts::draw(g, S::RESULT_HEADLINE, HEADLINE_FONT, 40, 40, ANCHOR_LEFT_TOP);
+    texts::draw(g, S::RESULT_HEADLINE, fonts::RESULT_HEADLINE, 40, 40, ANCHOR_LEFT_TOP);
     TextManager* const text = textManager();
     Level* const level = currentLevel();
     if (!text || !level)
         return;
-    int const y = texts::lineHeight(HEADLINE_FONT) + 42;
+    int const y = texts::lineHeight(fonts::RESULT_HEADLINE) + 42;
     midp::String* const name = text->getString(level->getName());
-    texts::draw(g, name, NAME_FONT, 40, y, ANCHOR_LEFT_TOP);
+    texts::draw(g, name, fonts::RESULT_NAME, 40, y, ANCHOR_LEFT_TOP);
     midp::ReferenceCountedPointer<midp::String> const space(new midp::String(" "));
-    int const x = texts::width(name, NAME_FONT) + texts::width(space, NAME_FONT) + 40;
-    texts::draw(g, S::RESULT_LEVEL_COMPLETE, NAME_FONT, x, y, ANCHOR_LEFT_TOP);
+    int const x =
+        texts::width(name, fonts::RESULT_NAME) + texts::width(space, fonts::RESULT_NAME) + 40;
+    texts::draw(g, S::RESULT_LEVEL_COMPLETE, fonts::RESULT_NAME, x, y, ANCHOR_LEFT_TOP);
 }
 
 bool EndOfLevelPrompt::pointerPressed(int x, int y, int pointerId) {
@@ -209,7 +202,7 @@ void StoryEndOfLevelPrompt::render(midp::Graphics* g, int, int) {
         quads->render(g, WIDGET_SCOPE);
         quads->setGroupVisible(BAG_GROUP, false);
     }
-    texts::draw(g, m_bagsText, BAGS_FONT, x - 40, 76, ANCHOR_RIGHT | ANCHOR_TOP);
+    texts::draw(g, m_bagsText, fonts::RESULT_BAGS, x - 40, 76, ANCHOR_RIGHT | ANCHOR_TOP);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,11 +265,13 @@ SpeedRunEndOfLevelPrompt::~SpeedRunEndOfLevelPrompt() {
 
 void SpeedRunEndOfLevelPrompt::render(midp::Graphics* g, int, int) {
     renderCommon(g);
-    texts::draw(g, m_timeText, TIME_FONT, W - 146, 36, ANCHOR_LEFT | ANCHOR_BASELINE);
-    texts::draw(g, S::LABEL_TIME, NAME_FONT, W - 154, 36, ANCHOR_RIGHT | ANCHOR_BASELINE);
-    int const bestY = texts::lineHeight(BEST_FONT) + 38;
-    texts::draw(g, m_bestTimeText, BEST_FONT, W - 146, bestY, ANCHOR_LEFT | ANCHOR_BASELINE);
-    texts::draw(g, S::LABEL_BEST, BEST_LABEL_FONT, W - 154, bestY, ANCHOR_RIGHT | ANCHOR_BASELINE);
+    texts::draw(g, m_timeText, fonts::RESULT_TIME, W - 146, 36, ANCHOR_LEFT | ANCHOR_BASELINE);
+    texts::draw(g, S::LABEL_TIME, fonts::RESULT_NAME, W - 154, 36, ANCHOR_RIGHT | ANCHOR_BASELINE);
+    int const bestY = texts::lineHeight(fonts::RESULT_BEST) + 38;
+    texts::draw(g, m_bestTimeText, fonts::RESULT_BEST, W - 146, bestY,
+                ANCHOR_LEFT | ANCHOR_BASELINE);
+    texts::draw(g, S::LABEL_BEST, fonts::RESULT_BEST_LABEL, W - 154, bestY,
+                ANCHOR_RIGHT | ANCHOR_BASELINE);
     if (m_quadManager)
         m_quadManager->render(g, STAR_SCOPE);
     m_challengeButton.render(g, 0, 0);
@@ -296,23 +291,24 @@ ChallengeEndOfLevelPrompt::~ChallengeEndOfLevelPrompt() = default;
 void ChallengeEndOfLevelPrompt::render(midp::Graphics* g, int, int) {
     m_menuButton.render(g, 0, 0);
     m_retryButton.render(g, 0, 0);
-    texts::draw(g, S::BUTTON_CHALLENGE, HEADLINE_FONT, 40, 40, ANCHOR_LEFT_TOP);
+    texts::draw(g, S::BUTTON_CHALLENGE, fonts::RESULT_HEADLINE, 40, 40, ANCHOR_LEFT_TOP);
     TextManager* const text = textManager();
     Level* const level = currentLevel();
     if (text && level) {
-        texts::draw(g, text->getString(level->getName()), NAME_FONT, 40,
-                    texts::lineHeight(HEADLINE_FONT) + 42, ANCHOR_LEFT_TOP);
+        texts::draw(g, text->getString(level->getName()), fonts::RESULT_NAME, 40,
+                    texts::lineHeight(fonts::RESULT_HEADLINE) + 42, ANCHOR_LEFT_TOP);
     }
-    int const tw = texts::width(m_timeText, TIME_FONT);
-    texts::draw(g, m_timeText, TIME_FONT, W - 15, 36, ANCHOR_RIGHT | ANCHOR_BASELINE);
-    texts::draw(g, S::LABEL_TIME, TIME_LABEL_FONT, W - tw - 19, 36, ANCHOR_RIGHT | ANCHOR_BASELINE);
-    int const challengeY = texts::lineHeight(BEST_FONT) + 38;
-    texts::draw(g, m_challengeTimeText, BEST_FONT, W - tw - 15, challengeY,
-                ANCHOR_LEFT | ANCHOR_BASELINE);
-    texts::draw(g, S::LABEL_CHALLENGE_TIME, BEST_LABEL_FONT, W - tw - 19, challengeY,
+    int const tw = texts::width(m_timeText, fonts::RESULT_TIME);
+    texts::draw(g, m_timeText, fonts::RESULT_TIME, W - 15, 36, ANCHOR_RIGHT | ANCHOR_BASELINE);
+    texts::draw(g, S::LABEL_TIME, fonts::RESULT_TIME_LABEL, W - tw - 19, 36,
                 ANCHOR_RIGHT | ANCHOR_BASELINE);
-    texts::draw(g, m_beaten ? S::CHALLENGE_BEATEN : S::CHALLENGE_NOT_BEATEN, HEADLINE_FONT, W / 2,
-                H / 2, ANCHOR_CENTRE);
+    int const challengeY = texts::lineHeight(fonts::RESULT_BEST) + 38;
+    texts::draw(g, m_challengeTimeText, fonts::RESULT_BEST, W - tw - 15, challengeY,
+                ANCHOR_LEFT | ANCHOR_BASELINE);
+    texts::draw(g, S::LABEL_CHALLENGE_TIME, fonts::RESULT_BEST_LABEL, W - tw - 19, challengeY,
+                ANCHOR_RIGHT | ANCHOR_BASELINE);
+    texts::draw(g, m_beaten ? S::CHALLENGE_BEATEN : S::CHALLENGE_NOT_BEATEN, fonts::RESULT_HEADLINE,
+                W / 2, H / 2, ANCHOR_CENTRE);
     m_challengeButton.render(g, 0, 0);
 }
 
@@ -339,9 +335,9 @@ int EndOfGameResultsWindow::storyLevelCount() {
 void EndOfGameResultsWindow::render(midp::Graphics* g, int, int) {
     TextManager* const text = textManager();
     ApplicationLink* const app = application();
-    texts::draw(g, m_title, HEADLINE_FONT, W / 2, 110, ANCHOR_HCENTER | ANCHOR_BASELINE);
-    texts::draw(g, m_levelHeader, TABLE_HEADER_FONT, 110, 166, ANCHOR_LEFT | ANCHOR_BASELINE);
-    texts::draw(g, m_bagsHeader, TABLE_HEADER_FONT, 675, 166, ANCHOR_HCENTER | ANCHOR_BASELINE);
+    texts::draw(g, m_title, fonts::RESULT_HEADLINE, W / 2, 110, ANCHOR_HCENTER | ANCHOR_BASELINE);
+    texts::draw(g, m_levelHeader, fonts::SUBTITLE, 110, 166, ANCHOR_LEFT | ANCHOR_BASELINE);
+    texts::draw(g, m_bagsHeader, fonts::SUBTITLE, 675, 166, ANCHOR_HCENTER | ANCHOR_BASELINE);
     int found = 0;
     int total = 0;
     LevelData* const data = levelData();
@@ -351,16 +347,16 @@ void EndOfGameResultsWindow::render(midp::Graphics* g, int, int) {
         if (!level)
             continue;
         int const y = 250 + 27 * row;
-        texts::draw(g, text->getString(level->getName()), TABLE_FONT, 110, y,
+        texts::draw(g, text->getString(level->getName()), fonts::BODY, 110, y,
                     ANCHOR_LEFT | ANCHOR_BASELINE);
-        app->drawOfStatString(g, TABLE_FONT, S::TEXT_NONE, level->getNumBagsFound(),
+        app->drawOfStatString(g, fonts::BODY, S::TEXT_NONE, level->getNumBagsFound(),
                               level->getNumTotalBags(), 675, y, ANCHOR_HCENTER | ANCHOR_BASELINE);
         found += level->getNumBagsFound();
         total += level->getNumTotalBags();
     }
-    texts::draw(g, S::RESULTS_TOTAL, TABLE_FONT, 876, 166, ANCHOR_HCENTER | ANCHOR_BASELINE);
+    texts::draw(g, S::RESULTS_TOTAL, fonts::BODY, 876, 166, ANCHOR_HCENTER | ANCHOR_BASELINE);
     if (app) {
-        app->drawOfStatString(g, HEADLINE_FONT, S::TEXT_NONE, found, total, 876, 250,
+        app->drawOfStatString(g, fonts::RESULT_HEADLINE, S::TEXT_NONE, found, total, 876, 250,
                               ANCHOR_HCENTER | ANCHOR_BASELINE);
     }
     m_continueButton.render(g, 0, 0);

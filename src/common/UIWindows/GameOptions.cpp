@@ -3,6 +3,7 @@
 #include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
 #include "UIWindows/WidgetQuads.h"
+#include "generic/FontIds.h"
 #include "generic/SoundManager.h"
 #include "microedition/media/Manager.h"
 #include "support/QuadManager.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr int OPTIONS_PANEL_WIDTH = 644;
 constexpr int OPTIONS_PANEL_HEIGHT = 185;
 constexpr int TUTORIAL_BOX_X = 250;
-constexpr int OPTION_FONT = 14;
 constexpr int OPTION_TEXT_GAP = 16;
 
 constexpr int SOUND_PANEL_X = 110;
@@ -25,7 +25,6 @@ constexpr int SOUND_PANEL_Y = 220;
 constexpr int SLIDER_X = 370;
 constexpr int PARKED = -500;
 constexpr int LABEL_X = 240;
-constexpr int LABEL_FONT = 7;
 // The sliders' rows measured from the screen's middle.
 constexpr int MUSIC_ROW = -57;
 constexpr int EFFECTS_ROW = 17;
@@ -53,7 +52,7 @@ void GameOptions::render(midp::Graphics* g, int top, int left) {
     TitledWindow::render(g, top, left);
     m_tutorialBox.render(g, 0, 0);
     if (TextManager* text = textManager()) {
-        text->drawString(g, StringConstants::OPTION_TUTORIAL_BOXES, OPTION_FONT,
+        text->drawString(g, StringConstants::OPTION_TUTORIAL_BOXES, fonts::PANEL_BOLD,
                          m_tutorialBox.getX() - OPTION_TEXT_GAP,
                          m_tutorialBox.getY() + m_tutorialBox.getHeight() / 2 + 2,
                          ANCHOR_RIGHT | ANCHOR_VCENTER);
@@ -108,9 +107,9 @@ void SoundOptions::update(int ms) {
 void SoundOptions::render(midp::Graphics* g, int top, int left) {
     TitledWindow::render(g, top, left);
     if (TextManager* text = textManager()) {
-        text->drawString(g, StringConstants::SOUND_MUSIC_VOLUME, LABEL_FONT, LABEL_X,
+        text->drawString(g, StringConstants::SOUND_MUSIC_VOLUME, fonts::LABEL, LABEL_X,
                          m_musicSlider.getY() + ROW_CENTRE, ANCHOR_LEFT | ANCHOR_VCENTER);
-        text->drawString(g, StringConstants::SOUND_EFFECTS_VOLUME, LABEL_FONT, LABEL_X,
+        text->drawString(g, StringConstants::SOUND_EFFECTS_VOLUME, fonts::LABEL, LABEL_X,
                          m_effectsSlider.getY() + ROW_CENTRE, ANCHOR_LEFT | ANCHOR_VCENTER);
     }
     if (QuadManager* quads = m_quadManager) {

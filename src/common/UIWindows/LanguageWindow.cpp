@@ -1,6 +1,7 @@
 #include "UIWindows/LanguageWindow.h"
 
 #include "UIWindows/Toolkit.h"
+#include "generic/FontIds.h"
 #include "qk_sdk/QKTallyManager.h"
 #include "text/TextManager.h"
 
@@ -16,20 +17,19 @@ constexpr int PANEL_HEIGHT = 180;
 constexpr int ARROW_INSET = 36;
 constexpr int CAROUSEL_WIDTH = 330;
 constexpr int CAROUSEL_HEIGHT = 80;
-constexpr int NAME_FONT = 4;
 // Each language's own name is text 0 of its header pool.
 constexpr int LANGUAGE_NAME = 0;
 }  // namespace
 
 LanguageItem::LanguageItem(int langId, midp::String* name) : m_langId(langId), m_name(name) {
     TextManager* text = textManager();
-    setDimensions(WIDTH, text ? text->getLineHeight(NAME_FONT) : 0);
+    setDimensions(WIDTH, text ? text->getLineHeight(fonts::LIST_ITEM) : 0);
 }
 
 void LanguageItem::render(midp::Graphics* g, int top, int left) {
     TextManager* text = textManager();
     if (text && m_name)
-        text->drawString(g, m_name.get(), NAME_FONT, left + m_x + m_width / 2,
+        text->drawString(g, m_name.get(), fonts::LIST_ITEM, left + m_x + m_width / 2,
                          top + m_y + m_height / 2, ANCHOR_CENTRE);
 }
 

@@ -8,6 +8,7 @@
 #include "game/LevelData.h"
 #include "game/world/GhostAnimation.h"
 #include "generic/FBConnection.h"
+#include "generic/FontIds.h"
 #include "generic/PylonToken.h"
 #include "microedition/Graphics.h"
 #include "microedition/OutputStream.h"
@@ -27,13 +28,6 @@ using S = StringConstants;
 constexpr int W = SCREEN_WIDTH;
 constexpr int H = SCREEN_HEIGHT;
 constexpr int AWAY = -3000;
-
-constexpr int ROW_FONT = 2;
-constexpr int NOTE_FONT = 9;
-constexpr int TITLE_FONT = 16;
-constexpr int SUBTITLE_FONT = 17;
-constexpr int HEADER_FONT = 19;
-constexpr int LEVEL_FONT = 9;
 
 constexpr int SLIDER_WIDTH = W - 310;
 constexpr int SLIDER_HEIGHT = 155;
@@ -115,17 +109,17 @@ int LeaderboardList::cache() {
         fillRowBand(g, i, y, m_width, ROW_HEIGHT);
         int const middle = y + 17;
         midp::ReferenceCountedPointer<midp::String> const rank(midp::String::valueOf(i + 1));
-        texts::draw(g, rank, ROW_FONT, 17, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
+        texts::draw(g, rank, fonts::BODY, 17, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
         std::string name = user.GetDisplayName();
         if (name.empty()) {
             std::string const& id = user.GetPylonID();
             name = id.size() > ID_TAIL ? id.substr(id.size() - ID_TAIL) : id;
         }
         midp::ReferenceCountedPointer<midp::String> const nameText(midp::String::fromUTF8(name));
-        texts::draw(g, nameText, ROW_FONT, 90, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
+        texts::draw(g, nameText, fonts::BODY, 90, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
         midp::StringBuffer* const buffer = text->clearStringBuffer();
         text->appendMillisTimeToBuffer(buffer, pylonScoreToTime(stat.GetValue(), m_boardIndex), 2);
-        text->drawString(g, buffer, ROW_FONT, 720, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
+        text->drawString(g, buffer, fonts::BODY, 720, middle, ANCHOR_LEFT | ANCHOR_VCENTER);
     }
     return n;
 }
@@ -190,7 +184,7 @@ LeaderboardListWindow::LeaderboardListWindow(LeaderboardWindow* owner, int x, in
       m_owner(owner),
       m_global(static_cast<size_t>(std::max(0, boardCount))),
       m_friendsBoards(static_cast<size_t>(std::max(0, boardCount))) {
-    m_failureText.wrapString(S::LEADERBOARD_FAILED, ROW_FONT, width - 30);
+    m_failureText.wrapString(S::LEADERBOARD_FAILED, fonts::BODY, width - 30);
 }
 
 LeaderboardListWindow::~LeaderboardListWindow() {
@@ -316,7 +310,7 @@ void LeaderboardListWindow::render(midp::Graphics* g, int top, int left) {
     if (!getCurrentList())
         return;
     Window::render(g, 0, 0);
-    texts::draw(g, S::LEADERBOARD_NOTE, NOTE_FONT, 30, H - 50, ANCHOR_LEFT | ANCHOR_BASELINE);
+    texts::draw(g, S::LEADERBOARD_NOTE, fonts::HEADING, 30, H - 50, ANCHOR_LEFT | ANCHOR_BASELINE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -329,7 +323,7 @@ void LeaderboardLevelItem::render(midp::Graphics* g, int top, int left) {
     LevelData* const levels = levelData();
     Level* const level = levels ? levels->getLevel(m_levelIndex) : nullptr;
     if (level) {
-        texts::draw(g, level->getName(), LEVEL_FONT, left + m_x + m_width / 2,
+        texts::draw(g, level->getName(), fonts::HEADING, left + m_x + m_width / 2,
                     top + m_y + m_height / 2, ANCHOR_CENTRE);
     }
 }
@@ -407,8 +401,8 @@ void LeaderboardWindow::render(midp::Graphics* g, int, int) {
     m_backButton.render(g, 0, 0);
     m_friendsButton.render(g, 0, 0);
     m_globalButton.render(g, 0, 0);
-    texts::draw(g, m_title, TITLE_FONT, 155, 80, ANCHOR_LEFT_TOP);
-    texts::draw(g, m_subtitle, SUBTITLE_FONT, 155, 73, ANCHOR_LEFT | ANCHOR_BOTTOM);
+    texts::draw(g, m_title, fonts::TITLE, 155, 80, ANCHOR_LEFT_TOP);
+    texts::draw(g, m_subtitle, fonts::SUBTITLE, 155, 73, ANCHOR_LEFT | ANCHOR_BOTTOM);
     m_slider.render(g, 0, 0);
     m_leftArrow.render(g, 0, 0);
     m_rightArrow.render(g, 0, 0);
@@ -417,9 +411,12 @@ void LeaderboardWindow::render(midp::Graphics* g, int, int) {
         m_listWindow.render(g, 0, 0);
     int const headerY = m_panel.getY() + 24;
     int const listX = m_listWindow.getX();
-    texts::draw(g, S::LEADERBOARD_COLUMN_RANK, HEADER_FONT, listX + 20, headerY, ANCHOR_LEFT_TOP);
-    texts::draw(g, S::LEADERBOARD_COLUMN_NAME, HEADER_FONT, listX + 100, headerY, ANCHOR_LEFT_TOP);
-    texts::draw(g, S::LEADERBOARD_COLUMN_TIME, HEADER_FONT, listX + 730, headerY, ANCHOR_LEFT_TOP);
+    texts::draw(g, S::LEADERBOARD_COLUMN_RANK, fonts::LIST_HEADING, listX + 20, headerY,
+                ANCHOR_LEFT_TOP);
+    texts::draw(g, S::LEADERBOARD_COLUMN_NAME, fonts::LIST_HEADING, listX + 100, headerY,
+                ANCHOR_LEFT_TOP);
+    texts::draw(g, S::LEADERBOARD_COLUMN_TIME, fonts::LIST_HEADING, listX + 730, headerY,
+                ANCHOR_LEFT_TOP);
 }
 
 bool LeaderboardWindow::pointerPressed(int x, int y, int pointerId) {

@@ -2,6 +2,7 @@
 
 #include "UIWindows/Inertia.h"
 #include "UIWindows/Toolkit.h"
+#include "generic/FontIds.h"
 #include "microedition/Graphics.h"
 #include "text/TextManager.h"
 
@@ -25,7 +26,6 @@ constexpr int SNAP_DISTANCE = 4;
 constexpr double FRICTION = 4;
 constexpr float REST_SPEED = 0.001f;
 
-constexpr int ITEM_FONT = 9;
 constexpr int ITEM_WIDTH = 250;
 constexpr int ITEM_HEIGHT = 40;
 
@@ -257,7 +257,8 @@ NotchedItemStringId::NotchedItemStringId(int stringId)
 
 void NotchedItemStringId::render(midp::Graphics* g, int top, int left) {
     if (TextManager* text = textManager())
-        text->drawString(g, m_stringId, ITEM_FONT, left + m_x + 4, top + m_y + 5, ANCHOR_LEFT_TOP);
+        text->drawString(g, m_stringId, fonts::HEADING, left + m_x + 4, top + m_y + 5,
+                         ANCHOR_LEFT_TOP);
 }
 
 }  // namespace UI

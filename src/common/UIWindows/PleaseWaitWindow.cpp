@@ -2,11 +2,11 @@
 
 #include "UIWindows/Toolkit.h"
 #include "UIWindows/WindowStore.h"
+#include "generic/FontIds.h"
 
 namespace UI {
 
 namespace {
-constexpr int TEXT_FONT = 2;
 constexpr int PANEL_X = 46;
 constexpr int PANEL_WIDTH = SCREEN_WIDTH - 2 * PANEL_X;
 constexpr int TEXT_WIDTH = SCREEN_WIDTH - 132;
@@ -22,7 +22,7 @@ PleaseWaitWindow::PleaseWaitWindow()
     : m_okButton(StringConstants::BUTTON_OK),
       m_retryButton(StringConstants::BUTTON_RETRY),
       m_backButton(StringConstants::BUTTON_BACK) {
-    m_text.wrapString(StringConstants::PLEASE_WAIT, TEXT_FONT, TEXT_WIDTH);
+    m_text.wrapString(StringConstants::PLEASE_WAIT, fonts::BODY, TEXT_WIDTH);
     int const textHeight = m_text.getWrappedTextHeight();
     int const panelY = (SCREEN_HEIGHT - textHeight - WAITING_PADDING) / 2;
     m_panel.setPosition(PANEL_X, panelY);
@@ -46,7 +46,7 @@ PleaseWaitWindow::~PleaseWaitWindow() {
 
 void PleaseWaitWindow::showMessage(int textId) {
     m_waiting = false;
-    m_text.wrapString(textId, TEXT_FONT, TEXT_WIDTH);
+    m_text.wrapString(textId, fonts::BODY, TEXT_WIDTH);
     int const panelHeight = m_text.getWrappedTextHeight() + MESSAGE_PADDING;
     m_panel.setPosition(PANEL_X, (SCREEN_HEIGHT - panelHeight) / 2);
     m_panel.setHeight(panelHeight);

@@ -1,13 +1,12 @@
 #include "UIWindows/PopupBox.h"
 
 #include "UIWindows/Toolkit.h"
+#include "generic/FontIds.h"
 #include "text/TextManager.h"
 
 namespace UI {
 
 namespace {
-constexpr int TEXT_FONT = 2;
-constexpr int HINT_FONT = 3;
 constexpr int TEXT_MARGIN = 8;
 constexpr int TEXT_TOP = 12;
 constexpr int PANEL_PADDING = 17;
@@ -15,9 +14,9 @@ constexpr int HINT_INSET = 5;
 }  // namespace
 
 PopupBox::PopupBox(int textId) {
-    m_text.wrapString(textId, TEXT_FONT, SCREEN_WIDTH - 2 * TEXT_MARGIN);
+    m_text.wrapString(textId, fonts::BODY, SCREEN_WIDTH - 2 * TEXT_MARGIN);
     TextManager* text = textManager();
-    int const lineHeight = text ? text->getLineHeight(TEXT_FONT) : 0;
+    int const lineHeight = text ? text->getLineHeight(fonts::BODY) : 0;
     m_panel.setPosition(0, 0);
     m_panel.setDimensions(SCREEN_WIDTH, lineHeight + m_text.getWrappedTextHeight() + PANEL_PADDING);
 }
@@ -34,7 +33,7 @@ void PopupBox::render(midp::Graphics* g, int, int) {
     TextManager* text = textManager();
     if (text && m_elapsed >= DISMISS_DELAY) {
         text->drawString(
-            g, StringConstants::PROMPT_TAP_TO_CONTINUE, HINT_FONT, SCREEN_WIDTH - HINT_INSET,
+            g, StringConstants::PROMPT_TAP_TO_CONTINUE, fonts::HINT, SCREEN_WIDTH - HINT_INSET,
             m_panel.getY() + m_panel.getHeight() - HINT_INSET, ANCHOR_RIGHT | ANCHOR_BOTTOM);
     }
 }

@@ -1,6 +1,7 @@
 #include "UIWindows/TitledWindow.h"
 
 #include "UIWindows/Toolkit.h"
+#include "generic/FontIds.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "text/StringConstants.h"
 #include "text/TextManager.h"
@@ -8,8 +9,6 @@
 namespace UI {
 
 namespace {
-constexpr int TITLE_FONT = 16;
-constexpr int SUBTITLE_FONT = 17;
 constexpr int BACK_TEXT = StringConstants::BUTTON_BACK;
 // The back button's distance from the right and bottom edges.
 constexpr int BACK_RIGHT = 69;
@@ -49,14 +48,14 @@ void TitledWindow::render(midp::Graphics* g, int top, int left) {
     TextManager* text = textManager();
     if (!text)
         return;
-    int const lineHeight = text->getLineHeight(TITLE_FONT);
+    int const lineHeight = text->getLineHeight(fonts::TITLE);
     int const x = m_panel.getX() + 4;
     if (m_title) {
-        text->drawString(g, m_title.get(), TITLE_FONT, x, m_panel.getY() - 7,
+        text->drawString(g, m_title.get(), fonts::TITLE, x, m_panel.getY() - 7,
                          ANCHOR_LEFT | ANCHOR_BOTTOM);
     }
     if (m_subtitle) {
-        text->drawString(g, m_subtitle.get(), SUBTITLE_FONT, x, m_panel.getY() - lineHeight - 7,
+        text->drawString(g, m_subtitle.get(), fonts::SUBTITLE, x, m_panel.getY() - lineHeight - 7,
                          ANCHOR_LEFT | ANCHOR_BASELINE);
     }
 }

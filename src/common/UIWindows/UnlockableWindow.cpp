@@ -3,6 +3,7 @@
 #include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
 #include "game/AchievementData.h"
+#include "generic/FontIds.h"
 #include "generic/PhotoPicker.h"
 #include "generic/ResourceManager.h"
 #include "microedition/DataInputStream.h"
@@ -30,7 +31,6 @@ constexpr int CAROUSEL_WIDTH = 664;
 constexpr int CAROUSEL_HEIGHT = 320;
 constexpr int CAROUSEL_DOWN = 30;
 constexpr int SAVE_GAP = 5;
-constexpr int CONDITION_FONT = 2;
 constexpr int CONDITION_X = 512;
 constexpr int CONDITION_Y = 527;
 // The banner placement after leaving the full view with back.
@@ -232,7 +232,7 @@ void UnlockableWindow::render(midp::Graphics* g, int top, int left) {
     auto const* selected = dynamic_cast<UnlockableItem const*>(m_unlockablePanel.getSelectedItem());
     TextManager* text = textManager();
     if (selected && !selected->isUnlocked() && text && selected->getDescription())
-        text->drawString(g, selected->getDescription(), CONDITION_FONT, CONDITION_X, CONDITION_Y,
+        text->drawString(g, selected->getDescription(), fonts::BODY, CONDITION_X, CONDITION_Y,
                          ANCHOR_CENTRE);
     m_rightArrow.render(g, 0, 0);
     m_leftArrow.render(g, 0, 0);

@@ -4,6 +4,7 @@
 #include "game/SceneMenu.h"
 #include "game/ui/GameScreen.h"
 #include "generic/Anchors.h"
+#include "generic/FontIds.h"
 #include "microedition/Runtime.h"
 #include "microedition/iphone/RuntimeIPhone.h"
 #include "microedition/m3g/Graphics3D.h"
@@ -22,16 +23,12 @@ using S = StringConstants;
 constexpr int BAR_HALF = 47;
 constexpr int BAR_HEIGHT = 95;
 constexpr int MORE_GAMES_SCOPE = 512;
-constexpr int BANNER_CAPTION_FONT = 8;
 // The banner slides toward its target this fast, in pixels per ms.
 constexpr float BANNER_SPEED = 0.22f;
 constexpr float BANNER_OPEN_TARGET = -163;
 // The banner's tap area lies between these distances below the more-games button.
 constexpr int BANNER_TOP = 30;
 constexpr int BANNER_BOTTOM = 240;
-constexpr int PAUSE_TITLE_FONT = 17;
-constexpr int PAUSE_SUBTITLE_FONT = 16;
-constexpr int PAUSE_SPACING_FONT = 40;
 constexpr int PAUSE_TITLE_X = 55;
 constexpr int PAUSE_TITLE_Y = 43;
 
@@ -119,7 +116,7 @@ void Menu::update(int dt) {
 
 void Menu::wrapStrings(bool capitals) {
     for (MenuMainSubMenu& ribbon : m_ribbons)
-        ribbon.wrapStrings(ITEM_FONT, m_itemWidth, capitals);
+        ribbon.wrapStrings(fonts::LABEL, m_itemWidth, capitals);
 }
 
 bool Menu::hitButton(int column, int x, int y) const {
@@ -308,7 +305,7 @@ void MenuMain::render(midp::Graphics* g) {
     }
     quads->render(g, MORE_GAMES_SCOPE);
     render2D(g, width, height);
-    engine->getTextManager()->drawString(g, S::MENU_BANNER_CAPTION, BANNER_CAPTION_FONT, mx, my - 5,
+    engine->getTextManager()->drawString(g, S::MENU_BANNER_CAPTION, fonts::BUTTON_LABEL, mx, my - 5,
                                          ANCHOR_CENTRE);
 }
 
@@ -427,9 +424,10 @@ void MenuPause::render2D(midp::Graphics* g, int width, int height) {
         return;
     TextManager* text = engine->getTextManager();
     if (m_title0)
-        text->drawString(g, m_title0, PAUSE_TITLE_FONT, PAUSE_TITLE_X, PAUSE_TITLE_Y,
+        text->drawString(g, m_title0, fonts::SUBTITLE, PAUSE_TITLE_X, PAUSE_TITLE_Y,
                          ANCHOR_LEFT_TOP);
     if (m_title1)
-        text->drawString(g, m_title1, PAUSE_SUBTITLE_FONT, PAUSE_TITLE_X,
-                         PAUSE_TITLE_Y + text->getLineHeight(PAUSE_SPACING_FONT), ANCHOR_LEFT_TOP);
+        text->drawString(g, m_title1, fonts::TITLE, PAUSE_TITLE_X,
+                         PAUSE_TITLE_Y + text->getLineHeight(fonts::PAUSE_SPACING),
+                         ANCHOR_LEFT_TOP);
 }

@@ -6,6 +6,7 @@
 
 #include "game/MenuMainSubMenu.h"
 #include "game/ui/GameScreenOverlay.h"
+#include "generic/FontIds.h"
 #include "microedition/Image.h"
 
 #include <array>
@@ -19,7 +20,6 @@ class Graphics3D;
 class Menu {
 public:
     static constexpr int RIBBON_COUNT = 4;
-    static constexpr int ITEM_FONT = 7;
     // Camera scopes of the ribbons and of the highlight drawn inside the selection bar.
     static constexpr int RIBBON_SCOPE = 1;
     static constexpr int HIGHLIGHT_SCOPE = 64;

@@ -2,6 +2,7 @@
 
 #include "game/AppEngine.h"
 #include "game/Menu.h"
+#include "generic/FontIds.h"
 
 namespace {
 
@@ -10,10 +11,6 @@ constexpr int BAND_TOP = 227;
 constexpr int BAND_BOTTOM = 133;
 // The button flash of a chosen row plays this far below the band's top.
 constexpr int FLASH_OFFSET = 47;
-constexpr int ITEM_FONT_BAR = 7;
-constexpr int ITEM_FONT = 8;
-constexpr int TITLE_FONT_OPEN = 13;
-constexpr int TITLE_FONT = 8;
 
 QuadManager* quads() {
     AppEngine* engine = AppEngine::getCanvas();
@@ -229,7 +226,7 @@ void MenuMainSubMenu::render2D(midp::Graphics* g, int itemWidth, int /*x*/, int 
     midp::String* title = getThisTitleAllCapsString();
     if (title) {
         engine->getTextManager()->drawString(
-            g, title, m_animState == OPEN ? TITLE_FONT_OPEN : TITLE_FONT,
+            g, title, m_animState == OPEN ? fonts::RIBBON_TITLE_OPEN : fonts::BUTTON_LABEL,
             q->getMeshX(m_buttonMesh) - 3, q->getMeshY(m_buttonMesh) - 1,
             midp::Graphics::HCENTER | midp::Graphics::VCENTER);
     }
@@ -243,7 +240,7 @@ void MenuMainSubMenu::renderActiveRibbonLabels(midp::Graphics* g, int itemWidth,
     int const bar = getSelectBarIndex();
     TextManager* text = engine->getTextManager();
     for (int i = 0; i < getLength(); ++i) {
-        int const font = i == bar ? ITEM_FONT_BAR : ITEM_FONT;
+        int const font = i == bar ? fonts::LABEL : fonts::BUTTON_LABEL;
         int const y = height - BAR_OFFSET - ROW_HEIGHT * i;
         int const anchor = midp::Graphics::VCENTER | 1;
         if (isStringsWrapped()) {

@@ -14,7 +14,9 @@
 #include "game/world/GameObject.h"
 #include "game/world/GameObjectGhost.h"
 #include "game/world/GhostAnimation.h"
+#include "generic/FontIds.h"
 #include "generic/M3GAssets.h"
+#include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/System.h"
 #include "microedition/m3g/Appearance.h"
@@ -56,7 +58,6 @@ constexpr int PRELOADED_MODEL = 21;
 constexpr int PRELOADED_APPEARANCE = 115;
 constexpr int GAME_CACHE = 4;
 constexpr int PALETTE_CACHE = 8;
-constexpr int PROMPT_FONT = 7;
 constexpr int TEXT_LOADING = 2066;
 constexpr int TEXT_TAP_TO_START = 2067;
 constexpr float SPLIT_Z_OFFSET = 0.25f;
@@ -428,7 +429,7 @@ void SceneGame::renderLoading(midp::Graphics* g) {
     if (!g)
         return;
     int const id = getLoadingMarker() == LOADING_DONE ? TEXT_TAP_TO_START : TEXT_LOADING;
-    m_engine->getTextManager()->drawString(g, id, PROMPT_FONT, m_engine->getWidth() / 2,
+    m_engine->getTextManager()->drawString(g, id, fonts::LABEL, m_engine->getWidth() / 2,
                                            m_engine->getHeight() - 20, 34);
 }
 
@@ -510,8 +511,8 @@ void SceneGame::loadSounds() {
     for (int event : LEVEL_SOUNDS)
         sounds->loadEvent(event);
     if (gameMode() == LevelData::MODE_MULTIPLAYER_TIME_LIMIT &&
-        !sounds->isEventLoaded(SOUND_TIME_UP))
-        sounds->loadEvent(SOUND_TIME_UP);
+        !sounds->isEventLoaded(soundevents::TIME_UP))
+        sounds->loadEvent(soundevents::TIME_UP);
 }
 
 void SceneGame::unloadSounds() {
@@ -519,13 +520,13 @@ void SceneGame::unloadSounds() {
     for (int event : LEVEL_SOUNDS)
         sounds->unloadEvent(event);
     if (gameMode() == LevelData::MODE_MULTIPLAYER_TIME_LIMIT &&
-        sounds->isEventLoaded(SOUND_TIME_UP))
-        sounds->unloadEvent(SOUND_TIME_UP);
+        sounds->isEventLoaded(soundevents::TIME_UP))
+        sounds->unloadEvent(soundevents::TIME_UP);
 }
 
 void SceneGame::checkpointReached() {
     if (m_engine)
-        m_engine->getSoundManager()->playEvent(SOUND_CHECKPOINT, 1.0f);
+        m_engine->getSoundManager()->playEvent(soundevents::CHECKPOINT, 1.0f);
 }
 
 void SceneGame::updateSound(int dt) {

@@ -109,10 +109,6 @@ public:
 
     static constexpr int MAX_GAME_SCREENS = 2;
     static constexpr char const* LAST_GHOST_ANIMATION_FILENAME = "lastGhostAnimation";
-    static constexpr int SOUND_CHECKPOINT = 71;
-    static constexpr int SOUND_SAMPLE = 35;
-    static constexpr int SOUND_TICK = 37;
-    static constexpr int SOUND_TIME_UP = 67;
     static constexpr float INTRO_NEAR_CLIP = 1.0f;
     static constexpr float INTRO_FAR_CLIP = 250.0f;
     static constexpr float GAME_NEAR_CLIP = 3.5f;

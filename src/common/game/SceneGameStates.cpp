@@ -10,7 +10,9 @@
 #include "game/ui/GameScreen.h"
 #include "game/world/GameCamera.h"
 #include "game/world/GameObjectGhost.h"
+#include "generic/FontIds.h"
 #include "generic/MediaPicker.h"
+#include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/iphone/AccelerometerIPhone.h"
 #include "microedition/iphone/DisplayIPhone.h"
@@ -26,10 +28,7 @@ namespace {
 
 constexpr int FINISHED_STORY_SCREEN = 14;
 constexpr int FINISHED_STORY_MS = 3000;
-constexpr int PROMPT_FONT = 7;
 constexpr int TEXT_TAP_TO_START = 2067;
-constexpr int BANNER_FONT_FIRST = 16;
-constexpr int BANNER_FONT_SECOND = 17;
 constexpr float SLOW_MOTION = 0.3f;
 constexpr int MENU_MAIN_MENU = 3;
 constexpr int MENU_MAIN_MENU_RETURN = 21;
@@ -282,8 +281,8 @@ void SceneGame::renderFinishedGameStory(midp::Graphics* g) {
     if (!g || m_finishedStoryTimer > 0)
         return;
     TextManager* text = m_engine->getTextManager();
-    text->drawString(g, TEXT_TAP_TO_START, PROMPT_FONT, screenWidth(m_engine) / 2,
-                     screenHeight(m_engine) - text->getLineHeight(PROMPT_FONT) - 6, 10);
+    text->drawString(g, TEXT_TAP_TO_START, fonts::LABEL, screenWidth(m_engine) / 2,
+                     screenHeight(m_engine) - text->getLineHeight(fonts::LABEL) - 6, 10);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -499,10 +498,10 @@ void SceneGame::updateRaceTime(int dt) {
     m_raceTime = static_cast<int>(static_cast<float>(m_raceTime) - dt * factor);
     SoundManager* sounds = m_engine->getSoundManager();
     if (m_raceTime <= 9999 && m_raceTime / 1000 != old / 1000)
-        sounds->playEvent(SOUND_TICK, 1.0f);
+        sounds->playEvent(soundevents::TICK, 1.0f);
     if (m_raceTime <= 0) {
         completeLevel();
-        sounds->playEvent(SOUND_TIME_UP, 1.0f);
+        sounds->playEvent(soundevents::TIME_UP, 1.0f);
         return;
     }
     if (levels->isMultiplayerCombatAllowed() || !m_map)
@@ -514,7 +513,7 @@ void SceneGame::updateRaceTime(int dt) {
     }
     if (collected == m_map->getNumCollectablesTotal()) {
         completeLevel();
-        sounds->playEvent(SOUND_TIME_UP, 1.0f);
+        sounds->playEvent(soundevents::TIME_UP, 1.0f);
     }
 }
 
@@ -647,10 +646,10 @@ void SceneGame::renderTopMessage(midp::Graphics* g) {
         return;
     TextManager* text = m_engine->getTextManager();
     if (m_topMessageFirst != NO_STRING)
-        text->drawString(g, m_topMessageFirst, BANNER_FONT_FIRST,
+        text->drawString(g, m_topMessageFirst, fonts::TITLE,
                          static_cast<int>(m_topMessageX.getCurrentValue()), 50, 66);
     if (m_topMessageSecond != NO_STRING)
-        text->drawString(g, m_topMessageSecond, BANNER_FONT_SECOND,
+        text->drawString(g, m_topMessageSecond, fonts::SUBTITLE,
                          static_cast<int>(m_topMessageY.getCurrentValue()),
                          screenHeight(m_engine) - 20, 65);
 }

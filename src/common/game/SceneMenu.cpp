@@ -16,8 +16,10 @@
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
 #include "generic/FBConnection.h"
+#include "generic/FontIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/MediaPicker.h"
+#include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/Display.h"
 #include "microedition/OutputStream.h"
@@ -67,10 +69,6 @@ constexpr SceneMenu::ScreenHooks DEFAULT_HOOKS{
 
 SceneMenu::ScreenHooks g_hooks = DEFAULT_HOOKS;
 
-constexpr int TICKER_FONT = 6;
-constexpr int TITLE_FONT = 9;
-constexpr int INTRO_FONT = 10;
-constexpr int INTRO_PROMPT_FONT = 11;
 constexpr int INTRO_LAST_KEY = 5;
 constexpr int INTRO_SCOPE = 128;
 constexpr float TICKER_SPEED = 0.05f;
@@ -1010,7 +1008,7 @@ void SceneMenu::initGameIntro() {
     QuadManager* quads = m_engine->getQuadManager();
     quads->setGroupVisible(INTRO_QUADS, true);
     quads->playAnimAcross(0, AnimPlayerQuad::FLAG_RESTART, 0, 1);
-    m_introText.wrapString(S::INTRO_TEXT, INTRO_FONT, m_engine->getWidth() - 40);
+    m_introText.wrapString(S::INTRO_TEXT, fonts::INTRO, m_engine->getWidth() - 40);
     m_engine->startFadeIn(true);
 }
 
@@ -1047,11 +1045,11 @@ void SceneMenu::renderGameIntro(midp::Graphics* g) {
     // The captions stand in the middle of the screen: left-aligned at 280 and 310 they sat about
     // x = 400, off the centre of the landscape screen.
     int const middle = engine.getWidth() / 2;
-    text->drawString(g, S::INTRO_CAPTION_1, INTRO_FONT, middle, 360, ANCHOR_BASELINE_CENTRE);
-    text->drawString(g, S::INTRO_CAPTION_2, INTRO_FONT, middle, 400, ANCHOR_BASELINE_CENTRE);
+    text->drawString(g, S::INTRO_CAPTION_1, fonts::INTRO, middle, 360, ANCHOR_BASELINE_CENTRE);
+    text->drawString(g, S::INTRO_CAPTION_2, fonts::INTRO, middle, 400, ANCHOR_BASELINE_CENTRE);
     quads->render(g, INTRO_SCOPE);
     if (quads->getAnimCurrentFrameIndex(0) != INTRO_LAST_KEY && !quads->isAnimating(0)) {
-        text->drawString(g, S::PROMPT_TAP_TO_CONTINUE, INTRO_PROMPT_FONT, engine.getWidth() - 50,
+        text->drawString(g, S::PROMPT_TAP_TO_CONTINUE, fonts::INTRO_PROMPT, engine.getWidth() - 50,
                          m_introText.getWrappedTextHeight() + 90, ANCHOR_TOP_RIGHT);
     }
 }
@@ -1128,9 +1126,11 @@ void SceneMenu::renderMainMenu(midp::Graphics* g) {
     midp::ReferenceCountedPointer<midp::String> const next(
         sdk->getTickerString((m_tickerIndex + 1) % count));
     if (current)
-        text->drawString(g, current, TICKER_FONT, static_cast<int>(m_tickerX), 2, ANCHOR_LEFT_TOP);
+        text->drawString(g, current, fonts::TICKER, static_cast<int>(m_tickerX), 2,
+                         ANCHOR_LEFT_TOP);
     if (next)
-        text->drawString(g, next, TICKER_FONT, static_cast<int>(m_nextTickerX), 2, ANCHOR_LEFT_TOP);
+        text->drawString(g, next, fonts::TICKER, static_cast<int>(m_nextTickerX), 2,
+                         ANCHOR_LEFT_TOP);
 }
 
 void SceneMenu::startTickers() {
@@ -1145,7 +1145,7 @@ void SceneMenu::startTickers() {
     m_tickerGap = width - 100;
     m_tickerX = static_cast<float>(width);
     midp::ReferenceCountedPointer<midp::String> const first(sdk->getTickerString(0));
-    int const firstWidth = first ? text->getStringWidth(first, TICKER_FONT) : 0;
+    int const firstWidth = first ? text->getStringWidth(first, fonts::TICKER) : 0;
     m_nextTickerX = static_cast<float>(width + firstWidth + m_tickerGap);
     m_tickerURL = sdk->getTickerURL(0);
     QuadManager* quads = m_engine->getQuadManager();
@@ -1169,12 +1169,12 @@ void SceneMenu::updateTickers(int dt) {
     m_nextTickerX -= step;
     TextManager* text = m_engine->getTextManager();
     midp::ReferenceCountedPointer<midp::String> const current(sdk->getTickerString(m_tickerIndex));
-    int const currentWidth = current ? text->getStringWidth(current, TICKER_FONT) : 0;
+    int const currentWidth = current ? text->getStringWidth(current, fonts::TICKER) : 0;
     if (m_tickerX < static_cast<float>(-currentWidth)) {
         m_tickerX = m_nextTickerX;
         m_tickerIndex = (m_tickerIndex + 1) % count;
         midp::ReferenceCountedPointer<midp::String> const now(sdk->getTickerString(m_tickerIndex));
-        int const nowWidth = now ? text->getStringWidth(now, TICKER_FONT) : 0;
+        int const nowWidth = now ? text->getStringWidth(now, fonts::TICKER) : 0;
         m_nextTickerX = m_tickerX + static_cast<float>(nowWidth + m_tickerGap);
         m_tickerURL = sdk->getTickerURL(m_tickerIndex);
     }
@@ -1254,7 +1254,7 @@ void SceneMenu::processMenuSelect() {
         default:
             break;
     }
-    playSound(SOUND_SELECT);
+    playSound(soundevents::SELECT);
 }
 
 void SceneMenu::processMenuBack() {
@@ -1289,7 +1289,7 @@ void SceneMenu::processMenuBack() {
         default:
             break;
     }
-    playSound(SOUND_BACK);
+    playSound(soundevents::BACK);
 }
 
 void SceneMenu::startNewGame(bool playTutorial) {
@@ -1314,7 +1314,7 @@ void SceneMenu::updateSoundOptions() {
     SoundManager* sound = m_engine->getSoundManager();
     if (effects != sound->getVolumeSFX()) {
         sound->setVolumeSFX(effects);
-        playSound(SOUND_SELECT);
+        playSound(soundevents::SELECT);
     }
     if (music != sound->getVolumeMusic())
         sound->setVolumeMusic(music);
@@ -1517,7 +1517,7 @@ void SceneMenu::render(midp::Graphics* g) {
             renderCityscape(g);
             quads->render(g);
             if (m_titleTapEnabled) {
-                engine.getTextManager()->drawString(g, S::PROMPT_TAP_TO_CONTINUE, TITLE_FONT,
+                engine.getTextManager()->drawString(g, S::PROMPT_TAP_TO_CONTINUE, fonts::HEADING,
                                                     width / 2, height - 175,
                                                     ANCHOR_BASELINE_CENTRE);
             }

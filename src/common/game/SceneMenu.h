@@ -96,8 +96,6 @@ public:
     static constexpr int TICKER_QUADS = 48;
     static constexpr int TICKER_MESH = 88;
     static constexpr int MENU_QUADS = 49;
-    static constexpr int SOUND_SELECT = 35;
-    static constexpr int SOUND_BACK = 36;
     // The challenge ghost the game scene races.
     static constexpr char const* CHALLENGE_GHOST_FILENAME = "ChallengeGhost";
     // A failed challenge launch shows nothing for this long, then the main menu returns.

@@ -13,8 +13,10 @@
 #include "game/world/GameObjectRunner.h"
 #include "game/world/SyloMap.h"
 #include "generic/AnimationManager3D.h"
+#include "generic/FontIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
+#include "generic/SoundEvents.h"
 #include "microedition/Image.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/Image2D.h"
@@ -228,13 +230,16 @@ TEST_F(DemoBundleComplete, EveryClipTheGameNamesHasFrames) {
         EXPECT_GT(clips.getAnimationDuration(clip), 0) << "the pigeons' clip " << clip;
 }
 
-// A font whose TrueType file is missing still keeps its place, but measures and draws nothing.
+// Every font the game names or the loading pages use is in the table. A font whose TrueType file
+// is missing still keeps its place, but measures and draws nothing.
 TEST_F(DemoBundleComplete, EveryFontFindsItsTypeface) {
     TextManager& texts = *m_engine.getTextManager();
     texts.initFonts();
     int const loadingFonts = *std::max_element(std::begin(ResourceManager::LOADING_FONT_LOOKUP),
                                                std::end(ResourceManager::LOADING_FONT_LOOKUP));
     ASSERT_GT(texts.getFontCount(), loadingFonts);
+    for (int font : fonts::NAMED)
+        EXPECT_LT(font, texts.getFontCount()) << "the game names font " << font;
     ReferenceCountedPointer<midp::String> const sample(new midp::String("Skyvault 42"));
     for (int font = 0; font < texts.getFontCount(); ++font)
         EXPECT_GT(texts.getStringWidth(sample, font), 0) << "font " << font;
@@ -243,6 +248,8 @@ TEST_F(DemoBundleComplete, EveryFontFindsItsTypeface) {
 TEST_F(DemoBundleComplete, EverySoundQuadAndLoadingPageFindsItsFiles) {
     SoundManager& sounds = *m_engine.getSoundManager();
     ASSERT_TRUE(sounds.loadData());
+    for (int event : soundevents::NAMED)
+        EXPECT_LT(event, sounds.getNumEvents()) << "the game names sound event " << event;
     for (int event = 0; event < sounds.getNumEvents(); ++event)
         EXPECT_TRUE(opens(sounds.getEventResourceId(event)))
             << "sound event " << event << ": " << resourceName(sounds.getEventResourceId(event));

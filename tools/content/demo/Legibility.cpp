@@ -7,6 +7,7 @@
 #include "content/demo/Fonts.h"
 #include "content/demo/InterfaceColours.h"
 #include "content/demo/LoadingPages.h"
+#include "generic/FontIds.h"
 
 #include <cmath>
 #include <cstdio>
@@ -103,22 +104,28 @@ std::vector<TextPanel> demoTextPanels() {
         // Windows stretch the frame's middle under every text of every window, popup and
         // notice (titles stand above them, on the same terms): every font must read on it.
         {"the window panel", extremesOf(window, 16, 16, 32, 32), fontRange(0, 43), {}},
-        {"the menu ribbons", inner(red, 4), {7, 8}, {}},
-        {"the chosen row's bar", inner(bar, 4), {7, 8}, {}},
-        {"the ribbons' buttons", extremesOf(minor, 4, 4, 120, 56), {7, 8, 13}, {}},
-        {"the buttons", extremesOf(major, 4, 4, 248, 56), {7, 8}, {}},
+        {"the menu ribbons", inner(red, 4), {fonts::LABEL, fonts::BUTTON_LABEL}, {}},
+        {"the chosen row's bar", inner(bar, 4), {fonts::LABEL, fonts::BUTTON_LABEL}, {}},
+        {"the ribbons' buttons",
+         extremesOf(minor, 4, 4, 120, 56),
+         {fonts::LABEL, fonts::BUTTON_LABEL, fonts::RIBBON_TITLE_OPEN},
+         {}},
+        {"the buttons", extremesOf(major, 4, 4, 248, 56), {fonts::LABEL, fonts::BUTTON_LABEL}, {}},
         // The menu's caption stands on it.
-        {"the more-games button", extremesOf(moreGames, 8, 4, 240, 56), {8}, {}},
-        {"the ticker bar", extremesOf(ticker, 0, 0, 64, 30), {6}, {}},
+        {"the more-games button", extremesOf(moreGames, 8, 4, 240, 56), {fonts::BUTTON_LABEL}, {}},
+        {"the ticker bar", extremesOf(ticker, 0, 0, 64, 30), {fonts::TICKER}, {}},
         {"the loading pages", extremesOf(page, 8, 16, 240, 992), fontRange(22, 27), {}},
         {"the loading prompt",
          extremesOf(backdrop, 0, LOADING_FOOT_TOP + 2, backdrop.width(),
                     backdrop.height() - LOADING_FOOT_TOP - 2),
-         {7},
+         {fonts::LABEL},
          {}},
-        {"the story intro", {ui::INTRO_NIGHT}, {10, 11}, {}},
+        {"the story intro", {ui::INTRO_NIGHT}, {fonts::INTRO, fonts::INTRO_PROMPT}, {}},
         // The title's prompt, centred 175 pixels above the bottom, on the parapet.
-        {"the title's prompt", extremesOf(title, 300, city::TITLE_PARAPET_TOP, 424, 40), {9}, {}},
+        {"the title's prompt",
+         extremesOf(title, 300, city::TITLE_PARAPET_TOP, 424, 40),
+         {fonts::HEADING},
+         {}},
     };
 }
 

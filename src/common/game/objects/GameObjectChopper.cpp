@@ -8,6 +8,7 @@
 #include "game/world/Path.h"
 #include "game/world/SyloMap.h"
 #include "generic/M3GAssets.h"
+#include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/Transform.h"
@@ -29,8 +30,6 @@ constexpr int MAIN_ROTOR = 401;
 constexpr int TAIL_ROTOR = 402;
 constexpr int FLASH_RIGHT = 403;
 constexpr int FLASH_LEFT = 404;
-constexpr int EVENT_MAIN = 50;
-constexpr int EVENT_SECOND = 51;
 constexpr int POOL_SHOT = 3;
 constexpr float BULLET_SPEED = 40.0f;
 constexpr float PACE_FREE = 5.0f;
@@ -56,8 +55,8 @@ GameObjectChopper::GameObjectChopper(SyloMap* map, float x, float y, float z, in
         m_path = map->getPath(pathIndex);
         setupSpline();
     }
-    ensureEventLoaded(services().sounds, EVENT_MAIN);
-    ensureEventLoaded(services().sounds, EVENT_SECOND);
+    ensureEventLoaded(services().sounds, soundevents::CHOPPER_MAIN);
+    ensureEventLoaded(services().sounds, soundevents::CHOPPER_SECOND);
 }
 
 GameObjectChopper::~GameObjectChopper() {
@@ -235,7 +234,7 @@ void GameObjectChopper::updateSound(int /*ms*/) {
     SoundManager* sm = services().sounds;
     if (!sm)
         return;
-    int const events[2] = {EVENT_MAIN, EVENT_SECOND};
+    int const events[2] = {soundevents::CHOPPER_MAIN, soundevents::CHOPPER_SECOND};
     int* const handles[2] = {&m_soundMain, &m_soundSecond};
     for (int i = 0; i < 2; ++i) {
         int& handle = *handles[i];

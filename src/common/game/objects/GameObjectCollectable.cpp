@@ -9,6 +9,7 @@
 #include "game/world/MapPalette.h"
 #include "game/world/SyloMap.h"
 #include "generic/M3GAssets.h"
+#include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/Transform.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr int BAG_ENTRY = 270;
 constexpr int OTHER_BAG_ENTRY = 271;
-constexpr int EVENT_PICKUP = 70;
-constexpr int EVENT_CHIME = 65;
 constexpr float CHIME_DIST_SQ = 100.0f;
 constexpr int RING_A_MODEL = 19;
 constexpr int RING_B_MODEL = 20;
@@ -54,8 +53,8 @@ GameObjectCollectable::GameObjectCollectable(SyloMap* map, MapPalette& palette, 
         if (m_map)
             m_map->addCullObject(m_objectNodeCull);
     }
-    ensureEventLoaded(services().sounds, EVENT_PICKUP);
-    ensureEventLoaded(services().sounds, EVENT_CHIME);
+    ensureEventLoaded(services().sounds, soundevents::BAG_PICKUP);
+    ensureEventLoaded(services().sounds, soundevents::BAG_CHIME);
 }
 
 void GameObjectCollectable::update(int ms) {
@@ -71,7 +70,7 @@ void GameObjectCollectable::update(int ms) {
     }
     if (getDistanceToSq(player) < CHIME_DIST_SQ) {
         if (SoundManager* sm = services().sounds)
-            sm->playEvent(EVENT_CHIME, 1.0f);
+            sm->playEvent(soundevents::BAG_CHIME, 1.0f);
         m_nearSoundPlayed = true;
     }
 }
@@ -95,7 +94,7 @@ void GameObjectCollectable::collidedWith(GameObject* other) {
     if (AchievementData* achievements = services().achievements)
         achievements->registerBag();
     if (SoundManager* sm = services().sounds)
-        sm->playEvent(EVENT_PICKUP, 1.0f);
+        sm->playEvent(soundevents::BAG_PICKUP, 1.0f);
 }
 
 // The pickup effect.

@@ -6,6 +6,7 @@
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
 #include "generic/M3GAssets.h"
+#include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
@@ -26,7 +27,6 @@ constexpr int ANIM_TAKEOFF = 148;
 constexpr int ANIM_FLY = 149;
 constexpr int RESTART = 16;
 constexpr int RESTART_LOOP = 20;
-constexpr int EVENT_FLUTTER = 79;
 constexpr int TURN_TIME = 1000;
 constexpr float TO_DEGREES = 180.0f / std::numbers::pi_v<float>;
 
@@ -259,7 +259,7 @@ void GameObjectEffectPigeonTakeoff::pigeonTakenOff() {
         return;
     m_soundPlayed = true;
     if (SoundManager* sm = services().sounds)
-        sm->playEvent(EVENT_FLUTTER, 1.0f);
+        sm->playEvent(soundevents::FLUTTER, 1.0f);
 }
 
 void GameObjectEffectPigeonTakeoff::resetLevel() {

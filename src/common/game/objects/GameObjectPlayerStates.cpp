@@ -14,6 +14,7 @@
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
 #include "generic/AnimationManager3D.h"
+#include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 
 #include <algorithm>
@@ -25,12 +26,6 @@ using namespace playercommon;
 namespace {
 
 // Sound events of slides and zip lines.
-constexpr int EVENT_SLIDE_START = 72;
-constexpr int EVENT_SLIDE_LOOP = 73;
-constexpr int EVENT_SLIDE_END = 74;
-constexpr int EVENT_ZIP_START = 75;
-constexpr int EVENT_ZIP_LOOP = 76;
-constexpr int EVENT_ZIP_END = 77;
 constexpr int STOPPING_ANIMATION = 9;
 
 constexpr float JOG_SPEED = 7.0f;
@@ -288,21 +283,21 @@ void GameObjectPlayer::stateTransition(PlayerState next) {
         if (wasSliding && !sliding) {
             sm->stopEvent(m_slideLoopHandle);
             m_slideLoopHandle = -1;
-            sm->playEvent(EVENT_SLIDE_END, 0.8f);
+            sm->playEvent(soundevents::SLIDE_END, 0.8f);
         } else if (!wasSliding && sliding) {
-            sm->playEvent(EVENT_SLIDE_START, 0.8f);
-            m_slideLoopHandle = sm->playEvent(EVENT_SLIDE_LOOP, 0.8f);
+            sm->playEvent(soundevents::SLIDE_START, 0.8f);
+            m_slideLoopHandle = sm->playEvent(soundevents::SLIDE_LOOP, 0.8f);
             sm->setLoopCountEvent(m_slideLoopHandle, -1);
         }
         if (next == STATE_ZIP_LINE) {
-            sm->playEvent(EVENT_ZIP_START, 1.0f);
-            m_zipLoopHandle = sm->playEvent(EVENT_ZIP_LOOP, 1.0f);
+            sm->playEvent(soundevents::ZIP_START, 1.0f);
+            m_zipLoopHandle = sm->playEvent(soundevents::ZIP_LOOP, 1.0f);
             sm->setLoopCountEvent(m_zipLoopHandle, -1);
             sm->setVolumeEvent(m_zipLoopHandle, 0.1f);
         } else if (old == STATE_ZIP_LINE) {
             sm->stopEvent(m_zipLoopHandle);
             m_zipLoopHandle = -1;
-            sm->playEvent(EVENT_ZIP_END, 1.0f);
+            sm->playEvent(soundevents::ZIP_END, 1.0f);
         }
     }
     m_state = next;

@@ -10,6 +10,8 @@
 #include "game/world/GameCommon.h"
 #include "game/world/SyloMap.h"
 #include "generic/Anchors.h"
+#include "generic/FontIds.h"
+#include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/iphone/GraphicsIPhoneGLES.h"
 #include "microedition/m3g/Camera.h"
@@ -250,7 +252,7 @@ void GameScreen::initRaceStart() {
     m_countdownText = new midp::String(digits[m_state - STATE_COUNTDOWN_3]);
     // One tick per step, not one per screen.
     if (playerIndex() == 0)
-        playSound(SOUND_TICK);
+        playSound(soundevents::TICK);
 }
 
 void GameScreen::leaveRaceStartStep(ScreenState) {
@@ -268,7 +270,7 @@ void GameScreen::updateRaceStart(int dt) {
         return;
     if (m_state == STATE_COUNTDOWN_1) {
         stateTransition(STATE_GAME);
-        playSound(SOUND_GO);
+        playSound(soundevents::SELECT);
     } else {
         stateTransition(static_cast<ScreenState>(m_state + 1));
     }
@@ -1005,7 +1007,9 @@ void GameScreen::renderHud2D(midp::Graphics* g) {
     switch (mode) {
         case LevelData::MODE_MULTIPLAYER_TIME_LIMIT: {
             if (raceTime >= 0) {
-                int const font = raceTime <= 10000 && (raceTime & 0x180) == 0 ? 43 : 42;
+                int const font = raceTime <= 10000 && (raceTime & 0x180) == 0
+                                     ? fonts::RACE_CLOCK_WARNING
+                                     : fonts::RACE_CLOCK;
                 GameUI::drawStatString(g, font, StringConstants::TEXT_NONE, GameUI::STAT_TIME,
                                        raceTime, m_localWidth - 170, 16, ANCHOR_LEFT_TOP);
             }
@@ -1042,7 +1046,7 @@ void GameScreen::renderHud2D(midp::Graphics* g) {
             break;
         }
         case LevelData::MODE_STORY:
-            drawStoryCounter(g, 7);
+            drawStoryCounter(g, fonts::LABEL);
             break;
         default:
             break;
@@ -1064,7 +1068,8 @@ void GameScreen::renderInverseHud2D(midp::Graphics* g) {
 void GameScreen::renderRaceStart2D(midp::Graphics* g) {
     TextManager* text = textManager();
     if (text && m_countdownText)
-        text->drawString(g, m_countdownText, 41, m_localWidth >> 1, 132, ANCHOR_BASELINE_CENTRE);
+        text->drawString(g, m_countdownText, fonts::COUNTDOWN, m_localWidth >> 1, 132,
+                         ANCHOR_BASELINE_CENTRE);
 }
 
 void GameScreen::renderMenuMain3D(midp::Graphics* g, m3g::Graphics3D* g3d) {
@@ -1089,5 +1094,5 @@ void GameScreen::renderMenuMain2D(midp::Graphics* g) {
         m_pauseMenu->render2D(g, m_localWidth, m_localHeight);
     QuadManager* quads = quadManager();
     if (gameMode() == LevelData::MODE_STORY && quads && quads->getMeshVisible(STORY_COUNTER_MESH))
-        drawStoryCounter(g, 8);
+        drawStoryCounter(g, fonts::BUTTON_LABEL);
 }

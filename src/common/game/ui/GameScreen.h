@@ -83,10 +83,6 @@ public:
     static constexpr int COUNTDOWN_MS = 1000;
     static constexpr int HIGHLIGHT_MS = 4000;
 
-    // Sound events.
-    static constexpr int SOUND_GO = 35;
-    static constexpr int SOUND_TICK = 37;
-
     // Quads of the heads-up display.
     static constexpr int HUD_SCOPE = 256;
     static constexpr int STORY_COUNTER_MESH = 70;

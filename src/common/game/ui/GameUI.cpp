@@ -11,6 +11,8 @@
 #include "game/ui/HudText.h"
 #include "game/world/SyloMap.h"
 #include "generic/Anchors.h"
+#include "generic/FontIds.h"
+#include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/Graphics.h"
 #include "microedition/Runtime.h"
@@ -90,7 +92,7 @@ Button::Button(int group, int mesh, int labelId)
     m_label = upperText(labelId);
     QuadManager* q = quadManager();
     int const meshWidth = q && mesh >= 0 ? q->getMeshWidth(mesh) : 0;
-    m_width = std::max(meshWidth, textWidth(m_label, 8) + 40);
+    m_width = std::max(meshWidth, textWidth(m_label, fonts::BUTTON_LABEL) + 40);
 }
 
 int Button::getHeight() const {
@@ -143,8 +145,8 @@ void Button::render3D(m3g::Graphics3D* g) {
 void Button::render2D(midp::Graphics* g) {
     if (!m_label)
         return;
-    drawText(g, m_label, m_pressed ? 7 : 8, m_x + m_width / 2, m_y + getHeight() / 2,
-             ANCHOR_CENTRE);
+    drawText(g, m_label, m_pressed ? fonts::LABEL : fonts::BUTTON_LABEL, m_x + m_width / 2,
+             m_y + getHeight() / 2, ANCHOR_CENTRE);
 }
 
 // --- Panels ---
@@ -174,9 +176,9 @@ void WindowBacking::render3D(m3g::Graphics3D* g) {
 
 WindowBackingTitled::WindowBackingTitled(int titleId, int subtitleId)
     : m_title(upperText(titleId)), m_subtitle(upperText(subtitleId)) {
-    m_titleOffset = -baseline(16) - 16;
-    m_subtitleOffset = -baseline(16) - 22;
-    m_headerHeight = baseline(17) - m_subtitleOffset;
+    m_titleOffset = -baseline(fonts::TITLE) - 16;
+    m_subtitleOffset = -baseline(fonts::TITLE) - 22;
+    m_headerHeight = baseline(fonts::SUBTITLE) - m_subtitleOffset;
 }
 
 void WindowBackingTitled::setBounds(int x, int y, int width, int height, bool includeHeader) {
@@ -189,8 +191,9 @@ void WindowBackingTitled::setBounds(int x, int y, int width, int height, bool in
 void WindowBackingTitled::render2D(midp::Graphics* g) {
     int const left = m_backing.getLeft();
     int const top = m_backing.getTop();
-    drawText(g, m_subtitle, 17, left + 6, top + m_subtitleOffset, 65);
-    drawText(g, m_title, 16, left + 6, top + m_titleOffset, ANCHOR_LEFT_TOP);
+    drawText(g, m_subtitle, fonts::SUBTITLE, left + 6, top + m_subtitleOffset,
+             ANCHOR_BASELINE_LEFT);
+    drawText(g, m_title, fonts::TITLE, left + 6, top + m_titleOffset, ANCHOR_LEFT_TOP);
 }
 
 void SolidRect::setBounds(int x, int y, int width, int height) {
@@ -406,25 +409,26 @@ void EndOfLevelResults::render2D(midp::Graphics* g) {
         int const b = collectablesOf(opponentOf(m_scene, m_screen));
         SyloMap* map = m_scene ? m_scene->getMap() : nullptr;
         int const t = map ? map->getNumCollectablesTotal() : 0;
-        drawOfStatString(g, 35, StringConstants::LABEL_PLAYER_BAGS, a, t, m_badge.getX() - 66,
-                         m_badge.getY() + 2, 12);
-        drawOfStatString(g, 36, StringConstants::LABEL_RIVAL_BAGS, b, t, m_badge.getX() - 66,
-                         m_badge.getY() + 22, 12);
+        drawOfStatString(g, fonts::RACE_TEXT, StringConstants::LABEL_PLAYER_BAGS, a, t,
+                         m_badge.getX() - 66, m_badge.getY() + 2, ANCHOR_TOP_RIGHT);
+        drawOfStatString(g, fonts::RACE_TEXT_RIVAL, StringConstants::LABEL_RIVAL_BAGS, b, t,
+                         m_badge.getX() - 66, m_badge.getY() + 22, ANCHOR_TOP_RIGHT);
     }
     int const result = getResultId();
-    drawTextId(g, result, result == StringConstants::RESULT_WIN ? 37 : 38, w >> 1, h >> 1,
-               ANCHOR_CENTRE);
+    drawTextId(g, result,
+               result == StringConstants::RESULT_WIN ? fonts::RACE_WIN : fonts::RACE_VERDICT,
+               w >> 1, h >> 1, ANCHOR_CENTRE);
     int const title = getTitleId();
     int titleWidth = 0;
     if (title >= 0) {
-        drawTextId(g, title, 36, 45, 45, 33);
+        drawTextId(g, title, fonts::RACE_TEXT_RIVAL, 45, 45, ANCHOR_BOTTOM_LEFT);
         TextManager* t = text();
-        titleWidth = t ? t->getStringWidth(title, 35) : 0;
+        titleWidth = t ? t->getStringWidth(title, fonts::RACE_TEXT) : 0;
     }
     LevelData* levels = AppEngine::getLevelData();
     Level* level = levels ? levels->getCurrentLevelObject() : nullptr;
     if (level)
-        drawTextId(g, level->getName(), 35, titleWidth + 55, 45, 33);
+        drawTextId(g, level->getName(), fonts::RACE_TEXT, titleWidth + 55, 45, ANCHOR_BOTTOM_LEFT);
     m_continue->render2D(g);
 }
 
@@ -441,10 +445,10 @@ ScrollingText::ScrollingText(SceneGame* scene, GameScreen* screen, int titleId, 
       m_close(new Button(quads::BUTTON_GROUP, quads::BUTTON_MESH, StringConstants::BUTTON_BACK)) {
     int const W = m_width;
     int const H = m_height;
-    m_titleY = baseline(17) + 22;
-    m_subtitleY = baseline(17) + 16;
+    m_titleY = baseline(fonts::SUBTITLE) + 22;
+    m_subtitleY = baseline(fonts::SUBTITLE) + 16;
     m_close->setTopLeft(W - m_close->getWidth() - 30, H - m_close->getHeight() - 30);
-    int const hb = baseline(17) + 22 + baseline(16);
+    int const hb = baseline(fonts::SUBTITLE) + 22 + baseline(fonts::TITLE);
     int const available = H - 46 - hb - m_close->getHeight();
     m_backing.setBounds(80, hb + 16, W - 160, available - 16);
     m_text.wrapString(textId, 2, W - 206);
@@ -508,8 +512,8 @@ void ScrollingText::update(int dt) {
 void ScrollingText::render2D(midp::Graphics* g) {
     int const left = m_backing.getLeft();
     int const top = m_backing.getTop();
-    drawText(g, m_subtitle, 17, left + 6, m_subtitleY, 65);
-    drawText(g, m_title, 16, left + 6, m_titleY, ANCHOR_LEFT_TOP);
+    drawText(g, m_subtitle, fonts::SUBTITLE, left + 6, m_subtitleY, ANCHOR_BASELINE_LEFT);
+    drawText(g, m_title, fonts::TITLE, left + 6, m_titleY, ANCHOR_LEFT_TOP);
     g->setClip(0, top + 12, m_width, m_backing.getHeight() - 24);
     m_text.draw(g, left + 10, top + 12 - m_scroll, ANCHOR_LEFT_TOP);
     g->setClip(0, 0, m_width, m_height);
@@ -533,9 +537,10 @@ void ScrollingText::render3D(m3g::Graphics3D* g) {
 
 SoundSlider::SoundSlider(int labelId, float maximum) : m_maximum(maximum), m_labelId(labelId) {
     TextManager* t = text();
-    m_labelWidth = t ? t->getStringWidth(labelId, 7) : 0;
+    m_labelWidth = t ? t->getStringWidth(labelId, fonts::LABEL) : 0;
     QuadManager* q = quadManager();
-    m_height = std::max(t ? t->getLineHeight(7) : 0, q ? q->getMeshHeight(quads::KNOB_MESH) : 0);
+    m_height = std::max(t ? t->getLineHeight(fonts::LABEL) : 0,
+                        q ? q->getMeshHeight(quads::KNOB_MESH) : 0);
 }
 
 void SoundSlider::setCoordinates(int labelX, int startBase, int endBase) {
@@ -605,7 +610,7 @@ void SoundSlider::render3D(m3g::Graphics3D* g, bool enabled) {
 }
 
 void SoundSlider::render2D(midp::Graphics* g) {
-    drawTextId(g, m_labelId, 7, m_labelX, m_y, 17);
+    drawTextId(g, m_labelId, fonts::LABEL, m_labelX, m_y, ANCHOR_CENTRE_LEFT);
 }
 
 // --- Sound settings ---
@@ -678,7 +683,7 @@ void SoundSettings::pointerDragged(int x0, int y0, int x, int y, int id) {
         sm->setVolumeMusic(m_music.getValue());
     if (m_effects.pointerDragged(x, y, id) && sm) {
         sm->setVolumeSFX(m_effects.getValue());
-        sm->playEvent(GameScreen::SOUND_GO, 1.0f);
+        sm->playEvent(soundevents::SELECT, 1.0f);
     }
     m_buttons.pointerDragged(x0, y0, x, y);
 }
