@@ -5,6 +5,7 @@
 // draws the texts and waits for GL to finish.
 #include "GlBench.h"
 #include "game/AppEngine.h"
+#include "generic/Anchors.h"
 #include "generic/FontIds.h"
 #include "text/LocaleManager.h"
 #include "text/TextManager.h"
@@ -49,13 +50,14 @@ std::vector<Line> menuScreen() {
                           StringConstants::OPTION_TUTORIAL_BOXES};
     std::vector<Line> lines;
     for (int i = 0; i < 8; ++i)
-        lines.push_back({titles[i], fonts::TITLE, 256 + (i % 2) * 512, 40 + (i / 2) * 180, 2 | 8});
-    for (int i = 0; i < 16; ++i)
         lines.push_back(
-            {labels[i], fonts::PANEL_BOLD, 40 + (i % 2) * 512, 100 + (i / 2) * 80, 1 | 8});
+            {titles[i], fonts::TITLE, 256 + (i % 2) * 512, 40 + (i / 2) * 180, ANCHOR_TOP_CENTRE});
+    for (int i = 0; i < 16; ++i)
+        lines.push_back({labels[i], fonts::PANEL_BOLD, 40 + (i % 2) * 512, 100 + (i / 2) * 80,
+                         ANCHOR_LEFT_TOP});
     for (int i = 0; i < 16; ++i) {
         lines.push_back({StringConstants::LEVEL_OBJECTIVE_01 + i % 12, fonts::BODY,
-                         40 + (i % 2) * 512, 130 + (i / 2) * 80, 1 | 8});
+                         40 + (i % 2) * 512, 130 + (i / 2) * 80, ANCHOR_LEFT_TOP});
     }
     return lines;
 }

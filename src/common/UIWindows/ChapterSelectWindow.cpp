@@ -16,7 +16,6 @@ namespace {
 
 constexpr int TITLE = StringConstants::MENU_LEVEL_SELECT;
 constexpr int SELECT_TEXT = StringConstants::BUTTON_OK;
-constexpr int STAT_ANCHOR = ANCHOR_LEFT | ANCHOR_BASELINE;
 // The stat line stands this far below the item.
 constexpr int STAT_GAP = 25;
 
@@ -56,7 +55,6 @@ constexpr int TIME_3_Y = 370;
 constexpr int TIME_5_Y = 420;
 constexpr int BOX_TEXT_GAP = 20;
 constexpr int BOX_TEXT_DOWN = 9;
-constexpr int BOX_TEXT_ANCHOR = ANCHOR_RIGHT | ANCHOR_TOP;
 
 // The item under the slider's notch: the first notch's before the slider's first update.
 WindowElement* notchItem(NotchedSlider const& slider) {
@@ -112,10 +110,10 @@ void ChapterSelectItemStory::render(midp::Graphics* g, int top, int left) {
     if (m_level->isLevelComplete()) {
         app->drawOfStatString(g, fonts::BODY, StringConstants::LABEL_BAGS,
                               m_level->getNumBagsFound(), m_level->getNumTotalBags(), x, y,
-                              STAT_ANCHOR);
+                              ANCHOR_BASELINE_LEFT);
     } else {
         app->drawStatString(g, fonts::BODY, StringConstants::LABEL_BAGS, ApplicationLink::STAT_PAIR,
-                            -1, x, y, STAT_ANCHOR);
+                            -1, x, y, ANCHOR_BASELINE_LEFT);
     }
 }
 
@@ -125,7 +123,7 @@ void ChapterSelectItemSpeedrun::render(midp::Graphics* g, int top, int left) {
         app->drawStatString(g, fonts::BODY, StringConstants::LABEL_BEST_TIME,
                             ApplicationLink::STAT_TIME_OR_NONE,
                             m_level->getBestSpeedRunTimeMillis(), left + m_x + 4,
-                            top + m_y + m_height + STAT_GAP, STAT_ANCHOR);
+                            top + m_y + m_height + STAT_GAP, ANCHOR_BASELINE_LEFT);
     }
 }
 
@@ -280,15 +278,15 @@ void ChapterSelectSpeedrunWindow::render(midp::Graphics* g, int top, int left) {
     if (LevelData* levels = levelData()) {
         app->drawStatString(g, fonts::LABEL, StringConstants::LABEL_TOTAL_STARS,
                             ApplicationLink::STAT_INT, levels->calculateNumCollectedStars(),
-                            TOTAL_STARS_X, TOTAL_STARS_Y, STAT_ANCHOR);
+                            TOTAL_STARS_X, TOTAL_STARS_Y, ANCHOR_BASELINE_LEFT);
     }
     if (TextManager* text = textManager())
         text->drawString(g, StringConstants::SPEED_RUN_STAR_TIMES, fonts::PANEL_BOLD, STAR_TIMES_X,
-                         STAR_TIMES_Y, STAT_ANCHOR);
+                         STAR_TIMES_Y, ANCHOR_BASELINE_LEFT);
     for (int i = 0; i < 3; ++i) {
         app->drawStatString(g, fonts::LABEL, NO_TEXT, ApplicationLink::STAT_TIME,
                             level->getSpeedRunRequirementMillis(3 - i), STAR_TIME_X, STAR_TIME_Y[i],
-                            STAT_ANCHOR);
+                            ANCHOR_BASELINE_LEFT);
     }
 }
 
@@ -386,7 +384,7 @@ void ChapterSelectMultiplayerWindow::render(midp::Graphics* g, int top, int left
         box.render(g, 0, 0);
         if (text)
             text->drawString(g, id, fonts::PANEL_BOLD, box.getX() - BOX_TEXT_GAP,
-                             box.getY() + BOX_TEXT_DOWN, BOX_TEXT_ANCHOR);
+                             box.getY() + BOX_TEXT_DOWN, ANCHOR_TOP_RIGHT);
     };
     boxText(m_combatBox, StringConstants::OPTION_COMBAT);
     if (isRaceMode()) {
