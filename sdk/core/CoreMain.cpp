@@ -7,6 +7,7 @@
 #include "sdk/core/CoreHooks.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreStartup.h"
+#include "sdk/core/CoreStore.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
@@ -93,6 +94,7 @@ int CleanTQMS() {
         mtxController->StopMTXTimer();
     }
     ReleaseMTXGlobals();
+    ReleaseStoreGlobals();
     return 1;
 }
 
