@@ -9,6 +9,7 @@
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreStore.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ void SendTQMSIntoBackground() {
 }
 
 void BringTQMSIntoForeground() {
+    RovezoDadoviTrackingManager::recordStartupEvent("Resume", platform::Value::dictionary());
     CheckMTXController();
     if (!mtxController)
         return;
@@ -95,6 +97,7 @@ int CleanTQMS() {
     }
     ReleaseMTXGlobals();
     ReleaseStoreGlobals();
+    RovezoDadoviTrackingManager::shutdown();
     return 1;
 }
 

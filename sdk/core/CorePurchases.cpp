@@ -10,6 +10,7 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/MTXTransObserver.h"
+#include "sdk/core/RovezoDadoviTrackingManager.h"
 
 std::string transId;
 std::string receipt;
@@ -139,6 +140,8 @@ void UpdateGrantStatus(int requestType, platform::Value const& reply, int reques
     payload.set("receipt", receipt);
     payload.set("transactionId", transId);
     if (requestType == 30) {
+        RovezoDadoviTrackingManager::uploadPurchaseEvent(
+            "", iItemPrice != 0 ? std::optional<double>(iItemPrice) : std::nullopt, currency);
         MTX_Events_Send(MTXEvent::PurchaseGranted, requestId, payload);
     } else if (requestType == 35)
         restoredItems.append(std::move(payload));

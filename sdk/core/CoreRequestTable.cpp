@@ -18,6 +18,7 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/ErrorMessageLog.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <algorithm>
@@ -369,6 +370,8 @@ void directorReply(sdk::JsonReply const& reply, int code, int requestId) {
         controller.iReturnState = 8;
         controller.addState(3, requestId);
     }
+    if (std::optional<std::string> const goal = reply.text("millennialId"); goal && !goal->empty())
+        MMTracking::startConversionTrackerWithGoalId(*goal);
     std::optional<int64_t> const upgrade = reply.integer("appUpgrade");
     sendPlain(upgrade == 1   ? MTXEvent::DirectorUpgradeOffered
               : upgrade == 2 ? MTXEvent::DirectorUpgradeRequired
