@@ -439,6 +439,10 @@ std::optional<std::string> PrepareProductsData() {
 }
 
 void SaveProductsData() {
+    // An SDK that never started changed nothing since the file was written; starting it here
+    // only to save would queue requests at shutdown.
+    if (!mtxController)
+        return;
     sdk::PRINT_LOG("Saving Products Data... Start");
     std::optional<std::string> const archive = PrepareProductsData();
     // Written whole to a temporary file and renamed, readable by the owner only.

@@ -1,20 +1,11 @@
 #include "support/StoreStage.h"
 
-#include "platform/foundation/Json.h"
 #include "platform/store/Store.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreStore.h"
 #include "sdk/core/CoreUserInfo.h"
 
 #include <ctime>
-
-namespace platform {
-
-void PrintTo(Value const& value, std::ostream* out) {
-    *out << writeJson(value).value_or(value.toText().value_or("(value without JSON form)"));
-}
-
-}  // namespace platform
 
 namespace testsupport {
 

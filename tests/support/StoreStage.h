@@ -7,14 +7,8 @@
 #include "support/SdkStartup.h"
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
-
-namespace platform {
-// Values in failure messages, as JSON where they have a JSON form.
-void PrintTo(Value const& value, std::ostream* out);
-}  // namespace platform
 
 namespace testsupport {
 

@@ -282,4 +282,12 @@ TEST_F(CoreStoreTest, ADamagedProductsFileLeavesAnEmptyStoreAndAFreshRecord) {
     EXPECT_EQ(mtxProdsList->size(), 1u);
 }
 
+TEST_F(CoreStoreTest, NothingIsSavedBeforeTheSdkStarts) {
+    ClearPreferences("mtxprods", false);
+    ReleaseMTXGlobals();
+    SaveProductsData();
+    EXPECT_FALSE(LoadPreferences("mtxprods", false));
+    EXPECT_EQ(mtxController, nullptr);
+}
+
 }  // namespace
