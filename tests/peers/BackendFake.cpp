@@ -1,7 +1,6 @@
 #include "peers/BackendFake.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace peers {
 
@@ -133,19 +132,8 @@ BackendFake::BackendFake(Outbox& outbox, Transport transport)
         // The knob set for a cut applies to this reply; the one after the last cut is whole.
         if (m_downloadsToCut > 0 && --m_downloadsToCut == 0)
             setKnobs("download", testsupport::Knobs{});
-        std::string const& file = found->second;
-        std::string const range = r.header("Range");
-        size_t first = 0;
-        if (range.rfind("bytes=", 0) == 0)
-            first = std::strtoul(range.c_str() + 6, nullptr, 10);
-        if (first == 0 || first >= file.size())
-            return PeerReply{200, "application/octet-stream", file, {}};
-        return PeerReply{206,
-                         "application/octet-stream",
-                         file.substr(first),
-                         {{"Content-Range", "bytes " + std::to_string(first) + "-" +
-                                                std::to_string(file.size() - 1) + "/" +
-                                                std::to_string(file.size())}}};
+        // The web server library answers a Range request from the whole file with 206.
+        return PeerReply{200, "application/octet-stream", found->second, {}};
     };
 }
 
