@@ -2,22 +2,10 @@
 
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreRequestTable.h"
+#include "sdk/core/CoreStore.h"
 
 namespace sdk {
 namespace {
-
-class NullStore : public StoreHooks {
-public:
-    void LoadProductsData() override {}
-    void SaveProductsData() override {}
-    platform::Value allProducts() const override { return platform::Value::array(); }
-    platform::Value takeRestoredItems() override { return platform::Value::array(); }
-    bool isRestoreAborted() const override { return false; }
-    bool hasPurchaseObserver() const override { return false; }
-    int purchaseObserverRequestId() const override { return -1; }
-    void setPurchaseObserverStates(int, int) override {}
-    int64_t packSizeOf(int) const override { return 0; }
-};
 
 class NullTracking : public TrackingHooks {
 public:
@@ -59,7 +47,7 @@ ReplyHandlers& replyHandlers() {
     return g_hooks.replyHandlers ? *g_hooks.replyHandlers : requestTable();
 }
 StoreHooks& storeHooks() {
-    return orNull<StoreHooks, NullStore>(g_hooks.store);
+    return g_hooks.store ? *g_hooks.store : catalogueStoreHooks();
 }
 TrackingHooks& trackingHooks() {
     return orNull<TrackingHooks, NullTracking>(g_hooks.tracking);

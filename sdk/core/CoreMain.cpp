@@ -7,7 +7,9 @@
 #include "sdk/core/CoreHooks.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreStartup.h"
+#include "sdk/core/CoreStore.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <algorithm>
@@ -70,6 +72,7 @@ void SendTQMSIntoBackground() {
 }
 
 void BringTQMSIntoForeground() {
+    RovezoDadoviTrackingManager::recordStartupEvent("Resume", platform::Value::dictionary());
     CheckMTXController();
     if (!mtxController)
         return;
@@ -93,6 +96,8 @@ int CleanTQMS() {
         mtxController->StopMTXTimer();
     }
     ReleaseMTXGlobals();
+    ReleaseStoreGlobals();
+    RovezoDadoviTrackingManager::shutdown();
     return 1;
 }
 

@@ -1,7 +1,7 @@
 // Left to the parts that own them (their own issues): the service-switch request the director
-// reply queues, the social-network login it may start, the more-games catalogue it informs and
-// the ad network's conversion tracking; the reply cases of the other request groups; store
-// downloads (NetworkHandler_DownloadCallBack logs and drops them until the store exists).
+// reply queues, the social-network login it may start and the more-games catalogue it
+// informs; the reply cases of the other request groups. The
+// store's types are built and handled in sdk/core/CoreStoreRequests.
 #include "sdk/core/CoreRequestTable.h"
 
 #include "platform/foundation/BundleInfo.h"
@@ -11,11 +11,14 @@
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreNetwork.h"
+#include "sdk/core/CorePurchases.h"
 #include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreStartup.h"
+#include "sdk/core/CoreStoreRequests.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/ErrorMessageLog.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <algorithm>
@@ -367,6 +370,8 @@ void directorReply(sdk::JsonReply const& reply, int code, int requestId) {
         controller.iReturnState = 8;
         controller.addState(3, requestId);
     }
+    if (std::optional<std::string> const goal = reply.text("millennialId"); goal && !goal->empty())
+        MMTracking::startConversionTrackerWithGoalId(*goal);
     std::optional<int64_t> const upgrade = reply.integer("appUpgrade");
     sendPlain(upgrade == 1   ? MTXEvent::DirectorUpgradeOffered
               : upgrade == 2 ? MTXEvent::DirectorUpgradeRequired
@@ -577,9 +582,10 @@ void RequestTable::NetworkHandler_ErrorCallBack(int state, int requestId, int mo
     ::NetworkHandler_ErrorCallBack(state, requestId, moduleId, moduleState);
 }
 
-void RequestTable::NetworkHandler_DownloadCallBack(int state, platform::Value::Bytes const&,
-                                                   int requestId, int, int, std::string const&) {
-    PRINT_LOG("Download of request type %d (request %d) has no handler yet", state, requestId);
+void RequestTable::NetworkHandler_DownloadCallBack(int state, platform::Value::Bytes const& bytes,
+                                                   int requestId, int, int,
+                                                   std::string const& itemIdentifier) {
+    StoreDownloadCallBack(state, bytes, requestId, itemIdentifier);
 }
 
 RequestTable& requestTable() {
@@ -597,8 +603,13 @@ void PrepareAndQueueRequest(int requestId) {
     CoreController& controller = *mtxController;
     int const type = controller.iCurrState;
     Built built;
-    if (!buildRequest(type, built)) {
-        sdk::PRINT_LOG("State Not Found: %d", type);
+    bool refused = false;
+    std::optional<std::string> const storeUrl = BuildStoreRequestUrl(type, requestId, refused);
+    if (storeUrl)
+        built.url = *storeUrl;
+    if (refused || (!storeUrl && !buildRequest(type, built))) {
+        if (!refused)
+            sdk::PRINT_LOG("State Not Found: %d", type);
         requestParams = platform::Value::dictionary();
         return;
     }
@@ -613,7 +624,7 @@ void PrepareAndQueueRequest(int requestId) {
 }
 
 int NetworkHandler_CallBack(int type, std::optional<std::string> const& text, int requestId,
-                            int moduleId, int moduleState, std::string const& /*itemIdentifier*/) {
+                            int moduleId, int moduleState, std::string const& itemIdentifier) {
     if (!mtxController)
         return 0;
     if (type >= 54 && type <= 70) {
@@ -638,7 +649,8 @@ int NetworkHandler_CallBack(int type, std::optional<std::string> const& text, in
             message->asString() ? std::optional<std::string>(*message->asString()) : std::nullopt;
         ErrorMessageLog::getInstance()->logMessage(messageText, parent >= 0 ? parent : requestId);
     }
-    handleReply(type, text, reply, code, requestId, moduleId, moduleState);
+    if (!HandleStoreReply(type, reply, code, requestId, itemIdentifier))
+        handleReply(type, text, reply, code, requestId, moduleId, moduleState);
     ChainedRequestManager* const chains = ChainedRequestManager::getInstance();
     while (chains->hasCompletedChainedRequests()) {
         chains->sendCompletedChainedRequestEvents();
@@ -716,6 +728,14 @@ void NetworkHandler_ErrorCallBack(int type, int requestId, int moduleId, int mod
                 sendCR(MTXEvent::GenericFailure, requestId);
             break;
     }
+}
+
+std::string RequestQueryPrefix(char const* version) {
+    return prefix(version);
+}
+
+std::string RequestUserIdParameter() {
+    return userIdParameter();
 }
 
 std::string removeSpaces(std::string_view text) {

@@ -37,6 +37,8 @@ public:
     explicit JsonReply(std::optional<std::string> const& text);
     // The reply was a JSON object.
     bool isObject() const { return m_object != nullptr; }
+    // The reply object; null when the reply was not one.
+    platform::Value const* object() const { return m_object; }
     platform::Value const* value(std::string_view key) const;
     std::optional<int64_t> integer(std::string_view key) const;
     std::optional<std::string> text(std::string_view key) const;
@@ -62,6 +64,11 @@ private:
 extern std::string tempDevToken;
 // The badge poll interval the director hands out, in seconds; 0 until then.
 extern int gBadgePollInterval;
+
+// The query's start, "hwId=%d&apiVer=<version>", and the user-id value ("(null)" until one
+// is known), for the request groups built in their own files.
+std::string RequestQueryPrefix(char const* version);
+std::string RequestUserIdParameter();
 
 // The builder of the controller's current request type, queued under the id.
 void PrepareAndQueueRequest(int requestId);

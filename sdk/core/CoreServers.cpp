@@ -13,16 +13,23 @@ bool bCustomServerEnvironment = false;
 namespace {
 
 // The deployment: the development director (and its assets) on 8079 and the integration one
-// on 8081 of this machine, where skyvault-peers serves; staging and live are not reachable
-// from here.
-EnvironmentHosts const DEV_HOSTS{"http://127.0.0.1:8079",
-                                 "http://127.0.0.1:8079/vendasset/gameasset/"};
-EnvironmentHosts const INT_HOSTS{"http://127.0.0.1:8081",
-                                 "http://127.0.0.1:8081/vendasset/gameasset/"};
+// on 8081 of this machine, where skyvault-peers serves, with its attribution service on 8077;
+// staging and live are not reachable from here.
+EnvironmentHosts const DEV_HOSTS{
+    "http://127.0.0.1:8079", "http://127.0.0.1:8079/vendasset/gameasset/", "http://127.0.0.1:8077/",
+    "http://127.0.0.1:8077/notify/", "http://127.0.0.1:8077/"};
+EnvironmentHosts const INT_HOSTS{
+    "http://127.0.0.1:8081", "http://127.0.0.1:8081/vendasset/gameasset/", "http://127.0.0.1:8077/",
+    "http://127.0.0.1:8077/notify/", "http://127.0.0.1:8077/"};
 EnvironmentHosts const STAGE_HOSTS{"https://director.stage.skyvault.invalid",
-                                   "https://assets.stage.skyvault.invalid/vendasset/gameasset/"};
-EnvironmentHosts const LIVE_HOSTS{"https://director.skyvault.invalid",
-                                  "https://assets.skyvault.invalid/vendasset/gameasset/"};
+                                   "https://assets.stage.skyvault.invalid/vendasset/gameasset/",
+                                   "https://attribution.stage.skyvault.invalid/",
+                                   "https://attribution.stage.skyvault.invalid/notify/",
+                                   "https://conversion.stage.skyvault.invalid/"};
+EnvironmentHosts const LIVE_HOSTS{
+    "https://director.skyvault.invalid", "https://assets.skyvault.invalid/vendasset/gameasset/",
+    "https://attribution.skyvault.invalid/", "https://attribution.skyvault.invalid/notify/",
+    "https://conversion.skyvault.invalid/"};
 
 struct Deployment {
     EnvironmentHosts dev = DEV_HOSTS;

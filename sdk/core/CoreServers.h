@@ -16,6 +16,11 @@ extern bool bCustomServerEnvironment;
 struct EnvironmentHosts {
     std::string director;
     std::string asset;
+    // The attribution service's general and notification-launch hosts and the ad network's
+    // conversion host; each ends with "/".
+    std::string attribution;
+    std::string attributionNotification;
+    std::string conversion;
 };
 
 // The deployment's hosts. "dev" and "test" share one set, "int" has its own, "stage" its

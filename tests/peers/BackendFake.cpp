@@ -129,8 +129,20 @@ BackendFake::BackendFake(Outbox& outbox, Transport transport)
         auto const found = m_downloads.find(r.captures[0]);
         if (found == m_downloads.end())
             return PeerReply{404, "text/plain", "no such file", {}};
+        // The knob set for a cut applies to this reply; the one after the last cut is whole.
+        if (m_downloadsToCut > 0 && --m_downloadsToCut == 0)
+            setKnobs("download", testsupport::Knobs{});
+        // The web server library answers a Range request from the whole file with 206.
         return PeerReply{200, "application/octet-stream", found->second, {}};
     };
+}
+
+void BackendFake::cutDownloads(int count) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_downloadsToCut = count;
+    testsupport::Knobs cut;
+    cut.truncated = count > 0;
+    setKnobs("download", cut);
 }
 
 void BackendFake::setLeaderboardUrl(std::string url) {

@@ -3,7 +3,8 @@
 // is a row of a table with a canned reply that a test can replace or script; a few rows act:
 // the director hands out ids and "serverData" pointing at this backend and the leaderboard;
 // the user-id requests give each device id its own backend id; tracking keeps every post;
-// push requests go to the outbox; downloads answer byte ranges with 206 and Content-Range.
+// push requests go to the outbox; downloads answer byte ranges with 206 and Content-Range, and
+// a test may have the next ones cut off half-way.
 #pragma once
 
 #include "peers/Outbox.h"
@@ -38,6 +39,8 @@ public:
     void script(std::string const& endpoint, Handler handler);
     // A file under DOWNLOAD_PATH.
     void addDownload(std::string const& name, std::string bytes);
+    // The next count download replies are cut off half-way (the length promises the whole).
+    void cutDownloads(int count);
 
     // Every tracking post's body, in arrival order.
     std::vector<std::string> trackingPosts() const;
@@ -65,6 +68,7 @@ private:
     std::string m_leaderboardUrl;
     int m_nextHardwareId = 7001;
     int m_nextBackendId = 50001;
+    int m_downloadsToCut = 0;
 };
 
 }  // namespace peers

@@ -13,6 +13,7 @@
 #include "content/SettingsWriter.h"
 #include "content/StringFileWriter.h"
 #include "content/UnlockablesWriter.h"
+#include "content/ZipWriter.h"
 #include "game/AppEngine.h"
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
@@ -31,6 +32,7 @@
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/ZipUtility.h"
 #include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
@@ -701,6 +703,20 @@ void readMeridianDate(std::vector<uint8_t> const& bytes) {
     GetUTCDateINStringFormat(seconds);
 }
 
+std::vector<uint8_t> zipPackSeed() {
+    std::string const text(3000, 'q');
+    return content::writeZip(
+               {{"Pack/Level.bin", std::vector<uint8_t>(text.begin(), text.end()), true, {}},
+                {"empty.txt", {}, false, {}}})
+        .bytes;
+}
+
+// A store pack's member by name, with a small cap so a mutated size cannot ask for much.
+void readZipPack(std::vector<uint8_t> const& bytes) {
+    ZipUtil zip;
+    zip.GetFileData(bytes, "pack/level.bin", 1u << 20);
+}
+
 constexpr GameDataReader READERS[] = {
     {"level_data.bin", levelTableSeed, readLevelTable},
     {"LevelProgress", levelProgressSeed, readLevelProgress},
@@ -744,6 +760,7 @@ constexpr GameDataReader READERS[] = {
     {"SDK user record (keyed archive)", userRecordSeed, readUserRecord},
     {"SDK opened URL", openedUrlSeed, readOpenedUrl},
     {"SDK date texts", meridianDateSeed, readMeridianDate},
+    {"SDK store pack (zip member by name)", zipPackSeed, readZipPack},
     {"Pylon Token reply", tokenReplySeed, fuzzReadTokenReply},
     {"Pylon Resources reply", resourcesReplySeed, fuzzReadTokenReply},
     {"Pylon User reply", userReplySeed, fuzzReadUserReply},

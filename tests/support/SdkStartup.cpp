@@ -69,6 +69,10 @@ void SdkStartup::writeInfo(platform::Value const& info) {
     platform::reloadBundleInfo();
 }
 
+void SdkStartup::useCatalogueStore() {
+    sdk::installCoreHooks(sdk::CoreHooks{nullptr, nullptr, nullptr, &tracking, &signIn, &social});
+}
+
 void SdkStartup::start() {
     CheckMTXController();
     CheckMTXController();

@@ -27,6 +27,8 @@ public:
     ~SdkStartup();
 
     void writeInfo(platform::Value const& info);
+    // The SDK's own catalogue answers for the store instead of the recording fake.
+    void useCatalogueStore();
     // Both start-up checks: the SDK exists and its tick runs.
     void start();
     bool tickUntil(std::function<bool()> const& done);
