@@ -2,6 +2,7 @@
 
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreRequestTable.h"
+#include "sdk/core/TrackingStore.h"
 
 namespace sdk {
 namespace {
@@ -17,15 +18,6 @@ public:
     int purchaseObserverRequestId() const override { return -1; }
     void setPurchaseObserverStates(int, int) override {}
     int64_t packSizeOf(int) const override { return 0; }
-};
-
-class NullTracking : public TrackingHooks {
-public:
-    void markDatabaseNotCreated() override {}
-    void InsertEvents(platform::Value const&) override {}
-    int GetCount() override { return 0; }
-    bool isForcedPosting() const override { return false; }
-    void clearForcedPosting() override {}
 };
 
 class NullSignIn : public SignInHooks {
@@ -62,7 +54,7 @@ StoreHooks& storeHooks() {
     return orNull<StoreHooks, NullStore>(g_hooks.store);
 }
 TrackingHooks& trackingHooks() {
-    return orNull<TrackingHooks, NullTracking>(g_hooks.tracking);
+    return g_hooks.tracking ? *g_hooks.tracking : trackingStore();
 }
 SignInHooks& signInHooks() {
     return orNull<SignInHooks, NullSignIn>(g_hooks.signIn);

@@ -7,7 +7,9 @@
 #include "sdk/core/CoreHooks.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreStartup.h"
+#include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/TrackingStore.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <algorithm>
@@ -63,6 +65,8 @@ void GameOrientationChanged(int /*orientation*/) {}
 
 void SendTQMSIntoBackground() {
     MTX_CancelAllRequests();
+    sdk::trackingStore().forgetAllBatches();
+    TrackingSessionToBackground();
     sdk::PRINT_LOG("Saving Products Data");
     sdk::storeHooks().SaveProductsData();
     bAppMinimized = true;
@@ -77,12 +81,9 @@ void BringTQMSIntoForeground() {
     int const hardwareId = mtxUserInfo ? mtxUserInfo->m_iHWID : 0;
     if ((hardwareId < 1 || TimeSinceLastGetDirectionExceeded()) && !controller.isHWIDReqInQ())
         controller.addState(8, controller.getNextRequestId());
+    TrackingSessionToForeground();
     controller.mFreeSpace = getFreeSpace();
     bAppMinimized = false;
-}
-
-int PostEventsByCount(int /*count*/) {
-    return 0;
 }
 
 int CleanTQMS() {

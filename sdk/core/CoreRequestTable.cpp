@@ -15,6 +15,7 @@
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/ErrorMessageLog.h"
+#include "sdk/core/TrackingRequests.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
@@ -402,6 +403,8 @@ platform::Value errorDictionaryOf(sdk::JsonReply const& reply, int code) {
 
 void handleReply(int type, std::optional<std::string> const& text, sdk::JsonReply const& reply,
                  int code, int requestId, int moduleId, int moduleState) {
+    if (sdk::HandleTrackingReply(type, reply, code, requestId))
+        return;
     std::string const result = intText(code);
     switch (type) {
         case 3:
@@ -596,6 +599,8 @@ void PrepareAndQueueRequest(int requestId) {
     }
     CoreController& controller = *mtxController;
     int const type = controller.iCurrState;
+    if (sdk::PrepareTrackingRequest(type, requestId))
+        return;
     Built built;
     if (!buildRequest(type, built)) {
         sdk::PRINT_LOG("State Not Found: %d", type);
@@ -663,6 +668,7 @@ void NetworkHandler_ErrorCallBack(int type, int requestId, int moduleId, int mod
     };
     switch (type) {
         case 1:
+            sdk::TrackingPostFailed();
             if (sdk::trackingHooks().isForcedPosting()) {
                 sdk::trackingHooks().clearForcedPosting();
                 sendPlain(MTXEvent::GenericFailure, requestId);

@@ -9,6 +9,7 @@
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/core/CoreServers.h"
+#include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
@@ -195,4 +196,5 @@ void ReleaseMTXGlobals() {
     mIACConfig = -1;
     mTESSELConfig = -1;
     ChainedRequestManager::destroyInstance();
+    ResetTrackingState();
 }
