@@ -9,6 +9,7 @@
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/CorvidState.h"
 #include "sdk/core/TrackingStore.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
@@ -31,8 +32,6 @@ void SetGameWindow(platform::AppWindow* /*window*/) {}
 int StartCorvid(bool /*socialSignIn*/) {
     return 0;
 }
-
-void SetGameName(platform::Value const& /*namesByLanguage*/) {}
 
 void SetCustomLogoIcon(std::string const& /*normalImage*/,
                        std::string const& /*highlightedImage*/) {}
@@ -61,14 +60,13 @@ int ShowCorvidUI(int /*logoPosition*/, int /*uiMode*/, platform::ui::Color const
     return 0;
 }
 
-void GameOrientationChanged(int /*orientation*/) {}
-
 void SendTQMSIntoBackground() {
     MTX_CancelAllRequests();
     sdk::trackingStore().forgetAllBatches();
     TrackingSessionToBackground();
     sdk::PRINT_LOG("Saving Products Data");
     sdk::storeHooks().SaveProductsData();
+    ResetIsLoggingIn();
     bAppMinimized = true;
     ChainedRequestManager::destroyInstance();
 }

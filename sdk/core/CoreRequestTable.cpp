@@ -1,7 +1,7 @@
-// Left to the parts that own them (their own issues): the service-switch request the director
-// reply queues, the social-network login it may start, the more-games catalogue it informs and
-// the ad network's conversion tracking; the reply cases of the other request groups; store
-// downloads (NetworkHandler_DownloadCallBack logs and drops them until the store exists).
+// Left to the parts that own them (their own issues): the social-network login the director
+// reply may start, the more-games catalogue it informs and the ad network's conversion
+// tracking; the reply cases of the other request groups; store downloads
+// (NetworkHandler_DownloadCallBack logs and drops them until the store exists).
 #include "sdk/core/CoreRequestTable.h"
 
 #include "platform/foundation/BundleInfo.h"
@@ -14,9 +14,11 @@
 #include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/CorvidState.h"
 #include "sdk/core/ErrorMessageLog.h"
-#include "sdk/core/TrackingRequests.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/core/MessageRequests.h"
+#include "sdk/core/TrackingRequests.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <algorithm>
@@ -340,6 +342,7 @@ void directorReply(sdk::JsonReply const& reply, int code, int requestId) {
         }
         return;
     }
+    SBGetCorvidDefensiveSwitches(MTXClient::Internal);
     gGetDirectionUpdateTime = controller.now();
     CoreUserInfo& user = record();
     user.m_iHWID = static_cast<int>(*hwId);
@@ -403,7 +406,8 @@ platform::Value errorDictionaryOf(sdk::JsonReply const& reply, int code) {
 
 void handleReply(int type, std::optional<std::string> const& text, sdk::JsonReply const& reply,
                  int code, int requestId, int moduleId, int moduleState) {
-    if (sdk::HandleTrackingReply(type, reply, code, requestId))
+    if (sdk::HandleTrackingReply(type, reply, code, requestId) ||
+        sdk::HandleMessageReply(type, reply, code, requestId))
         return;
     std::string const result = intText(code);
     switch (type) {
@@ -599,7 +603,7 @@ void PrepareAndQueueRequest(int requestId) {
     }
     CoreController& controller = *mtxController;
     int const type = controller.iCurrState;
-    if (sdk::PrepareTrackingRequest(type, requestId))
+    if (sdk::PrepareTrackingRequest(type, requestId) || sdk::PrepareMessageRequest(type, requestId))
         return;
     Built built;
     if (!buildRequest(type, built)) {

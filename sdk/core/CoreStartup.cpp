@@ -11,6 +11,7 @@
 #include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/CorvidState.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <algorithm>
@@ -197,4 +198,5 @@ void ReleaseMTXGlobals() {
     mTESSELConfig = -1;
     ChainedRequestManager::destroyInstance();
     ResetTrackingState();
+    ReleaseCorvidState();
 }
