@@ -163,7 +163,12 @@ void TrackingStore::CreateDB() {
             std::remove(path.c_str());
         }
     }
-    std::string const error = copyFromBundle(path);
+    std::string error = copyFromBundle(path);
+    // A bundle file that is no tracking table would leave every operation failing.
+    if (error.empty() && !holdsTrackingTable(path)) {
+        std::remove(path.c_str());
+        error = makeTable(path) ? std::string() : std::string("cannot make the table");
+    }
     if (!error.empty()) {
         PRINT_WARNING("Error!!!!! Not able to create tracking dabase -- %s", error.c_str());
         std::remove(path.c_str());

@@ -98,13 +98,18 @@ TEST(TrackingStore, ADamagedFileIsKeptAsideAndAnEmptyOneReplaced) {
     }
 }
 
-TEST(TrackingStore, WithoutTheBundlesFileTheTableIsMade) {
-    TrackingSdk sdk;
-    std::filesystem::remove(sdk.folders.bundle().file("trackingdb.sqlite"));
-    CheckMTXController();
-    EXPECT_EQ(sdk.table().GetCount(), 0);
-    sdk.table().InsertEvents(list({record("a", 1, 1)}));
-    EXPECT_EQ(sdk.table().GetCount(), 1);
+TEST(TrackingStore, WithoutAUsableBundleFileTheTableIsMade) {
+    for (char const* bundleFile : {"", "not a database"}) {
+        TrackingSdk sdk;
+        std::string const source = sdk.folders.bundle().file("trackingdb.sqlite");
+        std::filesystem::remove(source);
+        if (*bundleFile)
+            std::ofstream(source) << bundleFile;
+        CheckMTXController();
+        EXPECT_EQ(sdk.table().GetCount(), 0) << bundleFile;
+        sdk.table().InsertEvents(list({record("a", 1, 1)}));
+        EXPECT_EQ(sdk.table().GetCount(), 1) << bundleFile;
+    }
 }
 
 TEST(TrackingStore, WithoutACachesFolderEveryOperationIsEmpty) {
