@@ -3,18 +3,10 @@
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStore.h"
+#include "sdk/core/TrackingStore.h"
 
 namespace sdk {
 namespace {
-
-class NullTracking : public TrackingHooks {
-public:
-    void markDatabaseNotCreated() override {}
-    void InsertEvents(platform::Value const&) override {}
-    int GetCount() override { return 0; }
-    bool isForcedPosting() const override { return false; }
-    void clearForcedPosting() override {}
-};
 
 class NullSignIn : public SignInHooks {
 public:
@@ -50,7 +42,7 @@ StoreHooks& storeHooks() {
     return g_hooks.store ? *g_hooks.store : catalogueStoreHooks();
 }
 TrackingHooks& trackingHooks() {
-    return orNull<TrackingHooks, NullTracking>(g_hooks.tracking);
+    return g_hooks.tracking ? *g_hooks.tracking : trackingStore();
 }
 SignInHooks& signInHooks() {
     return orNull<SignInHooks, NullSignIn>(g_hooks.signIn);

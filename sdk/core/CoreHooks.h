@@ -1,10 +1,10 @@
 // What the request machinery asks of the SDK parts that are built on it: the request-type
 // table (building records, handling replies), the store, usage tracking, the sign-in state
 // and the social-network session record. Each is a narrow interface; the request-type table
-// (sdk/core/CoreRequestTable.h) answers for the first two and the catalogue
-// (sdk/core/CoreStore.h) for the store unless others are installed; until the other parts
-// exist a null object stands in for each (it knows nothing, keeps nothing), and tests install
-// recording fakes.
+// (sdk/core/CoreRequestTable.h) answers for the first two, the catalogue (sdk/core/CoreStore.h)
+// for the store and the tracking store (sdk/core/TrackingStore.h) for tracking unless others are
+// installed; until the other parts exist a null object stands in for each (it knows nothing,
+// keeps nothing), and tests install recording fakes.
 #pragma once
 
 #include "platform/foundation/Value.h"

@@ -15,10 +15,11 @@ std::atomic<bool> g_debugEnabled{false};
 constexpr char MASK[] = "********";
 
 // The keys whose values never reach a log.
-constexpr std::array<std::string_view, 13> SECRET_KEYS = {
+// The device id signs the player in; the tracking post carries it.
+constexpr std::array<std::string_view, 14> SECRET_KEYS = {
     "password",       "newPassword",   "authToken", "encryptedToken", "sessionKey",
     "receipt",        "transactionId", "udid",      "udidHash",       "py_session_key",
-    "py_auth_params", "AuthToken",     "auid"};
+    "py_auth_params", "AuthToken",     "auid",      "deviceId"};
 
 bool sameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size())

@@ -8,8 +8,11 @@
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreStore.h"
+#include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/CorvidState.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
+#include "sdk/core/TrackingStore.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <algorithm>
@@ -31,8 +34,6 @@ void SetGameWindow(platform::AppWindow* /*window*/) {}
 int StartCorvid(bool /*socialSignIn*/) {
     return 0;
 }
-
-void SetGameName(platform::Value const& /*namesByLanguage*/) {}
 
 void SetCustomLogoIcon(std::string const& /*normalImage*/,
                        std::string const& /*highlightedImage*/) {}
@@ -61,12 +62,13 @@ int ShowCorvidUI(int /*logoPosition*/, int /*uiMode*/, platform::ui::Color const
     return 0;
 }
 
-void GameOrientationChanged(int /*orientation*/) {}
-
 void SendTQMSIntoBackground() {
     MTX_CancelAllRequests();
+    sdk::trackingStore().forgetAllBatches();
+    TrackingSessionToBackground();
     sdk::PRINT_LOG("Saving Products Data");
     sdk::storeHooks().SaveProductsData();
+    ResetIsLoggingIn();
     bAppMinimized = true;
     ChainedRequestManager::destroyInstance();
 }
@@ -80,12 +82,9 @@ void BringTQMSIntoForeground() {
     int const hardwareId = mtxUserInfo ? mtxUserInfo->m_iHWID : 0;
     if ((hardwareId < 1 || TimeSinceLastGetDirectionExceeded()) && !controller.isHWIDReqInQ())
         controller.addState(8, controller.getNextRequestId());
+    TrackingSessionToForeground();
     controller.mFreeSpace = getFreeSpace();
     bAppMinimized = false;
-}
-
-int PostEventsByCount(int /*count*/) {
-    return 0;
 }
 
 int CleanTQMS() {

@@ -19,7 +19,7 @@ struct Color;
 void SetGameWindow(platform::AppWindow* window);
 // Starts the social module and answers 1 when started. Placeholder: starts nothing, answers 0.
 int StartCorvid(bool socialSignIn);
-// Language code -> the game's display name. Placeholder: ignored.
+// Language code -> the game's display name (sdk/core/CorvidState.h reads it).
 void SetGameName(platform::Value const& namesByLanguage);
 // The images of the SDK's logo button. Placeholder: ignored.
 void SetCustomLogoIcon(std::string const& normalImage, std::string const& highlightedImage);
@@ -33,16 +33,18 @@ std::string MTX_GetNetworkConnectionType();
 // Answers 1 when shown.
 int ShowCorvidUI(int logoPosition, int uiMode, platform::ui::Color const* textColor, bool open,
                  char const* screenName, int logoOffsetX, int logoOffsetY);
-// The new landscape interface orientation (3 or 4). Placeholder: ignored.
+// The new landscape interface orientation (3 or 4), kept for the platform window's first
+// showing (sdk/core/CorvidState.h).
 void GameOrientationChanged(int orientation);
-// The application went to the background: every request is cancelled, the product data
-// saved and the tick left idle.
+// The application went to the background: every request is cancelled, the tracking session
+// ends, the product data is saved, the sign-in counter reset and the tick left idle.
 void SendTQMSIntoBackground();
 // The application came back: the SDK starts when it has not, and asks the director again
-// when the hardware id is missing or the last reply is at least 300 seconds old.
+// when the hardware id is missing or the last reply is at least 300 seconds old; a new
+// tracking session starts.
 void BringTQMSIntoForeground();
-// Sends at most count stored tracking events now and answers the request id. Placeholder:
-// sends nothing, answers 0.
+// Asks for a post of at most count stored tracking events at the next tick (a full batch
+// when count is below 1 or above it) and answers a new request id (sdk/core/CoreTracking.cpp).
 int PostEventsByCount(int count);
 // Shuts the SDK down: saves the product data, stops the tick and releases every SDK global.
 // Answers 1.

@@ -1,7 +1,7 @@
-// Left to the parts that own them (their own issues): the service-switch request the director
-// reply queues, the social-network login it may start and the more-games catalogue it
-// informs; the reply cases of the other request groups. The
-// store's types are built and handled in sdk/core/CoreStoreRequests.
+// Left to the parts that own them (their own issues): the social-network login the director
+// reply may start, the more-games catalogue it informs; the reply cases of the other request
+// groups. The store's types are built and handled in sdk/core/CoreStoreRequests, tracking's in
+// sdk/core/TrackingRequests and the service switches' in sdk/core/MessageRequests.
 #include "sdk/core/CoreRequestTable.h"
 
 #include "platform/foundation/BundleInfo.h"
@@ -16,9 +16,12 @@
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreStoreRequests.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/CorvidState.h"
 #include "sdk/core/ErrorMessageLog.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/core/MessageRequests.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
+#include "sdk/core/TrackingRequests.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <algorithm>
@@ -342,6 +345,7 @@ void directorReply(sdk::JsonReply const& reply, int code, int requestId) {
         }
         return;
     }
+    SBGetCorvidDefensiveSwitches(MTXClient::Internal);
     gGetDirectionUpdateTime = controller.now();
     CoreUserInfo& user = record();
     user.m_iHWID = static_cast<int>(*hwId);
@@ -407,6 +411,9 @@ platform::Value errorDictionaryOf(sdk::JsonReply const& reply, int code) {
 
 void handleReply(int type, std::optional<std::string> const& text, sdk::JsonReply const& reply,
                  int code, int requestId, int moduleId, int moduleState) {
+    if (sdk::HandleTrackingReply(type, reply, code, requestId) ||
+        sdk::HandleMessageReply(type, reply, code, requestId))
+        return;
     std::string const result = intText(code);
     switch (type) {
         case 3:
@@ -602,6 +609,8 @@ void PrepareAndQueueRequest(int requestId) {
     }
     CoreController& controller = *mtxController;
     int const type = controller.iCurrState;
+    if (sdk::PrepareTrackingRequest(type, requestId) || sdk::PrepareMessageRequest(type, requestId))
+        return;
     Built built;
     bool refused = false;
     std::optional<std::string> const storeUrl = BuildStoreRequestUrl(type, requestId, refused);
@@ -675,6 +684,7 @@ void NetworkHandler_ErrorCallBack(int type, int requestId, int moduleId, int mod
     };
     switch (type) {
         case 1:
+            sdk::TrackingPostFailed();
             if (sdk::trackingHooks().isForcedPosting()) {
                 sdk::trackingHooks().clearForcedPosting();
                 sendPlain(MTXEvent::GenericFailure, requestId);

@@ -10,7 +10,9 @@
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/core/CoreServers.h"
+#include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/CorvidState.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <algorithm>
@@ -200,4 +202,6 @@ void ReleaseMTXGlobals() {
     mIACConfig = -1;
     mTESSELConfig = -1;
     ChainedRequestManager::destroyInstance();
+    ResetTrackingState();
+    ReleaseCorvidState();
 }

@@ -27,6 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"form", "password=hunter2&user=bob", "password=********&user=bob"},
         MaskCase{"json", R"({"password":"p\"w","n":1,"sessionKey" : 1234,"x":"password"})",
                  R"({"password":"********","n":1,"sessionKey" : ********,"x":"password"})"},
+        MaskCase{"tracking_post", R"({"sdkVer":"4.3.1","deviceId":"0A1B","events":[]})",
+                 R"({"sdkVer":"4.3.1","deviceId":"********","events":[]})"},
         MaskCase{"json_nested", R"({"py_auth_params":{"token":"abc","x":[1]},"y":2})",
                  R"({"py_auth_params":********,"y":2})"},
         MaskCase{"xml_element", "<r><py_session_key>K1</py_session_key><n>2</n></r>",

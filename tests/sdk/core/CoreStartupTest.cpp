@@ -247,8 +247,9 @@ TEST(CoreStartup, BackgroundCancelsAndIdlesForegroundAsksTheDirectorWhenDue) {
 
     SendTQMSIntoBackground();
     EXPECT_TRUE(bAppMinimized);
-    EXPECT_TRUE(mtxController->requestsQ.empty());
-    EXPECT_TRUE(mtxController->networkRequests.empty());
+    // Only the tracking filter request that the session's end events queued waits.
+    ASSERT_EQ(mtxController->requestsQ.size(), 1u);
+    EXPECT_EQ(testsupport::stateOf(mtxController->requestsQ.front()), 10);
     EXPECT_EQ(sdk.store.saves, 1);
     // Idle: a request queued now waits while the application is away.
     mtxController->addState(34, mtxController->getNextRequestId());
@@ -257,7 +258,7 @@ TEST(CoreStartup, BackgroundCancelsAndIdlesForegroundAsksTheDirectorWhenDue) {
         sdk.clock.advance(CoreController::kTickInterval);
         sdk.loop.runPending();
     }
-    EXPECT_EQ(mtxController->requestsQ.size(), 1u);
+    EXPECT_EQ(mtxController->requestsQ.size(), 2u);
     EXPECT_EQ(sdk.backend.requests().size(), sent);
 
     // Back within 300 s with a hardware id: no director request.

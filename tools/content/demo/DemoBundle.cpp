@@ -17,6 +17,7 @@
 #include "content/demo/LoadingPages.h"
 #include "content/demo/SoftGatePictures.h"
 #include "content/demo/Texts.h"
+#include "content/demo/TrackingTable.h"
 #include "content/demo/Unlockables.h"
 
 namespace content::demo {
@@ -47,6 +48,7 @@ constexpr BundlePart PARTS[] = {
     {"props", writeProps},
     {"runner_data.bin", writeRunnerData},
     {"animation_blenders.bin", writeBlendSets},
+    {"trackingdb.sqlite", writeTrackingTable},
 };
 // clang-format on
 

@@ -1,0 +1,166 @@
+#include "sdk/core/CorvidState.h"
+
+#include "sdk/core/CoreController.h"
+#include "sdk/core/CoreMain.h"
+#include "sdk/core/CoreRequestTable.h"
+#include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/EventDispatch.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr char LOGIN_DISABLED[] = "corvidLoginDisabled";
+constexpr char AUTO_LOGIN_DISABLED[] = "corvidAutoLoginDisabled";
+constexpr char UI_DISABLED[] = "corvidUIDisabled";
+constexpr char LOGO_DISABLED[] = "corvidLogoDisabled";
+
+struct CorvidState {
+    platform::Value gameNames;
+    int firstShowOrientation = 1;
+    int loggingInCounter = 0;
+    int autoLoginRequestId = -1;
+    std::map<std::string, TesselCacheEntry> switches;
+};
+
+CorvidState& state() {
+    static CorvidState corvid;
+    return corvid;
+}
+
+void updateIfNewer(char const* name, bool value, double date) {
+    TesselCacheEntry& entry = state().switches[name];
+    if (entry.mUpdateTimeStamp && date - *entry.mUpdateTimeStamp <= 0)
+        return;
+    entry.mData = platform::Value(value);
+    entry.mUpdateTimeStamp = date;
+}
+
+bool isSwitchedOn(char const* name) {
+    auto const found = state().switches.find(name);
+    if (found == state().switches.end())
+        return false;
+    bool const* on = found->second.mData.asBoolean();
+    return on && *on;
+}
+
+}  // namespace
+
+void SetGameName(platform::Value const& namesByLanguage) {
+    state().gameNames = namesByLanguage;
+}
+
+std::optional<std::string> GetGameName() {
+    platform::Value const& names = state().gameNames;
+    platform::Value::Dictionary const* all = names.asDictionary();
+    if (!all || all->empty())
+        return std::nullopt;
+    std::string const language = mtxUserInfo ? mtxUserInfo->m_LangCode : std::string("en");
+    for (std::string const& code : {language, std::string("en")}) {
+        platform::Value const* name = names.find(code);
+        if (name && name->asString())
+            return *name->asString();
+    }
+    platform::Value const& first = all->front().second;
+    return first.asString() ? std::optional<std::string>(*first.asString()) : std::nullopt;
+}
+
+void GameOrientationChanged(int orientation) {
+    state().firstShowOrientation = orientation;
+}
+
+int GetFirstShowOrientation() {
+    return state().firstShowOrientation;
+}
+
+void SetIsLoggingIn(bool loggingIn) {
+    int& counter = state().loggingInCounter;
+    counter = loggingIn ? counter + 1 : std::max(counter - 1, 0);
+}
+
+void ResetIsLoggingIn() {
+    state().loggingInCounter = 0;
+}
+
+bool IsLoggingIn() {
+    return state().loggingInCounter > 0;
+}
+
+int GetAutoLoginRequestId() {
+    return state().autoLoginRequestId;
+}
+
+void SetAutoLoginRequestId(int requestId) {
+    state().autoLoginRequestId = requestId;
+}
+
+bool IsAutoLoggingIn() {
+    return IsLoggingIn() && state().autoLoginRequestId >= 0;
+}
+
+void UpdateIfNewer_CorvidLoginDisabled(bool value, double date) {
+    updateIfNewer(LOGIN_DISABLED, value, date);
+}
+void UpdateIfNewer_CorvidAutoLoginDisabled(bool value, double date) {
+    updateIfNewer(AUTO_LOGIN_DISABLED, value, date);
+}
+void UpdateIfNewer_CorvidUIDisabled(bool value, double date) {
+    updateIfNewer(UI_DISABLED, value, date);
+}
+void UpdateIfNewer_CorvidLogoDisabled(bool value, double date) {
+    updateIfNewer(LOGO_DISABLED, value, date);
+}
+bool IsCorvidLoginDisabled() {
+    return isSwitchedOn(LOGIN_DISABLED);
+}
+bool IsCorvidAutoLoginDisabled() {
+    return isSwitchedOn(AUTO_LOGIN_DISABLED);
+}
+bool IsCorvidUIDisabled() {
+    return isSwitchedOn(UI_DISABLED);
+}
+bool IsCorvidLogoDisabled() {
+    return isSwitchedOn(LOGO_DISABLED);
+}
+
+std::optional<TesselCacheEntry> CorvidSwitchEntry(std::string const& name) {
+    auto const found = state().switches.find(name);
+    if (found == state().switches.end())
+        return std::nullopt;
+    return found->second;
+}
+
+int GetCorvidDefensiveSwitches() {
+    if (!mtxController)
+        return -1;
+    int const id = mtxController->getNextRequestId();
+    mtxController->addState(52, id);
+    return id;
+}
+
+int SBGetCorvidDefensiveSwitches(int clientId) {
+    int const id = GetCorvidDefensiveSwitches();
+    SBSetOwnerRequestId(clientId, id);
+    return id;
+}
+
+int GetBadgePollTimeInterval() {
+    return gBadgePollInterval < 1 ? 300 : gBadgePollInterval;
+}
+
+int GetAppProductIdImmediate() {
+    return mtxUserInfo ? mtxUserInfo->m_iAppProdId : 0;
+}
+
+int GetAppSellIdImmediate() {
+    return mtxUserInfo ? mtxUserInfo->m_iAppSellId : 0;
+}
+
+bool IsCurrentApp(int sellId, int productId) {
+    return sellId == GetAppSellIdImmediate() || productId == GetAppProductIdImmediate();
+}
+
+void ReleaseCorvidState() {
+    state() = CorvidState();
+}

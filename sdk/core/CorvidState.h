@@ -1,0 +1,58 @@
+// The player platform's process-wide state that the host game, the sign-in chains and the
+// social screens read: the game's names, the interface orientation the platform window first
+// shows in, the sign-in progress counter and the running auto-login request, the four server
+// switches that can turn parts of the platform off, the badge poll interval and the immediate
+// lookups of the user record. Main thread only.
+// Left to the social-UI issue: the social UI controller, the logo and the platform window
+// (ShowCorvidUI stays in sdk/core/CoreMain.cpp until then).
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <optional>
+#include <string>
+
+// A value with the date it was given; the social cache saves the switches this way.
+struct TesselCacheEntry {
+    std::optional<double> mUpdateTimeStamp;
+    platform::Value mData;
+};
+
+// Language code → the game's display name, and the name for the user's language (else
+// "en", else the first name; none without names).
+std::optional<std::string> GetGameName();
+// The orientation last given to GameOrientationChanged; 1 (portrait) at load.
+int GetFirstShowOrientation();
+
+void SetIsLoggingIn(bool loggingIn);
+void ResetIsLoggingIn();
+bool IsLoggingIn();
+int GetAutoLoginRequestId();
+void SetAutoLoginRequestId(int requestId);
+// Signing in and the auto-login chain runs.
+bool IsAutoLoggingIn();
+
+// Each stores the value with the date unless the switch already holds a value of that date
+// or a later one (a value restored from disk never overwrites a newer one from the server).
+void UpdateIfNewer_CorvidLoginDisabled(bool value, double date);
+void UpdateIfNewer_CorvidAutoLoginDisabled(bool value, double date);
+void UpdateIfNewer_CorvidUIDisabled(bool value, double date);
+void UpdateIfNewer_CorvidLogoDisabled(bool value, double date);
+bool IsCorvidLoginDisabled();
+bool IsCorvidAutoLoginDisabled();
+bool IsCorvidUIDisabled();
+bool IsCorvidLogoDisabled();
+// The switch entries (none before their first update), for the social cache to save.
+std::optional<TesselCacheEntry> CorvidSwitchEntry(std::string const& name);
+// Queues the switch request (type 52); the SDK must have started. Answers the request id.
+int GetCorvidDefensiveSwitches();
+int SBGetCorvidDefensiveSwitches(int clientId);
+
+// The director's badge poll interval; 300 when below 1.
+int GetBadgePollTimeInterval();
+int GetAppProductIdImmediate();
+int GetAppSellIdImmediate();
+bool IsCurrentApp(int sellId, int productId);
+
+// Back to the state at load (the SDK's globals are released).
+void ReleaseCorvidState();
