@@ -1,5 +1,4 @@
-// Left to the attribution client's issue: the launch reports that events 10000 to 10003 make
-// it send. Every device here can multitask, so the session always rolls over on the lifecycle.
+// Every device here can multitask, so the session always rolls over on the lifecycle.
 #include "sdk/core/CoreTracking.h"
 
 #include "platform/app/RunLoop.h"
@@ -11,6 +10,7 @@
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/core/TrackingStore.h"
 
 #include <algorithm>
@@ -146,6 +146,15 @@ int LogQKServer(int eventId, int keyType1, std::optional<std::string> const& val
     CheckMTXController();
     if (!mtxUserInfo || !mtxController)
         return 0;
+    // The launch events report a launch to the attribution service, also for a player who
+    // opted out of usage tracking.
+    if (eventId == 10000 || eventId == 10002 || eventId == 10003) {
+        RovezoDadoviTrackingManager::uploadLaunchEvent(platform::Value::dictionary());
+    } else if (eventId == 10001) {
+        platform::Value options = platform::Value::dictionary();
+        options.set(RovezoDadoviTrackingManager::kRemoteNotificationKey, "");
+        RovezoDadoviTrackingManager::uploadLaunchEvent(options);
+    }
     CoreUserInfo& user = *mtxUserInfo;
     CoreController& controller = *mtxController;
     if (user.m_bUserLoggingDisabled)

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr char kRevision[] = "20069";
-constexpr char kRemoteNotificationKey[] = "UIApplicationLaunchOptionsRemoteNotificationKey";
 constexpr long kUploadTimeoutMs = 15'000;
 
 // The pending startup report; taken before EVENTS_LOCK where both are held.

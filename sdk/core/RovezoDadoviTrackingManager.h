@@ -20,6 +20,9 @@ public:
     static constexpr char kPendingKey[] = "RovezoDadovi.dictionary";
     // Every report re-sends the queue, and with no service it grows with every launch.
     static constexpr size_t kMaxQueuedUrls = 50;
+    // The launch option of an application started from a remote notification.
+    static constexpr char kRemoteNotificationKey[] =
+        "UIApplicationLaunchOptionsRemoteNotificationKey";
 
     // "NotificationLaunch" when the options hold the remote-notification key, else "Launch".
     static void uploadLaunchEvent(platform::Value const& launchOptions);

@@ -6,6 +6,7 @@
 #include "peers/AttributionFake.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sdk/core/CoreServers.h"
+#include "sdk/core/CoreTracking.h"
 #include "support/SdkStartup.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,21 @@ TEST(Attribution, ANotificationLaunchStaysThePendingStartupReport) {
     Manager::uploadAppStartEvent();
     ASSERT_TRUE(Manager::waitUntilIdle(10s));
     EXPECT_EQ(stage.service.reports().size(), 1u);
+}
+
+// The launch events report a launch whether or not the player opted out of usage tracking.
+TEST(Attribution, LaunchEventsReportALaunchEvenForAnOptedOutPlayer) {
+    AttributionStage stage;
+    SetLoggingDisable(true);
+    for (int event : {10000, 10001, 10002, 10003, 10004})
+        LogQKServer(event);
+    ASSERT_TRUE(Manager::waitUntilIdle(10s));
+    std::vector<std::string> events;
+    for (peers::AttributionFake::Values const& report : stage.service.reports())
+        events.push_back(report.at("event"));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"Launch", "NotificationLaunch", "Launch", "Launch"}));
+    SetLoggingDisable(false);
 }
 
 TEST(Attribution, OneConversionPingPerInstallationAndOnlyOnSuccess) {
