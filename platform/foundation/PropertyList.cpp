@@ -172,7 +172,7 @@ NodeRead fromNode(plist_t node, int depth, std::string_view source) {
             // takes its sign from the stored value itself.
             bool const beforeReference =
                 seconds < 0 || (seconds == 0 && micros != 0 && isNegativeDate(node));
-            double const fraction = (beforeReference ? -micros : micros) / 1e6;
+            double const fraction = (beforeReference ? -1.0 : 1.0) * micros / 1e6;
             return {Value(Value::Date{kReferenceDateOffset + seconds + fraction})};
         }
         case PLIST_UID: {
