@@ -247,7 +247,17 @@ TEST(StoreDownload, AddressesThatAreMissingOrNotHttpsEndWithoutAConnection) {
         int const id = DownloadMTXItem(7);
         EXPECT_EQ(stage.eventPayload(MTXEvent::ItemDownloadFailed, id), sellIdResult(7, -9999))
             << c.what;
-        EXPECT_EQ(stage.sdk.backend.requests().size(), before + 1) << c.what;
+        // Of the store's servers only the address request was asked (the director's switch
+        // request and tracking go out beside it).
+        std::vector<std::string> sent;
+        std::vector<PeerRequest> const seen = stage.sdk.backend.requests();
+        for (size_t i = before; i < seen.size(); ++i) {
+            if (seen[i].path.find("/director/") == std::string::npos &&
+                seen[i].path.find("/tracking/") == std::string::npos)
+                sent.push_back(seen[i].path);
+        }
+        EXPECT_EQ(sent, (std::vector<std::string>{"/product/api/core/getDownloadItemUrl"}))
+            << c.what;
     }
 }
 
