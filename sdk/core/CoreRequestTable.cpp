@@ -35,7 +35,6 @@ int gBadgePollInterval = 0;
 namespace {
 
 constexpr int kRefusedAppCode = -70002;
-constexpr int kSplitCode = -10000;
 
 // Every value reaches a URL percent-encoded exactly once.
 std::string encoded(std::string const& value) {
@@ -254,12 +253,14 @@ void userIdReply(sdk::JsonReply const& reply, int code, int requestId) {
         case 36:
             sendPlain(MTXEvent::BannersFailed, requestId, result);
             break;
-        case 0:
-            if (code <= kSplitCode)
-                sendPlain(MTXEvent::UserIdFailed, requestId);
-            else
-                sendPlain(MTXEvent::GenericFailure, requestId, result);
+        case 0: {
+            // The user-id failure carries no payload; the generic failure its result text.
+            int const event = sdk::splitFailureEvent(MTXEvent::UserIdFailed, code);
+            sendPlain(
+                event, requestId,
+                event == MTXEvent::GenericFailure ? platform::Value(result) : platform::Value());
             break;
+        }
         default:
             break;
     }
@@ -475,10 +476,9 @@ void handleReply(int type, std::optional<std::string> const& text, sdk::JsonRepl
             int const outcome = code >= 0 && !enabled ? -1 : code;
             if (outcome >= 0)
                 sendPlain(MTXEvent::SocialEnabledCheckDone, requestId, *enabled ? "1" : "0");
-            else if (outcome <= kSplitCode)
-                sendPlain(MTXEvent::SocialEnabledCheckFailed, requestId, intText(outcome));
             else
-                sendPlain(MTXEvent::GenericFailure, requestId, intText(outcome));
+                sendPlain(sdk::splitFailureEvent(MTXEvent::SocialEnabledCheckFailed, outcome),
+                          requestId, intText(outcome));
             break;
         }
         case 34: {
@@ -500,6 +500,10 @@ void handleReply(int type, std::optional<std::string> const& text, sdk::JsonRepl
 }  // namespace
 
 namespace sdk {
+
+int splitFailureEvent(int ownEvent, int code) {
+    return code <= -10000 ? ownEvent : MTXEvent::GenericFailure;
+}
 
 JsonReply::JsonReply(std::optional<std::string> const& text) {
     if (!text)

@@ -30,6 +30,10 @@ public:
 };
 RequestTable& requestTable();
 
+// The failure event of a negative result code: the type's own event for codes of -10000 and
+// below, the generic failure for the others.
+int splitFailureEvent(int ownEvent, int code);
+
 // A JSON reply read with a check of each value's kind: a value of another kind reads as
 // missing.
 class JsonReply {

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kSplitCode = -10000;
 constexpr size_t kMaxBadgeCount = 10;
 
 std::string encoded(std::string const& value) {
@@ -61,7 +60,7 @@ void sendPlain(MTX_EventID event, int requestId, platform::Value payload = platf
 
 // Codes of -10000 and below send the type's own event, the others the generic failure.
 void sendSplit(MTX_EventID own, int code, int requestId) {
-    sendPlain(code <= kSplitCode ? own : MTXEvent::GenericFailure, requestId, std::to_string(code));
+    sendPlain(sdk::splitFailureEvent(own, code), requestId, std::to_string(code));
 }
 
 void restoreStep(int code, int requestId, platform::Value const& reply) {

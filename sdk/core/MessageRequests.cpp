@@ -14,8 +14,6 @@
 namespace sdk {
 namespace {
 
-constexpr int kSplitCode = -10000;
-
 using SwitchUpdate = void (*)(bool, double);
 // In the order the switches are stored.
 constexpr std::array<std::pair<char const*, SwitchUpdate>, 4> SWITCHES = {{
@@ -27,9 +25,8 @@ constexpr std::array<std::pair<char const*, SwitchUpdate>, 4> SWITCHES = {{
 
 void switchesReply(JsonReply const& reply, int code, int requestId) {
     if (code < 0) {
-        MTX_Events_Send_By_CRManager(
-            code <= kSplitCode ? MTXEvent::DefensiveSwitchesFailed : MTXEvent::GenericFailure,
-            requestId, platform::Value());
+        MTX_Events_Send_By_CRManager(splitFailureEvent(MTXEvent::DefensiveSwitchesFailed, code),
+                                     requestId, platform::Value());
         return;
     }
     std::array<bool, 4> on{};

@@ -33,7 +33,7 @@ public:
     void startAndSettle();
 };
 
-// n rows of one session with steps 1..n (event 30000).
+// Rows of event 30000 in one session, numbered 1 to count in the table's "step" column.
 std::vector<content::TrackingRow> trackingRows(int count, std::string const& session);
 
 }  // namespace testsupport
