@@ -460,34 +460,41 @@ bool CanSaveProductsData() {
     return free > growth;
 }
 
-void LoadProductsData() {
-    std::optional<std::string> const bytes = LoadPreferences(kProductsFile, false);
-    std::optional<platform::Value> const root =
-        bytes ? platform::unarchivedRoot(*bytes) : std::nullopt;
+std::optional<ProductsData> DecodeProductsData(std::string_view bytes) {
+    std::optional<platform::Value> const root = platform::unarchivedRoot(bytes);
     platform::Value::Array const* const parts = root ? root->asArray() : nullptr;
     if (!parts || parts->size() < 3)
-        return;
-    // Only the user record, items and plain collections are accepted; anything else leaves
-    // the empty store and the fresh record.
+        return std::nullopt;
     std::optional<platform::KeyedDecoder> const userDecoder = platform::KeyedDecoder::open(
         (*parts)[0], {CoreUserInfo::kClassName, CoreUserInfo::kOlderClassName});
     std::optional<CoreUserInfo> user =
         userDecoder ? CoreUserInfo::initWithCoder(*userDecoder) : std::nullopt;
     std::optional<std::map<std::string, MTXProduct>> catalogue = decodeCatalogue((*parts)[1]);
-    if (!user || !catalogue || !isBadgeDictionary((*parts)[2])) {
+    if (!user || !catalogue || !isBadgeDictionary((*parts)[2]))
+        return std::nullopt;
+    return ProductsData{std::move(*user), std::move(*catalogue), (*parts)[2]};
+}
+
+void LoadProductsData() {
+    std::optional<std::string> const bytes = LoadPreferences(kProductsFile, false);
+    if (!bytes)
+        return;
+    std::optional<ProductsData> data = DecodeProductsData(*bytes);
+    if (!data) {
+        // Anything unreadable leaves the empty store and the fresh record.
         sdk::PRINT_WARNING("Products data unreadable; starting with an empty store");
         return;
     }
     // The controller starts before the start-up makes the record; the loaded one is it.
     CheckMTXUserInfo();
     // The hardware id is never stored: the running one stays until the director answers.
-    user->m_iHWID = mtxUserInfo->m_iHWID;
-    *mtxUserInfo = std::move(*user);
-    mtxProdsList = std::move(catalogue);
+    data->user.m_iHWID = mtxUserInfo->m_iHWID;
+    *mtxUserInfo = std::move(data->user);
+    mtxProdsList = std::move(data->catalogue);
     prodSellIds.clear();
     for (auto const& [sellId, item] : *mtxProdsList)
         prodSellIds.push_back(sellId);
-    m_BadgesDict = (*parts)[2];
+    m_BadgesDict = std::move(data->badges);
 }
 
 void ReleaseStoreGlobals() {

@@ -6,11 +6,13 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/MTXProduct.h"
 
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The catalogue by sell id text; none until loaded or fetched.
@@ -64,6 +66,14 @@ void CheckMTXProductsList();
 // The archive of [user record, catalogue, badges]; none when it cannot be written.
 std::optional<std::string> PrepareProductsData();
 void SaveProductsData();
+// What the products file holds; none for bytes that are not such a file or carry anything but
+// the user record, items and plain collections.
+struct ProductsData {
+    CoreUserInfo user;
+    std::map<std::string, MTXProduct> catalogue;
+    platform::Value badges;
+};
+std::optional<ProductsData> DecodeProductsData(std::string_view bytes);
 void LoadProductsData();
 bool CanSaveProductsData();
 

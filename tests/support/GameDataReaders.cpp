@@ -31,6 +31,7 @@
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStartup.h"
+#include "sdk/core/CoreStore.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/ZipUtility.h"
 #include "support/AssetAndSoundReaders.h"
@@ -680,6 +681,31 @@ void readUserRecord(std::vector<uint8_t> const& bytes) {
         CoreUserInfo::initWithCoder(*decoder);
 }
 
+// A products file with the record, one item and one category's badges.
+std::vector<uint8_t> productsFileSeed() {
+    CoreUserInfo record;
+    record.m_QKUID = "50001";
+    MTXProduct item;
+    item.m_Title = "Night Roofs";
+    item.m_ProdIdentifier = "com.example.pack1";
+    platform::Value catalogue = platform::Value::dictionary();
+    catalogue.set("4101", item.encodeWithCoder().object());
+    platform::Value ids = platform::Value::array();
+    ids.append(platform::Value("4101"));
+    platform::Value badges = platform::Value::dictionary();
+    badges.set("new", std::move(ids));
+    platform::Value root = platform::Value::array();
+    root.append(record.encodeWithCoder().object());
+    root.append(std::move(catalogue));
+    root.append(std::move(badges));
+    std::string const bytes = platform::archivedData(root).value_or("");
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+void readProductsFile(std::vector<uint8_t> const& bytes) {
+    DecodeProductsData(std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
+}
+
 std::vector<uint8_t> openedUrlSeed() {
     std::string const text = "qk4101://challenge?id=7&from=a%20b&flag&x=1=2";
     return std::vector<uint8_t>(text.begin(), text.end());
@@ -761,6 +787,7 @@ constexpr GameDataReader READERS[] = {
     {"SDK store category reply", sdkJsonReplySeed, readSdkJsonReply<37>},
     {"SDK store badge reply", sdkJsonReplySeed, readSdkJsonReply<38>},
     {"SDK user record (keyed archive)", userRecordSeed, readUserRecord},
+    {"SDK products file (mtxprods)", productsFileSeed, readProductsFile},
     {"SDK opened URL", openedUrlSeed, readOpenedUrl},
     {"SDK date texts", meridianDateSeed, readMeridianDate},
     {"SDK store pack (zip member by name)", zipPackSeed, readZipPack},

@@ -3,9 +3,11 @@
 // once through failing posts; the tracking switches (type 10) and the geolocation (type 74).
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
+#include "sdk/core/CoreHooks.h"
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStartup.h"
+#include "sdk/core/CoreStore.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "support/TrackingSdk.h"
@@ -220,6 +222,32 @@ TEST(TrackingPost, ThroughFailingPostsEveryEventArrivesExactlyOnce) {
     }
     EXPECT_EQ(total, static_cast<size_t>(logged));
     EXPECT_EQ(seen.size(), static_cast<size_t>(logged));
+}
+
+TEST(TrackingPost, EventsCachedBeforeARestartArePostedAfterIt) {
+    TrackingSdk sdk;
+    // The catalogue store saves the products file, and with it the record's event cache.
+    sdk::installCoreHooks(
+        sdk::CoreHooks{nullptr, nullptr, nullptr, nullptr, &sdk.signIn, &sdk.social});
+    sdk.startAndSettle();
+    for (int i = 0; i < 3; ++i)
+        LogQKServer(30000 + i);
+    std::string const session = trackingState().sessionId;
+    ASSERT_EQ(sdk.table().GetCount(), 0);  // still in the record's cache, not the table
+    SaveProductsData();
+
+    ReleaseStoreGlobals();
+    ReleaseMTXGlobals();
+    ResetTrackingState();
+    sdk.startAndSettle();
+    PostEventsByCount(0);
+    ASSERT_TRUE(waitForCount(sdk, MTXEvent::TrackingUploadDone, 1));
+    std::vector<std::pair<std::string, std::string>> const steps = sdk.postedSessionSteps();
+    for (char const* step : {"1", "2", "3"})
+        EXPECT_EQ(std::count(steps.begin(), steps.end(),
+                             std::pair<std::string, std::string>(session, step)),
+                  1)
+            << step;
 }
 
 TEST(TrackingSwitches, TheReplySetsTheAppSwitchAndTheDisabledEvents) {
