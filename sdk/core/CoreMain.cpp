@@ -29,14 +29,9 @@ std::string withoutDashes(std::string text) {
 
 }  // namespace
 
-void SetGameWindow(platform::AppWindow* /*window*/) {}
-
 int StartCorvid(bool /*socialSignIn*/) {
     return 0;
 }
-
-void SetCustomLogoIcon(std::string const& /*normalImage*/,
-                       std::string const& /*highlightedImage*/) {}
 
 std::string MTX_GetNetworkConnectionType() {
     std::optional<std::string> const kind = platform::reachabilityKind();
@@ -54,12 +49,6 @@ bool IsConnectedToNetwork() {
 
 bool SBIsConnectedToNetwork() {
     return IsConnectedToNetwork();
-}
-
-int ShowCorvidUI(int /*logoPosition*/, int /*uiMode*/, platform::ui::Color const* /*textColor*/,
-                 bool /*open*/, char const* /*screenName*/, int /*logoOffsetX*/,
-                 int /*logoOffsetY*/) {
-    return 0;
 }
 
 void SendTQMSIntoBackground() {

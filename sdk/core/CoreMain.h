@@ -1,38 +1,23 @@
 // The in-app SDK's entry points that the application host calls at launch and on lifecycle
-// changes, and the SDK's device and language functions. The host-game interface is not built
-// yet: the entries marked "Placeholder" say what they do now (nothing, answering 0).
+// changes, and the SDK's device and language functions; the platform window and its logo are
+// sdk/core/CorvidUI.h. The entries marked "Placeholder" say what they do now.
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "sdk/core/CorvidUI.h"
 
 #include <optional>
 #include <string>
 
-namespace platform {
-class AppWindow;
-namespace ui {
-struct Color;
-}
-}  // namespace platform
-
-// Keeps the application's window for the SDK's own screens. Placeholder: keeps nothing.
-void SetGameWindow(platform::AppWindow* window);
 // Starts the social module and answers 1 when started. Placeholder: starts nothing, answers 0.
 int StartCorvid(bool socialSignIn);
 // Language code -> the game's display name (sdk/core/CorvidState.h reads it).
 void SetGameName(platform::Value const& namesByLanguage);
-// The images of the SDK's logo button. Placeholder: ignored.
-void SetCustomLogoIcon(std::string const& normalImage, std::string const& highlightedImage);
 // Reads the reachability into connectionType; true unless it is "N".
 bool IsConnectedToNetwork();
 bool SBIsConnectedToNetwork();
 // "W", "G" or "N"; "N" when the reachability cannot be read.
 std::string MTX_GetNetworkConnectionType();
-// Places the player platform's logo (position 0 to 4, offsets) and, with open set, opens its
-// window over the game (on a screen of it when one is named); text colour null for grey.
-// Answers 1 when shown.
-int ShowCorvidUI(int logoPosition, int uiMode, platform::ui::Color const* textColor, bool open,
-                 char const* screenName, int logoOffsetX, int logoOffsetY);
 // The new landscape interface orientation (3 or 4), kept for the platform window's first
 // showing (sdk/core/CorvidState.h).
 void GameOrientationChanged(int orientation);

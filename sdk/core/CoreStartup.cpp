@@ -13,6 +13,7 @@
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
+#include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <algorithm>
@@ -204,4 +205,5 @@ void ReleaseMTXGlobals() {
     ChainedRequestManager::destroyInstance();
     ResetTrackingState();
     ReleaseCorvidState();
+    ReleaseMoreGamesCatalogue();
 }

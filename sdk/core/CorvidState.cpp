@@ -4,6 +4,7 @@
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/CorvidUI.h"
 #include "sdk/core/EventDispatch.h"
 
 #include <algorithm>
@@ -68,6 +69,8 @@ std::optional<std::string> GetGameName() {
 
 void GameOrientationChanged(int orientation) {
     state().firstShowOrientation = orientation;
+    if (TESSELUIMainViewController* const root = GetTESSELUIMainViewController())
+        root->changeLogoOrientation(orientation, false);
 }
 
 int GetFirstShowOrientation() {
@@ -163,4 +166,5 @@ bool IsCurrentApp(int sellId, int productId) {
 
 void ReleaseCorvidState() {
     state() = CorvidState();
+    ReleaseCorvidUI();
 }

@@ -3,8 +3,7 @@
 // shows in, the sign-in progress counter and the running auto-login request, the four server
 // switches that can turn parts of the platform off, the badge poll interval and the immediate
 // lookups of the user record. Main thread only.
-// Left to the social-UI issue: the social UI controller, the logo and the platform window
-// (ShowCorvidUI stays in sdk/core/CoreMain.cpp until then).
+// The platform window and its logo are sdk/core/CorvidUI.h.
 #pragma once
 
 #include "platform/foundation/Value.h"

@@ -41,8 +41,10 @@ SdkStartup::SdkStartup(platform::Value info) {
     sdk::SetDebugEnabled(false);
     backend.start();
     for (char const* environment : {"dev", "int", "stage", "live"}) {
-        deploymentHosts(environment) =
-            EnvironmentHosts{backend.url(""), backend.url(peers::BackendFake::DOWNLOAD_PATH)};
+        EnvironmentHosts hosts;
+        hosts.director = backend.url("");
+        hosts.asset = backend.url(peers::BackendFake::DOWNLOAD_PATH);
+        deploymentHosts(environment) = hosts;
     }
     writeInfo(info);
     sdk::installCoreHooks(sdk::CoreHooks{nullptr, nullptr, &store, &tracking, &signIn, &social});
