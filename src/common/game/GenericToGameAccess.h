@@ -1,6 +1,6 @@
-// Questions the platform layer asks about the running game. Placeholder until the
-// application engine lands: no two-player race is ever running.
+// Questions the platform layer asks about the running game.
 #pragma once
 
-// True while a two-player race is on screen.
+// True while a two-player race is on screen: the engine runs its game scene with the level
+// data in one of the two multiplayer modes.
 bool isMultiplayerGameRunning();

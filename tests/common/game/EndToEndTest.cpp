@@ -11,12 +11,14 @@
 #include "UIWindows/WindowStore.h"
 #include "game/AchievementData.h"
 #include "game/AppEngine.h"
+#include "game/GenericToGameAccess.h"
 #include "game/LevelData.h"
 #include "game/SceneGame.h"
 #include "game/SceneMenu.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/world/GameObjectGhost.h"
 #include "game/world/GhostAnimation.h"
+#include "microedition/iphone/MyView.h"
 #include "support/GameSceneStage.h"
 #include "support/TextBundle.h"
 #include "text/StringConstants.h"
@@ -182,8 +184,9 @@ void playTheStory(GameFolders& folders, StoryRun& run) {
 
     // With the story done, a speed run: its time and its ghost are kept.
     ASSERT_NO_FATAL_FAILURE(speedRunFromTheLevelSelect(stage, SPEED_RUN_LEVEL));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folders.documents().path()) /
-                                         GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData())))
+    EXPECT_FALSE(std::filesystem::exists(
+        std::filesystem::path(folders.documents().path()) /
+        GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData())))
         << "never run: no ghost to race";
     ASSERT_NO_FATAL_FAILURE(testsupport::playToTheEnd(stage));
     run.raceTimes.push_back(stage.scene()->getRaceTime());
@@ -259,8 +262,13 @@ TEST(EndToEnd, ATwoPlayerRaceIsWonByGesturesTheSameEveryRun) {
     for (Race& race : races) {
         GameSceneStage stage;
         ASSERT_TRUE(stage.ok());
+        EXPECT_FALSE(isMultiplayerGameRunning());
         stage.chooseLevel(LevelData::MODE_MULTIPLAYER_RACE, TWO_PLAYER_LEVEL);
         ASSERT_TRUE(stage.loaded());
+        // The device does not turn the screen under two players.
+        EXPECT_TRUE(isMultiplayerGameRunning());
+        EXPECT_FALSE(
+            MyView().shouldAutorotateToInterfaceOrientation(MyView::ORIENTATION_LANDSCAPE_LEFT));
         ASSERT_NO_FATAL_FAILURE(testsupport::playToTheEnd(stage));
         SceneGame& scene = *stage.scene();
         auto* first = GameObjectPlayer::fromObject(scene.getPlayerObject(0));

@@ -8,6 +8,7 @@
 #include "UIWindows/Window.h"
 #include "UIWindows/WindowStore.h"
 #include "game/AppEngine.h"
+#include "game/GenericToGameAccess.h"
 #include "game/PylonChecks.h"
 #include "game/SceneMenu.h"
 #include "game/objects/GameObjectPlayer.h"
@@ -70,6 +71,8 @@ TEST(SceneGameDemo, TheTutorialIsPlayedToTheFinishAndItsProgressSaved) {
     EXPECT_EQ(stage.scene()->getLoadingStep(), SceneGame::LAST_LOADING_STEP);
     EXPECT_FALSE(stage.scene()->hasLoadingThread());
     EXPECT_TRUE(stage.scene()->uploadQueueExhausted());
+    // One runner: the device may turn the screen.
+    EXPECT_FALSE(isMultiplayerGameRunning());
     ASSERT_NO_FATAL_FAILURE(playToTheEnd(stage));
     EXPECT_TRUE(AppEngine::getLevelData()->getLevel(TUTORIAL)->isLevelComplete());
     EXPECT_TRUE(documentExists(stage, LevelData::PROGRESS_FILENAME));
