@@ -11,6 +11,7 @@
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
+#include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/core/TrackingStore.h"
 #include "sdk/requests/ChainedRequestManager.h"
@@ -57,6 +58,7 @@ void SendTQMSIntoBackground() {
     TrackingSessionToBackground();
     sdk::PRINT_LOG("Saving Products Data");
     sdk::storeHooks().SaveProductsData();
+    MTXPRX_EnterBackground();
     ResetIsLoggingIn();
     bAppMinimized = true;
     ChainedRequestManager::destroyInstance();
@@ -72,6 +74,8 @@ void BringTQMSIntoForeground() {
     if ((hardwareId < 1 || TimeSinceLastGetDirectionExceeded()) && !controller.isHWIDReqInQ())
         controller.addState(8, controller.getNextRequestId());
     TrackingSessionToForeground();
+    if (bShowingMoreGames)
+        MTXPRX_EnterForeground();
     controller.mFreeSpace = getFreeSpace();
     bAppMinimized = false;
 }
@@ -83,6 +87,7 @@ int CleanTQMS() {
         mtxController->iCurrState = 7;
         mtxController->StopMTXTimer();
     }
+    MTXPRX_CleanUp();
     ReleaseMTXGlobals();
     ReleaseStoreGlobals();
     RovezoDadoviTrackingManager::shutdown();

@@ -20,6 +20,7 @@
 #include "sdk/core/ErrorMessageLog.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/MessageRequests.h"
+#include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/core/TrackingRequests.h"
 #include "sdk/requests/ChainedRequestManager.h"
@@ -371,6 +372,8 @@ void directorReply(sdk::JsonReply const& reply, int code, int requestId) {
         "leaderboard %s",
         bases.m2u.c_str(), bases.user.c_str(), bases.product.c_str(), bases.drm.c_str(),
         bases.tracking.c_str(), bases.cipgl.c_str(), bases.leaderboard.c_str());
+    MoreGamesDirectorAnswered(user.m_iHWID, user.m_iAppProdId, user.m_iAppSellId, user.m_AppVersion,
+                              user.m_iPRXId);
     if (mtxUserInfo && user.m_QKUID.empty() && !controller.isUIDReqInQ()) {
         controller.iReturnState = 8;
         controller.addState(3, requestId);

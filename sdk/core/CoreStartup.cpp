@@ -129,6 +129,7 @@ void CheckMTXController() {
 
     ChainedRequestManager::getInstance();
     CheckMTXUserInfo();
+    MTXPRX_StartUp();
     std::string const version = bundleText("CFBundleVersion").value_or(std::string());
     if (!isBundleVersionWellFormed(version)) {
         sdk::PRINT_WARNING(

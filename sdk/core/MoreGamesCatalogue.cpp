@@ -22,6 +22,8 @@ Catalogue& catalogue() {
 
 }  // namespace
 
+bool bShowingMoreGames = false;
+
 void SetMoreGamesCatalogue(MoreGamesCatalogue* installed) {
     catalogue().installed = installed;
 }
@@ -39,6 +41,54 @@ int MTXPRX_EnterMoreGames(int requestId, int hardwareId, int productId, int sell
                                                   languageCode, appVersion, moreGamesId, context)
                ? 1
                : 0;
+}
+
+void MTXPRX_SendLogin(int moreGamesId) {
+    if (MoreGamesCatalogue* const installed = catalogue().installed)
+        installed->sendLogin(moreGamesId);
+}
+
+void MTXPRX_UpdateIds(int hardwareId, int productId, int sellId, std::string const& appVersion,
+                      int moreGamesId) {
+    if (MoreGamesCatalogue* const installed = catalogue().installed)
+        installed->updateIds(hardwareId, productId, sellId, appVersion, moreGamesId);
+}
+
+void MTXPRX_StartUp() {
+    if (MoreGamesCatalogue* const installed = catalogue().installed)
+        installed->startUp();
+}
+
+void MTXPRX_EnterBackground() {
+    if (MoreGamesCatalogue* const installed = catalogue().installed)
+        installed->enterBackground();
+}
+
+void MTXPRX_EnterForeground() {
+    if (MoreGamesCatalogue* const installed = catalogue().installed)
+        installed->enterForeground();
+}
+
+void MTXPRX_PauseMoreGames() {
+    if (MoreGamesCatalogue* const installed = catalogue().installed)
+        installed->pause();
+}
+
+void MTXPRX_ResumeMoreGames() {
+    if (MoreGamesCatalogue* const installed = catalogue().installed)
+        installed->resume();
+}
+
+void MTXPRX_CleanUp() {
+    if (MoreGamesCatalogue* const installed = catalogue().installed)
+        installed->cleanUp();
+}
+
+void MoreGamesDirectorAnswered(int hardwareId, int productId, int sellId,
+                               std::string const& appVersion, int moreGamesId) {
+    MTXPRX_SendLogin(moreGamesId);
+    if (bShowingMoreGames)
+        MTXPRX_UpdateIds(hardwareId, productId, sellId, appVersion, moreGamesId);
 }
 
 void MTXPRX_CatalogueClosed(int requestId) {
@@ -83,4 +133,5 @@ void MTX_PRXEventHandler(int eventId, int requestId, MTX_Payload const& payload)
 
 void ReleaseMoreGamesCatalogue() {
     catalogue().closedHandler = nullptr;
+    bShowingMoreGames = false;
 }

@@ -220,8 +220,19 @@ public:
                     std::to_string(moreGamesId) + " " + context;
         return true;
     }
+    void sendLogin(int moreGamesId) override {
+        hooks.push_back("login " + std::to_string(moreGamesId));
+    }
+    void updateIds(int hardwareId, int, int, std::string const&, int) override {
+        hooks.push_back("ids " + std::to_string(hardwareId));
+    }
+    void startUp() override { hooks.push_back("startUp"); }
+    void enterBackground() override { hooks.push_back("background"); }
+    void enterForeground() override { hooks.push_back("foreground"); }
+    void cleanUp() override { hooks.push_back("cleanUp"); }
     std::vector<int> opened;
     std::string arguments;
+    std::vector<std::string> hooks;
 };
 
 std::vector<SdkEvent> closings(SdkStartup const& sdk) {
@@ -274,6 +285,29 @@ TEST(ShowMoreGames, WithoutACatalogueTheRequestEndsAfterTheCallerHasItsId) {
     ASSERT_TRUE(sdk.tickUntil([&] { return !closings(sdk).empty(); }));
     EXPECT_EQ(closings(sdk)[0].requestId, id);
     EXPECT_FALSE(mtxController->networkRequests.contains(id));
+}
+
+TEST(MoreGamesCatalogue, HearsTheStartTheDirectorAndTheLifecycle) {
+    SdkStartup sdk;
+    RecordingCatalogue catalogue;
+    SetMoreGamesCatalogue(&catalogue);
+    sdk.start();
+    // The fake director hands out more-games id 1.
+    ASSERT_TRUE(sdk.tickUntil([&] { return catalogue.hooks.size() >= 2; }));
+    EXPECT_EQ(catalogue.hooks, (std::vector<std::string>{"startUp", "login 1"}));
+    catalogue.hooks.clear();
+    // An open catalogue also gets the new ids and the foreground.
+    bShowingMoreGames = true;
+    gGetDirectionUpdateTime.reset();  // the director is asked again
+    BringTQMSIntoForeground();
+    ASSERT_TRUE(sdk.tickUntil([&] { return catalogue.hooks.size() >= 3; }));
+    std::string const ids = "ids " + std::to_string(mtxUserInfo->m_iHWID);
+    SendTQMSIntoBackground();
+    CleanTQMS();
+    EXPECT_EQ(catalogue.hooks,
+              (std::vector<std::string>{"foreground", "login 1", ids, "background", "cleanUp"}));
+    EXPECT_FALSE(bShowingMoreGames);
+    SetMoreGamesCatalogue(nullptr);
 }
 
 }  // namespace
