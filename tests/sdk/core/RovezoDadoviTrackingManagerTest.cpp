@@ -119,7 +119,9 @@ TEST(Attribution, ReportsWaitWhileTheServiceIsDownAndAcrossARestart) {
 
 TEST(Attribution, TheQueueKeepsOnlyTheNewestReports) {
     AttributionStage stage;
-    stage.down(true);
+    // Refused at once rather than answered with an error: each report tries the whole queue
+    // again, and a refused connection costs no handshake.
+    stage.service.stop();
     for (size_t i = 0; i < Manager::kMaxQueuedUrls + 5; ++i)
         Manager::uploadRegistrationEvent("user" + std::to_string(i));
     ASSERT_TRUE(Manager::waitUntilIdle(30s));
