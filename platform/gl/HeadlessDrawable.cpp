@@ -49,22 +49,25 @@ bool HeadlessDrawable::present() {
     } else {
         (gl.*fbo.bindFramebuffer)(GL_FRAMEBUFFER, m_readFramebuffer);
     }
-    m_portrait.resize(FRAME_BYTES);
+    m_reading.resize(FRAME_BYTES);
     gl.glReadPixels(0, 0, SURFACE_WIDTH, SURFACE_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE,
-                    m_portrait.data());
+                    m_reading.data());
     (gl.*fbo.bindFramebuffer)(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 
-    m_turned.resize(FRAME_BYTES);
-    turnToLandscape(m_portrait.data(), m_turned.data());
     std::lock_guard<std::mutex> guard(m_frameLock);
-    // The frame before this one becomes the buffer the next frame is turned into.
-    m_landscape.swap(m_turned);
+    // The frame before this one becomes the buffer the next frame is read into.
+    m_portrait.swap(m_reading);
     return true;
 }
 
 std::vector<uint8_t> HeadlessDrawable::landscapeFrame() const {
     std::lock_guard<std::mutex> guard(m_frameLock);
-    return m_landscape;
+    if (m_portrait.empty())
+        return {};
+    // Turned only when asked: most presented frames are never looked at.
+    std::vector<uint8_t> landscape(FRAME_BYTES);
+    turnToLandscape(m_portrait.data(), landscape.data());
+    return landscape;
 }
 
 void HeadlessDrawable::turnToLandscape(uint8_t const* portrait, uint8_t* landscape) {

@@ -1,6 +1,6 @@
 // Stands in for the device's drawable layer without a screen: the view's colour renderbuffer
-// gets plain GL storage, and presenting reads the frame back and keeps it, turned to landscape,
-// for screenshots and tests.
+// gets plain GL storage, and presenting reads the frame back and keeps it for screenshots and
+// tests, which get it turned to landscape.
 // Limits: one frame kept (the last); presenting costs one read-back of 3 MB.
 #pragma once
 
@@ -30,13 +30,13 @@ private:
     // as the context); GL thread only.
     GLuint m_renderbuffer = 0;
     GLuint m_readFramebuffer = 0;
-    // Kept from frame to frame, GL thread only: a fresh pair of 3 MB buffers every frame cost
-    // more than drawing it.
-    std::vector<uint8_t> m_portrait;
-    std::vector<uint8_t> m_turned;
+    // Kept from frame to frame, GL thread only: a fresh 3 MB buffer every frame cost more
+    // than drawing it.
+    std::vector<uint8_t> m_reading;
 
     mutable std::mutex m_frameLock;
-    std::vector<uint8_t> m_landscape;
+    // The last presented frame as read back (portrait, rows bottom to top).
+    std::vector<uint8_t> m_portrait;
 };
 
 }  // namespace platform
