@@ -23,6 +23,8 @@ struct CorvidState {
     int loggingInCounter = 0;
     int autoLoginRequestId = -1;
     std::map<std::string, TesselCacheEntry> switches;
+    bool friendCountLogged = false;
+    std::optional<std::vector<uint8_t>> cachedDeviceToken;
 };
 
 CorvidState& state() {
@@ -162,6 +164,31 @@ int GetAppSellIdImmediate() {
 
 bool IsCurrentApp(int sellId, int productId) {
     return sellId == GetAppSellIdImmediate() || productId == GetAppProductIdImmediate();
+}
+
+void ResetQKUIDOnError() {
+    if (mtxUserInfo)
+        mtxUserInfo->m_QKUID.clear();
+}
+
+void SetHasFriendCountBeenLogged(bool logged) {
+    state().friendCountLogged = logged;
+}
+
+bool HasFriendCountBeenLogged() {
+    return state().friendCountLogged;
+}
+
+bool IsAcceptFriendNewsFeedPostEnabled() {
+    return true;
+}
+
+void SetCachedDeviceToken(std::optional<std::vector<uint8_t>> token) {
+    state().cachedDeviceToken = std::move(token);
+}
+
+std::optional<std::vector<uint8_t>> GetCachedDeviceToken() {
+    return state().cachedDeviceToken;
 }
 
 void ReleaseCorvidState() {

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // A value with the date it was given; the social cache saves the switches this way.
 struct TesselCacheEntry {
@@ -52,6 +53,17 @@ int GetBadgePollTimeInterval();
 int GetAppProductIdImmediate();
 int GetAppSellIdImmediate();
 bool IsCurrentApp(int sellId, int productId);
+
+// Forgets the backend user id, so that the next request needing one fetches it first.
+void ResetQKUIDOnError();
+// Whether the tracking event with the friend count was sent this run.
+void SetHasFriendCountBeenLogged(bool logged);
+bool HasFriendCountBeenLogged();
+// Always true: nothing turns the accepted-friend news post off.
+bool IsAcceptFriendNewsFeedPostEnabled();
+// The last push token handed to the SDK (a copy); none before one.
+void SetCachedDeviceToken(std::optional<std::vector<uint8_t>> token);
+std::optional<std::vector<uint8_t>> GetCachedDeviceToken();
 
 // Back to the state at load (the SDK's globals are released).
 void ReleaseCorvidState();

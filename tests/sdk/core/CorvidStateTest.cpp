@@ -183,4 +183,30 @@ TEST(CorvidState, ImmediateLookupsAndThePollInterval) {
     EXPECT_EQ(GetFirstShowOrientation(), 4);
 }
 
+TEST(CorvidState, FlagsTheTokenCopyAndTheUserIdReset) {
+    SdkStartup sdk;
+    CheckMTXController();
+    EXPECT_FALSE(HasFriendCountBeenLogged());
+    SetHasFriendCountBeenLogged(true);
+    EXPECT_TRUE(HasFriendCountBeenLogged());
+    EXPECT_TRUE(IsAcceptFriendNewsFeedPostEnabled());
+    EXPECT_FALSE(GetCachedDeviceToken());
+    std::vector<uint8_t> token = {1, 2, 3};
+    SetCachedDeviceToken(token);
+    token[0] = 9;
+    EXPECT_EQ(GetCachedDeviceToken(), (std::vector<uint8_t>{1, 2, 3}));
+
+    // Without a backend id the next request that needs one asks for it first.
+    mtxUserInfo->m_QKUID = "50001";
+    ResetQKUIDOnError();
+    EXPECT_TRUE(mtxUserInfo->m_QKUID.empty());
+    mtxController->requestsQ.clear();
+    mtxController->addStateNeedingUserId(12, mtxController->getNextRequestId());
+    EXPECT_TRUE(mtxController->isUIDReqInQ());
+
+    ReleaseMTXGlobals();
+    EXPECT_FALSE(HasFriendCountBeenLogged());
+    EXPECT_FALSE(GetCachedDeviceToken());
+}
+
 }  // namespace
