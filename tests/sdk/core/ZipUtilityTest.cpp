@@ -47,8 +47,9 @@ TEST(ZipUtility, MembersAreFoundByNameWithoutRegardToCase) {
         ZipUtil zip;
         std::optional<std::vector<uint8_t>> const data = zip.GetFileData(threeMembers(), c.name);
         ASSERT_EQ(data.has_value(), c.expected.has_value()) << c.name;
-        if (data)
+        if (data) {
             EXPECT_EQ(std::string(data->begin(), data->end()), *c.expected) << c.name;
+        }
         EXPECT_EQ(zip.zipFile(), nullptr) << c.name;
     }
 }
@@ -125,8 +126,9 @@ TEST(ZipUtility, OversizedAndMisdeclaredMembersAreRefused) {
             zip.GetFileData(archive, "a.bin", c.maxBytes);
         EXPECT_EQ(byName.has_value(), c.readable) << c.what;
         EXPECT_EQ(zip.GetFileData(archive, 0, c.maxBytes).has_value(), c.readable) << c.what;
-        if (byName)
+        if (byName) {
             EXPECT_EQ(std::string(byName->begin(), byName->end()), text);
+        }
     }
 }
 
