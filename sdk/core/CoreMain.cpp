@@ -6,6 +6,7 @@
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreHooks.h"
 #include "sdk/core/CoreLog.h"
+#include "sdk/core/CoreMessages.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreStore.h"
 #include "sdk/core/CoreTracking.h"
@@ -85,6 +86,15 @@ void BringTQMSIntoForeground() {
     TrackingSessionToForeground();
     controller.mFreeSpace = getFreeSpace();
     bAppMinimized = false;
+}
+
+void PauseTQMS() {
+    PauseInAppMessage();
+}
+
+void ResumeTQMS() {
+    RovezoDadoviTrackingManager::uploadAppStartEvent();
+    ResumeInAppMessage();
 }
 
 int CleanTQMS() {

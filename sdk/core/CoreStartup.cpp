@@ -8,6 +8,7 @@
 #include "sdk/core/CoreHooks.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreMain.h"
+#include "sdk/core/CoreMessages.h"
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreTracking.h"
@@ -204,4 +205,5 @@ void ReleaseMTXGlobals() {
     ChainedRequestManager::destroyInstance();
     ResetTrackingState();
     ReleaseCorvidState();
+    ReleaseMessageState();
 }
