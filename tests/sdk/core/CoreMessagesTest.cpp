@@ -121,8 +121,9 @@ TEST(BannerCache, ABannerIsAskedForOnlyWhenTheCacheCannotAnswer) {
         ASSERT_TRUE(secondAnswer) << c.name;
         EXPECT_EQ(secondAnswer->eventId, MTXEvent::BannerReady) << c.name;
         EXPECT_EQ(sdk.requestsTo("getBanner").size(), asked + (c.secondAsks ? 1 : 0)) << c.name;
-        if (!c.secondAsks)
+        if (!c.secondAsks) {
             EXPECT_EQ(secondAnswer->payload, firstAnswer->payload) << c.name;
+        }
         testsupport::PeerRequest const last = sdk.requestsTo("getBanner").back();
         EXPECT_EQ(last.queryValue("type"), std::to_string(c.secondAsks ? c.secondType : 1))
             << c.name;
@@ -433,6 +434,41 @@ TEST(WallPost, TheServersTextIsPublishedThroughTheAgent) {
         EXPECT_FALSE(body.contains("overrideValues")) << c.name;
         sdk::installSocialNetworkAgent(nullptr);
     }
+}
+
+TEST(MessageRequests, TheClientWrappersGiveTheAnswerToTheirClient) {
+    struct Case {
+        char const* name;
+        std::function<int(int client)> call;
+    };
+    Case const cases[] = {
+        {"banner", [](int client) { return SBGetBanner(1, client); }},
+        {"tickers", [](int client) { return SBGetTickers(1, 5, client); }},
+        {"message", [](int client) { return SBGetMessage(1, false, client); }},
+        {"template",
+         [](int client) { return SBGetMessageTemplate(std::string("t"), Value(), client); }},
+        {"registration messages",
+         [](int client) { return SBGetRegistrationMessages("10", client); }},
+        {"optional fields",
+         [](int client) { return SBGetOptionalRegistrationFields("1", client); }},
+        {"wall post refused",
+         [](int client) {
+             return SBPublishStreamPostFriend(std::string("f"), std::string("t"), Value(), client);
+         }},
+    };
+    MessageSdk sdk;
+    sdk.recorder.registerClient(MTXClient::RegistrationScreens);
+    // The wall post answers only when refused (its success comes from the social network).
+    sdk.backend.replace("getMessageFromTemplate", R"({"resultCode":3})");
+    for (Case const& c : cases) {
+        int const id = c.call(MTXClient::RegistrationScreens);
+        std::optional<SdkEvent> const answer = sdk.answer(id);
+        ASSERT_TRUE(answer) << c.name;
+        EXPECT_EQ(answer->client, MTXClient::RegistrationScreens) << c.name;
+    }
+    EXPECT_TRUE(SBIsGlobalMessageType(std::string("corvid_logo_dynamic")));
+    EXPECT_FALSE(SBIsGlobalMessageType(std::nullopt));
+    EXPECT_FALSE(SBIsGlobalMessageType(std::string("corvid_logo_message")));
 }
 
 TEST(MessageRequests, TheLocalStatusRequestAnswersTheSellId) {

@@ -127,10 +127,11 @@ TEST(MessageRecords, ButtonsFollowTheLanguageAndTheLink) {
             message.mURL = "";
         message.setButtonsForLanguage(c.language);
         EXPECT_EQ(message.mBut1Title, c.but1) << c.language;
-        if (c.but2)
+        if (c.but2) {
             EXPECT_EQ(message.mBut2Title, c.but2) << c.language;
-        else
+        } else {
             EXPECT_FALSE(message.mBut2Title) << c.language;
+        }
     }
 }
 
@@ -157,8 +158,9 @@ TEST(MessageRecords, ABannerKeepsOnlyAPictureThatDecodes) {
             Banner::fromReply(object({{"bannerId", 4}, {"image", c.image}, {"type", "1"}}));
         EXPECT_EQ(banner.m_iBannerId, 4) << c.name;
         EXPECT_EQ(!banner.m_ImgData.empty(), c.kept) << c.name;
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(banner.m_ImgData, png) << c.name;
+        }
         std::optional<Banner> const back = roundTrip<Banner>(banner.encodeWithCoder().object());
         ASSERT_TRUE(back) << c.name;
         EXPECT_EQ(back->m_ImgData, banner.m_ImgData) << c.name;
