@@ -6,6 +6,7 @@
 
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Json.h"
+#include "sdk/core/BannerRequests.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
@@ -15,15 +16,14 @@
 #include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreStoreRequests.h"
-#include "sdk/core/BannerRequests.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/ErrorMessageLog.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/MessageRequests.h"
 #include "sdk/core/RegistrationRequests.h"
-#include "sdk/core/TemplateRequests.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
+#include "sdk/core/TemplateRequests.h"
 #include "sdk/core/TrackingRequests.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
@@ -619,8 +619,8 @@ void PrepareAndQueueRequest(int requestId) {
     }
     CoreController& controller = *mtxController;
     int const type = controller.iCurrState;
-    if (sdk::PrepareTrackingRequest(type, requestId) || sdk::PrepareMessageRequest(type, requestId) ||
-        sdk::PrepareBannerRequest(type, requestId) ||
+    if (sdk::PrepareTrackingRequest(type, requestId) ||
+        sdk::PrepareMessageRequest(type, requestId) || sdk::PrepareBannerRequest(type, requestId) ||
         sdk::PrepareRegistrationRequest(type, requestId) ||
         sdk::PrepareTemplateRequest(type, requestId))
         return;
