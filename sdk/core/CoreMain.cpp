@@ -6,6 +6,7 @@
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreHooks.h"
 #include "sdk/core/CoreLog.h"
+#include "sdk/core/CoreMessages.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreStore.h"
 #include "sdk/core/CoreTracking.h"
@@ -78,6 +79,19 @@ void BringTQMSIntoForeground() {
         MTXPRX_EnterForeground();
     controller.mFreeSpace = getFreeSpace();
     bAppMinimized = false;
+}
+
+void PauseTQMS() {
+    PauseInAppMessage();
+    if (bShowingMoreGames)
+        MTXPRX_PauseMoreGames();
+}
+
+void ResumeTQMS() {
+    RovezoDadoviTrackingManager::uploadAppStartEvent();
+    ResumeInAppMessage();
+    if (bShowingMoreGames)
+        MTXPRX_ResumeMoreGames();
 }
 
 int CleanTQMS() {

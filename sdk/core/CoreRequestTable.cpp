@@ -6,6 +6,7 @@
 
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Json.h"
+#include "sdk/core/BannerRequests.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
@@ -21,7 +22,9 @@
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/MessageRequests.h"
 #include "sdk/core/MoreGamesCatalogue.h"
+#include "sdk/core/RegistrationRequests.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
+#include "sdk/core/TemplateRequests.h"
 #include "sdk/core/TrackingRequests.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
@@ -416,7 +419,10 @@ platform::Value errorDictionaryOf(sdk::JsonReply const& reply, int code) {
 void handleReply(int type, std::optional<std::string> const& text, sdk::JsonReply const& reply,
                  int code, int requestId, int moduleId, int moduleState) {
     if (sdk::HandleTrackingReply(type, reply, code, requestId) ||
-        sdk::HandleMessageReply(type, reply, code, requestId))
+        sdk::HandleMessageReply(type, reply, code, requestId) ||
+        sdk::HandleBannerRequestReply(type, reply, code, requestId) ||
+        sdk::HandleRegistrationReply(type, reply, code, requestId) ||
+        sdk::HandleTemplateReply(type, text, requestId))
         return;
     std::string const result = intText(code);
     switch (type) {
@@ -616,7 +622,10 @@ void PrepareAndQueueRequest(int requestId) {
     }
     CoreController& controller = *mtxController;
     int const type = controller.iCurrState;
-    if (sdk::PrepareTrackingRequest(type, requestId) || sdk::PrepareMessageRequest(type, requestId))
+    if (sdk::PrepareTrackingRequest(type, requestId) ||
+        sdk::PrepareMessageRequest(type, requestId) || sdk::PrepareBannerRequest(type, requestId) ||
+        sdk::PrepareRegistrationRequest(type, requestId) ||
+        sdk::PrepareTemplateRequest(type, requestId))
         return;
     Built built;
     bool refused = false;
@@ -643,6 +652,11 @@ int NetworkHandler_CallBack(int type, std::optional<std::string> const& text, in
                             int moduleId, int moduleState, std::string const& itemIdentifier) {
     if (!mtxController)
         return 0;
+    // The wall post's reply is the social session's, read as JSON.
+    if (type == 68) {
+        sdk::HandleTemplateReply(type, text, requestId);
+        return 0;
+    }
     if (type >= 54 && type <= 70) {
         // The leaderboard service's replies have their own handler, built with that group.
         if (type == 69) {

@@ -8,6 +8,7 @@
 #include "sdk/core/CoreHooks.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreMain.h"
+#include "sdk/core/CoreMessages.h"
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreTracking.h"
@@ -207,4 +208,5 @@ void ReleaseMTXGlobals() {
     ResetTrackingState();
     ReleaseCorvidState();
     ReleaseMoreGamesCatalogue();
+    ReleaseMessageState();
 }

@@ -1,5 +1,7 @@
 #include "sdk/core/CoreUserInfo.h"
 
+#include "sdk/core/CoreMessages.h"
+
 #include <charconv>
 #include <variant>
 
@@ -43,7 +45,6 @@ Field const FIELDS[] = {
     {"userLoggingDisabled", &CoreUserInfo::m_bUserLoggingDisabled},
     {"appLoggingDisabled", &CoreUserInfo::m_bAppLoggingDisabled},
     {"disabledEvents", &CoreUserInfo::m_DisabledEvents, ValueKind::Array},
-    {"messages", &CoreUserInfo::m_Messages, ValueKind::Array},
     {"excludedMessages", &CoreUserInfo::m_ExcludedMessageIds, ValueKind::Array},
     {"pylonGamecode", &CoreUserInfo::m_PylonGameCode},
     {"facebookAppId", &CoreUserInfo::m_FacebookAppId},
@@ -136,6 +137,10 @@ platform::KeyedEncoder CoreUserInfo::encodeWithCoder() const {
     for (Field const& field : FIELDS) {
         coder.encodeValue(field.key, archivedValue(field, *this));
     }
+    std::vector<platform::KeyedEncoder> messages;
+    for (IAMessage const& message : m_Messages)
+        messages.push_back(message.encodeWithCoder());
+    coder.encodeObjects("messages", messages);
     return coder;
 }
 
@@ -151,7 +156,50 @@ std::optional<CoreUserInfo> CoreUserInfo::initWithCoder(platform::KeyedDecoder c
         if (!readField(decoder, field, record))
             return std::nullopt;
     }
+    if (decoder.contains("messages")) {
+        std::optional<std::vector<platform::KeyedDecoder>> const messages =
+            decoder.decodeObjects("messages", {IAMessage::kClassName});
+        if (!messages)
+            return std::nullopt;
+        for (platform::KeyedDecoder const& archived : *messages) {
+            std::optional<IAMessage> message = IAMessage::initWithCoder(archived);
+            if (!message)
+                return std::nullopt;
+            record.m_Messages.push_back(std::move(*message));
+        }
+    }
     return record;
+}
+
+void CoreUserInfo::addMessage(IAMessage message) {
+    m_Messages.push_back(std::move(message));
+}
+
+void CoreUserInfo::showMessages() {
+    if (!m_Messages.empty())
+        ShowInAppMessage(m_Messages.front());
+}
+
+void CoreUserInfo::messageFinished(IAMessage const& message, bool keep) {
+    if (keep)
+        return;
+    for (auto it = m_Messages.begin(); it != m_Messages.end(); ++it) {
+        if (it->mID == message.mID) {
+            m_Messages.erase(it);
+            break;
+        }
+    }
+    if (!message.mID)
+        return;
+    if (platform::Value::Array const* excluded = m_ExcludedMessageIds.asArray()) {
+        for (platform::Value const& id : *excluded) {
+            if (id.toText() == message.mID)
+                return;
+        }
+    } else {
+        m_ExcludedMessageIds = platform::Value::array();
+    }
+    m_ExcludedMessageIds.append(*message.mID);
 }
 
 void CoreUserInfo::assignSignedOutQKID(platform::Value const& id) {

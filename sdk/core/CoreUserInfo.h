@@ -6,9 +6,11 @@
 
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Value.h"
+#include "sdk/core/MessageRecords.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class CoreUserInfo {
 public:
@@ -46,8 +48,8 @@ public:
     bool m_bAppLoggingDisabled = false;
     bool m_bUserLoggingDisabled = false;
     platform::Value m_DisabledEvents = platform::Value::array();
-    // Queued in-app messages as plain values until their records exist.
-    platform::Value m_Messages = platform::Value::array();
+    // Queued in-app messages, oldest first, and the ids of those already finished (texts).
+    std::vector<IAMessage> m_Messages;
     platform::Value m_ExcludedMessageIds = platform::Value::array();
     std::string m_PylonGameCode;
     std::string m_FacebookAppId;
@@ -60,6 +62,13 @@ public:
     // or a value is not of its kind (a damaged record: the caller makes a fresh one). The
     // hardware id stays 0, and a stored "passcode" is never read.
     static std::optional<CoreUserInfo> initWithCoder(platform::KeyedDecoder const& decoder);
+
+    // Queues a message from the server.
+    void addMessage(IAMessage message);
+    // Shows the first queued message (sdk/core/InAppMessages.h); nothing when none is queued.
+    void showMessages();
+    // A shown message was answered: it leaves the queue and its id is not asked for again.
+    void messageFinished(IAMessage const& message, bool keep);
 
     // The backend user id from a signed-out reply's value.
     void assignSignedOutQKID(platform::Value const& id);

@@ -1,7 +1,9 @@
-// The keyed coding of the store's records (items and categories): a table of fields, each an
-// archive key and the member it holds. Numbers and switches are archived as texts ("%d",
-// "%f"), dates as dates and bytes as data; decoding refuses a key of another kind, so a
-// damaged file cannot give a half-read record.
+// The keyed coding of the SDK's records (store items and categories, messages, banners,
+// tickers): a table of fields, each an archive key and the member it holds. Numbers and
+// switches are archived as texts ("%d", "%f"), dates as dates and bytes as data; a text that
+// may be missing is left out when none, and a value kept as the server gave it is a text or a
+// number. Decoding refuses a key of another kind, so a damaged file cannot give a half-read
+// record.
 #pragma once
 
 #include "platform/foundation/KeyedArchive.h"
@@ -18,7 +20,8 @@ template <typename Record>
 struct RecordField {
     char const* key;
     std::variant<std::string Record::*, int Record::*, bool Record::*, double Record::*,
-                 std::optional<double> Record::*, platform::Value::Bytes Record::*>
+                 std::optional<double> Record::*, platform::Value::Bytes Record::*,
+                 std::optional<std::string> Record::*, platform::Value Record::*>
         member;
 };
 
@@ -50,6 +53,11 @@ void encodeRecord(platform::KeyedEncoder& coder, Record const& record,
             if (record.**m)
                 value = platform::Value::Date{*(record.**m)};
         } else if (auto m = std::get_if<platform::Value::Bytes Record::*>(&field.member))
+            value = record.**m;
+        else if (auto m = std::get_if<std::optional<std::string> Record::*>(&field.member)) {
+            if (record.**m)
+                value = *(record.**m);
+        } else if (auto m = std::get_if<platform::Value Record::*>(&field.member))
             value = record.**m;
         coder.encodeValue(field.key, std::move(value));
     }
@@ -95,6 +103,19 @@ bool decodeRecord(platform::KeyedDecoder const& decoder, Record& record,
             if (!data)
                 return false;
             record.** m = *data->asData();
+        } else if (auto m = std::get_if<std::optional<std::string> Record::*>(&field.member)) {
+            if (!string)
+                return false;
+            record.** m = *string;
+        } else if (auto m = std::get_if<platform::Value Record::*>(&field.member)) {
+            platform::Value const* scalar = text;
+            if (!scalar)
+                scalar = decoder.decode(field.key, ValueKind::Integer);
+            if (!scalar)
+                scalar = decoder.decode(field.key, ValueKind::Real);
+            if (!scalar)
+                return false;
+            record.** m = *scalar;
         }
     }
     return true;

@@ -73,7 +73,7 @@ void countryReply(JsonReply const& reply, int code, int requestId) {
 }  // namespace
 
 bool PrepareTrackingRequest(int type, int requestId) {
-    if (!mtxController || (type != 1 && type != 10 && type != 74))
+    if (!mtxController || (type != 1 && type != 10 && type != 12 && type != 74))
         return false;
     CoreController& controller = *mtxController;
     ServerBases const& bases = currentServerBases();
@@ -84,6 +84,8 @@ bool PrepareTrackingRequest(int type, int requestId) {
         url = bases.tracking + "/tracking/api/core/logEvent";
         method = "POST";
         body = GetEventsData();
+    } else if (type == 12) {
+        // No URL: the controller answers it at once.
     } else if (type == 10) {
         int const sellId = mtxUserInfo ? mtxUserInfo->m_iAppSellId : 0;
         url = bases.tracking + "/tracking/api/core/getSellIdStatus?" + commonQuery() +
@@ -106,6 +108,17 @@ bool HandleTrackingReply(int type, JsonReply const& reply, int code, int request
         case 10:
             if (code >= 0)
                 switchesReply(reply);
+            return true;
+        case 12:
+            // The controller's own empty answer is the success: read as the general rule
+            // reads it, every local status request would fail.
+            if (!reply.isObject())
+                code = 0;
+            if (code >= 0)
+                MTX_Events_Send(MTXEvent::LocalRequestDone, requestId,
+                                std::to_string(mtxUserInfo->m_iAppSellId));
+            else
+                MTX_Events_Send(MTXEvent::LocalRequestFailed, requestId, std::to_string(code));
             return true;
         case 74:
             countryReply(reply, code, requestId);

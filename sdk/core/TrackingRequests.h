@@ -1,6 +1,7 @@
 // The request types that serve tracking and the device's location: the tracking post (1), the
-// per-game tracking switches (10) and the geolocation of the device's address (74), with
-// their replies. The request-type table hands these types here. Main thread only.
+// per-game tracking switches (10), the local status request (12) and the geolocation of the
+// device's address (74), with their replies. The request-type table hands these types here.
+// Main thread only.
 #pragma once
 
 #include "sdk/core/CoreRequestTable.h"

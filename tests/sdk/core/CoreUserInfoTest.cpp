@@ -36,7 +36,12 @@ CoreUserInfo filledRecord() {
     record.m_EventsCounter.set("20000", "3");
     record.m_bAppLoggingDisabled = true;
     record.m_DisabledEvents.append("10004");
-    record.m_Messages.append("m");
+    IAMessage message;
+    message.mID = "12";
+    message.mTitle = "News";
+    message.mURL = "http://example.org/";
+    message.setButtonsForLanguage("de");
+    record.m_Messages.push_back(message);
     record.m_ExcludedMessageIds.append(int64_t{7});
     record.m_PylonGameCode = "sv";
     record.m_FacebookAppId = "fb1";
@@ -135,6 +140,7 @@ TEST(CoreUserInfo, DamagedRecordsDecodeToNothing) {
              return d;
          }()},
         {"object among the messages", "messages", listWithObject},
+        {"text among the messages", "messages", platform::Value(platform::Value::Array{"m"})},
         {"date as text", "itemsUpdatedTime", "yesterday"},
     };
     for (Case const& c : cases) {

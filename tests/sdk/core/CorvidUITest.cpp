@@ -230,6 +230,8 @@ public:
     void enterBackground() override { hooks.push_back("background"); }
     void enterForeground() override { hooks.push_back("foreground"); }
     void cleanUp() override { hooks.push_back("cleanUp"); }
+    void pause() override { hooks.push_back("pause"); }
+    void resume() override { hooks.push_back("resume"); }
     std::vector<int> opened;
     std::string arguments;
     std::vector<std::string> hooks;

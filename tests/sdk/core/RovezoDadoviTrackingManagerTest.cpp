@@ -5,6 +5,7 @@
 
 #include "peers/AttributionFake.h"
 #include "platform/foundation/UserDefaults.h"
+#include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreTracking.h"
 #include "support/SdkStartup.h"
@@ -144,6 +145,17 @@ TEST(Attribution, ANotificationLaunchStaysThePendingStartupReport) {
     Manager::uploadAppStartEvent();
     ASSERT_TRUE(Manager::waitUntilIdle(10s));
     EXPECT_EQ(stage.service.reports().size(), 1u);
+}
+
+TEST(Attribution, TheResumeReportWaitsForTheSdksResume) {
+    AttributionStage stage;
+    BringTQMSIntoForeground();
+    ASSERT_TRUE(Manager::waitUntilIdle(10s));
+    EXPECT_TRUE(stage.service.reports().empty());
+    ResumeTQMS();
+    ASSERT_TRUE(Manager::waitUntilIdle(10s));
+    ASSERT_EQ(stage.service.reports().size(), 1u);
+    EXPECT_EQ(stage.service.reports()[0].at("event"), "Resume");
 }
 
 // The launch events report a launch whether or not the player opted out of usage tracking.

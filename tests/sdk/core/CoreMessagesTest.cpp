@@ -1,0 +1,484 @@
+// What the backend asks the game to show, against the fake backend: banner and ticker caching
+// on the SDK's clock, the in-app message with its alert (buttons, the queue and excluded ids,
+// pause and resume, taps logged to tracking), logo messages, templates, registration data, the
+// wall post through the social network's stand-in and the local status request.
+#include "platform/ui/UiDriver.h"
+#include "platform/ui/Window.h"
+#include "sdk/core/CoreController.h"
+#include "sdk/core/CoreEventIds.h"
+#include "sdk/core/CoreMain.h"
+#include "sdk/core/CoreMessages.h"
+#include "sdk/core/CoreStartup.h"
+#include "sdk/core/CoreTracking.h"
+#include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/EventDispatch.h"
+#include "sdk/core/SocialNetworkAgent.h"
+#include "sdk/core/TemplateRequests.h"
+#include "support/TrackingSdk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using platform::Value;
+using testsupport::SdkEvent;
+using testsupport::TrackingSdk;
+
+std::vector<SdkEvent> eventsOf(TrackingSdk const& sdk, int eventId) {
+    std::vector<SdkEvent> found;
+    for (SdkEvent const& e : sdk.recorder.events) {
+        if (e.eventId == eventId)
+            found.push_back(e);
+    }
+    return found;
+}
+
+// The SDK started and settled, with a key window for the alert.
+struct MessageSdk : TrackingSdk {
+    MessageSdk() {
+        window = std::make_unique<platform::ui::Window>(loop);
+        window->makeKey();
+        driver = std::make_unique<platform::ui::UiDriver>(*window);
+        startAndSettle();
+    }
+    ~MessageSdk() {
+        CleanTQMS();
+        driver.reset();
+        window.reset();
+    }
+    // The request's answer: the first event of the id that is not the director's or the user
+    // id's.
+    std::optional<SdkEvent> answer(int requestId) {
+        std::optional<SdkEvent> found;
+        tickUntil([&] {
+            for (SdkEvent const& e : recorder.forRequest(requestId)) {
+                found = e;
+                return true;
+            }
+            return false;
+        });
+        return found;
+    }
+    // Event types of every tracking event posted so far, after a forced post.
+    std::vector<std::string> postedEventTypes() {
+        int const id = PostEventsByCount(0);
+        tickUntil([&] { return !recorder.forRequest(id).empty(); });
+        std::vector<std::string> types;
+        for (nlohmann::json const& post : posts()) {
+            for (nlohmann::json const& event : post["events"])
+                types.push_back(event["eventType"]);
+        }
+        return types;
+    }
+    std::unique_ptr<platform::ui::Window> window;
+    std::unique_ptr<platform::ui::UiDriver> driver;
+};
+
+constexpr char BANNER_REPLY[] =
+    R"({"resultCode":0,"bannerId":11,"title":"Sale","url":"u","type":1})";
+
+TEST(BannerCache, ABannerIsAskedForOnlyWhenTheCacheCannotAnswer) {
+    struct Case {
+        char const* name;
+        // Runs between the first GetBanner(1), answered by the server, and the second call.
+        std::function<void(MessageSdk&)> between;
+        int secondType;
+        bool secondAsks;
+    };
+    Case const cases[] = {
+        {"same type within the cache time", [](MessageSdk&) {}, 1, false},
+        {"after the cache time",
+         [](MessageSdk& sdk) { sdk.clock.advance(std::chrono::seconds(mCacheTime)); }, 1, true},
+        {"another type", [](MessageSdk&) {}, 2, true},
+        {"another language", [](MessageSdk&) { SetLanguage(std::string("fr")); }, 1, true},
+        {"an error reply after the cache time",
+         [](MessageSdk& sdk) {
+             sdk.clock.advance(std::chrono::seconds(mCacheTime));
+             sdk.backend.replace("getBanner", R"({"resultCode":-10001})");
+             int const failed = GetBanner(1);
+             ASSERT_EQ(sdk.answer(failed)->eventId, MTXEvent::BannerFailed);
+             EXPECT_EQ(sdk.answer(failed)->payload, Value("-10001"));
+             sdk.backend.replace("getBanner", BANNER_REPLY);
+         },
+         1, true},
+    };
+    for (Case const& c : cases) {
+        MessageSdk sdk;
+        sdk.backend.replace("getBanner", BANNER_REPLY);
+        int const first = GetBanner(1);
+        std::optional<SdkEvent> const firstAnswer = sdk.answer(first);
+        ASSERT_TRUE(firstAnswer) << c.name;
+        ASSERT_EQ(firstAnswer->eventId, MTXEvent::BannerReady) << c.name;
+        EXPECT_EQ(*firstAnswer->payload.find("m_iBannerId"), Value("11")) << c.name;
+        c.between(sdk);
+        size_t const asked = sdk.requestsTo("getBanner").size();
+        int const second = GetBanner(c.secondType);
+        std::optional<SdkEvent> const secondAnswer = sdk.answer(second);
+        ASSERT_TRUE(secondAnswer) << c.name;
+        EXPECT_EQ(secondAnswer->eventId, MTXEvent::BannerReady) << c.name;
+        EXPECT_EQ(sdk.requestsTo("getBanner").size(), asked + (c.secondAsks ? 1 : 0)) << c.name;
+        if (!c.secondAsks) {
+            EXPECT_EQ(secondAnswer->payload, firstAnswer->payload) << c.name;
+        }
+        testsupport::PeerRequest const last = sdk.requestsTo("getBanner").back();
+        EXPECT_EQ(last.queryValue("type"), std::to_string(c.secondAsks ? c.secondType : 1))
+            << c.name;
+        EXPECT_EQ(last.queryValue("uid"), mtxUserInfo->m_QKUID) << c.name;
+    }
+}
+
+TEST(BannerCache, TickersFetchedBehindTheUserIdAreAskedForAgain) {
+    struct Case {
+        char const* name;
+        bool userIdFirst;
+        bool secondAsks;
+    };
+    Case const cases[] = {
+        {"user id known", false, false},
+        {"user id fetched first", true, true},
+    };
+    for (Case const& c : cases) {
+        MessageSdk sdk;
+        sdk.backend.replace("getTickers",
+                            R"({"resultCode":0,"tickers":[{"tickerId":1,"message":"a"},
+                                {"tickerId":"2","message":"b"}]})");
+        if (c.userIdFirst)
+            mtxUserInfo->m_QKUID.clear();
+        int const first = GetTickers(1, 10);
+        std::optional<SdkEvent> const answer = sdk.answer(first);
+        ASSERT_TRUE(answer && answer->eventId == MTXEvent::TickersReady) << c.name;
+        ASSERT_EQ(answer->payload.asArray()->size(), 2u) << c.name;
+        EXPECT_EQ(*(*answer->payload.asArray())[1].find("tickerId"), Value("2")) << c.name;
+        EXPECT_EQ(sdk.requestsTo("getTickers").back().queryValue("maxTickers"), "10") << c.name;
+        int const second = GetTickers(1, 10);
+        ASSERT_TRUE(sdk.answer(second)) << c.name;
+        EXPECT_EQ(sdk.requestsTo("getTickers").size(), c.secondAsks ? 2u : 1u) << c.name;
+    }
+}
+
+TEST(InAppMessage, TheAlertShowsTheButtonsAndATapIsLoggedAndFinishesTheMessage) {
+    struct Case {
+        char const* name;
+        char const* language;
+        char const* url;
+        char const* tap;  // the button tapped
+        char const* logged;
+    };
+    Case const cases[] = {
+        {"accept", "de", "http://example.org/", "Ja", "30021"},
+        {"refuse", "de", "http://example.org/", "Nein, danke", "30020"},
+        {"cancel without a link", "ja", "", "\u30ad\u30e3\u30f3\u30bb\u30eb", "30020"},
+    };
+    for (Case const& c : cases) {
+        MessageSdk sdk;
+        SetLanguage(std::string(c.language));
+        sdk.backend.replace("getMessage", std::string(R"({"resultCode":0,"messageId":77,)") +
+                                              R"("title":"<b>News</b>","message":"Hi","url":")" +
+                                              c.url + "\"}");
+        GetMessage(3, true);
+        ASSERT_TRUE(sdk.tickUntil([] { return IsInAppMessageVisible(); })) << c.name;
+        EXPECT_EQ(sdk.requestsTo("getMessage").back().queryValue("type"), "3") << c.name;
+        sdk.driver->settle();
+        // The title is shown as it came, markup and all.
+        EXPECT_NE(sdk.driver->dump().find("<b>News</b>"), std::string::npos) << c.name;
+        EXPECT_EQ(eventsOf(sdk, MTXEvent::InAppMessageShown).size(), 1u) << c.name;
+        ASSERT_TRUE(sdk.driver->tap(c.tap)) << c.name;
+        EXPECT_FALSE(IsInAppMessageVisible()) << c.name;
+        EXPECT_EQ(eventsOf(sdk, MTXEvent::InAppMessageDismissed).size(), 1u) << c.name;
+        EXPECT_TRUE(mtxUserInfo->m_Messages.empty()) << c.name;
+        EXPECT_EQ(mtxUserInfo->m_ExcludedMessageIds, Value(Value::Array{"77"})) << c.name;
+        std::vector<std::string> const logged = sdk.postedEventTypes();
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), "30019"), 1) << c.name;
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), c.logged), 1) << c.name;
+        // The next request leaves the finished message out.
+        GetMessage(3, false);
+        sdk.tickUntil([&] { return sdk.requestsTo("getMessage").size() == 2; });
+        EXPECT_EQ(sdk.requestsTo("getMessage").back().queryValue("excludeIds"), "77") << c.name;
+    }
+}
+
+TEST(InAppMessage, APauseTakesTheAlertAwayAndTheResumeShowsItAgain) {
+    MessageSdk sdk;
+    sdk.backend.replace("getMessage",
+                        R"({"resultCode":0,"messageId":"m5","title":"T","message":"M","url":""})");
+    GetMessage(1, true);
+    ASSERT_TRUE(sdk.tickUntil([] { return IsInAppMessageVisible(); }));
+    PauseTQMS();
+    EXPECT_FALSE(IsInAppMessageVisible());
+    EXPECT_EQ(mtxUserInfo->m_Messages.size(), 1u);
+    EXPECT_EQ(*mtxUserInfo->m_ExcludedMessageIds.asArray(), Value::Array{});
+    // A second GetMessage with show set while the message waits asks for nothing.
+    ResumeTQMS();
+    EXPECT_TRUE(IsInAppMessageVisible());
+    int const again = GetMessage(1, true);
+    sdk.tickUntil([&] { return sdk.requestsTo("getMessage").size() > 1; });
+    EXPECT_EQ(sdk.requestsTo("getMessage").size(), 1u);
+    EXPECT_TRUE(sdk.recorder.forRequest(again).empty());
+    sdk.driver->settle();
+    ASSERT_TRUE(sdk.driver->tap("Cancel"));
+    std::vector<std::string> const logged = sdk.postedEventTypes();
+    // Shown twice, answered once: the pause logged nothing.
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "30019"), 2);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "30020"), 1);
+    EXPECT_EQ(eventsOf(sdk, MTXEvent::InAppMessageDismissed).size(), 2u);
+    EXPECT_TRUE(mtxUserInfo->m_Messages.empty());
+}
+
+TEST(InAppMessage, WithoutShowTheMessageComesAsAnEventAndWaitsInTheQueue) {
+    MessageSdk sdk;
+    sdk.backend.replace("getMessage",
+                        R"({"resultCode":0,"messageId":8,"title":"T","message":"M","url":"x"})");
+    std::optional<SdkEvent> const first = sdk.answer(GetMessage(1, false));
+    ASSERT_TRUE(first && first->eventId == MTXEvent::MessageReady);
+    EXPECT_EQ(*first->payload.find("but2"), Value("YES"));
+    // Queued: the next call answers from the queue, on the next tick.
+    int const second = GetMessage(1, false);
+    EXPECT_TRUE(sdk.recorder.forRequest(second).empty());
+    std::optional<SdkEvent> const queued = sdk.answer(second);
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(queued->payload, first->payload);
+    EXPECT_EQ(sdk.requestsTo("getMessage").size(), 1u);
+    EXPECT_FALSE(IsInAppMessageVisible());
+    sdk.backend.replace("getMessage", R"({"resultCode":-10002})");
+    mtxUserInfo->m_Messages.clear();
+    std::optional<SdkEvent> const failed = sdk.answer(GetMessage(1, false));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->eventId, MTXEvent::MessageFailed);
+    EXPECT_EQ(failed->payload, Value("-10002"));
+}
+
+TEST(MessageRequests, RepliesBecomeTheirEvents) {
+    struct Case {
+        char const* name;
+        char const* endpoint;
+        char const* reply;
+        std::function<int()> call;
+        int event;
+        std::function<void(Value const&)> check;
+    };
+    Case const cases[] = {
+        {"two logo messages of one type", "getLogoMessages",
+         R"({"resultCode":0,"logoMessages":[{"messageId":1,"messageType":"a","title":"old"},
+             {"messageId":2,"messageType":"a","title":"new"},{"messageId":3,"messageType":"b"}]})",
+         [] { return GetLogoMessagesPrivate("a,b"); }, MTXEvent::LogoMessagesReady,
+         [](Value const& payload) {
+             EXPECT_EQ(*payload.find("resultCode"), Value("0"));
+             Value const& byType = *payload.find("logoMessagesData");
+             ASSERT_EQ(byType.asDictionary()->size(), 2u);
+             EXPECT_EQ(*byType.find("a")->find("m_title"), Value("new"));
+         }},
+        {"logo messages failing", "getLogoMessages", R"({"resultCode":-10003})",
+         [] { return GetLogoMessagesPrivate("a"); }, MTXEvent::LogoMessagesFailed,
+         [](Value const& payload) { EXPECT_EQ(*payload.find("errorCode"), Value("-10003")); }},
+        {"a template", "getMessageFromTemplate", R"({"resultCode":0,"message":"Hello"})",
+         [] {
+             Value values = Value::dictionary();
+             values.set("NAME", "Ann");
+             return GetMessageTemplate(std::string("greet"), values);
+         },
+         MTXEvent::MessageFromTemplate,
+         [](Value const& payload) { EXPECT_EQ(*payload.find("message"), Value("Hello")); }},
+        {"a template reply without resultCode", "getMessageFromTemplate", R"({"message":"Hello"})",
+         [] { return GetMessageTemplate(std::nullopt, Value()); },
+         MTXEvent::MessageFromTemplateFailed,
+         [](Value const& payload) { EXPECT_NE(payload.find("errorCode"), nullptr); }},
+        {"a template message of the wrong kind", "getMessageFromTemplate",
+         R"({"resultCode":0,"message":["x"]})",
+         [] { return GetMessageTemplate(std::nullopt, Value()); },
+         MTXEvent::MessageFromTemplateFailed, [](Value const&) {}},
+        {"registration messages", "getRegistrationMessages",
+         R"({"resultCode":0,"registrationMessages":[{"messageId":4,"type":10,"title":"Hi"}]})",
+         [] { return GetRegistrationMessages(",,10,11"); }, MTXEvent::RegistrationMessages,
+         [](Value const& payload) {
+             Value const& list = *payload.find("registrationMessagesData");
+             ASSERT_EQ(list.asArray()->size(), 1u);
+             EXPECT_EQ(*(*list.asArray())[0].find("m_type"), Value("10"));
+         }},
+        {"registration messages failing in general", "getRegistrationMessages",
+         R"({"resultCode":-5})", [] { return GetRegistrationMessages("10"); },
+         MTXEvent::GenericFailure,
+         [](Value const& payload) { EXPECT_EQ(*payload.find("errorCode"), Value("-5")); }},
+        {"the service-disabled message", "getRegistrationMessages",
+         R"({"resultCode":0,"registrationMessages":[{"type":13,"message":"Off"}]})",
+         [] { return GetCorvidDisabledMessagePrivate(); }, MTXEvent::ServiceDisabledMessage,
+         [](Value const& payload) {
+             EXPECT_EQ(payload.find("registrationMessagesData")->asArray()->size(), 1u);
+         }},
+        {"optional fields", "getOptionalRegistrationFields",
+         R"({"resultCode":0,"optionalRegistrationFields":[{"fieldId":1,"fieldType":3},"x"]})",
+         [] { return GetOptionalRegistrationFields("2"); }, MTXEvent::OptionalRegistrationFields,
+         [](Value const& payload) {
+             EXPECT_EQ(payload.find("optionalRegistrationFieldsData")->asArray()->size(), 2u);
+         }},
+        {"optional fields failing", "getOptionalRegistrationFields", R"({"resultCode":-10009})",
+         [] { return GetOptionalRegistrationFields("2"); },
+         MTXEvent::OptionalRegistrationFieldsFailed, [](Value const&) {}},
+    };
+    for (Case const& c : cases) {
+        MessageSdk sdk;
+        sdk.backend.replace(c.endpoint, c.reply);
+        int const id = c.call();
+        std::optional<SdkEvent> const answer = sdk.answer(id);
+        ASSERT_TRUE(answer) << c.name;
+        EXPECT_EQ(answer->eventId, c.event) << c.name;
+        c.check(answer->payload);
+    }
+}
+
+TEST(MessageRequests, QueriesAndBodiesCarryTheCallersValues) {
+    MessageSdk sdk;
+    SetLanguage(std::string("it"));
+    sdk.answer(GetRegistrationMessages(",10,11"));
+    testsupport::PeerRequest const registration = sdk.requestsTo("getRegistrationMessages").back();
+    EXPECT_EQ(registration.queryValue("type"), "10,11");
+    EXPECT_EQ(registration.queryValue("language"), "it");
+    EXPECT_EQ(registration.queryValue("sellId"), "4101");
+    sdk.answer(GetCorvidDisabledMessagePrivate());
+    EXPECT_EQ(sdk.requestsTo("getRegistrationMessages").back().queryValue("type"), "13");
+    sdk.answer(GetOptionalRegistrationFields("1&x=2"));
+    EXPECT_EQ(sdk.requestsTo("getOptionalRegistrationFields").back().queryValue("screenType"),
+              "1&x=2");
+    Value values = Value::dictionary();
+    values.set("NAME", "Ann");
+    sdk.answer(GetMessageTemplate(std::string("greet"), values));
+    nlohmann::json const body =
+        nlohmann::json::parse(sdk.requestsTo("getMessageFromTemplate").back().body);
+    EXPECT_EQ(body["clientApiVersion"], "1.0.2");
+    EXPECT_EQ(body["hwId"], "7001");
+    EXPECT_EQ(body["sellId"], "4101");
+    EXPECT_EQ(body["templateTypeCode"], "greet");
+    EXPECT_EQ(body["language"], "it");
+    EXPECT_EQ(body["overrideValues"], nlohmann::json::parse(R"([{"name":"NAME","value":"Ann"}])"));
+}
+
+// Records what the wall post asks of the social network.
+struct RecordingAgent : sdk::SocialNetworkAgent {
+    void publishFeed(std::string const& message, std::optional<std::string> const& uid) override {
+        calls.push_back("dialog:" + message + ":" + uid.value_or("own"));
+    }
+    void publishFeedDirectly(std::string const& message) override {
+        calls.push_back("direct:" + message);
+    }
+    bool getPermission() const override { return permission; }
+    bool showDialog() const override { return dialog; }
+    std::vector<std::string> calls;
+    bool permission = false;
+    bool dialog = false;
+};
+
+TEST(WallPost, TheServersTextIsPublishedThroughTheAgent) {
+    struct Case {
+        char const* name;
+        std::optional<std::string> friendId;
+        bool permission;
+        bool dialog;
+        char const* reply;
+        std::vector<std::string> calls;
+        bool failed;
+    };
+    Case const cases[] = {
+        {"a friend's wall",
+         std::string("f1"),
+         true,
+         false,
+         R"({"resultCode":0,"message":"Hi"})",
+         {"dialog:Hi:f1"},
+         false},
+        {"own wall with permission",
+         std::nullopt,
+         true,
+         false,
+         R"({"resultCode":0,"message":"Hi"})",
+         {"direct:Hi"},
+         false},
+        {"own wall, dialog wanted",
+         std::nullopt,
+         true,
+         true,
+         R"({"resultCode":0,"message":"Hi"})",
+         {"dialog:Hi:own"},
+         false},
+        {"own wall without permission",
+         std::nullopt,
+         false,
+         false,
+         R"({"resultCode":0,"message":"Hi"})",
+         {"dialog:Hi:own"},
+         false},
+        {"result code 3", std::string("f1"), true, false, R"({"resultCode":3})", {}, true},
+        {"no result code", std::string("f1"), true, false, R"({"message":"Hi"})", {}, true},
+    };
+    for (Case const& c : cases) {
+        MessageSdk sdk;
+        RecordingAgent agent;
+        agent.permission = c.permission;
+        agent.dialog = c.dialog;
+        sdk::installSocialNetworkAgent(&agent);
+        sdk.backend.replace("getMessageFromTemplate", c.reply);
+        int const id = PublishStreamPostFriend(c.friendId, std::string("brag"), Value());
+        if (c.failed) {
+            std::optional<SdkEvent> const answer = sdk.answer(id);
+            ASSERT_TRUE(answer) << c.name;
+            EXPECT_EQ(answer->eventId, MTXEvent::WallPostFailed) << c.name;
+        } else {
+            sdk.tickUntil([&] { return !agent.calls.empty(); });
+        }
+        EXPECT_EQ(agent.calls, c.calls) << c.name;
+        nlohmann::json const body =
+            nlohmann::json::parse(sdk.requestsTo("getMessageFromTemplate").back().body);
+        // No values: the list is left out of a wall post's body.
+        EXPECT_FALSE(body.contains("overrideValues")) << c.name;
+        sdk::installSocialNetworkAgent(nullptr);
+    }
+}
+
+TEST(MessageRequests, TheClientWrappersGiveTheAnswerToTheirClient) {
+    struct Case {
+        char const* name;
+        std::function<int(int client)> call;
+    };
+    Case const cases[] = {
+        {"banner", [](int client) { return SBGetBanner(1, client); }},
+        {"tickers", [](int client) { return SBGetTickers(1, 5, client); }},
+        {"message", [](int client) { return SBGetMessage(1, false, client); }},
+        {"template",
+         [](int client) { return SBGetMessageTemplate(std::string("t"), Value(), client); }},
+        {"registration messages",
+         [](int client) { return SBGetRegistrationMessages("10", client); }},
+        {"optional fields",
+         [](int client) { return SBGetOptionalRegistrationFields("1", client); }},
+        {"wall post refused",
+         [](int client) {
+             return SBPublishStreamPostFriend(std::string("f"), std::string("t"), Value(), client);
+         }},
+    };
+    MessageSdk sdk;
+    sdk.recorder.registerClient(MTXClient::RegistrationScreens);
+    // The wall post answers only when refused (its success comes from the social network).
+    sdk.backend.replace("getMessageFromTemplate", R"({"resultCode":3})");
+    for (Case const& c : cases) {
+        int const id = c.call(MTXClient::RegistrationScreens);
+        std::optional<SdkEvent> const answer = sdk.answer(id);
+        ASSERT_TRUE(answer) << c.name;
+        EXPECT_EQ(answer->client, MTXClient::RegistrationScreens) << c.name;
+    }
+    EXPECT_TRUE(SBIsGlobalMessageType(std::string("corvid_logo_dynamic")));
+    EXPECT_FALSE(SBIsGlobalMessageType(std::nullopt));
+    EXPECT_FALSE(SBIsGlobalMessageType(std::string("corvid_logo_message")));
+}
+
+TEST(MessageRequests, TheLocalStatusRequestAnswersTheSellId) {
+    MessageSdk sdk;
+    int const id = mtxController->getNextRequestId();
+    mtxController->addState(12, id);
+    std::optional<SdkEvent> const answer = sdk.answer(id);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->eventId, MTXEvent::LocalRequestDone);
+    EXPECT_EQ(answer->payload, Value("4101"));
+}
+
+}  // namespace
