@@ -21,6 +21,7 @@
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/MessageRequests.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
+#include "sdk/core/SocialRequests.h"
 #include "sdk/core/TrackingRequests.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
@@ -613,7 +614,8 @@ void PrepareAndQueueRequest(int requestId) {
     }
     CoreController& controller = *mtxController;
     int const type = controller.iCurrState;
-    if (sdk::PrepareTrackingRequest(type, requestId) || sdk::PrepareMessageRequest(type, requestId))
+    if (sdk::PrepareTrackingRequest(type, requestId) ||
+        sdk::PrepareMessageRequest(type, requestId) || sdk::PrepareSocialRequest(type, requestId))
         return;
     Built built;
     bool refused = false;
@@ -645,7 +647,13 @@ int NetworkHandler_CallBack(int type, std::optional<std::string> const& text, in
         if (type == 69) {
             sendPlain(MTXEvent::LeaderboardRawReply, requestId, text.value_or(std::string()));
             mtxController->bRequestInPending = false;
+        } else {
+            sdk::SocialResponse_CallBack(type, text, requestId);
         }
+        return 0;
+    }
+    if (type == 73) {
+        sdk::IpLocationReply(text, requestId);
         return 0;
     }
     sdk::PRINT_LOG("Response Received");
