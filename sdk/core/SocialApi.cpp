@@ -87,8 +87,35 @@ int owned(int requestId, int client) {
 
 }  // namespace
 
+namespace {
+
+bool leaderboardLoginWanted = true;
+
+}  // namespace
+
 int AutoLogin() {
-    return chained("CRAutoLogin", Value::dictionary(), 118, 120);
+    sdk::accountModule().start();
+    int const id = newRequestId();
+    // The game hears that a sign-in has started before the chain runs.
+    SBSendGameEvent(117, 0, Value());
+    ChainStart start;
+    start.name = "CRAutoLogin";
+    start.requestId = id;
+    start.successEvent = 118;
+    start.errorEvent = 120;
+    startChain(start);
+    return id;
+}
+
+int StartCorvidWithSignIn(bool loginLeaderboard) {
+    sdk::accountModule().start();
+    leaderboardLoginWanted = loginLeaderboard;
+    AutoLogin();
+    return 1;
+}
+
+bool IsSocialAuthenticationEnabled() {
+    return leaderboardLoginWanted;
 }
 
 int AuthenticateTesselUser(std::string const& email, std::string const& password) {

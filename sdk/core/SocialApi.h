@@ -11,7 +11,13 @@
 #include <optional>
 #include <string>
 
+// Starts the account module, keeps whether the sign-in chains should also sign in to the
+// leaderboard service, and signs in automatically; 1.
+int StartCorvidWithSignIn(bool loginLeaderboard);
+bool IsSocialAuthenticationEnabled();
+
 // Public functions that start a chained request.
+// Game event 117 (request id 0) first, then the automatic sign-in chain.
 int AutoLogin();
 int AuthenticateTesselUser(std::string const& email, std::string const& password);
 int AuthenticateQuarryOnlyUser(std::string const& email, std::string const& password,

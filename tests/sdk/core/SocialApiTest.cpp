@@ -6,6 +6,7 @@
 #include "sdk/core/AccountModule.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
+#include "sdk/core/CoreMain.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainFactory.h"
@@ -348,6 +349,26 @@ TEST(SocialApi, WrappersOwnTheirIdsForTheClient) {
     ASSERT_EQ(sdk.eventsOf(friends).size(), 1u);
     EXPECT_EQ(sdk.eventsOf(friends)[0].eventId, 65);
     EXPECT_FALSE(SBIsFBLoggedIn());
+}
+
+TEST(SocialApi, StartingSignsInAutomaticallyAndTheStandInEndsIt) {
+    SocialSdk sdk;
+    RecordingModule module;
+    EXPECT_EQ(StartCorvid(false), 1);
+    EXPECT_FALSE(IsSocialAuthenticationEnabled());
+    EXPECT_GT(module.starts, 0);
+    ASSERT_FALSE(sdk.recorder.events.empty());
+    EXPECT_EQ(sdk.recorder.events.back().eventId, 117);
+    EXPECT_EQ(sdk.recorder.events.back().requestId, 0);
+    ASSERT_TRUE(sdk.tickUntil([&] {
+        return std::any_of(sdk.recorder.events.begin(), sdk.recorder.events.end(),
+                           [](SdkEvent const& e) { return e.eventId == 120; });
+    }));
+    auto const ended = std::find_if(sdk.recorder.events.begin(), sdk.recorder.events.end(),
+                                    [](SdkEvent const& e) { return e.eventId == 120; });
+    EXPECT_EQ(textAt(ended->payload, "errorCode"), "-21003");
+    StartCorvid(true);
+    EXPECT_TRUE(IsSocialAuthenticationEnabled());
 }
 
 }  // namespace
