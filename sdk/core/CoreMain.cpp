@@ -14,6 +14,7 @@
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
+#include "sdk/core/SocialApi.h"
 #include "sdk/core/TrackingStore.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
@@ -31,8 +32,8 @@ std::string withoutDashes(std::string text) {
 
 }  // namespace
 
-int StartCorvid(bool /*socialSignIn*/) {
-    return 0;
+int StartCorvid(bool socialSignIn) {
+    return StartCorvidWithSignIn(socialSignIn);
 }
 
 std::string MTX_GetNetworkConnectionType() {

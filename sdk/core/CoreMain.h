@@ -1,6 +1,6 @@
 // The in-app SDK's entry points that the application host calls at launch and on lifecycle
 // changes, and the SDK's device and language functions; the platform window and its logo are
-// sdk/core/CorvidUI.h. The entries marked "Placeholder" say what they do now.
+// sdk/core/CorvidUI.h.
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-// Starts the social module and answers 1 when started. Placeholder: starts nothing, answers 0.
+// Starts the social module with the sign-in (the leaderboard sign-in wanted or not); answers 1.
 int StartCorvid(bool socialSignIn);
 // Language code -> the game's display name (sdk/core/CorvidState.h reads it).
 void SetGameName(platform::Value const& namesByLanguage);

@@ -24,6 +24,7 @@
 #include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/core/RegistrationRequests.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
+#include "sdk/core/SocialRequests.h"
 #include "sdk/core/TemplateRequests.h"
 #include "sdk/core/TrackingRequests.h"
 #include "sdk/requests/ChainedRequestManager.h"
@@ -625,7 +626,7 @@ void PrepareAndQueueRequest(int requestId) {
     if (sdk::PrepareTrackingRequest(type, requestId) ||
         sdk::PrepareMessageRequest(type, requestId) || sdk::PrepareBannerRequest(type, requestId) ||
         sdk::PrepareRegistrationRequest(type, requestId) ||
-        sdk::PrepareTemplateRequest(type, requestId))
+        sdk::PrepareTemplateRequest(type, requestId) || sdk::PrepareSocialRequest(type, requestId))
         return;
     Built built;
     bool refused = false;
@@ -662,7 +663,13 @@ int NetworkHandler_CallBack(int type, std::optional<std::string> const& text, in
         if (type == 69) {
             sendPlain(MTXEvent::LeaderboardRawReply, requestId, text.value_or(std::string()));
             mtxController->bRequestInPending = false;
+        } else {
+            sdk::SocialResponse_CallBack(type, text, requestId);
         }
+        return 0;
+    }
+    if (type == 73) {
+        sdk::IpLocationReply(text, requestId);
         return 0;
     }
     sdk::PRINT_LOG("Response Received");

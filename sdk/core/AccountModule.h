@@ -1,0 +1,35 @@
+// The account module as the SDK core reaches it: start it, issue one of its operations by
+// name, log it out. The module queues its own requests and answers with its own events; a
+// negative answer means it could not take the operation (-1 not started, -2 no signed-in
+// user or no token). Until the module is built a stand-in answers as for a player who is not
+// signed in: it reports "not started" to every operation. Main thread only.
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <string>
+
+namespace sdk {
+
+inline constexpr int kModuleNotStarted = -1;
+inline constexpr int kModuleNotLoggedIn = -2;
+
+class AccountModule {
+public:
+    virtual ~AccountModule() = default;
+    // Nothing when it is already started.
+    virtual void start() = 0;
+    // A request id, or the negative answer above.
+    virtual int call(std::string const& operation, platform::Value const& arguments) = 0;
+    // Logs the module out; 1 when a user was signed in, else 0.
+    virtual int logOut() = 0;
+    // The signed-in account's token text; empty without one.
+    virtual std::string authTokenString() const = 0;
+};
+
+// The installed module; the stand-in when none is.
+AccountModule& accountModule();
+// Null puts the stand-in back. The caller keeps the module alive until then.
+void installAccountModule(AccountModule* module);
+
+}  // namespace sdk

@@ -1,0 +1,91 @@
+// The social-network and leaderboard-service session record as the SDK core uses it: the
+// values the leaderboard-service requests are built from and write back (friends, the
+// leaderboard pages, achievement types, the session key), the shared records of other players
+// and achievements, and the map of backend ids to leaderboard-service ids that the social
+// cache keeps. The social data layer owns the rest of the session; until it exists this
+// record answers as for a player who has not signed in. Main thread only.
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Another player as the leaderboard and social requests know them.
+struct SocialUser {
+    std::string quarryId;
+    std::string qkmobileUserId;
+    std::string pylonUserId;
+    std::string pylonApplicationUserId;
+    std::string facebookId;
+    std::string displayname;
+    int64_t score = 0;
+    int rank = 0;
+    std::string metaData;
+    bool operator==(SocialUser const&) const = default;
+    // The record as an event payload.
+    platform::Value toValue() const;
+};
+
+// One achievement type of the game, with the user's count of it.
+struct SocialAchievement {
+    // The type's fields as the service sent them (name → text).
+    platform::Value fields = platform::Value::dictionary();
+    int count = 0;
+    bool userHasAchievement = false;
+
+    static SocialAchievement initWithDictionaryContents(platform::Value const& fields);
+    // The "achievementTypeId" field; the empty text without one.
+    std::string achievementId() const;
+    // The type as an event payload: its fields with "count" and "userHasAchievement".
+    platform::Value toValue() const;
+};
+
+class Social_Info {
+public:
+    std::string platform = "iphone";
+    std::string appName = "meridian";
+    std::string gameVersion;
+    std::string friendsList;
+    std::vector<SocialUser> friendsArray;
+    std::string currentStatType;
+    std::string currentPeriod;
+    std::string achievementsUserId;
+    std::string achievementTypeCode;
+    std::vector<SocialAchievement> achievementTypes;
+    // None while the service has not handed one out.
+    std::optional<std::string> pySessionKey;
+    // The signed-in player; none while nobody is signed in to the social network.
+    std::optional<SocialUser> currentUser;
+    int requestId = -1;
+    bool gettingLeaderboard = false;
+
+    // Every key, "=", its value and "&", in the dictionary's order, nothing encoded; an empty
+    // dictionary keeps the earlier text.
+    void setPostParams(platform::Value const& params);
+    std::string const& getParamsData() const { return m_postData; }
+    void setPostParamsData(std::string text) { m_postData = std::move(text); }
+
+    void setLeaderboard(platform::Value board, int requestId);
+    // The board stored for the id; none when there is none.
+    platform::Value const* getLeaderboard(int requestId) const;
+
+    // The current user's leaderboard-service id; none without one.
+    std::optional<std::string> getSocialCurrentUserPylonId() const;
+    // The social cache's map of backend ids to leaderboard-service ids.
+    void updateMeridianIdPylonIdMapWithArray(platform::Value const& pairs);
+    std::optional<std::string> getMeridianIdPylonIdMapping(std::string const& meridianId) const;
+
+private:
+    std::string m_postData;
+    std::map<int, platform::Value> m_leaderboards;
+    std::map<std::string, std::string> m_meridianToPylon;
+};
+
+// The process's record (mSocialInfo); made on first use.
+Social_Info& socialInfo();
+// A fresh record, for start-up and tests.
+void resetSocialInfo();

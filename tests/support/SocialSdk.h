@@ -1,0 +1,34 @@
+// The SDK started against the fake backend with the fake leaderboard service as its
+// leaderboard server: the game code "skyvault", a fresh social-network state, and helpers
+// that queue a request type with its parameters and find the events a request received.
+#pragma once
+
+#include "peers/LeaderboardFake.h"
+#include "support/SdkStartup.h"
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class SocialSdk : public SdkStartup {
+public:
+    SocialSdk();
+    ~SocialSdk();
+
+    // Queues the type under a new request id with the parameters; returns the id.
+    int queue(int type, platform::Value params = platform::Value::dictionary());
+    // The events the request id received, in order.
+    std::vector<SdkEvent> eventsOf(int requestId) const;
+    // Ticks until the id has received an event, then a few ticks more so that a second one
+    // would show; false when none came.
+    bool settle(int requestId);
+    // The leaderboard service answers the route with this XML document.
+    void answerXml(std::string const& route, std::string const& body);
+    // The last request the leaderboard service received.
+    PeerRequest lastRequest() const;
+
+    peers::LeaderboardFake leaderboard{outbox};
+};
+
+}  // namespace testsupport
