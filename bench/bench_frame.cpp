@@ -12,6 +12,7 @@
 
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/GameScreen.h"
+#include "generic/QuadIds.h"
 #include "microedition/MIDlet.h"
 #include "microedition/Runtime.h"
 #include "microedition/m3g/Background.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int FRAME_MS = 34;
 constexpr int RUN_FRAMES = 240;
-constexpr int RACE_HUD_GROUP = 46;
 
 double peakMegabytes() {
     rusage usage{};
@@ -65,9 +65,9 @@ struct Game {
         QuadManager& quads = *engine->getQuadManager();
         quads.loadQuadData(ResourceManager::loadBinaryFile(220), platform::LANDSCAPE_WIDTH,
                            platform::LANDSCAPE_HEIGHT);
-        for (int group : {3, 4, 5})
+        for (int group : {quadgroups::GAME_SCENE, quadgroups::RUN, quadgroups::TWO_PLAYER})
             quads.loadQuads(group);
-        quads.setGroupVisible(RACE_HUD_GROUP, true);
+        quads.setGroupVisible(quadgroups::RACE_HUD, true);
         engine->getAnimationManager3D()->loadAnimFile(*engine->getResourceManager());
         AppEngine::getGameObjectRunnerData()->loadData();
         AppEngine::getAnimationBlenderData()->loadData();

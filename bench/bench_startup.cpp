@@ -17,6 +17,7 @@
 #include "game/LanternApp.h"
 #include "game/SceneStartup.h"
 #include "generic/AnimationManager.h"
+#include "generic/QuadIds.h"
 #include "generic/ResourceManager.h"
 #include "microedition/Runtime.h"
 #include "microedition/iphone/RuntimeAppDelegate.h"
@@ -213,7 +214,7 @@ int runPhases(Report& report) {
     QuadManager& quads = *engine->getQuadManager();
     quads.loadQuadData(ResourceManager::loadBinaryFile(AppEngine::QUADS_RESOURCE),
                        platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
-    quads.loadQuads(AppEngine::SPLASH_QUAD_GROUP);
+    quads.loadQuads(quadgroups::SPLASH);
     assetsSince(sceneAssets);
     mark = Clock::now();
 
@@ -236,7 +237,7 @@ int runPhases(Report& report) {
     AnimationManager::loadImage(*engine->getAnimManData(), *engine->getResourceManager(),
                                 SceneStartup::LOADING_RUN_IMAGE);
     engine->loadLoadingAssets();
-    quads.loadQuads(SceneStartup::RUN_QUAD_GROUP);
+    quads.loadQuads(quadgroups::RUN);
     assetsSince(loadingAssets);
     report.add("assets_ms", assets);
     mark = Clock::now();

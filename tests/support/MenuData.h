@@ -9,6 +9,7 @@
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
 #include "generic/M3GAssets.h"
+#include "generic/QuadIds.h"
 #include "generic/ResourceManager.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
@@ -29,7 +30,7 @@ inline void loadMenuData(AppEngine& e) {
                                      1024, 768);
     e.getQuadManager()->loadQuads(4);
     AppEngine::getLevelData()->loadData();
-    e.getQuadManager()->setAnimFrame(AppEngine::FADE_ANIM, AppEngine::FADE_CLEAR_KEY);
+    e.getQuadManager()->setAnimFrame(quadanims::FADE, AppEngine::FADE_CLEAR_KEY);
 }
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/SceneMenu.h"
+#include "generic/QuadIds.h"
 #include "support/EngineScenes.h"
 #include "support/GameDataFixtures.h"
 #include "support/WidgetEngine.h"
@@ -46,7 +47,7 @@ public:
             other = new RecordingScene(owner, id);
             return other;
         });
-        engine().getQuadManager()->loadQuads(SceneMenu::MENU_QUAD_GROUP);
+        engine().getQuadManager()->loadQuads(quadgroups::MENU_SCENE);
     }
     // The engine drops its scene without ending it: the menu's loader is stopped first.
     ~MenuEngine() {

@@ -1,9 +1,9 @@
 #include "UIWindows/AchievementNotification.h"
 
 #include "UIWindows/Toolkit.h"
-#include "UIWindows/WidgetQuads.h"
 #include "game/Achievement.h"
 #include "generic/FontIds.h"
+#include "generic/QuadIds.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
 
@@ -112,18 +112,18 @@ void AchievementNotification::render(midp::Graphics* g, int top, int left) {
     if (m_state == SHOW_NEXT || m_state == IDLE)
         return;
     if (QuadManager* quads = m_quadManager) {
-        quads->setGroupVisible(quads::ACHIEVEMENT_BADGE_GROUP, true);
-        quads->setGroupPosition(quads::ACHIEVEMENT_BADGE_GROUP,
+        quads->setGroupVisible(quadgroups::ACHIEVEMENT_BADGE, true);
+        quads->setGroupPosition(quadgroups::ACHIEVEMENT_BADGE,
                                 static_cast<float>(left + m_x + BADGE_X),
                                 static_cast<float>(top + m_y + m_height / 2));
-        quads->setMeshVisible(quads::ACHIEVEMENT_ICON, true);
-        quads->setMeshVisible(quads::ACHIEVEMENT_GLOW, true);
-        quads->setMeshAlpha(quads::ACHIEVEMENT_GLOW, m_glowAlpha);
+        quads->setMeshVisible(quadmeshes::ACHIEVEMENT_ICON, true);
+        quads->setMeshVisible(quadmeshes::ACHIEVEMENT_GLOW, true);
+        quads->setMeshAlpha(quadmeshes::ACHIEVEMENT_GLOW, m_glowAlpha);
     }
     // The frame's pass draws the badge with it.
     BorderedElement::render(g, top, left);
     if (m_quadManager)
-        m_quadManager->setGroupVisible(quads::ACHIEVEMENT_BADGE_GROUP, false);
+        m_quadManager->setGroupVisible(quadgroups::ACHIEVEMENT_BADGE, false);
     TextManager* text = textManager();
     if (!text)
         return;

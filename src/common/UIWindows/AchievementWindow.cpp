@@ -1,10 +1,10 @@
 #include "UIWindows/AchievementWindow.h"
 
 #include "UIWindows/Toolkit.h"
-#include "UIWindows/WidgetQuads.h"
 #include "game/Achievement.h"
 #include "game/AchievementData.h"
 #include "generic/FontIds.h"
+#include "generic/QuadIds.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
 
@@ -104,13 +104,13 @@ void AchievementItem::render(midp::Graphics* g, int top, int left) {
     Achievement* achievement = data ? data->getAchievement(m_index) : nullptr;
     bool const complete = achievement && achievement->isComplete();
     if (QuadManager* quads = m_quadManager) {
-        quads->setGroupVisible(quads::ACHIEVEMENT_BADGE_GROUP, true);
-        quads->setGroupPosition(quads::ACHIEVEMENT_BADGE_GROUP, static_cast<float>(x + BADGE_X),
+        quads->setGroupVisible(quadgroups::ACHIEVEMENT_BADGE, true);
+        quads->setGroupPosition(quadgroups::ACHIEVEMENT_BADGE, static_cast<float>(x + BADGE_X),
                                 static_cast<float>(y + m_height / 2));
-        quads->setMeshVisible(quads::ACHIEVEMENT_ICON, !complete);
-        quads->setMeshVisible(quads::ACHIEVEMENT_GLOW, complete);
+        quads->setMeshVisible(quadmeshes::ACHIEVEMENT_ICON, !complete);
+        quads->setMeshVisible(quadmeshes::ACHIEVEMENT_GLOW, complete);
         quads->render(g, WIDGET_SCOPE);
-        quads->setGroupVisible(quads::ACHIEVEMENT_BADGE_GROUP, false);
+        quads->setGroupVisible(quadgroups::ACHIEVEMENT_BADGE, false);
     }
     g->setClip(clipX, clipY, clipWidth, clipHeight);
 }

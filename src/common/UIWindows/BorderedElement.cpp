@@ -1,7 +1,7 @@
 #include "UIWindows/BorderedElement.h"
 
 #include "UIWindows/Toolkit.h"
-#include "UIWindows/WidgetQuads.h"
+#include "generic/QuadIds.h"
 #include "support/QuadManager.h"
 
 namespace UI {
@@ -17,13 +17,13 @@ void BorderedElement::renderFrame(QuadManager* quads, midp::Graphics* g, int x, 
                                   int height) {
     if (!quads)
         return;
-    quads->setGroupVisible(quads::FRAME_GROUP, true);
-    quads->setGroupPosition(quads::FRAME_GROUP, static_cast<float>(x), static_cast<float>(y));
+    quads->setGroupVisible(quadgroups::FRAME, true);
+    quads->setGroupPosition(quadgroups::FRAME, static_cast<float>(x), static_cast<float>(y));
     // The frame's stretch animations are authored with their time measured in pixels.
-    quads->setAnimTime(quads::FRAME_WIDTH_ANIM, width);
-    quads->setAnimTime(quads::FRAME_HEIGHT_ANIM, height);
+    quads->setAnimTime(quadanims::FRAME_WIDTH, width);
+    quads->setAnimTime(quadanims::FRAME_HEIGHT, height);
     quads->render(g, WIDGET_SCOPE);
-    quads->setGroupVisible(quads::FRAME_GROUP, false);
+    quads->setGroupVisible(quadgroups::FRAME, false);
 }
 
 }  // namespace UI

@@ -1,9 +1,9 @@
 #include "UIWindows/Button.h"
 
 #include "UIWindows/Toolkit.h"
-#include "UIWindows/WidgetQuads.h"
 #include "UIWindows/WindowStore.h"
 #include "generic/FontIds.h"
+#include "generic/QuadIds.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
 
@@ -27,13 +27,13 @@ void renderArrow(QuadManager* quads, midp::Graphics* g, int mesh, int x, int y, 
                  int height) {
     if (!quads)
         return;
-    quads->setGroupVisible(quads::ARROW_GROUP, true);
+    quads->setGroupVisible(quadgroups::ARROWS, true);
     quads->setMeshVisible(mesh, true);
     quads->setMeshBounds(mesh, static_cast<float>(x), static_cast<float>(y),
                          static_cast<float>(width), static_cast<float>(height), ANCHOR_LEFT_TOP);
     quads->render(g, WIDGET_SCOPE);
     quads->setMeshVisible(mesh, false);
-    quads->setGroupVisible(quads::ARROW_GROUP, false);
+    quads->setGroupVisible(quadgroups::ARROWS, false);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ bool Button::pointerReleased(int, int, int) {
 MajorButton::MajorButton(int stringId) : Button(stringId) {
     int meshWidth = 0;
     int meshHeight = 0;
-    meshSize(m_quadManager, quads::MAJOR_BUTTON, meshWidth, meshHeight);
+    meshSize(m_quadManager, quadmeshes::MAJOR_BUTTON, meshWidth, meshHeight);
     m_width = meshWidth;
     m_height = meshHeight;
     if (stringId == -1)
@@ -89,10 +89,10 @@ void MajorButton::render(midp::Graphics* g, int top, int left) {
     int const y = top + m_y;
     int meshWidth = 0;
     int meshHeight = 0;
-    meshSize(quads, quads::MAJOR_BUTTON, meshWidth, meshHeight);
+    meshSize(quads, quadmeshes::MAJOR_BUTTON, meshWidth, meshHeight);
     if (quads) {
-        quads->setGroupVisible(quads::MAJOR_BUTTON_GROUP, true);
-        quads->setMeshBounds(quads::MAJOR_BUTTON, static_cast<float>(x), static_cast<float>(y),
+        quads->setGroupVisible(quadgroups::MAJOR_BUTTON, true);
+        quads->setMeshBounds(quadmeshes::MAJOR_BUTTON, static_cast<float>(x), static_cast<float>(y),
                              static_cast<float>(m_width), static_cast<float>(m_height),
                              ANCHOR_LEFT_TOP);
         quads->render(g, WIDGET_SCOPE);
@@ -106,28 +106,30 @@ void MajorButton::render(midp::Graphics* g, int top, int left) {
                          x + m_width / 2 - 3, y + m_height / 2 - 1, ANCHOR_CENTRE);
     }
     if (quads) {
-        quads->setGroupVisible(quads::MAJOR_BUTTON_GROUP, false);
-        quads->setMeshBounds(quads::MAJOR_BUTTON, 0, 0, static_cast<float>(meshWidth),
+        quads->setGroupVisible(quadgroups::MAJOR_BUTTON, false);
+        quads->setMeshBounds(quadmeshes::MAJOR_BUTTON, 0, 0, static_cast<float>(meshWidth),
                              static_cast<float>(meshHeight), ANCHOR_LEFT_TOP);
     }
 }
 
 LeftArrowButton::LeftArrowButton() {
-    meshSize(m_quadManager, quads::LEFT_ARROW, m_width, m_height);
+    meshSize(m_quadManager, quadmeshes::LEFT_ARROW, m_width, m_height);
 }
 
 void LeftArrowButton::render(midp::Graphics* g, int top, int left) {
-    renderArrow(m_quadManager, g, m_enabled ? quads::LEFT_ARROW : quads::LEFT_ARROW_DISABLED,
-                left + m_x, top + m_y, m_width, m_height);
+    renderArrow(m_quadManager, g,
+                m_enabled ? quadmeshes::LEFT_ARROW : quadmeshes::LEFT_ARROW_DISABLED, left + m_x,
+                top + m_y, m_width, m_height);
 }
 
 RightArrowButton::RightArrowButton() {
-    meshSize(m_quadManager, quads::RIGHT_ARROW, m_width, m_height);
+    meshSize(m_quadManager, quadmeshes::RIGHT_ARROW, m_width, m_height);
 }
 
 void RightArrowButton::render(midp::Graphics* g, int top, int left) {
-    renderArrow(m_quadManager, g, m_enabled ? quads::RIGHT_ARROW : quads::RIGHT_ARROW_DISABLED,
-                left + m_x, top + m_y, m_width, m_height);
+    renderArrow(m_quadManager, g,
+                m_enabled ? quadmeshes::RIGHT_ARROW : quadmeshes::RIGHT_ARROW_DISABLED, left + m_x,
+                top + m_y, m_width, m_height);
 }
 
 }  // namespace UI

@@ -4,6 +4,7 @@
 #include "UIWindows/Toolkit.h"
 #include "game/LevelData.h"
 #include "generic/FontIds.h"
+#include "generic/QuadIds.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
@@ -30,9 +31,6 @@ constexpr int ARROW_GAP = 48;
 constexpr int SELECT_GAP = 16;
 
 // The speed-run screen's star row and its texts.
-constexpr int STAR_GROUP = 72;
-constexpr int STAR_IDS_ON[] = {149, 150, 151};
-constexpr int STAR_IDS_OFF[] = {152, 153, 154};
 constexpr int STAR_SCOPE = 1;
 constexpr int TOTAL_STARS_X = 828;
 constexpr int TOTAL_STARS_Y = 61;
@@ -251,12 +249,12 @@ ChapterSelectSpeedrunWindow::ChapterSelectSpeedrunWindow()
         }
     }
     if (m_quadManager)
-        m_quadManager->setGroupVisible(STAR_GROUP, true);
+        m_quadManager->setGroupVisible(quadgroups::CHAPTER_STARS, true);
 }
 
 ChapterSelectSpeedrunWindow::~ChapterSelectSpeedrunWindow() {
     if (m_quadManager)
-        m_quadManager->setGroupVisible(STAR_GROUP, false);
+        m_quadManager->setGroupVisible(quadgroups::CHAPTER_STARS, false);
 }
 
 void ChapterSelectSpeedrunWindow::render(midp::Graphics* g, int top, int left) {
@@ -270,8 +268,8 @@ void ChapterSelectSpeedrunWindow::render(midp::Graphics* g, int top, int left) {
     int const stars = level->getNumStarsAchieved();
     if (m_quadManager) {
         for (int i = 0; i < 3; ++i) {
-            m_quadManager->setMeshVisible(STAR_IDS_ON[i], i < stars);
-            m_quadManager->setMeshVisible(STAR_IDS_OFF[i], i >= stars);
+            m_quadManager->setMeshVisible(quadmeshes::CHAPTER_STAR + i, i < stars);
+            m_quadManager->setMeshVisible(quadmeshes::CHAPTER_STAR_UNLIT + i, i >= stars);
         }
         m_quadManager->render(g, STAR_SCOPE);
     }

@@ -5,6 +5,7 @@
 #include "UIWindows/WidgetTexts.h"
 #include "game/LevelData.h"
 #include "generic/FontIds.h"
+#include "generic/QuadIds.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
 
@@ -20,13 +21,7 @@ constexpr int H = SCREEN_HEIGHT;
 constexpr int AWAY = -500;
 constexpr int CHALLENGE_AWAY = -3000;
 
-// Fonts of the result texts.
-
-// The bag picture of the story result, and the speed run's stars.
-constexpr int BAG_GROUP = 54;
-constexpr int BAG_MESH = 128;
-constexpr int STAR_GROUP = 73;
-constexpr int STAR_MESHES[] = {162, 163, 164};
+// The speed run's stars are drawn in this camera scope.
 constexpr int STAR_SCOPE = 1;
 
 // The story levels are the table's levels but the last four.
@@ -194,13 +189,14 @@ StoryEndOfLevelPrompt::~StoryEndOfLevelPrompt() = default;
 void StoryEndOfLevelPrompt::render(midp::Graphics* g, int, int) {
     renderCommon(g);
     QuadManager* const quads = m_quadManager;
-    int const x = W - (meshWidth(quads, BAG_MESH) >> 1) - 30;
+    int const x = W - (meshWidth(quads, quadmeshes::RESULT_BAG) >> 1) - 30;
     if (quads) {
-        quads->setGroupVisible(BAG_GROUP, true);
-        quads->setMeshVisible(BAG_MESH, true);
-        quads->setMeshPosition(BAG_MESH, static_cast<float>(x), 31, ANCHOR_HCENTER | ANCHOR_TOP);
+        quads->setGroupVisible(quadgroups::RESULT_BAG, true);
+        quads->setMeshVisible(quadmeshes::RESULT_BAG, true);
+        quads->setMeshPosition(quadmeshes::RESULT_BAG, static_cast<float>(x), 31,
+                               ANCHOR_HCENTER | ANCHOR_TOP);
         quads->render(g, WIDGET_SCOPE);
-        quads->setGroupVisible(BAG_GROUP, false);
+        quads->setGroupVisible(quadgroups::RESULT_BAG, false);
     }
     texts::draw(g, m_bagsText, fonts::RESULT_BAGS, x - 40, 76, ANCHOR_RIGHT | ANCHOR_TOP);
 }
@@ -245,10 +241,10 @@ SpeedRunEndOfLevelPrompt::SpeedRunEndOfLevelPrompt() {
     Level* const level = currentLevel();
     m_bestTimeText = formatTime(level ? level->getBestSpeedRunTimeMillis() : 0);
     if (QuadManager* const quads = m_quadManager) {
-        quads->setGroupVisible(STAR_GROUP, true);
+        quads->setGroupVisible(quadgroups::RESULT_STARS, true);
         int const stars = level ? level->getNumStarsAchieved() : 0;
         for (int i = 0; i < 3; ++i)
-            quads->setMeshVisible(STAR_MESHES[i], stars > i);
+            quads->setMeshVisible(quadmeshes::RESULT_STAR + i, stars > i);
     }
     LevelData* const data = levelData();
     int const index = data ? data->getCurrentLevelIndex() : 0;
@@ -260,7 +256,7 @@ SpeedRunEndOfLevelPrompt::SpeedRunEndOfLevelPrompt() {
 
 SpeedRunEndOfLevelPrompt::~SpeedRunEndOfLevelPrompt() {
     if (m_quadManager)
-        m_quadManager->setGroupVisible(STAR_GROUP, false);
+        m_quadManager->setGroupVisible(quadgroups::RESULT_STARS, false);
 }
 
 void SpeedRunEndOfLevelPrompt::render(midp::Graphics* g, int, int) {

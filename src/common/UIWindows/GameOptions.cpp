@@ -2,8 +2,8 @@
 
 #include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
-#include "UIWindows/WidgetQuads.h"
 #include "generic/FontIds.h"
+#include "generic/QuadIds.h"
 #include "generic/SoundManager.h"
 #include "microedition/media/Manager.h"
 #include "support/QuadManager.h"
@@ -31,8 +31,6 @@ constexpr int EFFECTS_ROW = 17;
 constexpr int EFFECTS_ALONE_ROW = -20;
 constexpr int ROW_CENTRE = 20;
 constexpr int ICON_GAP = 24;
-constexpr int SOUND_OFF_ICON = 126;
-constexpr int SOUND_ON_ICON = 127;
 
 }  // namespace
 
@@ -113,21 +111,23 @@ void SoundOptions::render(midp::Graphics* g, int top, int left) {
                          m_effectsSlider.getY() + ROW_CENTRE, ANCHOR_LEFT | ANCHOR_VCENTER);
     }
     if (QuadManager* quads = m_quadManager) {
-        quads->setGroupVisible(quads::SLIDER_GROUP, true);
-        quads->setMeshVisible(SOUND_OFF_ICON, true);
-        quads->setMeshVisible(SOUND_ON_ICON, true);
+        quads->setGroupVisible(quadgroups::SLIDER, true);
+        quads->setMeshVisible(quadmeshes::SOUND_OFF_ICON, true);
+        quads->setMeshVisible(quadmeshes::SOUND_ON_ICON, true);
         for (HorizontalSliderElement const* slider : {&m_musicSlider, &m_effectsSlider}) {
             float const rowY = static_cast<float>(slider->getY() + ROW_CENTRE);
-            quads->setMeshPosition(SOUND_OFF_ICON, static_cast<float>(slider->getX() - ICON_GAP),
-                                   rowY, ANCHOR_RIGHT | ANCHOR_VCENTER);
+            quads->setMeshPosition(quadmeshes::SOUND_OFF_ICON,
+                                   static_cast<float>(slider->getX() - ICON_GAP), rowY,
+                                   ANCHOR_RIGHT | ANCHOR_VCENTER);
             quads->setMeshPosition(
-                SOUND_ON_ICON, static_cast<float>(slider->getX() + slider->getWidth() + ICON_GAP),
-                rowY, ANCHOR_LEFT | ANCHOR_VCENTER);
+                quadmeshes::SOUND_ON_ICON,
+                static_cast<float>(slider->getX() + slider->getWidth() + ICON_GAP), rowY,
+                ANCHOR_LEFT | ANCHOR_VCENTER);
             quads->render(g, WIDGET_SCOPE);
         }
-        quads->setMeshVisible(SOUND_OFF_ICON, false);
-        quads->setMeshVisible(SOUND_ON_ICON, false);
-        quads->setGroupVisible(quads::SLIDER_GROUP, false);
+        quads->setMeshVisible(quadmeshes::SOUND_OFF_ICON, false);
+        quads->setMeshVisible(quadmeshes::SOUND_ON_ICON, false);
+        quads->setGroupVisible(quadgroups::SLIDER, false);
     }
     m_musicSlider.render(g, 0, 0);
     m_effectsSlider.render(g, 0, 0);

@@ -2,8 +2,8 @@
 
 #include "UIWindows/Inertia.h"
 #include "UIWindows/Toolkit.h"
-#include "UIWindows/WidgetQuads.h"
 #include "UIWindows/Window.h"
+#include "generic/QuadIds.h"
 #include "support/QuadManager.h"
 
 namespace UI {
@@ -46,16 +46,16 @@ void ScrollBar::renderBar(midp::Graphics* g, int x, int y, bool vertical, int vi
     int const range = max + visible;
     float const thumb = range > 0 ? length * static_cast<float>(visible) / range : length;
     float const at = max > 0 ? static_cast<float>(-offset) / max * (length - thumb) : 0;
-    quads->setGroupVisible(quads::SCROLL_BAR_GROUP, true);
-    quads->setGroupPosition(quads::SCROLL_BAR_GROUP, static_cast<float>(x), static_cast<float>(y));
-    quads->setMeshBounds(quads::SCROLL_TRACK, 0, 0, static_cast<float>(m_width),
+    quads->setGroupVisible(quadgroups::SCROLL_BAR, true);
+    quads->setGroupPosition(quadgroups::SCROLL_BAR, static_cast<float>(x), static_cast<float>(y));
+    quads->setMeshBounds(quadmeshes::SCROLL_TRACK, 0, 0, static_cast<float>(m_width),
                          static_cast<float>(m_height), ANCHOR_LEFT_TOP);
     if (vertical)
-        quads->setMeshBounds(quads::SCROLL_THUMB, 0, at, across, thumb, ANCHOR_LEFT_TOP);
+        quads->setMeshBounds(quadmeshes::SCROLL_THUMB, 0, at, across, thumb, ANCHOR_LEFT_TOP);
     else
-        quads->setMeshBounds(quads::SCROLL_THUMB, at, 0, thumb, across, ANCHOR_LEFT_TOP);
+        quads->setMeshBounds(quadmeshes::SCROLL_THUMB, at, 0, thumb, across, ANCHOR_LEFT_TOP);
     quads->render(g, WIDGET_SCOPE);
-    quads->setGroupVisible(quads::SCROLL_BAR_GROUP, false);
+    quads->setGroupVisible(quadgroups::SCROLL_BAR, false);
 }
 
 VerticalScrollBar::VerticalScrollBar(Window* owner) : ScrollBar(owner) {

@@ -2,7 +2,7 @@
 
 #include "UIWindows/Inertia.h"
 #include "UIWindows/Toolkit.h"
-#include "UIWindows/WidgetQuads.h"
+#include "generic/QuadIds.h"
 #include "microedition/Graphics.h"
 #include "support/QuadManager.h"
 
@@ -69,13 +69,13 @@ void HorizontalSliderElement::render(midp::Graphics* g, int top, int left) {
     QuadManager* const quads = m_quadManager;
     if (!quads)
         return;
-    quads->setGroupVisible(quads::SLIDER_GROUP, true);
-    quads->setMeshVisible(quads::SLIDER_KNOB, true);
-    quads->setMeshPosition(quads::SLIDER_KNOB, static_cast<float>(m_width) * m_value + x,
+    quads->setGroupVisible(quadgroups::SLIDER, true);
+    quads->setMeshVisible(quadmeshes::SLIDER_KNOB, true);
+    quads->setMeshPosition(quadmeshes::SLIDER_KNOB, static_cast<float>(m_width) * m_value + x,
                            static_cast<float>(centreY), ANCHOR_CENTRE);
     quads->render(g, WIDGET_SCOPE);
-    quads->setMeshVisible(quads::SLIDER_KNOB, false);
-    quads->setGroupVisible(quads::SLIDER_GROUP, false);
+    quads->setMeshVisible(quadmeshes::SLIDER_KNOB, false);
+    quads->setGroupVisible(quadgroups::SLIDER, false);
 }
 
 }  // namespace UI

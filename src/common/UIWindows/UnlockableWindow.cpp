@@ -5,6 +5,7 @@
 #include "game/AchievementData.h"
 #include "generic/FontIds.h"
 #include "generic/PhotoPicker.h"
+#include "generic/QuadIds.h"
 #include "generic/ResourceManager.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/Image.h"
@@ -19,7 +20,6 @@ namespace UI {
 
 namespace {
 
-constexpr int PICTURE_GROUP = 41;
 constexpr int PICTURE_SCOPE = 1;
 constexpr int THUMB_INSET = 24;
 constexpr float LANDSCAPE_THUMB_WIDTH = 256;
@@ -108,7 +108,7 @@ midp::String* UnlockableItem::getDescription() const {
 }
 
 int UnlockableItem::getQuadId() const {
-    return isUnlocked() ? m_quadId : LOCKED_QUAD;
+    return isUnlocked() ? m_quadId : quadmeshes::LOCKED_PICTURE;
 }
 
 void UnlockableItem::render(midp::Graphics* g, int top, int left) {
@@ -118,14 +118,14 @@ void UnlockableItem::render(midp::Graphics* g, int top, int left) {
     if (!quads)
         return;
     int const mesh = getQuadId();
-    quads->setGroupVisible(PICTURE_GROUP, true);
+    quads->setGroupVisible(quadgroups::UNLOCKABLE_PICTURES, true);
     quads->setMeshVisible(mesh, true);
     quads->setMeshBounds(mesh, static_cast<float>(m_thumbX), static_cast<float>(m_thumbY),
                          static_cast<float>(m_thumbWidth), static_cast<float>(m_thumbHeight),
                          ANCHOR_LEFT_TOP);
     quads->render(g, PICTURE_SCOPE);
     quads->setMeshVisible(mesh, false);
-    quads->setGroupVisible(PICTURE_GROUP, false);
+    quads->setGroupVisible(quadgroups::UNLOCKABLE_PICTURES, false);
 }
 
 void UnlockableItem::saveToLibrary() {
@@ -257,11 +257,11 @@ void UnlockableWindow::render(midp::Graphics* g, int top, int left) {
         quads->setMeshBounds(mesh, static_cast<float>(x), static_cast<float>(y),
                              static_cast<float>(width), static_cast<float>(height),
                              ANCHOR_LEFT_TOP);
-        quads->setGroupVisible(PICTURE_GROUP, true);
+        quads->setGroupVisible(quadgroups::UNLOCKABLE_PICTURES, true);
         quads->setMeshVisible(mesh, true);
         quads->render(g, PICTURE_SCOPE);
         quads->setMeshVisible(mesh, false);
-        quads->setGroupVisible(PICTURE_GROUP, false);
+        quads->setGroupVisible(quadgroups::UNLOCKABLE_PICTURES, false);
     }
     ApplicationLink* app = application();
     if (app && app->isFading())

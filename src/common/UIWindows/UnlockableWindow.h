@@ -22,7 +22,6 @@ class UnlockableItem : public WindowElement {
 public:
     static constexpr int WIDTH = 304;
     static constexpr int HEIGHT = 240;
-    static constexpr int LOCKED_QUAD = 65;
 
     UnlockableItem(int quadId, int saveImageId, int textId, int badgesRequired);
 

@@ -3,7 +3,7 @@
 #include "UIWindows/BorderedElement.h"
 #include "UIWindows/ScrollBar.h"
 #include "UIWindows/Toolkit.h"
-#include "UIWindows/WidgetQuads.h"
+#include "generic/QuadIds.h"
 #include "microedition/Graphics.h"
 #include "support/QuadManager.h"
 
@@ -51,7 +51,7 @@ void Window::render(midp::Graphics* g, int, int) {
         element->render(g, m_clientY + m_clientOffsetY, m_clientX + m_clientOffsetX);
     g->setClip(clipX, clipY, clipWidth, clipHeight);
     if (m_quadManager)
-        m_quadManager->setGroupVisible(quads::FRAME_GROUP, false);
+        m_quadManager->setGroupVisible(quadgroups::FRAME, false);
     // The bars stand in the client area's corner, neither clipped nor scrolled.
     if (m_verticalScrollBar)
         m_verticalScrollBar->render(g, m_clientY, m_clientX);

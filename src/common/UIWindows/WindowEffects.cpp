@@ -1,7 +1,7 @@
 #include "UIWindows/WindowEffects.h"
 
 #include "UIWindows/Toolkit.h"
-#include "UIWindows/WidgetQuads.h"
+#include "generic/QuadIds.h"
 #include "support/QuadManager.h"
 
 namespace UI {
@@ -14,9 +14,9 @@ constexpr int ANIM_FROM_START = 2;
 
 void ButtonEffect::play(int x, int y) {
     if (QuadManager* quads = engineQuadManager()) {
-        quads->setGroupPosition(quads::BUTTON_FLASH_GROUP, static_cast<float>(x),
+        quads->setGroupPosition(quadgroups::BUTTON_FLASH, static_cast<float>(x),
                                 static_cast<float>(y));
-        quads->playAnim(quads::BUTTON_FLASH_ANIM, ANIM_FROM_START);
+        quads->playAnim(quadanims::BUTTON_FLASH, ANIM_FROM_START);
     }
     m_animating = true;
 }
@@ -25,22 +25,22 @@ void ButtonEffect::update(int ms) {
     if (!m_animating)
         return;
     QuadManager* quads = engineQuadManager();
-    if (quads && quads->isAnimating(quads::BUTTON_FLASH_ANIM)) {
-        quads->updateAnim(quads::BUTTON_FLASH_ANIM, ms);
-        quads->setGroupVisible(quads::BUTTON_FLASH_GROUP, true);
+    if (quads && quads->isAnimating(quadanims::BUTTON_FLASH)) {
+        quads->updateAnim(quadanims::BUTTON_FLASH, ms);
+        quads->setGroupVisible(quadgroups::BUTTON_FLASH, true);
         return;
     }
     if (quads)
-        quads->setGroupVisible(quads::BUTTON_FLASH_GROUP, false);
+        quads->setGroupVisible(quadgroups::BUTTON_FLASH, false);
     m_animating = false;
 }
 
 void NetworkWaitEffect::play(int x, int y) {
     if (QuadManager* quads = engineQuadManager()) {
-        quads->setGroupVisible(quads::NETWORK_WAIT_GROUP, true);
-        quads->setGroupPosition(quads::NETWORK_WAIT_GROUP, static_cast<float>(x),
+        quads->setGroupVisible(quadgroups::NETWORK_WAIT, true);
+        quads->setGroupPosition(quadgroups::NETWORK_WAIT, static_cast<float>(x),
                                 static_cast<float>(y));
-        quads->playAnim(quads::NETWORK_WAIT_ANIM, ANIM_LOOP);
+        quads->playAnim(quadanims::NETWORK_WAIT, ANIM_LOOP);
     }
     m_x = x;
     m_y = y;
@@ -49,7 +49,7 @@ void NetworkWaitEffect::play(int x, int y) {
 
 void NetworkWaitEffect::update(int ms) {
     if (QuadManager* quads = engineQuadManager())
-        quads->updateAnim(quads::NETWORK_WAIT_ANIM, ms);
+        quads->updateAnim(quadanims::NETWORK_WAIT, ms);
 }
 
 void NetworkWaitEffect::stop() {
@@ -59,7 +59,7 @@ void NetworkWaitEffect::stop() {
 
 void NetworkWaitEffect::hardStop() {
     if (QuadManager* quads = engineQuadManager())
-        quads->setGroupVisible(quads::NETWORK_WAIT_GROUP, false);
+        quads->setGroupVisible(quadgroups::NETWORK_WAIT, false);
     m_animating = false;
 }
 

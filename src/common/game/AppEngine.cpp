@@ -10,6 +10,7 @@
 #include "generic/GameCenter.h"
 #include "generic/MediaPicker.h"
 #include "generic/PhotoPicker.h"
+#include "generic/QuadIds.h"
 #include "microedition/System.h"
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/EAGLView.h"
@@ -238,7 +239,7 @@ void AppEngine::start() {
     m_m3gAssets.loadData();
     m_quadManager.loadQuadData(ResourceManager::loadBinaryFile(QUADS_RESOURCE),
                                platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
-    m_quadManager.loadQuads(SPLASH_QUAD_GROUP);
+    m_quadManager.loadQuads(quadgroups::SPLASH);
     m_paused.store(false);
     qk::QKTallyManager::getInstance()->appStarted(m_freshSettings);
 }
@@ -331,8 +332,8 @@ void AppEngine::update(int dt) {
     midp::ReferenceCountedPointer<Scene> const scene = getCurrentScene();
     if (!scene)
         return;
-    m_quadManager.updateAnim(FADE_ANIM, dt);
-    m_quadManager.updateAnim(PAUSE_ANIM, dt);
+    m_quadManager.updateAnim(quadanims::FADE, dt);
+    m_quadManager.updateAnim(quadanims::PAUSE_FLASH, dt);
     processPointerEvents();
     scene->update(dt);
 }
@@ -346,7 +347,7 @@ void AppEngine::paint(midp::Graphics* g) {
         m_quadManager.render(g, 4);
         m_achievementNotification.render(g, 0, 0);
     }
-    m_fadeStopped.store(!m_quadManager.isAnimating(FADE_ANIM));
+    m_fadeStopped.store(!m_quadManager.isAnimating(quadanims::FADE));
     m_painting.store(false);
 }
 
@@ -488,13 +489,13 @@ void AppEngine::processPointerEvents() {
 // The fade
 
 void AppEngine::startFadeIn(bool fromStart) {
-    m_quadManager.playAnimAcross(FADE_ANIM, AnimPlayerQuad::FLAG_RESTART, fromStart ? 0 : 2,
+    m_quadManager.playAnimAcross(quadanims::FADE, AnimPlayerQuad::FLAG_RESTART, fromStart ? 0 : 2,
                                  FADE_CLEAR_KEY);
     m_fadeStopped.store(false);
 }
 
 void AppEngine::startFadeOut(bool fromStart) {
-    m_quadManager.playAnimAcross(FADE_ANIM, AnimPlayerQuad::FLAG_RESTART, FADE_CLEAR_KEY,
+    m_quadManager.playAnimAcross(quadanims::FADE, AnimPlayerQuad::FLAG_RESTART, FADE_CLEAR_KEY,
                                  fromStart ? 0 : 2);
     m_fadeStopped.store(false);
 }
@@ -505,22 +506,23 @@ void AppEngine::startFadeOut(bool fromStart, int colour) {
 }
 
 void AppEngine::setFadeColor(int rgb) {
-    m_quadManager.setMeshColor(FADE_MESH, 0xFF000000u | (static_cast<unsigned>(rgb) & 0xFFFFFF));
+    m_quadManager.setMeshColor(quadmeshes::FADE,
+                               0xFF000000u | (static_cast<unsigned>(rgb) & 0xFFFFFF));
 }
 
 void AppEngine::stopFade() {
-    m_quadManager.setAnimFrame(FADE_ANIM, FADE_CLEAR_KEY);
+    m_quadManager.setAnimFrame(quadanims::FADE, FADE_CLEAR_KEY);
     m_fadeStopped.store(true);
 }
 
 bool AppEngine::isFadedIn() const {
     return m_fadeStopped.load() &&
-           m_quadManager.getAnimCurrentFrameIndex(FADE_ANIM) == FADE_CLEAR_KEY;
+           m_quadManager.getAnimCurrentFrameIndex(quadanims::FADE) == FADE_CLEAR_KEY;
 }
 
 bool AppEngine::isFadedOut() const {
     return m_fadeStopped.load() &&
-           m_quadManager.getAnimCurrentFrameIndex(FADE_ANIM) != FADE_CLEAR_KEY;
+           m_quadManager.getAnimCurrentFrameIndex(quadanims::FADE) != FADE_CLEAR_KEY;
 }
 
 void AppEngine::renderBgFade(midp::Graphics* g) {

@@ -125,14 +125,9 @@ public:
     static constexpr int POINTER_PRESSED = 0;
     static constexpr int POINTER_DRAGGED = 1;
     static constexpr int POINTER_RELEASED = 2;
-    // The full-screen fade: quad animation 11 over quad 87 (key 1 clear).
-    static constexpr int FADE_ANIM = 11;
-    static constexpr int FADE_MESH = 87;
+    // The key at which the full-screen fade (quadanims::FADE) is clear.
     static constexpr int FADE_CLEAR_KEY = 1;
-    // The pause overlay's quad animation, which runs while the game scene is paused.
-    static constexpr int PAUSE_ANIM = 10;
     static constexpr int QUADS_RESOURCE = 220;
-    static constexpr int SPLASH_QUAD_GROUP = 1;
     // Sound events the start-up loads: the menu's music and its two first effects.
     static constexpr int STARTUP_SOUND_EVENTS[3] = {36, 35, 37};
 

@@ -5,6 +5,7 @@
 #include "game/ui/GameScreen.h"
 #include "generic/Anchors.h"
 #include "generic/FontIds.h"
+#include "generic/QuadIds.h"
 #include "microedition/Runtime.h"
 #include "microedition/iphone/RuntimeIPhone.h"
 #include "microedition/m3g/Graphics3D.h"
@@ -39,6 +40,19 @@ struct RibbonLayout {
     int animationPlayer;
     int firstTexture;
 };
+
+// Ribbon i of the full-screen menus, and of the split-screen pause menu of either player.
+RibbonLayout fullRibbon(int i) {
+    return {quadgroups::RIBBON + i, quadmeshes::RIBBON_BUTTON + i, quadgroups::RIBBON_HIGHLIGHT + i,
+            quadanims::RIBBON + i, quadtextures::RIBBON + 4 * i};
+}
+
+RibbonLayout splitRibbon(int i, bool firstPlayer) {
+    return {quadgroups::SPLIT_RIBBON + i, quadmeshes::SPLIT_RIBBON_BUTTON + i,
+            quadgroups::SPLIT_RIBBON_HIGHLIGHT + i,
+            (firstPlayer ? quadanims::SPLIT_RIBBON : quadanims::SPLIT_RIBBON_SECOND) + i,
+            quadtextures::RIBBON + 4 * i};
+}
 
 void layOut(MenuMainSubMenu& ribbon, int baseY, RibbonLayout const& l) {
     ribbon.init(baseY, l.ribbonGroup, l.buttonMesh, l.highlightGroup, l.animationPlayer);
@@ -247,8 +261,7 @@ void MenuMain::create() {
     makeRibbons();
     int const baseY = engine->getHeight();
     for (int i = 0; i < RIBBON_COUNT; ++i)
-        layOut(m_ribbons[static_cast<size_t>(i)], baseY,
-               {59 + i, 90 + i, 63 + i, 12 + i, 70 + 4 * i});
+        layOut(m_ribbons[static_cast<size_t>(i)], baseY, fullRibbon(i));
     MenuMainSubMenu& options = m_ribbons[1];
     fill(options, 3, S::MENU_OPTIONS, {S::MENU_GAME_OPTIONS, S::MENU_SOUND});
     if (engine->getTextManager()->getLanguageCount() >= 2)
@@ -256,7 +269,7 @@ void MenuMain::create() {
     fill(m_ribbons[2], 4, S::MENU_EXTRAS,
          {S::MENU_ACHIEVEMENTS, S::MENU_UNLOCKABLES, S::MENU_LEADERBOARDS});
     fill(m_ribbons[3], 2, S::MENU_INFO, {S::MENU_HELP, S::MENU_ABOUT});
-    engine->getQuadManager()->setMeshVisible(MORE_GAMES_MESH, true);
+    engine->getQuadManager()->setMeshVisible(quadmeshes::MORE_GAMES, true);
 }
 
 void MenuMain::update(int dt) {
@@ -292,9 +305,9 @@ void MenuMain::render(midp::Graphics* g) {
     render3D(g, g3d, width, height);
     g3d->releaseTarget();
     QuadManager* quads = engine->getQuadManager();
-    int const mx = quads->getMeshX(MORE_GAMES_MESH);
-    int const my = quads->getMeshY(MORE_GAMES_MESH);
-    int const mw = quads->getMeshWidth(MORE_GAMES_MESH);
+    int const mx = quads->getMeshX(quadmeshes::MORE_GAMES);
+    int const my = quads->getMeshY(quadmeshes::MORE_GAMES);
+    int const mw = quads->getMeshWidth(quadmeshes::MORE_GAMES);
     if (m_bannerImage) {
         g->setClip(mx - mw / 2, my, mw, height);
         g->drawImage(m_bannerImage, mx - mw / 2, my + BANNER_TOP + static_cast<int>(m_bannerOffset),
@@ -316,7 +329,7 @@ bool MenuMain::pointerReleased(int x, int y, int width, GameScreen* screen) {
         return activated;
     QuadManager* quads = engine->getQuadManager();
     bool const animating = isAnySubMenuAnimating();
-    if (quads->isPointWithinMesh(MORE_GAMES_MESH, x, y) && !animating) {
+    if (quads->isPointWithinMesh(quadmeshes::MORE_GAMES, x, y) && !animating) {
         TallyManager::getInstance()->trackViewMoreGames();
         if (SceneMenu* scene = engine->getSceneMenu())
             scene->stateTransition(SceneMenu::MORE_GAMES);
@@ -324,10 +337,10 @@ bool MenuMain::pointerReleased(int x, int y, int width, GameScreen* screen) {
     }
     if (m_bannerOffset != 0 || animating)
         return activated;
-    int const cx = quads->getMeshX(MORE_GAMES_MESH);
-    int const cy = quads->getMeshY(MORE_GAMES_MESH);
-    int const w = quads->getMeshWidth(MORE_GAMES_MESH);
-    int const bottom = cy + quads->getMeshHeight(MORE_GAMES_MESH) / 2;
+    int const cx = quads->getMeshX(quadmeshes::MORE_GAMES);
+    int const cy = quads->getMeshY(quadmeshes::MORE_GAMES);
+    int const w = quads->getMeshWidth(quadmeshes::MORE_GAMES);
+    int const bottom = cy + quads->getMeshHeight(quadmeshes::MORE_GAMES) / 2;
     if (y > bottom + BANNER_TOP && y < bottom + BANNER_BOTTOM && x > cx - w / 2 && x < cx + w / 2) {
         qk::QKTallyManager* sdk = qk::QKTallyManager::getInstance();
         midp::ReferenceCountedPointer<midp::String> const url(sdk->getBannerURL());
@@ -357,7 +370,7 @@ void MenuPause::makeTitles() {
     }
     midp::ReferenceCountedPointer<midp::String> const pause(text->getString(S::PAUSE_TITLE));
     m_title1 = pause ? pause->toUpperCase() : nullptr;
-    engine->getQuadManager()->setMeshVisible(MenuMain::MORE_GAMES_MESH, false);
+    engine->getQuadManager()->setMeshVisible(quadmeshes::MORE_GAMES, false);
 }
 
 void MenuPause::press(GameScreen& screen, GameScreenPointer const& p) {
@@ -377,16 +390,15 @@ void MenuPause::createSingle() {
     if (!engine)
         return;
     m_itemWidth = 160;
-    m_quadGroup = 49;
+    m_quadGroup = quadgroups::MENU_RIBBONS;
     makeRibbons();
     int const baseY = engine->getHeight();
     int const buttons[3] = {S::PAUSE_RESUME, S::PAUSE_RESTART, S::PAUSE_QUIT};
     for (int i = 0; i < 3; ++i) {
-        layOut(m_ribbons[static_cast<size_t>(i)], baseY,
-               {59 + i, 90 + i, 63 + i, 12 + i, 70 + 4 * i});
+        layOut(m_ribbons[static_cast<size_t>(i)], baseY, fullRibbon(i));
         fill(m_ribbons[static_cast<size_t>(i)], 0, buttons[i], {});
     }
-    layOut(m_ribbons[3], baseY, {62, 93, 66, 15, 82});
+    layOut(m_ribbons[3], baseY, fullRibbon(3));
     fill(m_ribbons[3], 4, S::MENU_OPTIONS, {S::MENU_SOUND, S::MENU_GAME_OPTIONS, S::MENU_HELP});
     makeTitles();
 }
@@ -395,12 +407,11 @@ void MenuPause::createSplit(bool firstPlayer, int height) {
     if (!AppEngine::getCanvas())
         return;
     m_itemWidth = 120;
-    m_quadGroup = 74;
+    m_quadGroup = quadgroups::SPLIT_PAUSE_MENU;
     makeRibbons();
     int const buttons[3] = {S::PAUSE_RESUME, S::PAUSE_RESTART, S::PAUSE_QUIT};
     for (int i = 0; i < RIBBON_COUNT; ++i) {
-        layOut(m_ribbons[static_cast<size_t>(i)], height,
-               {75 + i, 166 + i, 79 + i, (firstPlayer ? 20 : 24) + i, 70 + 4 * i});
+        layOut(m_ribbons[static_cast<size_t>(i)], height, splitRibbon(i, firstPlayer));
         if (i < 3)
             fill(m_ribbons[static_cast<size_t>(i)], 0, buttons[i], {});
     }

@@ -7,6 +7,7 @@
 #include "game/MenuMainSubMenu.h"
 #include "game/ui/GameScreenOverlay.h"
 #include "generic/FontIds.h"
+#include "generic/QuadIds.h"
 #include "microedition/Image.h"
 
 #include <array>
@@ -74,8 +75,6 @@ protected:
 
 class MenuMain : public Menu {
 public:
-    // The more-games button over the banner.
-    static constexpr int MORE_GAMES_MESH = 94;
     static constexpr int TICKER_TAP_HEIGHT = 14;
 
     // Four new ribbons laid out for the main menu; ribbon 0 is left empty for the menu scene.
@@ -115,5 +114,5 @@ private:
 
     midp::ReferenceCountedPointer<midp::String> m_title0;
     midp::ReferenceCountedPointer<midp::String> m_title1;
-    int m_quadGroup = 49;
+    int m_quadGroup = quadgroups::MENU_RIBBONS;
 };

@@ -16,6 +16,7 @@
 #include "game/world/GhostAnimation.h"
 #include "generic/FontIds.h"
 #include "generic/M3GAssets.h"
+#include "generic/QuadIds.h"
 #include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/System.h"
@@ -45,13 +46,6 @@ namespace {
 // turns with the player's facing the other way.
 constexpr int MIRRORED_INTRO_CAMERA_ANIM = 146;
 
-// The game scene's quads, the two-player pieces and the pieces of races.
-constexpr int GAME_QUADS = 3;
-constexpr int MULTIPLAYER_QUADS = 5;
-constexpr int QUAD_FLAGS_GROUP = 0;
-constexpr int MULTIPLAYER_MESH = 72;
-constexpr int RACE_GROUP = 46;
-constexpr int LEVEL_GROUP = 73;
 constexpr int LEVEL_START_MUSIC = 2;
 constexpr int MUSIC_FLAGS = 2;
 constexpr int PRELOADED_MODEL = 21;
@@ -161,9 +155,9 @@ void SceneGame::end() {
     stopLoader();
     unloadSounds();
     QuadManager* quads = m_engine->getQuadManager();
-    quads->freeQuads(GAME_QUADS);
-    quads->freeQuads(QUAD_FLAGS_GROUP);
-    quads->setGroupVisible(LEVEL_GROUP, false);
+    quads->freeQuads(quadgroups::GAME_SCENE);
+    quads->freeQuads(quadgroups::RESULT_PICTURES);
+    quads->setGroupVisible(quadgroups::RESULT_STARS, false);
     stateTransition(STATE_NONE);
 }
 
@@ -256,15 +250,15 @@ void SceneGame::loaderStep(int step) {
             ADManager::GetInstance()->precacheAdInterstitial(false);
             break;
         case 1:
-            quads->loadQuads(GAME_QUADS);
+            quads->loadQuads(quadgroups::GAME_SCENE);
             if (mode == LevelData::MODE_MULTIPLAYER_RACE ||
                 mode == LevelData::MODE_MULTIPLAYER_TIME_LIMIT) {
-                quads->loadQuads(MULTIPLAYER_QUADS);
-                quads->setMeshVisible(MULTIPLAYER_MESH, true);
+                quads->loadQuads(quadgroups::TWO_PLAYER);
+                quads->setMeshVisible(quadmeshes::LOCATOR, true);
             }
             if (mode == LevelData::MODE_SPEED_RUN || mode == LevelData::MODE_CHALLENGE)
-                quads->setGroupVisible(RACE_GROUP, true);
-            quads->setAnimFrame(1, 3);
+                quads->setGroupVisible(quadgroups::RACE_HUD, true);
+            quads->setAnimFrame(quadanims::STAR_METER, 3);
             break;
         case 2: {
             AppEngine::getAnimationBlenderData()->loadData();

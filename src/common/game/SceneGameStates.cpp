@@ -12,6 +12,7 @@
 #include "game/world/GameObjectGhost.h"
 #include "generic/FontIds.h"
 #include "generic/MediaPicker.h"
+#include "generic/QuadIds.h"
 #include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/iphone/AccelerometerIPhone.h"
@@ -198,13 +199,13 @@ void SceneGame::initGame() {
 
 void SceneGame::initMenuPaused() {
     QuadManager* quads = m_engine->getQuadManager();
-    quads->setMeshVisible(GameScreen::PAUSE_BUTTON_MESH, false);
+    quads->setMeshVisible(quadmeshes::PAUSE_BUTTON, false);
     for (int i = 0; i < m_screenCount; ++i) {
         if (m_screens[i])
             m_screens[i]->menuPause();
     }
     if (m_previousState == STATE_PLAYING)
-        quads->playAnim(AppEngine::PAUSE_ANIM, 2);
+        quads->playAnim(quadanims::PAUSE_FLASH, 2);
 }
 
 void SceneGame::resumeMenuPaused() {
@@ -448,7 +449,7 @@ void SceneGame::updateScreensBeforeWorld(int dt) {
             m_screens[i]->updateEffectAnims(*engine->getQuadManager(), dt);
     }
     if (engine)
-        engine->getQuadManager()->updateAnim(GameScreen::STAR_METER_ANIM, dt);
+        engine->getQuadManager()->updateAnim(quadanims::STAR_METER, dt);
     // The real scene reads the tilt itself; tests that drive the world set it.
     if (m_started)
         updateAccelerometer(dt);

@@ -12,6 +12,7 @@
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/GameScreen.h"
 #include "game/world/GhostAnimation.h"
+#include "generic/QuadIds.h"
 #include "microedition/InputStream.h"
 #include "microedition/JString.h"
 #include "microedition/iphone/File.h"
@@ -23,9 +24,6 @@
 namespace {
 
 constexpr int COMPLETION_SCOPE = 2;
-constexpr int SPLIT_BACKGROUND_FIRST = 6;
-constexpr int SPLIT_BACKGROUND_LAST = 19;
-constexpr int SPLIT_BACKGROUND_OFFSET = 14;
 constexpr char const* NOT_HIGHER = "POSTED_SCORE_IS_NOT_HIGHER";
 // No ghost file the game writes comes near this; a bigger one is not sent.
 constexpr std::streamoff MAX_GHOST_BYTES = 4 * 1024 * 1024;
@@ -94,8 +92,8 @@ void SceneGame::initLevelCompleteMultiplayer() {
     }
     if (Level* level = currentLevel()) {
         int group = level->getCompletionBackground();
-        if (group >= SPLIT_BACKGROUND_FIRST && group <= SPLIT_BACKGROUND_LAST)
-            group += SPLIT_BACKGROUND_OFFSET;
+        if (group >= quadgroups::COMPLETION_PICTURE && group < quadgroups::SPLIT_COMPLETION_PICTURE)
+            group += quadgroups::SPLIT_COMPLETION_PICTURE - quadgroups::COMPLETION_PICTURE;
         m_engine->getQuadManager()->loadQuads(group);
     }
     m_engine->startFadeIn(true);
@@ -107,9 +105,9 @@ void SceneGame::renderLevelComplete(midp::Graphics* g) {
     // The results show the pictures' common parent: the level's picture was loaded under it
     // on entering.
     QuadManager* quads = m_engine->getQuadManager();
-    quads->setGroupVisible(GameUI::quads::RESULTS_GROUP, true);
+    quads->setGroupVisible(quadgroups::RESULT_PICTURES, true);
     quads->render(g, COMPLETION_SCOPE);
-    quads->setGroupVisible(GameUI::quads::RESULTS_GROUP, false);
+    quads->setGroupVisible(quadgroups::RESULT_PICTURES, false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "generic/FontIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/MediaPicker.h"
+#include "generic/QuadIds.h"
 #include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/Display.h"
@@ -287,7 +288,7 @@ void SceneMenu::resume() {
 
 void SceneMenu::end() {
     SceneLoader::stop(m_threadLock, m_loaderThread, m_loaderControl);
-    m_engine->getQuadManager()->freeQuads(MENU_QUAD_GROUP);
+    m_engine->getQuadManager()->freeQuads(quadgroups::MENU_SCENE);
     if (m_engine->getSceneMenu() == this)
         m_engine->setSceneMenu(nullptr);
     if (m_engine->getMenuSceneLink() == this)
@@ -326,8 +327,10 @@ void SceneMenu::pointerReleased(int x, int y, int /*id*/) {
             }
             break;
         case GAME_INTRO:
-            if (!quads->isAnimating(0) && quads->getAnimCurrentFrameIndex(0) == 1)
-                quads->playAnimAcross(0, AnimPlayerQuad::FLAG_RESTART, 1, INTRO_LAST_KEY);
+            if (!quads->isAnimating(quadanims::INTRO) &&
+                quads->getAnimCurrentFrameIndex(quadanims::INTRO) == 1)
+                quads->playAnimAcross(quadanims::INTRO, AnimPlayerQuad::FLAG_RESTART, 1,
+                                      INTRO_LAST_KEY);
             break;
         default:
             break;
@@ -492,15 +495,15 @@ void SceneMenu::deinitState() {
             AnimationManager::unloadImage(LOADING_RUN_IMAGE);
             break;
         case TITLE:
-            quads->setGroupVisible(TITLE_QUADS, false);
+            quads->setGroupVisible(quadgroups::TITLE, false);
             break;
         case MAIN_MENU:
         case MAIN_MENU_RETURN:
-            quads->setGroupVisible(MENU_QUADS, false);
-            quads->setGroupVisible(TICKER_QUADS, false);
+            quads->setGroupVisible(quadgroups::MENU_RIBBONS, false);
+            quads->setGroupVisible(quadgroups::TICKER, false);
             break;
         case GAME_INTRO:
-            quads->setGroupVisible(INTRO_QUADS, false);
+            quads->setGroupVisible(quadgroups::INTRO, false);
             break;
         case SOUND_OPTIONS:
         case GAME_OPTIONS:
@@ -848,7 +851,7 @@ void SceneMenu::updateLoadingState() {
             m_loadingStep.store(2);
             break;
         case 2:
-            m_engine->getQuadManager()->loadQuads(MENU_QUAD_GROUP);
+            m_engine->getQuadManager()->loadQuads(quadgroups::MENU_SCENE);
             setLoadingMarker(20);
             m_loadingStep.store(3);
             break;
@@ -1000,14 +1003,14 @@ void SceneMenu::renderCityscape(midp::Graphics* g) {
 // Title, intro and main menu
 
 void SceneMenu::initTitle() {
-    m_engine->getQuadManager()->setGroupVisible(TITLE_QUADS, true);
+    m_engine->getQuadManager()->setGroupVisible(quadgroups::TITLE, true);
     m_engine->startFadeIn(false);
 }
 
 void SceneMenu::initGameIntro() {
     QuadManager* quads = m_engine->getQuadManager();
-    quads->setGroupVisible(INTRO_QUADS, true);
-    quads->playAnimAcross(0, AnimPlayerQuad::FLAG_RESTART, 0, 1);
+    quads->setGroupVisible(quadgroups::INTRO, true);
+    quads->playAnimAcross(quadanims::INTRO, AnimPlayerQuad::FLAG_RESTART, 0, 1);
     m_introText.wrapString(S::INTRO_TEXT, fonts::INTRO, m_engine->getWidth() - 40);
     m_engine->startFadeIn(true);
 }
@@ -1019,11 +1022,12 @@ void SceneMenu::updateGameIntro(int dt) {
         if (engine.isFadedIn())
             stateActivate();
     } else if (m_phase == PHASE_ACTIVE) {
-        if (quads->getAnimCurrentFrameIndex(0) == INTRO_LAST_KEY && !quads->isAnimating(0)) {
+        if (quads->getAnimCurrentFrameIndex(quadanims::INTRO) == INTRO_LAST_KEY &&
+            !quads->isAnimating(quadanims::INTRO)) {
             engine.startFadeOut(false, 0xFFFFFF);
             m_phase = PHASE_LEAVING;
         } else {
-            quads->updateAnim(0, dt);
+            quads->updateAnim(quadanims::INTRO, dt);
         }
     } else if (engine.isFadedOut()) {
         TallyManager::getInstance()->trackNewGame();
@@ -1048,7 +1052,8 @@ void SceneMenu::renderGameIntro(midp::Graphics* g) {
     text->drawString(g, S::INTRO_CAPTION_1, fonts::INTRO, middle, 360, ANCHOR_BASELINE_CENTRE);
     text->drawString(g, S::INTRO_CAPTION_2, fonts::INTRO, middle, 400, ANCHOR_BASELINE_CENTRE);
     quads->render(g, INTRO_SCOPE);
-    if (quads->getAnimCurrentFrameIndex(0) != INTRO_LAST_KEY && !quads->isAnimating(0)) {
+    if (quads->getAnimCurrentFrameIndex(quadanims::INTRO) != INTRO_LAST_KEY &&
+        !quads->isAnimating(quadanims::INTRO)) {
         text->drawString(g, S::PROMPT_TAP_TO_CONTINUE, fonts::INTRO_PROMPT, engine.getWidth() - 50,
                          m_introText.getWrappedTextHeight() + 90, ANCHOR_TOP_RIGHT);
     }
@@ -1078,7 +1083,7 @@ void SceneMenu::initMainMenu() {
         m_mainMenu.setSubMenuOpen(m_reopenRibbon, m_reopenItem);
         ads->HideADBanner();
     }
-    engine.getQuadManager()->setGroupVisible(MENU_QUADS, true);
+    engine.getQuadManager()->setGroupVisible(quadgroups::MENU_RIBBONS, true);
     startTickers();
     if (!m_mainMenu.isCorvidHidden())
         qk::QKTallyManager::getInstance()->showCorvid(1);
@@ -1149,8 +1154,8 @@ void SceneMenu::startTickers() {
     m_nextTickerX = static_cast<float>(width + firstWidth + m_tickerGap);
     m_tickerURL = sdk->getTickerURL(0);
     QuadManager* quads = m_engine->getQuadManager();
-    quads->setGroupVisible(TICKER_QUADS, true);
-    quads->setMeshVisible(TICKER_MESH, true);
+    quads->setGroupVisible(quadgroups::TICKER, true);
+    quads->setMeshVisible(quadmeshes::TICKER, true);
 }
 
 void SceneMenu::updateTickers(int dt) {

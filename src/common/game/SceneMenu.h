@@ -85,17 +85,11 @@ public:
 
     // What the scene uses of its data.
     static constexpr int LOADING_RUN_IMAGE = 231;
-    static constexpr int MENU_QUAD_GROUP = 2;
     static constexpr int ASSET_CACHE = 2;
     static constexpr int CITY_MODEL = 0;
     static constexpr int EYE_NODE = 1;
     static constexpr int TARGET_NODE = 2;
     static constexpr int CAMERA_ANIMATION = 142;
-    static constexpr int TITLE_QUADS = 38;
-    static constexpr int INTRO_QUADS = 42;
-    static constexpr int TICKER_QUADS = 48;
-    static constexpr int TICKER_MESH = 88;
-    static constexpr int MENU_QUADS = 49;
     // The challenge ghost the game scene races.
     static constexpr char const* CHALLENGE_GHOST_FILENAME = "ChallengeGhost";
     // A failed challenge launch shows nothing for this long, then the main menu returns.

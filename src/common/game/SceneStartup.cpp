@@ -1,6 +1,7 @@
 #include "game/SceneStartup.h"
 
 #include "game/AppEngine.h"
+#include "generic/QuadIds.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/DataOutputStream.h"
 #include "microedition/OutputStream.h"
@@ -43,7 +44,7 @@ SceneStartup::SceneStartup(AppEngine* engine) : Scene(engine) {}
 
 // The loading thread holds the scene while it runs, so by now it has ended.
 SceneStartup::~SceneStartup() {
-    m_engine->getQuadManager()->freeQuads(AppEngine::SPLASH_QUAD_GROUP);
+    m_engine->getQuadManager()->freeQuads(quadgroups::SPLASH);
 }
 
 void SceneStartup::start(int /*argument*/) {
@@ -78,7 +79,7 @@ void SceneStartup::update(int dt) {
     // Quad animations are frame-thread state: the fade is put at rest here once the loader
     // has built its quads.
     if (m_fadeQuadsLoaded.exchange(false))
-        m_engine->getQuadManager()->setAnimFrame(AppEngine::FADE_ANIM, AppEngine::FADE_CLEAR_KEY);
+        m_engine->getQuadManager()->setAnimFrame(quadanims::FADE, AppEngine::FADE_CLEAR_KEY);
     if (m_runAnimLoaded.exchange(false))
         m_engine->getLoadingRunAnimPlayer()->startAnim(0, AnimPlayer::LOOP);
     if (m_loadingStep.load() == 4 && m_loaderControl.load() == SceneLoader::STOP) {
@@ -166,7 +167,7 @@ void SceneStartup::loadStartupData() {
     engine.loadSounds();
     if (!waitFor([this] { return m_shownTime.load() != -1; }))
         return;
-    engine.getQuadManager()->loadQuads(RUN_QUAD_GROUP);
+    engine.getQuadManager()->loadQuads(quadgroups::RUN);
     m_fadeQuadsLoaded.store(true);
     m_loadingStep.store(3);
 }

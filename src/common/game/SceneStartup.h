@@ -27,7 +27,6 @@ public:
     static constexpr uint64_t MIN_FREE_BYTES = 0x500000;
     static constexpr int LOADING_RUN_IMAGE = 231;
     static constexpr int REFLECTION_APPEARANCE = 7;
-    static constexpr int RUN_QUAD_GROUP = 4;
 
     explicit SceneStartup(AppEngine* engine);
     ~SceneStartup() override;

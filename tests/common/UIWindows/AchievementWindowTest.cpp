@@ -5,13 +5,13 @@
 #include "UIWindows/AchievementWindow.h"
 #include "UIWindows/UnlockableWindow.h"
 
-#include "UIWindows/WidgetQuads.h"
 #include "content/BundleBuilder.h"
 #include "content/UnlockablesWriter.h"
 #include "content/demo/Unlockables.h"
 #include "game/Achievement.h"
 #include "game/AchievementData.h"
 #include "generic/PhotoPicker.h"
+#include "generic/QuadIds.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
@@ -83,8 +83,8 @@ TEST_F(MenuExtras, AchievementsAreListedWithTheirProgress) {
     for (int i : {0, 1}) {
         auto* item = dynamic_cast<UI::AchievementItem*>(list.getElement(i));
         item->render(g, 0, 0);
-        EXPECT_EQ(quads.getMeshVisible(UI::quads::ACHIEVEMENT_GLOW), i == 1);
-        EXPECT_EQ(quads.getMeshVisible(UI::quads::ACHIEVEMENT_ICON), i != 1);
+        EXPECT_EQ(quads.getMeshVisible(quadmeshes::ACHIEVEMENT_GLOW), i == 1);
+        EXPECT_EQ(quads.getMeshVisible(quadmeshes::ACHIEVEMENT_ICON), i != 1);
     }
     window.render(g);
     EXPECT_EQ(g->getClipWidth(), 1024);
@@ -96,12 +96,12 @@ TEST_F(MenuExtras, AchievementOutOfViewDrawsNothing) {
     UI::AchievementWindow window;
     auto* item = dynamic_cast<UI::AchievementItem*>(window.getList().getElement(0));
     ASSERT_NE(item, nullptr);
-    quads.setMeshVisible(UI::quads::ACHIEVEMENT_GLOW, false);
+    quads.setMeshVisible(quadmeshes::ACHIEVEMENT_GLOW, false);
     g->setClip(0, 500, 1024, 100);
     item->render(g, 0, 0);
-    EXPECT_FALSE(quads.getMeshVisible(UI::quads::ACHIEVEMENT_GLOW));
+    EXPECT_FALSE(quads.getMeshVisible(quadmeshes::ACHIEVEMENT_GLOW));
     item->render(g, 480, 0);
-    EXPECT_TRUE(quads.getMeshVisible(UI::quads::ACHIEVEMENT_GLOW));
+    EXPECT_TRUE(quads.getMeshVisible(quadmeshes::ACHIEVEMENT_GLOW));
     EXPECT_EQ(g->getClipY(), 500);
 }
 
@@ -130,7 +130,7 @@ TEST_F(MenuExtras, UnlockablesFollowTheCompletedAchievements) {
     EXPECT_EQ(item(0)->getQuadId(), 45);
     EXPECT_EQ(item(0)->getSaveImageId(), 238);
     EXPECT_FALSE(item(1)->isUnlocked());
-    EXPECT_EQ(item(1)->getQuadId(), UI::UnlockableItem::LOCKED_QUAD);
+    EXPECT_EQ(item(1)->getQuadId(), quadmeshes::LOCKED_PICTURE);
 
     midp::ReferenceCountedPointer<midp::String> one(midp::String::fromUTF8("1"));
     text.dynamicString(StringConstants::RUNTIME_STRING_SCRATCH,

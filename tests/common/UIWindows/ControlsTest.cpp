@@ -5,9 +5,9 @@
 #include "UIWindows/CheckBox.h"
 #include "UIWindows/ScrollBar.h"
 #include "UIWindows/SliderElement.h"
-#include "UIWindows/WidgetQuads.h"
 #include "UIWindows/Window.h"
 #include "UIWindows/WindowEffects.h"
+#include "generic/QuadIds.h"
 
 #include "support/RecordingElement.h"
 #include "support/Strings.h"
@@ -18,8 +18,6 @@
 #include <cmath>
 
 namespace {
-
-namespace wq = UI::quads;
 
 class Controls : public ::testing::Test {
 protected:
@@ -45,7 +43,7 @@ TEST_F(Controls, ButtonPressAndReleaseMarkIt) {
     EXPECT_FALSE(button.isPressed());
     // The flash plays at the button's centre.
     EXPECT_TRUE(flash.isAnimating());
-    QuadGroup const* group = quads.getGroup(wq::BUTTON_FLASH_GROUP);
+    QuadGroup const* group = quads.getGroup(quadgroups::BUTTON_FLASH);
     EXPECT_EQ(group->x, 100 + button.getWidth() / 2);
     EXPECT_EQ(-group->y, 200 + button.getHeight() / 2);
     button.reset();
@@ -63,8 +61,8 @@ TEST_F(Controls, DisabledButtonConsumesButIgnoresTouches) {
 }
 
 TEST_F(Controls, ButtonSizesComeFromTheirQuadsAndLabels) {
-    int const meshWidth = quads.getMeshWidth(wq::MAJOR_BUTTON);
-    int const meshHeight = quads.getMeshHeight(wq::MAJOR_BUTTON);
+    int const meshWidth = quads.getMeshWidth(quadmeshes::MAJOR_BUTTON);
+    int const meshHeight = quads.getMeshHeight(quadmeshes::MAJOR_BUTTON);
     ASSERT_GT(meshWidth, 0);
     UI::MajorButton noLabel(-1);
     EXPECT_EQ(noLabel.getWidth(), meshWidth);
@@ -81,8 +79,8 @@ TEST_F(Controls, ButtonSizesComeFromTheirQuadsAndLabels) {
 
     UI::LeftArrowButton left;
     UI::RightArrowButton right;
-    EXPECT_EQ(left.getWidth(), quads.getMeshWidth(wq::LEFT_ARROW));
-    EXPECT_EQ(right.getHeight(), quads.getMeshHeight(wq::RIGHT_ARROW));
+    EXPECT_EQ(left.getWidth(), quads.getMeshWidth(quadmeshes::LEFT_ARROW));
+    EXPECT_EQ(right.getHeight(), quads.getMeshHeight(quadmeshes::RIGHT_ARROW));
     EXPECT_GT(left.getWidth(), 0);
 }
 
@@ -90,34 +88,34 @@ TEST_F(Controls, ButtonFlashRunsItsAnimationThenHides) {
     flash.play(300, 400);
     EXPECT_TRUE(flash.isAnimating());
     flash.update(34);
-    EXPECT_TRUE(groupShown(wq::BUTTON_FLASH_GROUP));
+    EXPECT_TRUE(groupShown(quadgroups::BUTTON_FLASH));
     int frames = 0;
     while (flash.isAnimating() && frames++ < 100)
         flash.update(34);
     EXPECT_FALSE(flash.isAnimating());
-    EXPECT_FALSE(groupShown(wq::BUTTON_FLASH_GROUP));
+    EXPECT_FALSE(groupShown(quadgroups::BUTTON_FLASH));
     EXPECT_LT(frames, 20);
 
     // Played twice in a row it restarts at the new point.
     flash.play(10, 20);
     flash.update(100);
     flash.play(500, 600);
-    EXPECT_EQ(quads.getGroup(wq::BUTTON_FLASH_GROUP)->x, 500);
-    EXPECT_EQ(quads.getAnimPlayer(wq::BUTTON_FLASH_ANIM)->getElapsed(), 0);
+    EXPECT_EQ(quads.getGroup(quadgroups::BUTTON_FLASH)->x, 500);
+    EXPECT_EQ(quads.getAnimPlayer(quadanims::BUTTON_FLASH)->getElapsed(), 0);
 }
 
 TEST_F(Controls, NetworkSpinnerTurnsUntilStopped) {
     UI::NetworkWaitEffect& spinner = *setup.store().getNetworkWaitEffect();
     spinner.play(512, 300);
     EXPECT_TRUE(spinner.isAnimating());
-    EXPECT_TRUE(groupShown(wq::NETWORK_WAIT_GROUP));
+    EXPECT_TRUE(groupShown(quadgroups::NETWORK_WAIT));
     spinner.update(200);
-    EXPECT_TRUE(quads.isAnimating(wq::NETWORK_WAIT_ANIM));
+    EXPECT_TRUE(quads.isAnimating(quadanims::NETWORK_WAIT));
     spinner.stop();
     EXPECT_FALSE(spinner.isAnimating());
-    EXPECT_FALSE(groupShown(wq::NETWORK_WAIT_GROUP));
+    EXPECT_FALSE(groupShown(quadgroups::NETWORK_WAIT));
     EXPECT_TRUE(flash.isAnimating());  // the flash where the spinner stood
-    EXPECT_EQ(quads.getGroup(wq::BUTTON_FLASH_GROUP)->x, 512);
+    EXPECT_EQ(quads.getGroup(quadgroups::BUTTON_FLASH)->x, 512);
 
     UI::ButtonEffect quiet;
     UI::NetworkWaitEffect other(quiet);

@@ -5,6 +5,7 @@
 #include "UIWindows/Window.h"
 #include "content/BundleBuilder.h"
 #include "content/demo/DemoQuads.h"
+#include "generic/QuadIds.h"
 #include "generic/ResourceManager.h"
 #include "support/EngineScenes.h"
 #include "support/Eventually.h"
@@ -338,7 +339,7 @@ protected:
         QuadManager& quads = *engine->getQuadManager();
         quads.loadQuadData(ResourceManager::loadBinaryFile(AppEngine::QUADS_RESOURCE), 1024, 768);
         quads.loadQuads(4);
-        quads.setAnimFrame(AppEngine::FADE_ANIM, AppEngine::FADE_CLEAR_KEY);
+        quads.setAnimFrame(quadanims::FADE, AppEngine::FADE_CLEAR_KEY);
         frame(0);
     }
     // A frame without drawing: the fade's state is refreshed as a paint does.
@@ -346,7 +347,7 @@ protected:
         engine->update(dt);
         engine->paint(nullptr);
     }
-    int alpha() { return engine->getQuadManager()->getMesh(AppEngine::FADE_MESH)->alpha; }
+    int alpha() { return engine->getQuadManager()->getMesh(quadmeshes::FADE)->alpha; }
 };
 
 TEST_F(EngineFade, AFadeOutCoversTheScreenAndAFadeInClearsIt) {
@@ -375,7 +376,7 @@ TEST_F(EngineFade, AFadeOutCoversTheScreenAndAFadeInClearsIt) {
 
 TEST_F(EngineFade, AChangeOfSceneStopsTheFadeAndTheColourCanChange) {
     engine->startFadeOut(true, 0x336699);
-    EXPECT_EQ(engine->getQuadManager()->getMesh(AppEngine::FADE_MESH)->colour, 0xFF336699u);
+    EXPECT_EQ(engine->getQuadManager()->getMesh(quadmeshes::FADE)->colour, 0xFF336699u);
     frame(135);
     EXPECT_TRUE(engine->isFading());
     engine->changeScene(3);

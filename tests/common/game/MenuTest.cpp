@@ -2,6 +2,7 @@
 // and touches, and the pause menu in both forms, over the demo's quads and texts.
 #include "game/Menu.h"
 
+#include "generic/QuadIds.h"
 #include "qk_sdk/QKTallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "support/MenuEngine.h"
@@ -35,7 +36,7 @@ TEST(MenuStringChoice, AnItemlessListReportsItsTitleAndSelectionFindsTheFirstMat
 class MenuTest : public testing::Test {
 protected:
     void SetUp() override {
-        engine().getQuadManager()->setGroupVisible(49, true);
+        engine().getQuadManager()->setGroupVisible(quadgroups::MENU_RIBBONS, true);
         main.create();
         main.wrapStrings(true);
     }
@@ -79,7 +80,7 @@ TEST_F(MenuTest, TheMainMenuLaysOutItsFourRibbons) {
         EXPECT_EQ(r.getSwayDirection(), -1) << i;
         EXPECT_LT(r.getSwayTimer(), 1500) << i;
     }
-    EXPECT_TRUE(engine().getQuadManager()->getMeshVisible(MenuMain::MORE_GAMES_MESH));
+    EXPECT_TRUE(engine().getQuadManager()->getMeshVisible(quadmeshes::MORE_GAMES));
 }
 
 TEST_F(MenuTest, TappingAButtonOpensItsRibbonAndAReleaseWhileItOpensIsIgnored) {
@@ -151,7 +152,7 @@ TEST_F(MenuTest, ThePauseMenusRibbonsAreButtonsBesideTheOptions) {
         EXPECT_EQ(single.getSubMenu(i)->getSelectedItem(), S::PAUSE_RESUME + i);
     }
     EXPECT_EQ(single.getSubMenu(3)->getLength(), 3);
-    EXPECT_FALSE(engine().getQuadManager()->getMeshVisible(MenuMain::MORE_GAMES_MESH));
+    EXPECT_FALSE(engine().getQuadManager()->getMeshVisible(quadmeshes::MORE_GAMES));
     // An itemless ribbon is chosen the moment it is activated.
     single.activateSubMenu(1, nullptr, -1);
     EXPECT_TRUE(single.isItemSelected());

@@ -15,6 +15,7 @@
 #include "generic/AnimationManager3D.h"
 #include "generic/FontIds.h"
 #include "generic/M3GAssets.h"
+#include "generic/QuadIds.h"
 #include "generic/ResourceManager.h"
 #include "generic/SoundEvents.h"
 #include "microedition/Image.h"
@@ -272,6 +273,27 @@ TEST_F(DemoBundleComplete, EverySoundQuadAndLoadingPageFindsItsFiles) {
     std::vector<std::unique_ptr<UI::LoadingScreen>> const pages =
         UI::LoadingScreen::loadScreens(ResourceManager::loadBinaryFile(201));
     EXPECT_FALSE(pages.empty());
+}
+
+// Every quad group, quad, animation and texture the game names is in the quad file: a named
+// quad belongs to a group, a named animation has keys.
+TEST_F(DemoBundleComplete, EveryQuadTheGameNamesIsInTheQuadFile) {
+    QuadManager& quads = *m_engine.getQuadManager();
+    quads.loadQuadData(ResourceManager::loadBinaryFile(AppEngine::QUADS_RESOURCE), 1024, 768);
+    ASSERT_GT(quads.getGroupCount(), 0);
+    for (int group : quadgroups::NAMED)
+        EXPECT_NE(quads.getGroup(group), nullptr) << "the game names quad group " << group;
+    for (int mesh : quadmeshes::NAMED) {
+        QuadMesh const* quad = quads.getMesh(mesh);
+        EXPECT_TRUE(quad && quad->group >= 0) << "the game names quad " << mesh;
+    }
+    for (int animation : quadanims::NAMED) {
+        AnimPlayerQuad const* player = quads.getAnimPlayer(animation);
+        EXPECT_TRUE(player && player->getLastKeyframeIndex() > 0)
+            << "the game names quad animation " << animation;
+    }
+    for (int texture : quadtextures::NAMED)
+        EXPECT_NE(quads.getTexture(texture), nullptr) << "the game names quad texture " << texture;
 }
 
 }  // namespace

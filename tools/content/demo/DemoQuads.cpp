@@ -1,12 +1,14 @@
-// The numbers here are the indices the game's screens use; where no screen names one, it is
-// free and kept empty. Groups that the game only shows and hides live under a group that a
-// scene loads: 4 for the whole run (fades, effects, widgets, menu ribbons), 2 for the menu
-// scene, 3 for the game scene, 5 for its two-player modes, 0 for end-of-level pictures.
+// The indices the game's screens name come from the game's own table (generic/QuadIds.h, which
+// says what each piece is); the pieces no screen names keep their numbers here, and an index
+// that nothing uses is free and kept empty. Groups that the game only shows and hides live
+// under a group that a scene loads: the whole run's (fades, effects, widgets, menu ribbons),
+// the menu scene's, the game scene's, its two-player modes' and the end-of-level pictures'.
 #include "content/demo/DemoQuads.h"
 
 #include "content/demo/DemoQuadKeys.h"
 #include "content/demo/InterfaceColours.h"
 #include "generic/Anchors.h"
+#include "generic/QuadIds.h"
 #include "generic/ResourceNames.h"
 #include "support/QuadTables.h"
 
@@ -14,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace content::demo {
 
@@ -21,6 +24,9 @@ namespace {
 
 namespace q = content::quads;
 using namespace quadkeys;
+namespace qg = quadgroups;
+namespace qm = quadmeshes;
+namespace qa = quadanims;
 
 constexpr int W = 1024;
 constexpr int H = 768;
@@ -63,7 +69,7 @@ constexpr int16_t TEX_TICKER = 66;
 constexpr int16_t TEX_KNOB = 67;
 constexpr int16_t TEX_KNOB_OFF = 68;
 constexpr int16_t TEX_SOUND_OFF = 69;
-constexpr int16_t TEX_RIBBONS = 70;  // 16: four per ribbon
+constexpr int16_t TEX_RIBBONS = quadtextures::RIBBON;  // 16: four per ribbon
 constexpr int16_t TEX_SOUND_ON = 86;
 constexpr int16_t TEX_BUTTON_GLOW = 87;
 constexpr int16_t TEX_RED_BADGE = 88;
@@ -165,51 +171,51 @@ void keys(q::Animation& animation, std::vector<q::Attribute> attributes,
 // The group tree
 
 void buildGroups(Builder& b) {
-    b.group(0, -1, false);  // end-of-level pictures: shown with the results
-    b.group(1, -1);         // splash
-    b.group(2, -1);         // menu scene
-    b.group(3, -1);         // game scene
-    b.group(4, -1);         // the whole run
-    b.group(5, -1);         // two-player modes
-    for (int g = 6; g < 38; ++g)
-        b.group(g, 0);       // completion pictures: 6-19 single, 20-33 split, 34-37 modes
-    b.group(38, 2, false);   // title
-    b.group(39, 2);          // holds the ticker
-    b.group(40, 2);          // free
-    b.group(41, 2, false);   // unlockable pictures
-    b.group(42, 2, false);   // game intro
-    b.group(43, 3);          // pause button
-    b.group(44, 3);          // story collectable counter
-    b.group(45, 3);          // overlay pieces
-    b.group(46, 3, false);   // race heads-up display
-    b.group(47, 46);         // race star meter
-    b.group(48, 39, false);  // ticker bar
-    b.group(49, 4, false);   // menu ribbons (main and single-screen pause menus)
-    b.group(50, 4);          // holds the widgets 67 to 73
-    b.group(51, 4, false);   // button flash
-    b.group(52, 4, false);   // network spinner
-    b.group(53, 4, false);   // slider knobs and sound icons
-    b.group(54, 4, false);   // bags of the speed-run results
-    b.group(55, 4, false);   // arrow buttons
-    b.group(56, 4);          // free
-    b.group(57, 4, false);   // achievement badge
-    b.group(58, 4);          // free
+    b.group(qg::RESULT_PICTURES, -1, false);
+    b.group(qg::SPLASH, -1);
+    b.group(qg::MENU_SCENE, -1);
+    b.group(qg::GAME_SCENE, -1);
+    b.group(qg::RUN, -1);
+    b.group(qg::TWO_PLAYER, -1);
+    for (int g = qg::COMPLETION_PICTURE; g <= qg::LAST_COMPLETION_PICTURE; ++g)
+        b.group(g, qg::RESULT_PICTURES);
+    b.group(qg::TITLE, qg::MENU_SCENE, false);
+    b.group(39, qg::MENU_SCENE);  // holds the ticker
+    b.group(40, qg::MENU_SCENE);  // free
+    b.group(qg::UNLOCKABLE_PICTURES, qg::MENU_SCENE, false);
+    b.group(qg::INTRO, qg::MENU_SCENE, false);
+    b.group(43, qg::GAME_SCENE);  // pause button
+    b.group(44, qg::GAME_SCENE);  // story collectable counter
+    b.group(45, qg::GAME_SCENE);  // overlay pieces
+    b.group(qg::RACE_HUD, qg::GAME_SCENE, false);
+    b.group(47, qg::RACE_HUD);  // race star meter
+    b.group(qg::TICKER, 39, false);
+    b.group(qg::MENU_RIBBONS, qg::RUN, false);
+    b.group(50, qg::RUN);  // holds the widgets' groups
+    b.group(qg::BUTTON_FLASH, qg::RUN, false);
+    b.group(qg::NETWORK_WAIT, qg::RUN, false);
+    b.group(qg::SLIDER, qg::RUN, false);
+    b.group(qg::RESULT_BAG, qg::RUN, false);
+    b.group(qg::ARROWS, qg::RUN, false);
+    b.group(56, qg::RUN);  // free
+    b.group(qg::ACHIEVEMENT_BADGE, qg::RUN, false);
+    b.group(58, qg::RUN);  // free
     for (int i = 0; i < 4; ++i) {
-        b.group(59 + i, 49);         // ribbon with its title button
-        b.group(63 + i, 49, false);  // its highlight, drawn inside the selection bar
-        b.group(83 + i, 59 + i);     // its strip
-        b.group(75 + i, 74);         // split-screen ribbon
-        b.group(79 + i, 74, false);  // its highlight
-        b.group(87 + i, 75 + i);     // its strip
+        b.group(qg::RIBBON + i, qg::MENU_RIBBONS);
+        b.group(qg::RIBBON_HIGHLIGHT + i, qg::MENU_RIBBONS, false);
+        b.group(83 + i, qg::RIBBON + i);  // its strip
+        b.group(qg::SPLIT_RIBBON + i, qg::SPLIT_PAUSE_MENU);
+        b.group(qg::SPLIT_RIBBON_HIGHLIGHT + i, qg::SPLIT_PAUSE_MENU, false);
+        b.group(87 + i, qg::SPLIT_RIBBON + i);  // its strip
     }
-    b.group(67, 50, false);  // scroll bar
-    b.group(68, 50);         // free
-    b.group(69, 50, false);  // major button
-    b.group(70, 50);         // free
-    b.group(71, 50, false);  // bordered frame
-    b.group(72, 50, false);  // chapter select star row
-    b.group(73, 50, false);  // speed-run result stars
-    b.group(74, 5, false);   // split-screen pause menu
+    b.group(qg::SCROLL_BAR, 50, false);
+    b.group(68, 50);  // free
+    b.group(qg::MAJOR_BUTTON, 50, false);
+    b.group(70, 50);  // free
+    b.group(qg::FRAME, 50, false);
+    b.group(qg::CHAPTER_STARS, 50, false);
+    b.group(qg::RESULT_STARS, 50, false);
+    b.group(qg::SPLIT_PAUSE_MENU, qg::TWO_PLAYER, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -262,13 +268,13 @@ void buildTextures(Builder& b) {
 // Quads and animations, screen by screen
 
 void buildSplashAndPictures(Builder& b) {
-    b.screen(0, 1, 0xFFFFFF, SCOPE_UI);
-    b.textured(1, 1, 0, -20, 256, 256, TEX_QK_LOGO, SCOPE_UI, 2 | 0x10);
-    // Completion pictures: group 6 + k shows texture 1 + k over the whole screen.
+    b.screen(0, qg::SPLASH, 0xFFFFFF, SCOPE_UI);
+    b.textured(1, qg::SPLASH, 0, -20, 256, 256, TEX_QK_LOGO, SCOPE_UI, 2 | 0x10);
+    // Completion pictures: picture group k shows texture 1 + k over the whole screen.
     for (int k = 0; k < 32; ++k) {
         q::Quad& picture =
-            b.textured(2 + k, 6 + k, 0, 0, -1, -1, static_cast<int16_t>(TEX_PICTURES + k),
-                       SCOPE_WIDGET, 2 | 0x10);
+            b.textured(2 + k, qg::COMPLETION_PICTURE + k, 0, 0, -1, -1,
+                       static_cast<int16_t>(TEX_PICTURES + k), SCOPE_WIDGET, 2 | 0x10);
         picture.layer = -1;
     }
 }
@@ -276,24 +282,24 @@ void buildSplashAndPictures(Builder& b) {
 void buildTitleAndIntro(Builder& b) {
     // Title: the city at dusk from a rooftop, and the logo over its sky. A group's quads run
     // on without a gap: those between stand unused.
-    b.textured(34, 38, 0, 0, -1, -1, TEX_TITLE, SCOPE_UI, 2 | 0x10).layer = 1;
+    b.textured(34, qg::TITLE, 0, 0, -1, -1, TEX_TITLE, SCOPE_UI, 2 | 0x10).layer = 1;
     for (int unused = 35; unused < 44; ++unused)
-        b.flat(unused, 38, 0, 0, 1, 1, 0x000000, SCOPE_UI).visible = false;
-    b.textured(44, 38, 0, -90, 768, 192, TEX_LOGO, SCOPE_UI, 2 | 0x10).layer = 2;
+        b.flat(unused, qg::TITLE, 0, 0, 1, 1, 0x000000, SCOPE_UI).visible = false;
+    b.textured(44, qg::TITLE, 0, -90, 768, 192, TEX_LOGO, SCOPE_UI, 2 | 0x10).layer = 2;
 
-    // Intro (animation 0): the night city, the logo sliding in, then a runner crossing the
+    // Intro: the night city, the logo sliding in, then a runner crossing the
     // rooftops and the screen washing out to white.
-    b.screen(109, 42, hexOf(ui::INTRO_NIGHT), SCOPE_UI).layer = -1;
-    b.flat(110, 42, 512, 708, W, 120, 0x050A14, SCOPE_UI);
+    b.screen(109, qg::INTRO, hexOf(ui::INTRO_NIGHT), SCOPE_UI).layer = -1;
+    b.flat(110, qg::INTRO, 512, 708, W, 120, 0x050A14, SCOPE_UI);
     // The logo below the captions, clear of the story's text and its prompt.
-    b.textured(111, 42, 512, 500, 384, 96, TEX_LOGO_SMALL, SCOPE_INTRO_TOP).layer = 2;
-    b.flat(112, 42, -20, 612, 24, 48, 0xF28C28, SCOPE_INTRO_TOP).layer = 2;
-    b.flat(113, 42, 200, 678, 400, 60, 0x1A2438, SCOPE_UI);
-    b.flat(114, 42, 760, 668, 520, 80, 0x1A2438, SCOPE_UI);
-    q::Quad& wash = b.screen(115, 42, 0xFFFFFF, SCOPE_INTRO_TOP);
+    b.textured(111, qg::INTRO, 512, 500, 384, 96, TEX_LOGO_SMALL, SCOPE_INTRO_TOP).layer = 2;
+    b.flat(112, qg::INTRO, -20, 612, 24, 48, 0xF28C28, SCOPE_INTRO_TOP).layer = 2;
+    b.flat(113, qg::INTRO, 200, 678, 400, 60, 0x1A2438, SCOPE_UI);
+    b.flat(114, qg::INTRO, 760, 668, 520, 80, 0x1A2438, SCOPE_UI);
+    q::Quad& wash = b.screen(115, qg::INTRO, 0xFFFFFF, SCOPE_INTRO_TOP);
     wash.alpha = 0;
     wash.layer = 3;
-    keys(b.animation(0), {{111, q::OFFSET_X}, {112, q::OFFSET_X}, {115, q::ALPHA}},
+    keys(b.animation(qa::INTRO), {{111, q::OFFSET_X}, {112, q::OFFSET_X}, {115, q::ALPHA}},
          {{1200, {640, 0, 0}},
           {500, {0, 0, 0}},
           {500, {0, 320, 0}},
@@ -304,17 +310,22 @@ void buildTitleAndIntro(Builder& b) {
 
 void buildMenu(Builder& b) {
     // The more-games button above the banner, top right.
-    b.textured(94, 2, 890, 40, 200, 50, TEX_MORE_GAMES, SCOPE_MORE_GAMES).visible = false;
+    b.textured(qm::MORE_GAMES, qg::MENU_SCENE, 890, 40, 200, 50, TEX_MORE_GAMES, SCOPE_MORE_GAMES)
+        .visible = false;
     // The ticker bar across the top.
-    b.textured(88, 48, 0, 20, -1, 40, TEX_TICKER, SCOPE_UI, ANCHOR_HCENTER).visible = false;
+    b.textured(qm::TICKER, qg::TICKER, 0, 20, -1, 40, TEX_TICKER, SCOPE_UI, ANCHOR_HCENTER)
+        .visible = false;
     // Unlockable pictures (hidden until one is shown) and the locked placeholder.
     for (int k = 0; k < 20; ++k) {
         bool const portrait = portraitUnlockable(k);
-        b.textured(45 + k, 41, 512, 384, portrait ? 384 : 512, portrait ? 512 : 384,
+        b.textured(qm::FIRST_UNLOCKABLE + k, qg::UNLOCKABLE_PICTURES, 512, 384,
+                   portrait ? 384 : 512, portrait ? 512 : 384,
                    static_cast<int16_t>(TEX_UNLOCKABLES + k), SCOPE_UI)
             .visible = false;
     }
-    b.textured(65, 41, 512, 384, 512, 384, TEX_LOCKED, SCOPE_UI).visible = false;
+    b.textured(qm::LOCKED_PICTURE, qg::UNLOCKABLE_PICTURES, 512, 384, 512, 384, TEX_LOCKED,
+               SCOPE_UI)
+        .visible = false;
 }
 
 // A menu ribbon: its title button, its two strips and its two highlight strips, unrolled
@@ -365,51 +376,63 @@ void buildRibbons(Builder& b) {
     RibbonLayout const full{H, W / 4, 90, 140, 500, 150, 60};
     RibbonLayout const half{HALF_H, 768 / 4, 68, 130, 498, 110, 50};
     for (int i = 0; i < 4; ++i) {
-        buildRibbon(b, full, i, 59 + i, 83 + i, 63 + i, 90 + i, 170 + 2 * i, 178 + 2 * i, {12 + i});
-        buildRibbon(b, half, i, 75 + i, 87 + i, 79 + i, 166 + i, 186 + 2 * i, 194 + 2 * i,
-                    {20 + i, 24 + i});
+        buildRibbon(b, full, i, qg::RIBBON + i, 83 + i, qg::RIBBON_HIGHLIGHT + i,
+                    qm::RIBBON_BUTTON + i, 170 + 2 * i, 178 + 2 * i, {qa::RIBBON + i});
+        buildRibbon(b, half, i, qg::SPLIT_RIBBON + i, 87 + i, qg::SPLIT_RIBBON_HIGHLIGHT + i,
+                    qm::SPLIT_RIBBON_BUTTON + i, 186 + 2 * i, 194 + 2 * i,
+                    {qa::SPLIT_RIBBON + i, qa::SPLIT_RIBBON_SECOND + i});
     }
 }
 
 void buildGame(Builder& b) {
-    // Screen effects of the full screen or left half (scope 16) and of the right half (32):
-    // health tint, pain, flash and fade, each stretched to its screen by the play screen.
-    for (int side = 0; side < 2; ++side) {
-        int16_t const scope = side == 0 ? SCOPE_EFFECT_LEFT : SCOPE_EFFECT_RIGHT;
-        int const first = side == 0 ? 78 : 82;
-        q::Quad& tint = b.screen(first, 3, 0xFFFFFF, scope);
+    // Screen effects of the full screen or left half and of the right half: health tint,
+    // pain, flash and fade, each stretched to its screen by the play screen.
+    struct Effects {
+        int16_t scope;
+        int tint, pain, flash, fade;
+        int painAnimation, flashAnimation, fadeAnimation;
+    };
+    Effects const sides[2] = {
+        {SCOPE_EFFECT_LEFT, qm::TINT, qm::PAIN, qm::FLASH, qm::SCREEN_FADE, qa::PAIN, qa::FLASH,
+         qa::SCREEN_FADE},
+        {SCOPE_EFFECT_RIGHT, qm::TINT_RIGHT, qm::PAIN_RIGHT, qm::FLASH_RIGHT, qm::SCREEN_FADE_RIGHT,
+         qa::PAIN_RIGHT, qa::FLASH_RIGHT, qa::SCREEN_FADE_RIGHT},
+    };
+    for (Effects const& e : sides) {
+        q::Quad& tint = b.screen(e.tint, qg::GAME_SCENE, 0xFFFFFF, e.scope);
         tint.texture = TEX_PAIN;
         tint.visible = false;
         tint.layer = 10;
-        q::Quad& pain = b.screen(first + 1, 3, 0xFFFFFF, scope);
+        q::Quad& pain = b.screen(e.pain, qg::GAME_SCENE, 0xFFFFFF, e.scope);
         pain.texture = TEX_PAIN;
         pain.alpha = 0;
         pain.layer = 11;
-        q::Quad& flash = b.screen(first + 2, 3, 0xFFFFFF, scope);
+        q::Quad& flash = b.screen(e.flash, qg::GAME_SCENE, 0xFFFFFF, e.scope);
         flash.alpha = 0;
         flash.layer = 12;
-        q::Quad& fade = b.screen(first + 3, 3, 0x000000, scope);
+        q::Quad& fade = b.screen(e.fade, qg::GAME_SCENE, 0x000000, e.scope);
         fade.alpha = 0;
         fade.layer = 13;
         // Pain and flash rest on key 1 (clear); the fade rests on key 0 (clear).
-        int const painAnimation = side == 0 ? 4 : 7;
-        keys(b.animation(painAnimation), {{static_cast<int16_t>(first + 1), q::ALPHA}},
+        keys(b.animation(e.painAnimation), {{static_cast<int16_t>(e.pain), q::ALPHA}},
              {{600, {0.8}}, {0, {0}}});
-        keys(b.animation(painAnimation + 1), {{static_cast<int16_t>(first + 2), q::ALPHA}},
+        keys(b.animation(e.flashAnimation), {{static_cast<int16_t>(e.flash), q::ALPHA}},
              {{500, {1}}, {0, {0}}});
-        keys(b.animation(painAnimation + 2), {{static_cast<int16_t>(first + 3), q::ALPHA}},
+        keys(b.animation(e.fadeAnimation), {{static_cast<int16_t>(e.fade), q::ALPHA}},
              {{800, {0}}, {0, {1}}});
     }
     // Heads-up display: the pause button, the story bag counter, the race plate with the
-    // star meter (animation 1: key s lights s stars).
-    b.textured(95, 43, 44, 44, 56, 56, TEX_PAUSE, SCOPE_HUD).layer = 1;
-    b.textured(70, 44, -66, 50, 64, 64, TEX_BAG, SCOPE_HUD, ANCHOR_RIGHT).visible = false;
-    // The race texts start 10 pixels right of mesh 77, at y 10 and 40: the plate lies under them.
-    q::Quad& plate = b.flat(75, 46, 280, 45, 260, 80, 0x000000, SCOPE_HUD);
+    // star meter (key s lights s stars).
+    b.textured(qm::PAUSE_BUTTON, 43, 44, 44, 56, 56, TEX_PAUSE, SCOPE_HUD).layer = 1;
+    b.textured(qm::STORY_COUNTER, 44, -66, 50, 64, 64, TEX_BAG, SCOPE_HUD, ANCHOR_RIGHT).visible =
+        false;
+    // The race texts start 10 pixels right of the plate's star, at y 10 and 40: the plate lies
+    // under them.
+    q::Quad& plate = b.flat(75, qg::RACE_HUD, 280, 45, 260, 80, 0x000000, SCOPE_HUD);
     plate.alpha = fixed(0.45);
-    q::Quad& meterBacking = b.flat(76, 46, 254, 110, 128, 40, 0x000000, SCOPE_HUD);
+    q::Quad& meterBacking = b.flat(76, qg::RACE_HUD, 254, 110, 128, 40, 0x000000, SCOPE_HUD);
     meterBacking.alpha = fixed(0.45);
-    b.textured(77, 46, 120, 40, 56, 56, TEX_STAR, SCOPE_HUD).layer = 1;
+    b.textured(qm::RACE_STAR, qg::RACE_HUD, 120, 40, 56, 56, TEX_STAR, SCOPE_HUD).layer = 1;
     std::vector<q::Attribute> stars;
     for (int i = 0; i < 3; ++i) {
         b.textured(96 + i, 47, 210 + 44 * i, 110, 36, 36, TEX_STAR, SCOPE_HUD).layer = 1;
@@ -419,27 +442,30 @@ void buildGame(Builder& b) {
     for (int lit = 0; lit <= 3; ++lit)
         meter.push_back({lit < 3 ? 200 : 0,
                          {lit > 0 ? 1.0 : 0.25, lit > 1 ? 1.0 : 0.25, lit > 2 ? 1.0 : 0.25}});
-    keys(b.animation(1), stars, meter);
-    // Overlay pieces: the solid rectangle, the results badge, the pause flash (animation 10).
-    b.flat(120, 45, 50, 50, 100, 100, 0xFFFFFF, SCOPE_WIDGET).visible = false;
+    keys(b.animation(qa::STAR_METER), stars, meter);
+    // Overlay pieces: the solid rectangle, the results badge, the pause flash.
+    b.flat(qm::SOLID, 45, 50, 50, 100, 100, 0xFFFFFF, SCOPE_WIDGET).visible = false;
     // The results badge: its counts stand 66 pixels left of where it is placed, so it is no
     // wider than that leaves room for.
-    b.textured(121, 45, 28, 28, 56, 56, TEX_RED_BADGE, SCOPE_WIDGET).visible = false;
+    b.textured(qm::RESULTS_BADGE, 45, 28, 28, 56, 56, TEX_RED_BADGE, SCOPE_WIDGET).visible = false;
     q::Quad& pauseFlash = b.screen(122, 45, 0xFFFFFF, SCOPE_TOP);
     pauseFlash.alpha = 0;
     pauseFlash.layer = 14;
-    keys(b.animation(10), {{122, q::ALPHA}}, {{250, {0.6}}, {0, {0}}});
+    keys(b.animation(qa::PAUSE_FLASH), {{122, q::ALPHA}}, {{250, {0.6}}, {0, {0}}});
 
     // Two-player pieces: the bag counter, the locator arrow (pointing right at rotation 0)
-    // and the two pops (animations 2 and 3: collected plays them backward into the counter).
-    b.textured(71, 5, 700, 40, 48, 48, TEX_BAG, SCOPE_HUD).visible = false;
-    b.textured(72, 5, 0, 0, 64, 64, TEX_ARROW, SCOPE_HUD).visible = false;
-    for (int side = 0; side < 2; ++side) {
-        int16_t const pop = static_cast<int16_t>(73 + side);
-        q::Quad& quad = b.textured(pop, 5, 700, 40, 48, 48, TEX_BAG, SCOPE_HUD);
+    // and the two pops (collected plays them backward into the counter).
+    b.textured(qm::VERSUS_COUNTER, qg::TWO_PLAYER, 700, 40, 48, 48, TEX_BAG, SCOPE_HUD).visible =
+        false;
+    b.textured(qm::LOCATOR, qg::TWO_PLAYER, 0, 0, 64, 64, TEX_ARROW, SCOPE_HUD).visible = false;
+    std::pair<int, int> const pops[2] = {{qm::BAG_POP, qa::BAG_POP},
+                                         {qm::BAG_POP_RIGHT, qa::BAG_POP_RIGHT}};
+    for (auto const& [mesh, animation] : pops) {
+        int16_t const pop = static_cast<int16_t>(mesh);
+        q::Quad& quad = b.textured(pop, qg::TWO_PLAYER, 700, 40, 48, 48, TEX_BAG, SCOPE_HUD);
         quad.visible = false;
         quad.layer = 1;
-        keys(b.animation(2 + side),
+        keys(b.animation(animation),
              {{pop, q::OFFSET_Y}, {pop, q::WIDTH}, {pop, q::HEIGHT}, {pop, q::ALPHA}},
              {{500, {0, 48, 48, 1}}, {0, {120, 96, 96, 0}}});
     }
@@ -447,20 +473,20 @@ void buildGame(Builder& b) {
 
 void buildRun(Builder& b) {
     // The dimmed backdrop behind the game's windows (scope 8) and the full-screen fade
-    // (animation 11: key 1 clear, keys 0 and 2 covered).
-    q::Quad& dim = b.screen(86, 4, 0x000000, SCOPE_BG_FADE);
+    // (key 1 clear, keys 0 and 2 covered).
+    q::Quad& dim = b.screen(86, qg::RUN, 0x000000, SCOPE_BG_FADE);
     dim.alpha = fixed(0.6);
-    q::Quad& fade = b.screen(87, 4, 0x000000, SCOPE_TOP);
+    q::Quad& fade = b.screen(qm::FADE, qg::RUN, 0x000000, SCOPE_TOP);
     fade.alpha = 0;
     fade.layer = 20;
-    keys(b.animation(11), {{87, q::ALPHA}}, {{500, {1}}, {500, {0}}, {0, {1}}});
+    keys(b.animation(qa::FADE), {{qm::FADE, q::ALPHA}}, {{500, {1}}, {500, {0}}, {0, {1}}});
 
-    // The button flash (animation 16): a glow that grows and fades where it is placed.
-    q::Quad& glow = b.textured(107, 51, 0, 0, 40, 40, TEX_BUTTON_GLOW, SCOPE_TOP);
+    // The button flash: a glow that grows and fades where it is placed.
+    q::Quad& glow = b.textured(107, qg::BUTTON_FLASH, 0, 0, 40, 40, TEX_BUTTON_GLOW, SCOPE_TOP);
     glow.layer = 15;
-    q::Quad& core = b.textured(108, 51, 0, 0, 20, 20, TEX_BUTTON_GLOW, SCOPE_TOP);
+    q::Quad& core = b.textured(108, qg::BUTTON_FLASH, 0, 0, 20, 20, TEX_BUTTON_GLOW, SCOPE_TOP);
     core.layer = 15;
-    keys(b.animation(16),
+    keys(b.animation(qa::BUTTON_FLASH),
          {{107, q::WIDTH},
           {107, q::HEIGHT},
           {107, q::ALPHA},
@@ -469,13 +495,13 @@ void buildRun(Builder& b) {
           {108, q::ALPHA}},
          {{300, {40, 40, 1, 20, 20, 1}}, {0, {180, 180, 0, 60, 60, 0}}});
 
-    // The network spinner (animation 17, looping): eight dots whose brightness runs round.
+    // The network spinner (looping): eight dots whose brightness runs round.
     std::vector<q::Attribute> dots;
     for (int i = 0; i < 8; ++i) {
         double const angle = i * 3.14159265358979 / 4;
-        q::Quad& dot = b.flat(99 + i, 52, static_cast<int>(std::lround(22 * std::cos(angle))),
-                              static_cast<int>(std::lround(22 * std::sin(angle))), 10, 10, 0xFFFFFF,
-                              SCOPE_TOP);
+        q::Quad& dot = b.flat(
+            99 + i, qg::NETWORK_WAIT, static_cast<int>(std::lround(22 * std::cos(angle))),
+            static_cast<int>(std::lround(22 * std::sin(angle))), 10, 10, 0xFFFFFF, SCOPE_TOP);
         dot.layer = 15;
         dots.push_back({static_cast<int16_t>(99 + i), q::ALPHA});
     }
@@ -486,45 +512,61 @@ void buildRun(Builder& b) {
             alphas.push_back(1.0 - 0.85 * ((k - i + 16) % 8) / 8.0);
         turn.push_back({k < 8 ? 90 : 0, alphas});
     }
-    keys(b.animation(17), dots, turn);
+    keys(b.animation(qa::NETWORK_WAIT), dots, turn);
 
     // Widgets, each placed by the control that draws it.
-    b.textured(124, 53, 0, 0, 40, 40, TEX_KNOB, SCOPE_WIDGET).visible = false;
-    b.textured(125, 53, 0, 0, 40, 40, TEX_KNOB_OFF, SCOPE_WIDGET).visible = false;
+    b.textured(qm::SLIDER_KNOB, qg::SLIDER, 0, 0, 40, 40, TEX_KNOB, SCOPE_WIDGET).visible = false;
+    b.textured(qm::SLIDER_KNOB_DISABLED, qg::SLIDER, 0, 0, 40, 40, TEX_KNOB_OFF, SCOPE_WIDGET)
+        .visible = false;
     // The sound icons stand right of the volume labels: small enough to leave them room.
-    b.textured(126, 53, 0, 0, 40, 40, TEX_SOUND_OFF, SCOPE_WIDGET).visible = false;
-    b.textured(127, 53, 0, 0, 40, 40, TEX_SOUND_ON, SCOPE_WIDGET).visible = false;
-    b.textured(128, 54, 0, 0, 64, 64, TEX_BAG, SCOPE_WIDGET).visible = false;
-    int16_t const arrows[4] = {TEX_ARROW_MIRRORED, TEX_ARROW, TEX_ARROW_OFF_MIRRORED,
-                               TEX_ARROW_OFF};
+    b.textured(qm::SOUND_OFF_ICON, qg::SLIDER, 0, 0, 40, 40, TEX_SOUND_OFF, SCOPE_WIDGET).visible =
+        false;
+    b.textured(qm::SOUND_ON_ICON, qg::SLIDER, 0, 0, 40, 40, TEX_SOUND_ON, SCOPE_WIDGET).visible =
+        false;
+    b.textured(qm::RESULT_BAG, qg::RESULT_BAG, 0, 0, 64, 64, TEX_BAG, SCOPE_WIDGET).visible = false;
+    std::pair<int, int16_t> const arrows[4] = {{qm::LEFT_ARROW, TEX_ARROW_MIRRORED},
+                                               {qm::RIGHT_ARROW, TEX_ARROW},
+                                               {qm::LEFT_ARROW_DISABLED, TEX_ARROW_OFF_MIRRORED},
+                                               {qm::RIGHT_ARROW_DISABLED, TEX_ARROW_OFF}};
     // Arrows and buttons small enough that a scroller's right arrow stays clear of the select
     // button beside the back button (both buttons grow to fit a longer label).
-    for (int i = 0; i < 4; ++i)
-        b.textured(129 + i, 55, 28, 28, 56, 56, arrows[i], SCOPE_WIDGET).visible = false;
-    q::Quad& track = b.flat(133, 67, 8, 50, 16, 100, 0x000000, SCOPE_WIDGET);
+    for (auto const& [mesh, texture] : arrows)
+        b.textured(mesh, qg::ARROWS, 28, 28, 56, 56, texture, SCOPE_WIDGET).visible = false;
+    q::Quad& track =
+        b.flat(qm::SCROLL_TRACK, qg::SCROLL_BAR, 8, 50, 16, 100, 0x000000, SCOPE_WIDGET);
     track.alpha = fixed(0.35);
     track.layer = 5;
-    b.flat(134, 67, 8, 20, 16, 40, 0xE0E4EA, SCOPE_WIDGET).layer = 6;
-    b.textured(136, 69, 90, 30, 180, 60, TEX_MAJOR_BUTTON, SCOPE_WIDGET).layer = 5;
-    q::Quad& dimBadge = b.textured(147, 57, 24, 0, 48, 48, TEX_RED_BADGE, SCOPE_WIDGET);
+    b.flat(qm::SCROLL_THUMB, qg::SCROLL_BAR, 8, 20, 16, 40, 0xE0E4EA, SCOPE_WIDGET).layer = 6;
+    b.textured(qm::MAJOR_BUTTON, qg::MAJOR_BUTTON, 90, 30, 180, 60, TEX_MAJOR_BUTTON, SCOPE_WIDGET)
+        .layer = 5;
+    q::Quad& dimBadge = b.textured(qm::ACHIEVEMENT_ICON, qg::ACHIEVEMENT_BADGE, 24, 0, 48, 48,
+                                   TEX_RED_BADGE, SCOPE_WIDGET);
     dimBadge.red = dimBadge.green = dimBadge.blue = 0x80;
     dimBadge.visible = false;
     dimBadge.layer = 6;
-    q::Quad& badge = b.textured(148, 57, 24, 0, 48, 48, TEX_BLUE_BADGE, SCOPE_WIDGET);
+    q::Quad& badge = b.textured(qm::ACHIEVEMENT_GLOW, qg::ACHIEVEMENT_BADGE, 24, 0, 48, 48,
+                                TEX_BLUE_BADGE, SCOPE_WIDGET);
     badge.visible = false;
     badge.layer = 7;
     for (int i = 0; i < 3; ++i) {
-        b.textured(149 + i, 72, 200 + 50 * i, 350, 44, 44, TEX_STAR, SCOPE_UI);
-        q::Quad& off = b.textured(152 + i, 72, 200 + 50 * i, 350, 44, 44, TEX_STAR, SCOPE_UI);
+        b.textured(qm::CHAPTER_STAR + i, qg::CHAPTER_STARS, 200 + 50 * i, 350, 44, 44, TEX_STAR,
+                   SCOPE_UI);
+        q::Quad& off = b.textured(qm::CHAPTER_STAR_UNLIT + i, qg::CHAPTER_STARS, 200 + 50 * i, 350,
+                                  44, 44, TEX_STAR, SCOPE_UI);
         off.red = off.green = off.blue = 0x40;
         off.alpha = fixed(0.6);
-        b.textured(162 + i, 73, 560 + 76 * i, 60, 64, 64, TEX_STAR, SCOPE_UI).visible = false;
+        b.textured(qm::RESULT_STAR + i, qg::RESULT_STARS, 560 + 76 * i, 60, 64, 64, TEX_STAR,
+                   SCOPE_UI)
+            .visible = false;
     }
 }
 
+// The frame's two animations come in that order.
+static_assert(qa::FRAME_HEIGHT == qa::FRAME_WIDTH + 1);
+
 void buildFrame(Builder& b) {
     q::StretchFrame frame;
-    frame.group = 71;
+    frame.group = qg::FRAME;
     frame.firstQuad = 137;
     frame.corner = 16;
     frame.scope = SCOPE_WIDGET;
@@ -545,8 +587,8 @@ quads::QuadFile demoQuadFile() {
     buildMenu(b);
     buildGame(b);
     buildRun(b);
-    // The frame's two animations are 18 and 19; the split ribbons' follow.
-    b.file.animations.resize(18);
+    // The frame appends its two animations; the split ribbons' follow.
+    b.file.animations.resize(qa::FRAME_WIDTH);
     buildFrame(b);
     buildRibbons(b);
     return b.file;

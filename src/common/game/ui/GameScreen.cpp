@@ -11,6 +11,7 @@
 #include "game/world/SyloMap.h"
 #include "generic/Anchors.h"
 #include "generic/FontIds.h"
+#include "generic/QuadIds.h"
 #include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/iphone/GraphicsIPhoneGLES.h"
@@ -51,10 +52,36 @@ struct ScreenQuads {
     int extra[2];
 };
 
+namespace qm = quadmeshes;
+namespace qa = quadanims;
 constexpr ScreenQuads QUADS[3] = {
-    {16, 81, 6, 78, 4, 5, -1, -1, {79, 80}},
-    {16, 81, 6, 78, 4, 5, 73, 2, {79, 80}},
-    {32, 85, 9, 82, 7, 8, 74, 3, {83, 84}},
+    {16,
+     qm::SCREEN_FADE,
+     qa::SCREEN_FADE,
+     qm::TINT,
+     qa::PAIN,
+     qa::FLASH,
+     -1,
+     -1,
+     {qm::PAIN, qm::FLASH}},
+    {16,
+     qm::SCREEN_FADE,
+     qa::SCREEN_FADE,
+     qm::TINT,
+     qa::PAIN,
+     qa::FLASH,
+     qm::BAG_POP,
+     qa::BAG_POP,
+     {qm::PAIN, qm::FLASH}},
+    {32,
+     qm::SCREEN_FADE_RIGHT,
+     qa::SCREEN_FADE_RIGHT,
+     qm::TINT_RIGHT,
+     qa::PAIN_RIGHT,
+     qa::FLASH_RIGHT,
+     qm::BAG_POP_RIGHT,
+     qa::BAG_POP_RIGHT,
+     {qm::PAIN_RIGHT, qm::FLASH_RIGHT}},
 };
 
 AppEngine* engine() {
@@ -318,7 +345,7 @@ void GameScreen::initMenuMain() {
     m_pauseMenu->wrapStrings(true);
     m_pauseMenu->reset();
     if (QuadManager* quads = quadManager())
-        quads->setMeshVisible(PAUSE_BUTTON_MESH, false);
+        quads->setMeshVisible(quadmeshes::PAUSE_BUTTON, false);
 }
 
 void GameScreen::updateMenuMain(int dt) {
@@ -334,8 +361,8 @@ void GameScreen::updateMenuMain(int dt) {
     if (m_scene && m_scene->getState() == SceneGame::STATE_MUSIC_PICKER)
         return;
     if (QuadManager* quads = quadManager()) {
-        quads->setGroupVisible(MENU_RIBBON_GROUP, false);
-        quads->setMeshVisible(PAUSE_BUTTON_MESH, true);
+        quads->setGroupVisible(quadgroups::MENU_RIBBONS, false);
+        quads->setMeshVisible(quadmeshes::PAUSE_BUTTON, true);
     }
 }
 
@@ -841,12 +868,12 @@ void GameScreen::setupLocatorQuadForRender(GameObjectPlayer* other) {
     float const size = (1.0f - 0.5f * faint * faint) * 64.0f;
     m_locatorAlpha = a;
     m_locatorSize = static_cast<int>(size);
-    quads->setMeshRotation(LOCATOR_MESH, angle + 90.0f);
-    quads->setMeshBounds(LOCATOR_MESH, static_cast<float>(cx) + 0.9f * static_cast<float>(dx),
-                         static_cast<float>(cy) + 0.9f * static_cast<float>(dy), size, size,
-                         ANCHOR_CENTRE);
-    quads->setMeshAlpha(LOCATOR_MESH, a);
-    quads->setMeshVisible(LOCATOR_MESH, a > 0.0f);
+    quads->setMeshRotation(quadmeshes::LOCATOR, angle + 90.0f);
+    quads->setMeshBounds(
+        quadmeshes::LOCATOR, static_cast<float>(cx) + 0.9f * static_cast<float>(dx),
+        static_cast<float>(cy) + 0.9f * static_cast<float>(dy), size, size, ANCHOR_CENTRE);
+    quads->setMeshAlpha(quadmeshes::LOCATOR, a);
+    quads->setMeshVisible(quadmeshes::LOCATOR, a > 0.0f);
 }
 
 // --- Drawing ---
@@ -976,28 +1003,29 @@ void GameScreen::renderHud3D(m3g::Graphics3D* g3d) {
         AnimPlayerQuad* anim = m_counterAnim >= 0 ? quads->getAnimPlayer(m_counterAnim) : nullptr;
         bool const backward = anim && anim->isAnimatingBackward();
         m_counterShown = backward ? n >= 2 : n >= 1;
-        quads->setMeshVisible(VERSUS_COUNTER_MESH, m_counterShown);
+        quads->setMeshVisible(quadmeshes::VERSUS_COUNTER, m_counterShown);
         quads->render(g3d, HUD_SCOPE);
         if (m_counterMesh >= 0)
             quads->setMeshVisible(m_counterMesh, false);
-        quads->setMeshVisible(VERSUS_COUNTER_MESH, false);
+        quads->setMeshVisible(quadmeshes::VERSUS_COUNTER, false);
         quads->render(g3d, HUD_SCOPE);
         return;
     }
     if (mode == LevelData::MODE_STORY)
-        quads->setMeshVisible(STORY_COUNTER_MESH, m_highlightTime > 0);
+        quads->setMeshVisible(quadmeshes::STORY_COUNTER, m_highlightTime > 0);
     quads->render(g3d, HUD_SCOPE);
 }
 
 void GameScreen::drawStoryCounter(midp::Graphics* g, int font) {
     QuadManager* quads = quadManager();
-    if (!quads || !quads->getMeshVisible(STORY_COUNTER_MESH))
+    if (!quads || !quads->getMeshVisible(quadmeshes::STORY_COUNTER))
         return;
     SyloMap* map = m_scene ? m_scene->getMap() : nullptr;
     int const n = m_player ? m_player->getNumCollectablesCollected() : 0;
     int const total = map ? map->getNumCollectablesTotal() : 0;
     GameUI::drawOfStatString(g, font, StringConstants::TEXT_NONE, n, total, m_localWidth - 66,
-                             quads->getMeshBottom(STORY_COUNTER_MESH) + 10, ANCHOR_TOP_CENTRE);
+                             quads->getMeshBottom(quadmeshes::STORY_COUNTER) + 10,
+                             ANCHOR_TOP_CENTRE);
 }
 
 void GameScreen::renderHud2D(midp::Graphics* g) {
@@ -1018,14 +1046,14 @@ void GameScreen::renderHud2D(midp::Graphics* g) {
                 int const n = m_player ? m_player->getNumCollectablesCollected() : 0;
                 GameUI::drawOfStatString(
                     g, 8, StringConstants::TEXT_NONE, n, map ? map->getNumCollectablesTotal() : 0,
-                    quads->getMeshX(VERSUS_COUNTER_MESH),
-                    quads->getMeshBottom(VERSUS_COUNTER_MESH) + 5, ANCHOR_TOP_CENTRE);
+                    quads->getMeshX(quadmeshes::VERSUS_COUNTER),
+                    quads->getMeshBottom(quadmeshes::VERSUS_COUNTER) + 5, ANCHOR_TOP_CENTRE);
             }
             break;
         }
         case LevelData::MODE_SPEED_RUN:
         case LevelData::MODE_CHALLENGE: {
-            int const x = (quads ? quads->getMeshRight(RACE_MESH) : 0) + 10;
+            int const x = (quads ? quads->getMeshRight(quadmeshes::RACE_STAR) : 0) + 10;
             GameUI::drawStatString(g, 12, StringConstants::TEXT_NONE, GameUI::STAT_TIME, raceTime,
                                    x, 10, ANCHOR_LEFT_TOP);
             LevelData* levels = AppEngine::getLevelData();
@@ -1041,7 +1069,7 @@ void GameScreen::renderHud2D(midp::Graphics* g) {
                                        level->getSpeedRunRequirementMillis(s > 1 ? s : 1), x, 40,
                                        ANCHOR_LEFT_TOP);
                 if (quads)
-                    quads->playAnimTo(STAR_METER_ANIM, s);
+                    quads->playAnimTo(quadanims::STAR_METER, s);
             }
             break;
         }
@@ -1061,8 +1089,8 @@ void GameScreen::renderInverseHud2D(midp::Graphics* g) {
     int const n = m_player ? m_player->getNumCollectablesCollected() : 0;
     GameUI::drawOfStatString(
         g, 8, StringConstants::TEXT_NONE, n, map ? map->getNumCollectablesTotal() : 0,
-        m_localWidth - quads->getMeshX(VERSUS_COUNTER_MESH),
-        m_localHeight + 5 - quads->getMeshTop(VERSUS_COUNTER_MESH), ANCHOR_TOP_CENTRE);
+        m_localWidth - quads->getMeshX(quadmeshes::VERSUS_COUNTER),
+        m_localHeight + 5 - quads->getMeshTop(quadmeshes::VERSUS_COUNTER), ANCHOR_TOP_CENTRE);
 }
 
 void GameScreen::renderRaceStart2D(midp::Graphics* g) {
@@ -1082,9 +1110,9 @@ void GameScreen::renderMenuMain3D(midp::Graphics* g, m3g::Graphics3D* g3d) {
     // The options ribbon unrolls over the bag counter.
     MenuMainSubMenu const* options = m_pauseMenu->getSubMenu(Menu::RIBBON_COUNT - 1);
     if (options && (options->isActive() || options->isAnimating())) {
-        quads->setMeshVisible(STORY_COUNTER_MESH, false);
+        quads->setMeshVisible(quadmeshes::STORY_COUNTER, false);
     } else {
-        quads->setMeshVisible(STORY_COUNTER_MESH, true);
+        quads->setMeshVisible(quadmeshes::STORY_COUNTER, true);
         quads->render(g3d, HUD_SCOPE);
     }
 }
@@ -1093,6 +1121,7 @@ void GameScreen::renderMenuMain2D(midp::Graphics* g) {
     if (m_pauseMenu)
         m_pauseMenu->render2D(g, m_localWidth, m_localHeight);
     QuadManager* quads = quadManager();
-    if (gameMode() == LevelData::MODE_STORY && quads && quads->getMeshVisible(STORY_COUNTER_MESH))
+    if (gameMode() == LevelData::MODE_STORY && quads &&
+        quads->getMeshVisible(quadmeshes::STORY_COUNTER))
         drawStoryCounter(g, fonts::BUTTON_LABEL);
 }

@@ -85,13 +85,6 @@ public:
 
     // Quads of the heads-up display.
     static constexpr int HUD_SCOPE = 256;
-    static constexpr int STORY_COUNTER_MESH = 70;
-    static constexpr int VERSUS_COUNTER_MESH = 71;
-    static constexpr int LOCATOR_MESH = 72;
-    static constexpr int RACE_MESH = 77;
-    static constexpr int PAUSE_BUTTON_MESH = 95;
-    static constexpr int STAR_METER_ANIM = 1;
-    static constexpr int MENU_RIBBON_GROUP = 49;
 
     GameScreen(SceneGame* scene, ScreenType type, m3g::World* world);
     ~GameScreen() override;

@@ -12,6 +12,7 @@
 #include "game/world/SyloMap.h"
 #include "generic/Anchors.h"
 #include "generic/FontIds.h"
+#include "generic/QuadIds.h"
 #include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/Graphics.h"
@@ -166,12 +167,12 @@ void WindowBacking::render3D(m3g::Graphics3D* g) {
     QuadManager* q = quadManager();
     if (!q || m_width < 0)
         return;
-    q->setGroupVisible(quads::FRAME_GROUP, true);
-    q->setGroupPosition(quads::FRAME_GROUP, static_cast<float>(m_left), static_cast<float>(m_top));
-    q->setAnimTime(quads::FRAME_WIDTH_ANIM, m_width);
-    q->setAnimTime(quads::FRAME_HEIGHT_ANIM, m_height);
+    q->setGroupVisible(quadgroups::FRAME, true);
+    q->setGroupPosition(quadgroups::FRAME, static_cast<float>(m_left), static_cast<float>(m_top));
+    q->setAnimTime(quadanims::FRAME_WIDTH, m_width);
+    q->setAnimTime(quadanims::FRAME_HEIGHT, m_height);
     q->render(g, WIDGET_SCOPE);
-    q->setGroupVisible(quads::FRAME_GROUP, false);
+    q->setGroupVisible(quadgroups::FRAME, false);
 }
 
 WindowBackingTitled::WindowBackingTitled(int titleId, int subtitleId)
@@ -208,12 +209,12 @@ void SolidRect::render3D(m3g::Graphics3D* g) {
     QuadManager* q = quadManager();
     if (!m_visible || !q)
         return;
-    q->setMeshBounds(quads::SOLID_MESH, static_cast<float>(m_x), static_cast<float>(m_y),
+    q->setMeshBounds(quadmeshes::SOLID, static_cast<float>(m_x), static_cast<float>(m_y),
                      static_cast<float>(m_width), static_cast<float>(m_height), ANCHOR_LEFT_TOP);
-    q->setMeshColor(quads::SOLID_MESH, m_colour);
-    q->setMeshVisible(quads::SOLID_MESH, true);
+    q->setMeshColor(quadmeshes::SOLID, m_colour);
+    q->setMeshVisible(quadmeshes::SOLID, true);
     q->render(g, WIDGET_SCOPE);
-    q->setMeshVisible(quads::SOLID_MESH, false);
+    q->setMeshVisible(quadmeshes::SOLID, false);
 }
 
 void SingleQuad::set(int x, int y, int anchor) {
@@ -239,7 +240,7 @@ void SingleQuad::render3D(m3g::Graphics3D* g) {
 
 BottomButtonSet::BottomButtonSet(int labelId, GameScreen* screen, int localWidth, int localHeight)
     : m_screen(screen),
-      m_main(new Button(quads::BUTTON_GROUP, quads::BUTTON_MESH, labelId)),
+      m_main(new Button(quadgroups::MAJOR_BUTTON, quadmeshes::MAJOR_BUTTON, labelId)),
       m_second(new Button(-1, -1, NO_LABEL)) {
     m_main->setTopLeft(localWidth - m_main->getWidth() - 30,
                        localHeight - m_main->getHeight() - 30);
@@ -278,8 +279,8 @@ void BottomButtonSet::render3D(m3g::Graphics3D* g) {
 // --- Confirmation ---
 
 Confirmation::Confirmation(int textId, int localWidth, int localHeight, int yesLabel, int noLabel)
-    : m_yes(new Button(quads::BUTTON_GROUP, quads::BUTTON_MESH, yesLabel)),
-      m_no(new Button(quads::BUTTON_GROUP, quads::BUTTON_MESH, noLabel)) {
+    : m_yes(new Button(quadgroups::MAJOR_BUTTON, quadmeshes::MAJOR_BUTTON, yesLabel)),
+      m_no(new Button(quadgroups::MAJOR_BUTTON, quadmeshes::MAJOR_BUTTON, noLabel)) {
     setupWindow(textId, localWidth, localHeight);
 }
 
@@ -329,9 +330,9 @@ void Confirmation::render2D(midp::Graphics* g) {
 EndOfLevelResults::EndOfLevelResults(SceneGame* scene, GameScreen* screen)
     : m_scene(scene),
       m_screen(screen),
-      m_badge(quads::BADGE_MESH),
-      m_continue(
-          new Button(quads::BUTTON_GROUP, quads::BUTTON_MESH, StringConstants::BUTTON_MENU)) {
+      m_badge(quadmeshes::RESULTS_BADGE),
+      m_continue(new Button(quadgroups::MAJOR_BUTTON, quadmeshes::MAJOR_BUTTON,
+                            StringConstants::BUTTON_MENU)) {
     int const w = screen ? screen->getLocalWidth() : 0;
     int const h = screen ? screen->getLocalHeight() : 0;
     m_continue->setTopLeft(w - m_continue->getWidth() - 30, h - m_continue->getHeight() - 30);
@@ -393,9 +394,9 @@ int EndOfLevelResults::getTitleId() const {
 
 void EndOfLevelResults::render3D(m3g::Graphics3D* g) {
     if (QuadManager* q = quadManager()) {
-        q->setGroupVisible(quads::RESULTS_GROUP, true);
+        q->setGroupVisible(quadgroups::RESULT_PICTURES, true);
         q->render(g, WIDGET_SCOPE);
-        q->setGroupVisible(quads::RESULTS_GROUP, false);
+        q->setGroupVisible(quadgroups::RESULT_PICTURES, false);
     }
     m_continue->render3D(g);
     m_badge.render3D(g);
@@ -442,7 +443,8 @@ ScrollingText::ScrollingText(SceneGame* scene, GameScreen* screen, int titleId, 
       m_height(screen ? screen->getLocalHeight() : 0),
       m_title(upperText(titleId)),
       m_subtitle(upperText(subtitleId)),
-      m_close(new Button(quads::BUTTON_GROUP, quads::BUTTON_MESH, StringConstants::BUTTON_BACK)) {
+      m_close(new Button(quadgroups::MAJOR_BUTTON, quadmeshes::MAJOR_BUTTON,
+                         StringConstants::BUTTON_BACK)) {
     int const W = m_width;
     int const H = m_height;
     m_titleY = baseline(fonts::SUBTITLE) + 22;
@@ -540,14 +542,14 @@ SoundSlider::SoundSlider(int labelId, float maximum) : m_maximum(maximum), m_lab
     m_labelWidth = t ? t->getStringWidth(labelId, fonts::LABEL) : 0;
     QuadManager* q = quadManager();
     m_height = std::max(t ? t->getLineHeight(fonts::LABEL) : 0,
-                        q ? q->getMeshHeight(quads::KNOB_MESH) : 0);
+                        q ? q->getMeshHeight(quadmeshes::SLIDER_KNOB) : 0);
 }
 
 void SoundSlider::setCoordinates(int labelX, int startBase, int endBase) {
     QuadManager* q = quadManager();
     m_labelX = labelX;
-    m_barStart = startBase + (q ? q->getMeshWidth(quads::SLIDER_LOW_MESH) : 0) + 40;
-    m_barEnd = endBase - 40 - (q ? q->getMeshWidth(quads::SLIDER_HIGH_MESH) : 0);
+    m_barStart = startBase + (q ? q->getMeshWidth(quadmeshes::SOUND_OFF_ICON) : 0) + 40;
+    m_barEnd = endBase - 40 - (q ? q->getMeshWidth(quadmeshes::SOUND_ON_ICON) : 0);
 }
 
 int SoundSlider::getKnobX() const {
@@ -559,8 +561,8 @@ int SoundSlider::getKnobX() const {
 
 bool SoundSlider::pointerPressed(int x, int y, int id) {
     QuadManager* q = quadManager();
-    int const knobW = q ? q->getMeshWidth(quads::KNOB_MESH) : 0;
-    int const knobH = q ? q->getMeshHeight(quads::KNOB_MESH) : 0;
+    int const knobW = q ? q->getMeshWidth(quadmeshes::SLIDER_KNOB) : 0;
+    int const knobH = q ? q->getMeshHeight(quadmeshes::SLIDER_KNOB) : 0;
     if (std::abs(x - getKnobX()) <= (knobW >> 1) + 5 && std::abs(y - m_y) <= (knobH >> 1) + 5)
         m_touchId = id;
     return m_touchId == id;
@@ -592,21 +594,21 @@ void SoundSlider::render3D(m3g::Graphics3D* g, bool enabled) {
         return;
     m_bar.setBounds(m_barStart, m_y - 2, m_barEnd - m_barStart, 4);
     m_bar.render3D(g);
-    int const knob = enabled ? quads::KNOB_MESH : quads::KNOB_DISABLED_MESH;
-    q->setGroupVisible(quads::SLIDER_GROUP, true);
-    q->setMeshPosition(quads::SLIDER_LOW_MESH, static_cast<float>(m_barStart - 40),
+    int const knob = enabled ? quadmeshes::SLIDER_KNOB : quadmeshes::SLIDER_KNOB_DISABLED;
+    q->setGroupVisible(quadgroups::SLIDER, true);
+    q->setMeshPosition(quadmeshes::SOUND_OFF_ICON, static_cast<float>(m_barStart - 40),
                        static_cast<float>(m_y), 20);
-    q->setMeshPosition(quads::SLIDER_HIGH_MESH, static_cast<float>(m_barEnd + 40),
+    q->setMeshPosition(quadmeshes::SOUND_ON_ICON, static_cast<float>(m_barEnd + 40),
                        static_cast<float>(m_y), 17);
     q->setMeshPosition(knob, static_cast<float>(getKnobX()), static_cast<float>(m_y),
                        ANCHOR_CENTRE);
-    for (int mesh : {quads::SLIDER_LOW_MESH, quads::SLIDER_HIGH_MESH, knob})
+    for (int mesh : {quadmeshes::SOUND_OFF_ICON, quadmeshes::SOUND_ON_ICON, knob})
         q->setMeshVisible(mesh, true);
     q->render(g, WIDGET_SCOPE);
-    for (int mesh : {quads::SLIDER_LOW_MESH, quads::SLIDER_HIGH_MESH, quads::KNOB_MESH,
-                     quads::KNOB_DISABLED_MESH})
+    for (int mesh : {quadmeshes::SOUND_OFF_ICON, quadmeshes::SOUND_ON_ICON, quadmeshes::SLIDER_KNOB,
+                     quadmeshes::SLIDER_KNOB_DISABLED})
         q->setMeshVisible(mesh, false);
-    q->setGroupVisible(quads::SLIDER_GROUP, false);
+    q->setGroupVisible(quadgroups::SLIDER, false);
 }
 
 void SoundSlider::render2D(midp::Graphics* g) {

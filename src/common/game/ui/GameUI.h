@@ -28,23 +28,6 @@ namespace GameUI {
 
 constexpr int NO_LABEL = 2048;
 
-// Quad entries the overlays draw with.
-namespace quads {
-constexpr int RESULTS_GROUP = 0;
-constexpr int BUTTON_GROUP = 69;
-constexpr int BUTTON_MESH = 136;
-constexpr int FRAME_GROUP = 71;
-constexpr int FRAME_WIDTH_ANIM = 18;
-constexpr int FRAME_HEIGHT_ANIM = 19;
-constexpr int SOLID_MESH = 120;
-constexpr int BADGE_MESH = 121;
-constexpr int SLIDER_GROUP = 53;
-constexpr int KNOB_MESH = 124;
-constexpr int KNOB_DISABLED_MESH = 125;
-constexpr int SLIDER_LOW_MESH = 126;
-constexpr int SLIDER_HIGH_MESH = 127;
-}  // namespace quads
-
 // Quads of camera scope 2 (the widgets' scope).
 constexpr int WIDGET_SCOPE = 2;
 

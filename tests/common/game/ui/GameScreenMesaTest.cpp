@@ -2,6 +2,7 @@
 // counting down with its heads-up display, the pause menu over play, and the split screen,
 // each half in its own turned viewport with the black strip between them. The world's own
 // pixels are found by drawing it alone through the same camera.
+#include "generic/QuadIds.h"
 #include "microedition/MIDlet.h"
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Graphics3D.h"
@@ -27,7 +28,6 @@ constexpr int W = 1024;
 constexpr int H = 768;
 constexpr int L = S::HALF_WIDTH;
 constexpr unsigned SKY = 0xFF3080C0u;
-constexpr int RACE_HUD_GROUP = 46;
 
 class QuietMIDlet : public midp::MIDlet {
 public:
@@ -118,7 +118,7 @@ protected:
 TEST_F(GameScreenMesa, ASpeedRunCountsDownOverTheLevelWithItsTime) {
     testsupport::PlayScreenStage stage(LevelData::MODE_SPEED_RUN, 1);
     start(stage);
-    stage.engine().getQuadManager()->setGroupVisible(RACE_HUD_GROUP, true);
+    stage.engine().getQuadManager()->setGroupVisible(quadgroups::RACE_HUD, true);
     stage.scene().setRaceTime(12345);
     S& s = stage.screen();
     s.stateTransition(S::STATE_COUNTDOWN_3);
@@ -133,7 +133,7 @@ TEST_F(GameScreenMesa, ASpeedRunCountsDownOverTheLevelWithItsTime) {
     EXPECT_GT(changed(world, frame, {W / 2 - 40, 60, 80, 72}), 20);
     // The race time right of the race plate's star, the target time below it.
     QuadManager& quads = *stage.engine().getQuadManager();
-    int const textX = quads.getMeshRight(S::RACE_MESH) + 10;
+    int const textX = quads.getMeshRight(quadmeshes::RACE_STAR) + 10;
     EXPECT_GT(changed(world, frame, {textX, 10, 140, 26}), 40);
     EXPECT_GT(changed(world, frame, {textX, 40, 140, 20}), 20);
     // Far from the heads-up display the frame is the world.
@@ -191,14 +191,14 @@ TEST_F(GameScreenMesa, TheOpenOptionsRibbonHidesTheBagCounter) {
     S& s = stage.screen();
     QuadManager& quads = *stage.engine().getQuadManager();
     drawScene(stage);
-    EXPECT_TRUE(quads.getMeshVisible(S::STORY_COUNTER_MESH));
+    EXPECT_TRUE(quads.getMeshVisible(quadmeshes::STORY_COUNTER));
     MenuMainSubMenu const& options = *s.getPauseMenu()->getSubMenu(3);
     int const mesh = options.getButtonMesh();
     ASSERT_TRUE(stage.tap(quads.getMeshX(mesh), quads.getMeshY(mesh)));
     stage.frame();
     ASSERT_TRUE(options.isAnimating() || options.isActive());
     drawScene(stage);
-    EXPECT_FALSE(quads.getMeshVisible(S::STORY_COUNTER_MESH));
+    EXPECT_FALSE(quads.getMeshVisible(quadmeshes::STORY_COUNTER));
 }
 
 TEST_F(GameScreenMesa, TheSplitScreenDrawsEachHalfInItsOwnTurnedViewport) {

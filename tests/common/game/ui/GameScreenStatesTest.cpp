@@ -3,6 +3,7 @@
 // menu and what its items open, the questions, the results; and the overlay widgets' own
 // rules (buttons, the help text's scrolling, the shared volume sliders).
 #include "game/ui/GameUI.h"
+#include "generic/QuadIds.h"
 #include "generic/SoundManager.h"
 #include "support/AnimPlayerQuad.h"
 #include "support/PlayScreenStage.h"
@@ -252,7 +253,7 @@ TEST(GameScreenStates, TheSplitScreenResultsContinueToTheMenus) {
 
 TEST(GameUIWidgets, AButtonCountsAReleaseOnlyWhenPressAndReleaseAreOnIt) {
     Play play;
-    GameUI::Button b(GameUI::quads::BUTTON_GROUP, GameUI::quads::BUTTON_MESH,
+    GameUI::Button b(quadgroups::MAJOR_BUTTON, quadmeshes::MAJOR_BUTTON,
                      StringConstants::BUTTON_YES);
     b.setTopLeft(100, 200);
     int const right = 100 + b.getWidth();
