@@ -3,14 +3,21 @@
 // overlay), with the rows keeping their pictures as the kit does and, for comparison, with
 // every row redrawn; and the frame thread's upload and blend of the overlay on Mesa
 // (OpenGL ES 2.0, 768x1024), waited for with glFinish, for that table, for it standing still
-// and for a button-sized overlay.
+// and for a button-sized overlay. Also: 1,000 row texts measured by the screens' rules against
+// bare cairo text extents of the same texts in the same font; a 100 KB page parsed, laid out
+// and drawn, and parsed alone against a bare libxml2 HTML parse of the same bytes; and a
+// turned 200-row table scrolled a few points a frame.
 #include "platform/app/RunLoop.h"
 #include "platform/gl/EglContext.h"
 #include "platform/gl/GlFunctions.h"
 #include "platform/gl/Screen.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/OverlayRenderer.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+
+#include <libxml/HTMLparser.h>
 
 #include <benchmark/benchmark.h>
 
@@ -26,8 +33,9 @@ constexpr float STEP = 4;
 
 class Rows : public TableViewDataSource {
 public:
-    explicit Rows(bool keepPictures) : m_keepPictures(keepPictures) {}
-    int numberOfRows(TableView&, int) override { return ROWS; }
+    explicit Rows(bool keepPictures, int count = ROWS)
+        : m_keepPictures(keepPictures), m_count(count) {}
+    int numberOfRows(TableView&, int) override { return m_count; }
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath path) override {
         std::shared_ptr<TableViewCell> cell = table.dequeueReusableCell("row");
         if (!cell) {
@@ -42,6 +50,7 @@ public:
 
 private:
     bool m_keepPictures;
+    int m_count;
 };
 
 // A key window holding the table, shown once.
@@ -188,5 +197,115 @@ void BM_SmallOverlay_Blend(benchmark::State& state) {
 BENCHMARK(BM_SmallOverlay_Blend)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The texts of a thousand rows, as the friend and news rows show them.
+std::vector<std::string> rowTexts() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < ROWS; ++i)
+        texts.push_back("Friend number " + std::to_string(i) + " beat your score on level " +
+                        std::to_string(i % 40 + 1) + " and sent you a challenge");
+    return texts;
+}
+
+void BM_RowTexts_MeasuredInABox(benchmark::State& state) {
+    std::vector<std::string> const texts = rowTexts();
+    Font const font = Font::named("Helvetica", 14);
+    for (auto _ : state) {
+        for (std::string const& text : texts)
+            benchmark::DoNotOptimize(
+                measureText(text, font, {300, 999999}, LineBreakMode::WordWrap));
+    }
+}
+BENCHMARK(BM_RowTexts_MeasuredInABox)->Unit(benchmark::kMillisecond);
+
+void BM_RowTexts_BareCairoExtents(benchmark::State& state) {
+    std::vector<std::string> const texts = rowTexts();
+    std::shared_ptr<platform::TextFont> const face = textFontOf(Font::named("Helvetica", 14));
+    cairo_matrix_t size;
+    cairo_matrix_t identity;
+    cairo_matrix_init_scale(&size, 14, 14);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* const options = cairo_font_options_create();
+    platform::TextFont::applyOptions(options);
+    cairo_scaled_font_t* const scaled =
+        cairo_scaled_font_create(face->face(), &size, &identity, options);
+    for (auto _ : state) {
+        for (std::string const& text : texts) {
+            cairo_text_extents_t extents;
+            cairo_scaled_font_text_extents(scaled, text.c_str(), &extents);
+            benchmark::DoNotOptimize(extents);
+        }
+    }
+    cairo_scaled_font_destroy(scaled);
+    cairo_font_options_destroy(options);
+}
+BENCHMARK(BM_RowTexts_BareCairoExtents)->Unit(benchmark::kMillisecond);
+
+// About 100 KB of the catalogue's kind of page: headings, styled paragraphs, links.
+std::string hundredKilobytePage() {
+    std::string page = "<html><head><title>Games</title><script>var x = 1;</script></head><body>";
+    for (int i = 0; page.size() < 100 * 1024; ++i) {
+        page += "<h2>Game " + std::to_string(i) +
+                "</h2><p style=\"color:#333333\">A rooftop "
+                "runner with <b>forty levels</b>, daily challenges and <a href=\"/game/" +
+                std::to_string(i) + "\">a page of its own</a>. Race friends.</p>";
+    }
+    return page + "</body></html>";
+}
+
+void BM_WebPage100KB_BareLibxml2Parse(benchmark::State& state) {
+    std::string const page = hundredKilobytePage();
+    for (auto _ : state) {
+        htmlDocPtr const doc = htmlReadMemory(
+            page.data(), static_cast<int>(page.size()), nullptr, "UTF-8",
+            HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
+        xmlFreeDoc(doc);
+    }
+}
+BENCHMARK(BM_WebPage100KB_BareLibxml2Parse)->Unit(benchmark::kMillisecond);
+
+void BM_WebPage100KB_ParseAndLayout(benchmark::State& state) {
+    std::string const page = hundredKilobytePage();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layoutHtml(page, 1024, "http://catalogue.example/"));
+}
+BENCHMARK(BM_WebPage100KB_ParseAndLayout)->Unit(benchmark::kMillisecond);
+
+void BM_WebPage100KB_ParseLayoutAndDraw(benchmark::State& state) {
+    std::string const page = hundredKilobytePage();
+    platform::RunLoop loop;
+    Window window{loop};
+    window.makeKey();
+    auto web = std::make_shared<WebView>(Rect{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
+    window.addSubview(web);
+    for (auto _ : state) {
+        web->loadHTMLString(page);  // no main loop here: shown at once
+        window.displayIfNeeded();
+    }
+}
+BENCHMARK(BM_WebPage100KB_ParseLayoutAndDraw)->Unit(benchmark::kMillisecond);
+
+// A list turned a quarter turn (the store's), 200 rows, scrolled 4 points a frame.
+void BM_TurnedTableScroll_KitWork(benchmark::State& state) {
+    platform::RunLoop loop;
+    Window window{loop};
+    window.makeKey();
+    Rows rows(true, 200);
+    // Portrait bounds turned onto the landscape screen.
+    auto table = std::make_shared<TableView>(Rect{128, -128, 768, 1024});
+    table->setTransform(Transform::rotation(1));
+    table->setDataSource(&rows);
+    window.addSubview(table);
+    table->reloadData();
+    window.displayIfNeeded();
+    for (auto _ : state) {
+        float y = table->contentOffset().y + STEP;
+        if (y > table->maxContentOffset().y)
+            y = 0;
+        table->setContentOffset({0, y});
+        window.displayIfNeeded();
+    }
+}
+BENCHMARK(BM_TurnedTableScroll_KitWork)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

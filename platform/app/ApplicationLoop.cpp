@@ -20,14 +20,13 @@ extern "C" void onStopSignal(int) {
     g_stopSignal = 1;
 }
 
-// Touches go to the top-most view of the key window under the finger; the game's view gets
-// the ones that land on no view.
+// Touches go to the top-most view of the top-most window under the finger; the game's view
+// gets the ones that land on no view.
 TouchInput::Handler throughViews(TouchInput::Handler game) {
     return [game = std::move(game)](TouchPhase phase, std::vector<Touch> const& touches) {
         std::vector<Touch> left;
-        ui::Window* const window = ui::Window::key();
         for (Touch const& touch : touches) {
-            if (!window || !window->routeTouch(phase, touch))
+            if (!ui::Window::routeScreenTouch(phase, touch))
                 left.push_back(touch);
         }
         if (!left.empty() && game)

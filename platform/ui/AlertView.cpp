@@ -41,7 +41,8 @@ void AlertView::show(View& window) {
         message->setFontSize(16);
         message->setAlignment(TextAlignment::Center);
         float const messageHeight = m_message.empty() ? 0 : message->heightForWidth(inner);
-        float const height = MARGIN + TITLE_HEIGHT + messageHeight + MARGIN +
+        float const accessoryHeight = m_accessory ? m_accessory->frame().height + MARGIN : 0;
+        float const height = MARGIN + TITLE_HEIGHT + messageHeight + MARGIN + accessoryHeight +
                              (m_buttons.empty() ? 0 : BUTTON_HEIGHT + MARGIN);
         auto panel = std::make_shared<View>(Rect{
             (SCREEN_WIDTH - PANEL_WIDTH) / 2, (SCREEN_HEIGHT - height) / 2, PANEL_WIDTH, height});
@@ -53,6 +54,13 @@ void AlertView::show(View& window) {
         panel->addSubview(title);
         message->setFrame({MARGIN, MARGIN + TITLE_HEIGHT, inner, messageHeight});
         panel->addSubview(message);
+        if (m_accessory) {
+            Rect const frame = m_accessory->frame();
+            m_accessory->setFrame({(PANEL_WIDTH - frame.width) / 2,
+                                   MARGIN + TITLE_HEIGHT + messageHeight + MARGIN, frame.width,
+                                   frame.height});
+            panel->addSubview(m_accessory);
+        }
         float const count = static_cast<float>(std::max<size_t>(m_buttons.size(), 1));
         float const width = (inner - (count - 1) * 8) / count;
         for (size_t i = 0; i < m_buttons.size(); ++i) {

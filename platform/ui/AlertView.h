@@ -1,6 +1,7 @@
 // Stands in for the device's alert: a title, a message and a row of buttons in a panel at the
 // centre of the screen, over a dimmed screen that takes every other touch. A tap on a button
-// dismisses the alert and reports the button's index.
+// dismisses the alert and reports the button's index. An alert may have no buttons (a
+// "loading" panel) and views of its own in the panel, and is then dismissed from code.
 #pragma once
 
 #include "platform/ui/View.h"
@@ -21,6 +22,9 @@ public:
     char const* kind() const override { return "AlertView"; }
     std::string describe() const override;
 
+    // A view shown in the panel under the message, centred; set before show.
+    void setAccessoryView(std::shared_ptr<View> view) { m_accessory = std::move(view); }
+
     // Covers the window, on top of everything in it.
     void show(View& window);
     // Takes the alert away and reports the button (-1: none) once.
@@ -32,6 +36,7 @@ private:
     std::string m_message;
     std::vector<std::string> m_buttons;
     std::function<void(int)> m_onDismiss;
+    std::shared_ptr<View> m_accessory;
 };
 
 }  // namespace platform::ui

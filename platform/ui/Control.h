@@ -13,7 +13,9 @@ namespace platform::ui {
 enum class ControlEvent : unsigned {
     TouchDown = 1u << 0,
     TouchUpInside = 1u << 6,
+    EditingDidBegin = 1u << 16,
     EditingChanged = 1u << 17,
+    EditingDidEnd = 1u << 18,
     EditingDidEndOnExit = 1u << 19,
 };
 

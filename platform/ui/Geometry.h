@@ -70,6 +70,49 @@ struct Rect {
     }
 };
 
+// A view's turn and mirroring about its centre: quarter turns (clockwise on the y-down screen)
+// and flips, the only transforms the screens use, so frames stay upright rectangles.
+// (x, y) maps to (a x + c y, b x + d y).
+struct Transform {
+    float a = 1;
+    float b = 0;
+    float c = 0;
+    float d = 1;
+
+    bool operator==(Transform const&) const = default;
+    bool isIdentity() const { return *this == Transform{}; }
+    // True for odd quarter turns: the frame's width is the bounds' height.
+    bool swapsAxes() const { return a == 0 && d == 0; }
+    Point apply(Point p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
+    Point applyInverse(Point p) const {
+        float const det = a * d - b * c;
+        if (det == 0)
+            return p;
+        return {(d * p.x - c * p.y) / det, (-b * p.x + a * p.y) / det};
+    }
+    // This transform, then the other.
+    Transform then(Transform const& o) const {
+        return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d, o.b * c + o.d * d};
+    }
+
+    static Transform rotation(int quarterTurns) {
+        switch (((quarterTurns % 4) + 4) % 4) {
+            case 1:
+                return {0, 1, -1, 0};
+            case 2:
+                return {-1, 0, 0, -1};
+            case 3:
+                return {0, -1, 1, 0};
+            default:
+                return {};
+        }
+    }
+    // Only signs count: 1 keeps an axis, -1 mirrors it.
+    static Transform scale(float sx, float sy) {
+        return {sx < 0 ? -1.0f : 1.0f, 0, 0, sy < 0 ? -1.0f : 1.0f};
+    }
+};
+
 // A straight (not premultiplied) colour, each channel 0 to 1.
 struct Color {
     float red = 0;

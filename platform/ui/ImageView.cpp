@@ -1,10 +1,22 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/foundation/Paths.h"
+#include "platform/graphics/ImageDecoder.h"
 #include "platform/ui/Drawing.h"
 
 #include <algorithm>
 
 namespace platform::ui {
+
+std::shared_ptr<Bitmap const> imageNamed(std::string_view name) {
+    std::optional<std::string> const path = bundleLookup("", name);
+    if (!path)
+        return nullptr;
+    Bitmap bitmap = decodeImageFile(*path);
+    if (bitmap.empty())
+        return nullptr;
+    return std::make_shared<Bitmap const>(std::move(bitmap));
+}
 
 ImageView::ImageView(Rect frame, std::shared_ptr<Bitmap const> image)
     : View(frame), m_image(std::move(image)) {

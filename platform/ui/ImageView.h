@@ -6,8 +6,13 @@
 #include "platform/ui/View.h"
 
 #include <memory>
+#include <string_view>
 
 namespace platform::ui {
+
+// The bundle's picture of that name, decoded; null when it is missing or does not decode (a
+// picture that does not decode draws nothing).
+std::shared_ptr<Bitmap const> imageNamed(std::string_view name);
 
 enum class ContentMode { ScaleToFill, Center, AspectFit };
 

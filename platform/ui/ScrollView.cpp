@@ -20,23 +20,61 @@ void ScrollView::setContentSize(Size size) {
     setContentOffset(contentOffset());
 }
 
+void ScrollView::setContentInset(EdgeInsets inset, bool animated) {
+    m_inset = inset;
+    setContentOffset(contentOffset(), animated);
+}
+
+Point ScrollView::minContentOffset() const {
+    return {-m_inset.left, -m_inset.top};
+}
+
 Point ScrollView::maxContentOffset() const {
-    return {std::max(0.0f, m_contentSize.width - frame().width),
-            std::max(0.0f, m_contentSize.height - frame().height)};
+    Point const least = minContentOffset();
+    return {std::max(least.x, m_contentSize.width - bounds().width + m_inset.right),
+            std::max(least.y, m_contentSize.height - bounds().height + m_inset.bottom)};
+}
+
+Point ScrollView::clamped(Point offset) const {
+    Point const least = minContentOffset();
+    Point const most = maxContentOffset();
+    return {std::clamp(offset.x, least.x, most.x), std::clamp(offset.y, least.y, most.y)};
+}
+
+void ScrollView::scrolled() {
+    didScroll();
+    if (m_scrollDelegate)
+        m_scrollDelegate->scrollViewDidScroll(*this);
 }
 
 void ScrollView::setContentOffset(Point offset) {
-    Point const most = maxContentOffset();
-    Point const clamped{std::clamp(offset.x, 0.0f, most.x), std::clamp(offset.y, 0.0f, most.y)};
-    if (clamped == boundsOrigin())
+    Point const target = clamped(offset);
+    if (target == boundsOrigin())
         return;
-    setBoundsOrigin(clamped);
-    didScroll();
+    setBoundsOrigin(target);
+    scrolled();
 }
 
-void ScrollView::scrollRectToVisible(Rect rect) {
+void ScrollView::setContentOffset(Point offset, bool animated) {
+    if (!animated || !window()) {
+        setContentOffset(offset);
+        return;
+    }
+    Point const target = clamped(offset);
+    if (target != boundsOrigin()) {
+        AnimationTarget scroll;
+        scroll.boundsOrigin = target;
+        animate(scroll, SCROLL_SECONDS);
+    }
+}
+
+void ScrollView::boundsOriginAnimated() {
+    scrolled();
+}
+
+void ScrollView::scrollRectToVisible(Rect rect, bool animated) {
     Point offset = contentOffset();
-    Size const size{frame().width, frame().height};
+    Size const size{bounds().width, bounds().height};
     if (rect.y < offset.y) {
         offset.y = rect.y;
     } else if (rect.bottom() > offset.y + size.height) {
@@ -47,7 +85,7 @@ void ScrollView::scrollRectToVisible(Rect rect) {
     } else if (rect.right() > offset.x + size.width) {
         offset.x = rect.right() - size.width;
     }
-    setContentOffset(offset);
+    setContentOffset(offset, animated);
 }
 
 void ScrollView::touchesBegan(Touch const& /*touch*/) {}
@@ -55,13 +93,48 @@ void ScrollView::touchesBegan(Touch const& /*touch*/) {}
 void ScrollView::touchesMoved(Touch const& touch) {
     if (!m_scrollEnabled)
         return;
+    if (!m_dragging) {
+        m_dragging = true;
+        if (m_scrollDelegate)
+            m_scrollDelegate->scrollViewWillBeginDragging(*this);
+    }
+    // The finger's travel in the view's own coordinates: a turned list scrolls along its rows.
+    Point const now = convertFromWindow(touch.location);
+    Point const before = convertFromWindow(touch.previous);
     Point const offset = contentOffset();
-    setContentOffset({offset.x - (touch.location.x - touch.previous.x),
-                      offset.y - (touch.location.y - touch.previous.y)});
+    Point wanted{offset.x - (now.x - before.x), offset.y - (now.y - before.y)};
+    if (m_bounces) {
+        // Past an edge the content follows half the finger's travel.
+        Point const inside = clamped(wanted);
+        if (inside.x != wanted.x || offset.x != clamped(offset).x)
+            wanted.x = offset.x - (now.x - before.x) / 2;
+        if (inside.y != wanted.y || offset.y != clamped(offset).y)
+            wanted.y = offset.y - (now.y - before.y) / 2;
+        if (wanted != offset) {
+            setBoundsOrigin(wanted);
+            scrolled();
+        }
+        return;
+    }
+    setContentOffset(wanted);
 }
 
-void ScrollView::touchesEnded(Touch const& /*touch*/) {}
+void ScrollView::endDrag() {
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    if (m_scrollDelegate)
+        m_scrollDelegate->scrollViewDidEndDragging(*this, false);
+    // Back inside from past an edge.
+    setContentOffset(contentOffset(), true);
+}
 
-void ScrollView::touchesCancelled(Touch const& /*touch*/) {}
+void ScrollView::touchesEnded(Touch const& /*touch*/) {
+    endDrag();
+}
+
+void ScrollView::touchesCancelled(Touch const& /*touch*/) {
+    endDrag();
+}
 
 }  // namespace platform::ui

@@ -50,7 +50,7 @@ void TableView::reloadData() {
             y += height;
         }
     }
-    setContentSize({frame().width, y});
+    setContentSize({bounds().width, y});
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -79,7 +79,7 @@ Rect TableView::rectForRow(IndexPath path) const {
     if (index < m_items.size() && m_items[index].row < 0)
         ++index;
     Item const& item = m_items[index + static_cast<size_t>(path.row)];
-    return {0, item.y, frame().width, item.height};
+    return {0, item.y, bounds().width, item.height};
 }
 
 size_t TableView::firstItemAt(float y) const {
@@ -92,7 +92,7 @@ size_t TableView::firstItemAt(float y) const {
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
     std::vector<IndexPath> paths;
     float const top = contentOffset().y;
-    float const bottom = top + frame().height;
+    float const bottom = top + bounds().height;
     for (size_t i = firstItemAt(top); i < m_items.size() && m_items[i].y < bottom; ++i) {
         Item const& item = m_items[i];
         if (item.row >= 0 && item.y + item.height > top)
@@ -107,9 +107,47 @@ TableViewCell* TableView::cellForRow(IndexPath path) const {
 }
 
 void TableView::scrollToRow(IndexPath path) {
+    scrollToRow(path, ScrollPosition::None, false);
+}
+
+void TableView::scrollToRow(IndexPath path, ScrollPosition position, bool animated) {
     Rect const rect = rectForRow(path);
-    if (!rect.isEmpty())
-        scrollRectToVisible(rect);
+    if (rect.isEmpty())
+        return;
+    float const height = bounds().height;
+    switch (position) {
+        case ScrollPosition::None:
+            scrollRectToVisible(rect, animated);
+            return;
+        case ScrollPosition::Top:
+            setContentOffset({contentOffset().x, rect.y}, animated);
+            return;
+        case ScrollPosition::Middle:
+            setContentOffset({contentOffset().x, rect.y + rect.height / 2 - height / 2}, animated);
+            return;
+        case ScrollPosition::Bottom:
+            setContentOffset({contentOffset().x, rect.bottom() - height}, animated);
+            return;
+    }
+}
+
+void TableView::deleteRows(std::vector<IndexPath> const& /*paths*/) {
+    Point const offset = contentOffset();
+    reloadData();
+    setContentOffset(offset);
+}
+
+void TableView::setSeparatorStyle(SeparatorStyle style) {
+    m_separatorStyle = style;
+    for (auto& [path, cell] : m_visibleCells) {
+        cell->m_separator = style != SeparatorStyle::None;
+        cell->setNeedsDisplay();
+    }
+}
+
+void TableView::addRowView(std::shared_ptr<View> view) {
+    View* const lowest = subviews().empty() ? nullptr : subviews().front().get();
+    insertSubviewBelow(std::move(view), lowest);
 }
 
 void TableView::selectRow(IndexPath path) {
@@ -130,7 +168,11 @@ void TableView::deselectRow(IndexPath path) {
 }
 
 void TableView::cellTapped(TableViewCell& cell) {
-    IndexPath const path = cell.m_indexPath;
+    std::optional<IndexPath> const chosen =
+        m_delegate ? m_delegate->willSelectRow(*this, cell.m_indexPath) : cell.m_indexPath;
+    if (!chosen)
+        return;
+    IndexPath const path = *chosen;
     selectRow(path);
     if (m_delegate)
         m_delegate->didSelectRow(*this, path);
@@ -142,8 +184,8 @@ void TableView::didScroll() {
 
 void TableView::layoutSubviews() {
     float const top = contentOffset().y;
-    float const bottom = top + frame().height;
-    float const width = frame().width;
+    float const bottom = top + bounds().height;
+    float const width = bounds().width;
     size_t const first = firstItemAt(top);
     size_t end = first;
     while (end < m_items.size() && m_items[end].y < bottom)
@@ -177,7 +219,7 @@ void TableView::layoutSubviews() {
                 header->setBackgroundColor(Color::rgb(230, 233, 238));
                 header->setFontSize(15);
                 header->setText("  " + m_dataSource->titleForHeader(*this, item.section));
-                addSubview(header);
+                addRowView(header);
             }
             header->setFrame(rect);
             headers[item.section] = header;
@@ -194,8 +236,9 @@ void TableView::layoutSubviews() {
             cell->m_table = this;
             cell->m_indexPath = path;
             cell->m_selected = m_selected == path;
+            cell->m_separator = m_separatorStyle != SeparatorStyle::None;
             cell->updateLook();
-            addSubview(cell);
+            addRowView(cell);
         }
         if (cell)
             cell->setFrame(rect);

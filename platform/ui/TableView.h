@@ -2,7 +2,9 @@
 // makes (reusing cells that scrolled away), optional section titles, and row selection told to
 // the delegate. Only the rows on screen exist as views, so a table of any length costs what
 // one screen of rows costs.
-// Limits: no editing, index bar or row animations; one row selected at a time.
+// The screens' own subviews of the table (a pull-to-refresh header) stay over the rows.
+// Limits: no editing controls, index bar or row animations (deleted rows go at once); one row
+// selected at a time.
 #pragma once
 
 #include "platform/ui/ScrollView.h"
@@ -32,8 +34,15 @@ public:
     virtual ~TableViewDelegate() = default;
     // Negative: the table's row height.
     virtual float heightForRow(TableView& /*table*/, IndexPath /*path*/) { return -1; }
+    // The row to select for a tap on this one; nothing refuses the tap.
+    virtual std::optional<IndexPath> willSelectRow(TableView& /*table*/, IndexPath path) {
+        return path;
+    }
     virtual void didSelectRow(TableView& /*table*/, IndexPath /*path*/) {}
 };
+
+enum class ScrollPosition { None, Top, Middle, Bottom };
+enum class SeparatorStyle { None, SingleLine };
 
 class TableView : public ScrollView {
 public:
@@ -63,6 +72,12 @@ public:
     // The cell of a row on screen, else null.
     TableViewCell* cellForRow(IndexPath path) const;
     void scrollToRow(IndexPath path);
+    void scrollToRow(IndexPath path, ScrollPosition position, bool animated);
+    // The rows are gone from the data source already: the table asks again, keeping its
+    // offset as far as the shorter content allows.
+    void deleteRows(std::vector<IndexPath> const& paths);
+    void setSeparatorStyle(SeparatorStyle style);
+    SeparatorStyle separatorStyle() const { return m_separatorStyle; }
 
     std::optional<IndexPath> selectedRow() const { return m_selected; }
     // Selects without telling the delegate, as on the device.
@@ -86,6 +101,8 @@ private:
 
     void cellTapped(TableViewCell& cell);
     void recycle(std::shared_ptr<TableViewCell> cell);
+    // Rows and headers go under the table's own subviews.
+    void addRowView(std::shared_ptr<View> view);
     size_t firstItemAt(float y) const;
 
     TableViewDataSource* m_dataSource = nullptr;
@@ -98,6 +115,7 @@ private:
     std::map<int, std::shared_ptr<Label>> m_visibleHeaders;
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> m_reusable;
     std::optional<IndexPath> m_selected;
+    SeparatorStyle m_separatorStyle = SeparatorStyle::SingleLine;
 };
 
 }  // namespace platform::ui

@@ -60,6 +60,11 @@ void TableViewCell::setSelected(bool selected) {
     updateLook();
 }
 
+void TableViewCell::setHighlighted(bool highlighted) {
+    m_highlighted = highlighted;
+    updateLook();
+}
+
 void TableViewCell::prepareForReuse() {
     m_selected = false;
     m_highlighted = false;
@@ -92,7 +97,8 @@ void TableViewCell::layoutSubviews() {
 
 void TableViewCell::drawContent(cairo_t* cr, Size size) {
     // The separator under the row, and the accessory mark at its right end.
-    fillRect(cr, {0, size.height - 1, size.width, 1}, Color::gray(0.85f));
+    if (m_separator)
+        fillRect(cr, {0, size.height - 1, size.width, 1}, Color::gray(0.85f));
     float const x = size.width - MARGIN - ACCESSORY_WIDTH / 2;
     float const y = size.height / 2;
     if (m_accessory == CellAccessory::None)
@@ -113,20 +119,17 @@ void TableViewCell::drawContent(cairo_t* cr, Size size) {
 }
 
 void TableViewCell::touchesBegan(Touch const& /*touch*/) {
-    m_highlighted = true;
-    updateLook();
+    setHighlighted(true);
 }
 
 void TableViewCell::touchesEnded(Touch const& touch) {
-    m_highlighted = false;
-    updateLook();
+    setHighlighted(false);
     if (m_table && pointInside(convertFromWindow(touch.location)))
         m_table->cellTapped(*this);
 }
 
 void TableViewCell::touchesCancelled(Touch const& /*touch*/) {
-    m_highlighted = false;
-    updateLook();
+    setHighlighted(false);
 }
 
 }  // namespace platform::ui

@@ -40,6 +40,9 @@ public:
     CellAccessory accessory() const { return m_accessory; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
+    bool isHighlighted() const { return m_highlighted; }
+    // The hook a row overrides to show the finger on it (calling this one keeps the look).
+    virtual void setHighlighted(bool highlighted);
 
     // Before the table hands the cell out again: not selected, not highlighted.
     virtual void prepareForReuse();
@@ -55,6 +58,7 @@ protected:
 private:
     friend class TableView;
     void updateLook();
+    bool m_separator = true;
 
     std::string m_reuseIdentifier;
     CellStyle m_style;

@@ -11,13 +11,26 @@ namespace {
 constexpr float PADDING = 6;
 constexpr float MINIMUM_FONT_SIZE = 8;
 constexpr float CLEAR_BUTTON_SIDE = 19;
+constexpr char BULLET[] = "\xE2\x80\xA2";
+
+// UTF-16 units of UTF-8 text: two for each character beyond the Basic Multilingual Plane.
+size_t utf16Length(std::string_view utf8) {
+    size_t units = 0;
+    for (char c : utf8) {
+        auto const byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
 
 }  // namespace
 
 TextField::TextField(Rect frame) : Control(frame) {}
 
 std::string TextField::describe() const {
-    std::string text = "\"" + m_text + "\"";
+    // A secure field's text (a password) stays out of the dump, its length too.
+    std::string text = m_secure ? std::string("secure") : "\"" + m_text + "\"";
     if (!m_placeholder.empty())
         text += " placeholder \"" + m_placeholder + "\"";
     if (isEditing())
@@ -29,7 +42,26 @@ std::string TextField::accessibleText() const {
     std::string const label = View::accessibleText();
     if (!label.empty())
         return label;
-    return m_text.empty() ? m_placeholder : m_text;
+    return m_text.empty() || m_secure ? m_placeholder : m_text;
+}
+
+std::string TextField::shownText() const {
+    if (!m_secure)
+        return m_text;
+    std::string bullets;
+    for (size_t i = utf16Length(m_text); i > 0; --i)
+        bullets += BULLET;
+    return bullets;
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+    m_secure = secure;
+    setNeedsDisplay();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+    m_alignment = alignment;
+    setNeedsDisplay();
 }
 
 void TextField::setText(std::string text) {
@@ -97,7 +129,7 @@ float TextField::shownFontSize() const {
     float size = m_fontSize;
     while (size > MINIMUM_FONT_SIZE) {
         std::shared_ptr<TextFont> const font = fontOfSize(size);
-        if (!font || font->advance(m_text) <= room)
+        if (!font || font->advance(shownText()) <= room)
             break;
         size -= 1;
     }
@@ -113,6 +145,8 @@ void TextField::insertText(std::string_view utf8) {
     }
     if (added.empty())
         return;
+    if (m_delegate && !m_delegate->shouldChangeCharacters(*this, utf16Length(m_text), 0, added))
+        return;
     m_text += added;
     setNeedsDisplay();
     sendActions(ControlEvent::EditingChanged);
@@ -121,7 +155,12 @@ void TextField::insertText(std::string_view utf8) {
 void TextField::deleteBackward() {
     if (m_text.empty())
         return;
-    m_text.resize(withoutLastCharacter(m_text));
+    size_t const kept = withoutLastCharacter(m_text);
+    size_t const keptUnits = utf16Length(std::string_view(m_text).substr(0, kept));
+    if (m_delegate && !m_delegate->shouldChangeCharacters(
+                          *this, keptUnits, utf16Length(m_text) - keptUnits, std::string()))
+        return;
+    m_text.resize(kept);
     setNeedsDisplay();
     sendActions(ControlEvent::EditingChanged);
 }
@@ -146,8 +185,19 @@ void TextField::touchesBegan(Touch const& touch) {
     becomeFirstResponder();
 }
 
+void TextField::didBecomeFirstResponder() {
+    std::shared_ptr<View> const keep = weak_from_this().lock();
+    sendActions(ControlEvent::EditingDidBegin);
+    if (m_delegate)
+        m_delegate->textFieldDidBeginEditing(*this);
+}
+
 void TextField::didResignFirstResponder() {
     setNeedsDisplay();
+    std::shared_ptr<View> const keep = weak_from_this().lock();
+    sendActions(ControlEvent::EditingDidEnd);
+    if (m_delegate)
+        m_delegate->textFieldDidEndEditing(*this);
 }
 
 void TextField::drawContent(cairo_t* cr, Size size) {
@@ -168,15 +218,20 @@ void TextField::drawContent(cairo_t* cr, Size size) {
                         size.height};
     bool const placeholder = m_text.empty();
     std::shared_ptr<TextFont> const font = fontOfSize(placeholder ? m_fontSize : shownFontSize());
+    std::string const text = shownText();
     if (font && (!placeholder || !m_placeholder.empty())) {
-        std::string const& shown = placeholder ? m_placeholder : m_text;
+        std::string const& shown = placeholder ? m_placeholder : text;
         drawLines(cr, *font, {fitLine(*font, shown, textArea.width)}, textArea,
-                  placeholder ? Color::gray(0.7f) : m_textColor, TextAlignment::Left);
+                  placeholder ? Color::gray(0.7f) : m_textColor, m_alignment);
     }
     if (isEditing() && font) {
-        float const caretX =
-            textArea.x +
-            (placeholder ? 0 : std::min(static_cast<float>(font->advance(m_text)), textArea.width));
+        float const width =
+            placeholder ? 0 : std::min(static_cast<float>(font->advance(text)), textArea.width);
+        float const slack = textArea.width - width;
+        float const caretX = textArea.x + width +
+                             (m_alignment == TextAlignment::Center  ? slack / 2
+                              : m_alignment == TextAlignment::Right ? slack
+                                                                    : 0);
         float const height = lineHeight(*font);
         fillRect(cr, {caretX, (size.height - height) / 2, 2, height}, Color::rgb(66, 107, 242));
     }

@@ -2,10 +2,14 @@
 // border, a clear button and a Return key that ends the editing. While it is the window's
 // first responder it takes the text typed (SDL text input in a window, the driver or a script
 // headless) and Return.
-// Limits: the caret stays at the end; no selection, no secure entry, no keyboard layouts.
+// A secure field draws bullets, and its text never reaches the tree dump, the driver's finding
+// by text or a log. The delegate is asked before every change with the range it replaces in
+// UTF-16 units, as the device counts.
+// Limits: the caret stays at the end; no selection, no keyboard layouts.
 #pragma once
 
 #include "platform/ui/Control.h"
+#include "platform/ui/Drawing.h"
 
 #include <string>
 
@@ -24,6 +28,14 @@ public:
     virtual ~TextFieldDelegate() = default;
     // Asked when Return is pressed; false keeps the field editing.
     virtual bool textFieldShouldReturn(TextField& /*field*/) { return true; }
+    virtual void textFieldDidBeginEditing(TextField& /*field*/) {}
+    virtual void textFieldDidEndEditing(TextField& /*field*/) {}
+    // Asked before the typed or pasted text (UTF-8) replaces the range of the field's text
+    // (location and length in UTF-16 units); false leaves the text as it is.
+    virtual bool shouldChangeCharacters(TextField& /*field*/, size_t /*location*/,
+                                        size_t /*length*/, std::string const& /*replacement*/) {
+        return true;
+    }
 };
 
 class TextField : public Control {
@@ -41,6 +53,9 @@ public:
     void setTextColor(Color color);
     void setFontSize(float size);
     float fontSize() const { return m_fontSize; }
+    bool isSecureTextEntry() const { return m_secure; }
+    void setSecureTextEntry(bool secure);
+    void setTextAlignment(TextAlignment alignment);
     // Shrinks the font (down to the minimum) while the text is wider than the field.
     void setAdjustsFontSizeToFitWidth(bool adjusts);
     void setBorderStyle(BorderStyle style);
@@ -69,10 +84,13 @@ public:
 
 protected:
     void drawContent(cairo_t* cr, Size size) override;
+    void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
 
 private:
     Rect clearButtonRect() const;
+    // The text as drawn: bullets for a secure field.
+    std::string shownText() const;
 
     std::string m_text;
     std::string m_placeholder;
@@ -84,6 +102,8 @@ private:
     int m_keyboardType = 0;
     int m_returnKeyType = RETURN_KEY_DEFAULT;
     bool m_returnNeedsText = false;
+    bool m_secure = false;
+    TextAlignment m_alignment = TextAlignment::Left;
     TextFieldDelegate* m_delegate = nullptr;
 };
 

@@ -1,5 +1,9 @@
 #include "platform/ui/UiDriver.h"
 
+#include "platform/gl/PngWriter.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -54,7 +58,10 @@ void dumpView(View const& view, int depth, std::string& out) {
 
 void UiDriver::settle() {
     m_window.loop().runPending();
-    m_window.displayIfNeeded();
+    // Every window shown on the screen: the driver plays the whole screen.
+    std::vector<Window*> const windows = Window::stack();
+    for (Window* window : windows)
+        window->displayIfNeeded();
 }
 
 View* UiDriver::find(std::string_view text) const {
@@ -94,20 +101,21 @@ bool UiDriver::tap(std::string_view text) {
 }
 
 bool UiDriver::tap(Point point) {
-    bool const taken = m_window.touchBegan(FINGER, point);
-    m_window.touchEnded(FINGER, point);
+    bool const taken = Window::screenTouch(TouchPhase::Began, FINGER, point);
+    Window::screenTouch(TouchPhase::Ended, FINGER, point);
     settle();
     return taken;
 }
 
 bool UiDriver::drag(Point from, Point to, int steps) {
-    bool const taken = m_window.touchBegan(FINGER, from);
+    bool const taken = Window::screenTouch(TouchPhase::Began, FINGER, from);
     steps = steps < 1 ? 1 : steps;
     for (int i = 1; i <= steps; ++i) {
         float const t = static_cast<float>(i) / static_cast<float>(steps);
-        m_window.touchMoved(FINGER, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        Window::screenTouch(TouchPhase::Moved, FINGER,
+                            {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     }
-    m_window.touchEnded(FINGER, to);
+    Window::screenTouch(TouchPhase::Ended, FINGER, to);
     settle();
     return taken;
 }
@@ -117,20 +125,39 @@ bool UiDriver::scroll(ScrollView& view, float dy) {
     return drag(centre, {centre.x, centre.y - dy});
 }
 
+Window& UiDriver::typingWindow() const {
+    Window* const key = Window::key();
+    return key ? *key : m_window;
+}
+
 bool UiDriver::type(std::string_view utf8) {
-    bool const typed = m_window.typeText(utf8);
+    bool const typed = typingWindow().typeText(utf8);
+    settle();
+    return typed;
+}
+
+bool UiDriver::typeKeys(std::string_view utf8) {
+    bool typed = !utf8.empty();
+    size_t at = 0;
+    while (at < utf8.size()) {
+        size_t next = at + 1;
+        while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80)
+            ++next;
+        typed = typingWindow().typeText(utf8.substr(at, next - at)) && typed;
+        at = next;
+    }
     settle();
     return typed;
 }
 
 bool UiDriver::deleteBackward() {
-    bool const deleted = m_window.pressBackspace();
+    bool const deleted = typingWindow().pressBackspace();
     settle();
     return deleted;
 }
 
 bool UiDriver::pressReturn() {
-    bool const pressed = m_window.pressReturn();
+    bool const pressed = typingWindow().pressReturn();
     settle();
     return pressed;
 }
@@ -139,6 +166,58 @@ std::string UiDriver::dump() const {
     std::string out;
     dumpView(m_window, 0, out);
     return out;
+}
+
+std::vector<uint8_t> UiDriver::overlayRgba() const {
+    std::vector<uint8_t> pixels;
+    m_window.overlay()->drain(false, [&](uint8_t const* rgba, auto const&, PixelRect) {
+        pixels.assign(rgba, rgba + size_t{OverlayBuffer::WIDTH} * OverlayBuffer::HEIGHT * 4);
+    });
+    return pixels;
+}
+
+bool UiDriver::writePng(std::string const& path) const {
+    std::vector<uint8_t> const pixels = overlayRgba();
+    return !pixels.empty() &&
+           platform::writePng(path, OverlayBuffer::WIDTH, OverlayBuffer::HEIGHT, pixels);
+}
+
+std::vector<std::string> UiDriver::contentProblems() const {
+    std::vector<std::string> problems;
+    std::vector<Window*> const windows = Window::stack();
+    for (Window* window : windows) {
+        bool stop = false;
+        topDown(
+            *window,
+            [&](View& view) {
+                if (!shown(view))
+                    return false;
+                if (auto* label = dynamic_cast<Label*>(&view); label && label->text().empty())
+                    problems.push_back(std::string("a shown ") + view.kind() + " without text");
+                if (auto* image = dynamic_cast<ImageView*>(&view);
+                    image && (!image->image() || image->image()->empty()))
+                    problems.push_back("a shown picture that did not load");
+                return false;
+            },
+            stop);
+    }
+    // Something shown must differ from its surroundings somewhere.
+    PixelRect const box = m_window.overlay()->shownBounds();
+    std::vector<uint8_t> const pixels = overlayRgba();
+    bool varied = false;
+    if (!box.isEmpty() && !pixels.empty()) {
+        auto const at = [&](int x, int y) {
+            return pixels.data() + (static_cast<size_t>(y) * OverlayBuffer::WIDTH + x) * 4;
+        };
+        uint8_t const* const first = at(box.x, box.y);
+        for (int y = box.y; y < box.y + box.height && !varied; ++y) {
+            for (int x = box.x; x < box.x + box.width && !varied; ++x)
+                varied = std::memcmp(at(x, y), first, 4) != 0;
+        }
+    }
+    if (!varied)
+        problems.push_back("the screen shows one flat colour");
+    return problems;
 }
 
 }  // namespace platform::ui

@@ -58,7 +58,35 @@ void View::setCenter(Point center) {
               m_frame.height});
 }
 
+void View::setBoundsSize(Size size) {
+    Point const middle = center();
+    Size const box = m_transform.swapsAxes() ? Size{size.height, size.width} : size;
+    setFrame({middle.x - box.width / 2, middle.y - box.height / 2, box.width, box.height});
+}
+
+void View::setTransform(Transform transform) {
+    if (transform == m_transform)
+        return;
+    Size const size = boundsSize();
+    invalidateShown();
+    m_transform = transform;
+    // The centre and the bounds stay; the box the view covers turns with it.
+    Point const middle = center();
+    Size const box = transform.swapsAxes() ? Size{size.height, size.width} : size;
+    Rect const frame{middle.x - box.width / 2, middle.y - box.height / 2, box.width, box.height};
+    m_frame = frame;
+    m_shownFrame = frame;
+    if (m_animation) {
+        m_animation->fromFrame = frame;
+        m_animation->toFrame = frame;
+    }
+    changed(true);
+}
+
 void View::setBoundsOrigin(Point origin) {
+    // A new origin wins over a running animation of it (a finger grabbing a scrolling list).
+    if (m_animation)
+        m_animation->toOrigin.reset();
     if (origin == m_boundsOrigin)
         return;
     m_boundsOrigin = origin;
@@ -130,6 +158,28 @@ void View::removeFromSuperview() {
     setWindow(nullptr);
 }
 
+void View::insertSubviewAt(std::shared_ptr<View> view, View* sibling, bool above) {
+    if (!view || view.get() == this || view.get() == sibling)
+        return;
+    view->removeFromSuperview();
+    auto at = std::find_if(m_subviews.begin(), m_subviews.end(),
+                           [sibling](auto const& held) { return held.get() == sibling; });
+    if (at != m_subviews.end() && above)
+        ++at;
+    view->m_superview = this;
+    m_subviews.insert(at, view);
+    view->setWindow(m_window);
+    view->changed(false);
+}
+
+void View::insertSubviewBelow(std::shared_ptr<View> view, View* sibling) {
+    insertSubviewAt(std::move(view), sibling, false);
+}
+
+void View::insertSubviewAbove(std::shared_ptr<View> view, View* sibling) {
+    insertSubviewAt(std::move(view), sibling, true);
+}
+
 void View::bringSubviewToFront(View* view) {
     auto found = std::find_if(m_subviews.begin(), m_subviews.end(),
                               [view](auto const& held) { return held.get() == view; });
@@ -167,26 +217,50 @@ void View::setWindow(Window* window) {
     didMoveToWindow();
 }
 
+Point View::toSuperview(Point point) const {
+    Size const size = unturned(m_shownFrame);
+    Point const turned = m_transform.apply({point.x - size.width / 2, point.y - size.height / 2});
+    Point const middle = m_shownFrame.center();
+    Point const origin = m_superview ? m_superview->m_boundsOrigin : Point{};
+    return {middle.x + turned.x - origin.x, middle.y + turned.y - origin.y};
+}
+
+Point View::fromSuperview(Point point) const {
+    Point const origin = m_superview ? m_superview->m_boundsOrigin : Point{};
+    Point const middle = m_shownFrame.center();
+    Point const local =
+        m_transform.applyInverse({point.x + origin.x - middle.x, point.y + origin.y - middle.y});
+    Size const size = unturned(m_shownFrame);
+    return {local.x + size.width / 2, local.y + size.height / 2};
+}
+
 Point View::convertToWindow(Point point) const {
-    for (View const* view = this; view; view = view->m_superview) {
-        point.x += view->m_shownFrame.x;
-        point.y += view->m_shownFrame.y;
-        if (view->m_superview) {
-            point.x -= view->m_superview->m_boundsOrigin.x;
-            point.y -= view->m_superview->m_boundsOrigin.y;
-        }
-    }
+    for (View const* view = this; view; view = view->m_superview)
+        point = view->toSuperview(point);
     return point;
 }
 
 Point View::convertFromWindow(Point point) const {
-    Point const origin = convertToWindow({0, 0});
-    return {point.x - origin.x, point.y - origin.y};
+    std::vector<View const*> chain;
+    for (View const* view = this; view; view = view->m_superview)
+        chain.push_back(view);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        point = (*it)->fromSuperview(point);
+    return point;
+}
+
+Point View::convertTo(Point point, View const& other) const {
+    return other.convertFromWindow(convertToWindow(point));
 }
 
 Rect View::windowFrame() const {
-    Point const origin = convertToWindow({0, 0});
-    return {origin.x, origin.y, m_shownFrame.width, m_shownFrame.height};
+    Size const size = unturned(m_shownFrame);
+    Point const a = convertToWindow({0, 0});
+    Point const b = convertToWindow({size.width, size.height});
+    Point const c = convertToWindow({size.width, 0});
+    float const left = std::min({a.x, b.x, c.x});
+    float const top = std::min({a.y, b.y, c.y});
+    return {left, top, std::max({a.x, b.x, c.x}) - left, std::max({a.y, b.y, c.y}) - top};
 }
 
 void View::setNeedsDisplay() {
@@ -215,8 +289,8 @@ void View::invalidateShown() {
 }
 
 bool View::pointInside(Point local) const {
-    return local.x >= 0 && local.y >= 0 && local.x < m_shownFrame.width &&
-           local.y < m_shownFrame.height;
+    Size const size = unturned(m_shownFrame);
+    return local.x >= 0 && local.y >= 0 && local.x < size.width && local.y < size.height;
 }
 
 View* View::hitTest(Point local) {
@@ -224,9 +298,7 @@ View* View::hitTest(Point local) {
         return nullptr;
     for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {
         View* const view = it->get();
-        Point const inner{local.x + m_boundsOrigin.x - view->m_shownFrame.x,
-                          local.y + m_boundsOrigin.y - view->m_shownFrame.y};
-        if (View* hit = view->hitTest(inner))
+        if (View* hit = view->hitTest(view->fromSuperview(local)))
             return hit;
     }
     return this;
@@ -270,25 +342,52 @@ bool View::isFirstResponder() const {
     return m_window && m_window->firstResponder() == this;
 }
 
+bool View::endEditing(bool /*force*/) {
+    if (!m_window)
+        return true;
+    for (View* v = m_window->firstResponder(); v; v = v->m_superview) {
+        if (v == this) {
+            m_window->firstResponder()->resignFirstResponder();
+            break;
+        }
+    }
+    return true;
+}
+
 void View::animate(AnimationTarget target, double seconds, std::function<void()> completion) {
     Rect const toFrame = target.frame.value_or(m_frame);
     float const toAlpha = std::clamp(target.alpha.value_or(m_alpha), 0.0f, 1.0f);
     if (!m_window || !(seconds > 0)) {
         setFrame(toFrame);
         setAlpha(toAlpha);
+        if (target.boundsOrigin) {
+            setBoundsOrigin(*target.boundsOrigin);
+            boundsOriginAnimated();
+        }
         if (completion)
             completion();
         return;
     }
     // A newer animation replaces the running one, which counts as ended.
     std::function<void()> replaced;
-    if (m_animation)
+    if (m_animation) {
         replaced = std::move(m_animation->completion);
+        // The replaced animation's scrolling ends where it was going.
+        if (m_animation->toOrigin && !target.boundsOrigin) {
+            m_boundsOrigin = *m_animation->toOrigin;
+            setNeedsLayout();
+            boundsOriginAnimated();
+        }
+    }
     Animation animation;
     animation.fromFrame = m_shownFrame;
     animation.toFrame = toFrame;
     animation.fromAlpha = m_shownAlpha;
     animation.toAlpha = toAlpha;
+    if (target.boundsOrigin) {
+        animation.fromOrigin = m_boundsOrigin;
+        animation.toOrigin = target.boundsOrigin;
+    }
     animation.startSeconds = m_window->now();
     animation.seconds = seconds;
     animation.completion = std::move(completion);
@@ -305,6 +404,8 @@ void View::animate(AnimationTarget target, double seconds, std::function<void()>
 void View::stopAnimationQuietly() {
     if (!m_animation)
         return;
+    if (m_animation->toOrigin)
+        m_boundsOrigin = *m_animation->toOrigin;
     m_animation.reset();
     m_shownFrame = m_frame;
     m_shownAlpha = m_alpha;
@@ -326,6 +427,19 @@ bool View::stepAnimation(double nowSeconds) {
     m_shownFrame = frame;
     m_shownAlpha = linear >= 1 ? a.toAlpha : a.fromAlpha + (a.toAlpha - a.fromAlpha) * t;
     changed(resized);
+    if (a.toOrigin && a.fromOrigin) {
+        Point const to = *a.toOrigin;
+        Point const from = *a.fromOrigin;
+        Point const origin = linear >= 1 ? to
+                                         : Point{from.x + (to.x - from.x) * t,
+                                                 from.y + (to.y - from.y) * t};
+        if (origin != m_boundsOrigin) {
+            m_boundsOrigin = origin;
+            setNeedsLayout();
+            changed(true);
+            boundsOriginAnimated();
+        }
+    }
     return linear >= 1;
 }
 
@@ -379,14 +493,21 @@ void View::draw(cairo_t* cr, Rect clip, int& drawn) {
 }
 
 void View::drawUncached(cairo_t* cr, Rect clip, int& drawn) {
-    Rect const shown = windowFrame();
     cairo_save(cr);
     cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
     cairo_clip(cr);
-    fillRect(cr, shown, m_backgroundColor, m_cornerRadius);
     cairo_save(cr);
-    cairo_translate(cr, shown.x, shown.y);
-    drawContent(cr, {shown.width, shown.height});
+    // The view's own coordinates in window points: its turn included.
+    Point const origin = convertToWindow({0, 0});
+    Point const xAxis = convertToWindow({1, 0});
+    Point const yAxis = convertToWindow({0, 1});
+    cairo_matrix_t placement;
+    cairo_matrix_init(&placement, xAxis.x - origin.x, xAxis.y - origin.y, yAxis.x - origin.x,
+                      yAxis.y - origin.y, origin.x, origin.y);
+    cairo_transform(cr, &placement);
+    Size const size = unturned(m_shownFrame);
+    fillRect(cr, {0, 0, size.width, size.height}, m_backgroundColor, m_cornerRadius);
+    drawContent(cr, size);
     cairo_restore(cr);
     ++drawn;
     // Drawing may add or remove nothing, but a subview's draw must not be cut short by a

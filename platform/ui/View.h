@@ -2,8 +2,10 @@
 // subviews drawn inside its bounds, touch handling and timed animations of frame and alpha.
 // Every kind of the kit (labels, buttons, fields, tables ...) derives from it; the window at
 // the root draws the tree with cairo into the overlay shown over the game.
-// Limits: subviews are always clipped to their superview; no transforms (every frame is in
-// landscape points already); one animation per view at a time. Main thread only.
+// A view may be turned by quarter turns and mirrored about its centre: its frame is then the
+// upright box it covers in its superview, its bounds the unturned size.
+// Limits: subviews are always clipped to their superview's box; transforms are not animated;
+// one animation per view at a time. Main thread only.
 #pragma once
 
 #include "platform/ui/Geometry.h"
@@ -35,6 +37,8 @@ struct Touch {
 struct AnimationTarget {
     std::optional<Rect> frame;
     std::optional<float> alpha;
+    // What a scroll view's animated offset moves.
+    std::optional<Point> boundsOrigin = std::nullopt;
 };
 
 class View : public std::enable_shared_from_this<View> {
@@ -58,11 +62,19 @@ public:
     // The view's own coordinates: (0, 0) at its top-left, shifted for its subviews by the
     // bounds origin (what a scroll view scrolls).
     Rect bounds() const {
-        return {m_boundsOrigin.x, m_boundsOrigin.y, m_frame.width, m_frame.height};
+        Size const size = boundsSize();
+        return {m_boundsOrigin.x, m_boundsOrigin.y, size.width, size.height};
     }
+    Size boundsSize() const { return unturned(m_frame); }
+    // A new size of the view's own coordinates about the same centre.
+    void setBoundsSize(Size size);
     Point boundsOrigin() const { return m_boundsOrigin; }
     void setBoundsOrigin(Point origin);
+    Point center() const { return m_frame.center(); }
     void setCenter(Point center);
+    // Turns and mirrors the view about its centre, which stays; the bounds keep their size.
+    Transform transform() const { return m_transform; }
+    void setTransform(Transform transform);
 
     Color backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(Color color);
@@ -86,13 +98,18 @@ public:
     void addSubview(std::shared_ptr<View> view);
     void removeFromSuperview();
     void bringSubviewToFront(View* view);
+    // Adds the view just below or above a sibling; at the top when the sibling is not one.
+    void insertSubviewBelow(std::shared_ptr<View> view, View* sibling);
+    void insertSubviewAbove(std::shared_ptr<View> view, View* sibling);
     // The first view of the subtree (this one included) with the tag, or null.
     View* viewWithTag(int tag);
 
     // Between window points and this view's coordinates, as the view is shown now.
     Point convertFromWindow(Point point) const;
     Point convertToWindow(Point point) const;
-    // Where the view is shown in window points (its presentation, mid-animation too).
+    // Between this view's coordinates and another's in the same window.
+    Point convertTo(Point point, View const& other) const;
+    // The upright box the view covers in window points (its presentation, mid-animation too).
     Rect windowFrame() const;
 
     // Repaints the view (and, when it keeps a picture, that picture) at the next display.
@@ -119,6 +136,9 @@ public:
     bool becomeFirstResponder();
     bool resignFirstResponder();
     bool isFirstResponder() const;
+    // Ends the editing of the first responder inside this view (itself included); true when
+    // none is left editing there. force is kept for callers: no responder here refuses.
+    bool endEditing(bool force);
     virtual void insertText(std::string_view /*utf8*/) {}
     virtual void deleteBackward() {}
     virtual void returnKey() {}
@@ -139,7 +159,10 @@ protected:
     virtual void drawContent(cairo_t* /*cr*/, Size /*size*/) {}
     // After the view moved into or out of a window.
     virtual void didMoveToWindow() {}
-    // A responder that resigned; text fields end their editing here.
+    // After an animation moved the bounds origin a step.
+    virtual void boundsOriginAnimated() {}
+    // A responder that took or resigned the typing; text fields begin and end editing here.
+    virtual void didBecomeFirstResponder() {}
     virtual void didResignFirstResponder() {}
 
 private:
@@ -150,12 +173,21 @@ private:
         Rect toFrame;
         float fromAlpha = 1;
         float toAlpha = 1;
+        std::optional<Point> fromOrigin;
+        std::optional<Point> toOrigin;
         double startSeconds = 0;
         double seconds = 0;
         std::function<void()> completion;
     };
 
     void setWindow(Window* window);
+    void insertSubviewAt(std::shared_ptr<View> view, View* sibling, bool above);
+    Size unturned(Rect box) const {
+        return m_transform.swapsAxes() ? Size{box.height, box.width} : Size{box.width, box.height};
+    }
+    // From this view's coordinates to its superview's (before the superview's bounds origin).
+    Point toSuperview(Point point) const;
+    Point fromSuperview(Point point) const;
     // Marks the caches of the view (when its own content changed) and of its ancestors
     // stale, and the window area the view covers for repainting.
     void changed(bool ownContent);
@@ -168,6 +200,7 @@ private:
     Rect m_frame;
     Rect m_shownFrame;
     Point m_boundsOrigin;
+    Transform m_transform;
     Color m_backgroundColor = Color::clear();
     float m_cornerRadius = 0;
     float m_alpha = 1;

@@ -1,6 +1,8 @@
 #include "platform/ui/Window.h"
 
+#include "platform/app/NotificationCenter.h"
 #include "platform/gl/Screen.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
@@ -12,6 +14,27 @@ namespace platform::ui {
 namespace {
 
 std::atomic<Window*> s_keyWindow{nullptr};
+// Main thread only, as the windows are.
+std::vector<Window*> s_windows;
+std::weak_ptr<OverlayBuffer> s_sharedOverlay;
+// Screen areas to compose again without redrawing views (a window left or moved in the order).
+std::vector<Rect> s_recompose;
+// The window that took each finger of the screen.
+std::map<int64_t, Window*> s_touchOwners;
+cairo_surface_t* s_composed = nullptr;
+
+std::shared_ptr<OverlayBuffer> sharedOverlay() {
+    std::shared_ptr<OverlayBuffer> overlay = s_sharedOverlay.lock();
+    if (!overlay) {
+        overlay = std::make_shared<OverlayBuffer>();
+        s_sharedOverlay = overlay;
+    }
+    return overlay;
+}
+
+Window* topWindow() {
+    return s_windows.empty() ? nullptr : s_windows.back();
+}
 
 // The 60 Hz of the device's display link.
 constexpr auto ANIMATION_TICK = std::chrono::microseconds(16667);
@@ -52,12 +75,16 @@ std::vector<Rect> mergeRects(std::vector<Rect> rects) {
     return rects;
 }
 
-// The box around what the window's views show on screen, in whole pixels.
-PixelRect shownBounds(View const& window) {
+// The box around what the windows' views show on screen, in whole pixels.
+PixelRect shownBounds() {
     Rect box;
-    for (auto const& sub : window.subviews()) {
-        if (!sub->isHidden() && sub->presentationAlpha() > 0)
-            box = box.united(sub->windowFrame());
+    for (Window const* window : s_windows) {
+        if (window->isHidden() && s_windows.size() > 1)
+            continue;
+        for (auto const& sub : window->subviews()) {
+            if (!sub->isHidden() && sub->presentationAlpha() > 0)
+                box = box.united(sub->windowFrame());
+        }
     }
     Rect const pixels = box.integral().intersection({0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
     if (pixels.isEmpty())
@@ -71,9 +98,10 @@ PixelRect shownBounds(View const& window) {
 Window::Window(RunLoop& loop)
     : View(Rect{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}),
       m_loop(loop),
-      m_overlay(std::make_shared<OverlayBuffer>()),
+      m_overlay(sharedOverlay()),
       m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SCREEN_WIDTH, SCREEN_HEIGHT)) {
     View::setWindow(this);
+    s_windows.push_back(this);
 }
 
 namespace {
@@ -99,6 +127,39 @@ Window::~Window() {
     for (auto const& view : subviews())
         view->setWindow(nullptr);
     cairo_surface_destroy(m_surface);
+    s_windows.erase(std::remove(s_windows.begin(), s_windows.end(), this), s_windows.end());
+    for (auto it = s_touchOwners.begin(); it != s_touchOwners.end();)
+        it = it->second == this ? s_touchOwners.erase(it) : std::next(it);
+    // What this window showed is composed again from the others.
+    if (Window* const top = topWindow()) {
+        s_recompose.push_back({0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
+        top->scheduleDisplay();
+    } else {
+        s_recompose.clear();
+        if (s_composed) {
+            cairo_surface_destroy(s_composed);
+            s_composed = nullptr;
+        }
+    }
+}
+
+std::vector<Window*> const& Window::stack() {
+    return s_windows;
+}
+
+void Window::orderFront() {
+    if (topWindow() == this)
+        return;
+    s_windows.erase(std::remove(s_windows.begin(), s_windows.end(), this), s_windows.end());
+    s_windows.push_back(this);
+    s_recompose.push_back({0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
+    scheduleDisplay();
+}
+
+void Window::makeKeyAndVisible() {
+    setHidden(false);
+    orderFront();
+    makeKey();
 }
 
 Window* Window::key() {
@@ -183,6 +244,8 @@ void Window::stepAnimations(std::vector<std::function<void()>>& completions) {
         }
         view->m_shownFrame = view->m_frame;
         view->m_shownAlpha = view->m_alpha;
+        if (view->m_animation->toOrigin)
+            view->m_boundsOrigin = *view->m_animation->toOrigin;
         if (view->m_animation->completion)
             completions.push_back(std::move(view->m_animation->completion));
         view->m_animation.reset();
@@ -191,6 +254,43 @@ void Window::stepAnimations(std::vector<std::function<void()>>& completions) {
     if (m_animating.empty() && m_animationTimer) {
         m_loop.cancel(m_animationTimer);
         m_animationTimer = 0;
+    }
+}
+
+void Window::commitRects(std::vector<Rect> const& rects) {
+    cairo_surface_t* source = m_surface;
+    if (s_windows.size() > 1) {
+        if (!s_composed)
+            s_composed =
+                cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SCREEN_WIDTH, SCREEN_HEIGHT);
+        cairo_t* const cr = cairo_create(s_composed);
+        for (Rect const& rect : rects) {
+            cairo_save(cr);
+            cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+            cairo_clip(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            for (Window const* window : s_windows) {
+                if (window->isHidden())
+                    continue;
+                cairo_surface_flush(window->m_surface);
+                cairo_set_source_surface(cr, window->m_surface, 0, 0);
+                cairo_paint(cr);
+            }
+            cairo_restore(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(s_composed);
+        source = s_composed;
+    }
+    auto const* pixels = reinterpret_cast<uint32_t const*>(cairo_image_surface_get_data(source));
+    int const stride = cairo_image_surface_get_stride(source);
+    for (Rect const& rect : rects) {
+        PixelRect const area{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                             static_cast<int>(rect.width), static_cast<int>(rect.height)};
+        m_overlay->commit(pixels, stride, area);
+        m_stats.pixelsCommitted += area.area();
     }
 }
 
@@ -222,17 +322,14 @@ void Window::displayIfNeeded() {
         }
         cairo_destroy(cr);
         cairo_surface_flush(m_surface);
-        auto const* pixels =
-            reinterpret_cast<uint32_t const*>(cairo_image_surface_get_data(m_surface));
-        int const stride = cairo_image_surface_get_stride(m_surface);
-        for (Rect const& rect : rects) {
-            PixelRect const area{static_cast<int>(rect.x), static_cast<int>(rect.y),
-                                 static_cast<int>(rect.width), static_cast<int>(rect.height)};
-            m_overlay->commit(pixels, stride, area);
-            m_stats.pixelsCommitted += area.area();
-        }
+        commitRects(rects);
     }
-    m_overlay->setShownBounds(shownBounds(*this));
+    if (!s_recompose.empty()) {
+        std::vector<Rect> const areas = mergeRects(std::move(s_recompose));
+        s_recompose.clear();
+        commitRects(areas);
+    }
+    m_overlay->setShownBounds(shownBounds());
     for (auto& completion : completions)
         completion();
 }
@@ -329,22 +426,45 @@ bool Window::touchCancelled(int64_t finger, Point point) {
 }
 
 bool Window::routeTouch(TouchPhase phase, platform::Touch const& touch) {
+    return routeScreenTouch(phase, touch);
+}
+
+bool Window::routeScreenTouch(TouchPhase phase, platform::Touch const& touch) {
     // The GL view is the screen turned a quarter turn: back to landscape points.
     Point point;
     platform::viewToLandscape(touch.x, touch.y, point.x, point.y);
     // A host that cannot tell fingers apart has one.
-    int64_t const finger = touch.finger.value_or(0);
-    switch (phase) {
-        case TouchPhase::Began:
-            return touchBegan(finger, point, touch.tapCount);
-        case TouchPhase::Moved:
-            return touchMoved(finger, point);
-        case TouchPhase::Ended:
-            return touchEnded(finger, point);
-        case TouchPhase::Cancelled:
-            return touchCancelled(finger, point);
+    return screenTouch(phase, touch.finger.value_or(0), point, touch.tapCount);
+}
+
+bool Window::screenTouch(TouchPhase phase, int64_t finger, Point point, int tapCount) {
+    if (phase == TouchPhase::Began) {
+        s_touchOwners.erase(finger);
+        std::vector<Window*> const windows = s_windows;
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            if ((*it)->isHidden())
+                continue;
+            if ((*it)->touchBegan(finger, point, tapCount)) {
+                s_touchOwners[finger] = *it;
+                return true;
+            }
+        }
+        return false;
     }
-    return false;
+    auto found = s_touchOwners.find(finger);
+    if (found == s_touchOwners.end())
+        return false;
+    Window* const owner = found->second;
+    switch (phase) {
+        case TouchPhase::Moved:
+            return owner->touchMoved(finger, point);
+        case TouchPhase::Ended:
+            s_touchOwners.erase(found);
+            return owner->touchEnded(finger, point);
+        default:
+            s_touchOwners.erase(found);
+            return owner->touchCancelled(finger, point);
+    }
 }
 
 View* Window::touchedView(int64_t finger) const {
@@ -361,10 +481,20 @@ void Window::setFirstResponder(View* view) {
         previous->didResignFirstResponder();
         previous->setNeedsDisplay();
     }
-    if (view)
+    if (view) {
         view->setNeedsDisplay();
+        view->didBecomeFirstResponder();
+    }
     if (m_textInputSwitch && (previous == nullptr) != (view == nullptr))
         m_textInputSwitch(view != nullptr);
+    // The keyboard shows for every field that starts editing, and hides when none edits.
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    if (view) {
+        center.post(KEYBOARD_WILL_SHOW, keyboardUserInfo());
+    } else if (previous) {
+        center.post(KEYBOARD_WILL_HIDE, keyboardUserInfo());
+        center.post(KEYBOARD_DID_HIDE, keyboardUserInfo());
+    }
 }
 
 void Window::viewLeft(View* view) {

@@ -1,9 +1,12 @@
 // Stands in for the device's window and its screen: the root of the view tree over the game.
 // On the main run loop it lays out and redraws the parts of the tree that changed, with
 // cairo, into a landscape picture, and hands those parts to the overlay buffer that the frame
-// thread uploads and shows over the game's frame. It routes touches to the top-most view
-// under the finger (touches on no view go to the game) and typed text to the first responder.
-// Limits: one key window per process; the screen scale is only what SoftGate-like screens ask.
+// thread uploads and shows over the game's frame. Several windows may be shown at once (the
+// game's, the social UI, the catalogue, the store): they share one overlay and are composed
+// in their order, the last ordered front on top. Touches go to the top-most view of the
+// top-most window under the finger (touches on no view go to the game), typed text to the
+// first responder of the key window.
+// Limits: one key window at a time; the screen scale is only what SoftGate-like screens ask.
 #pragma once
 
 #include "platform/app/RunLoop.h"
@@ -40,6 +43,11 @@ public:
     static Window* key();
     void makeKey();
     bool isKey() const { return key() == this; }
+    // Shows the window on top of the others and makes it the key one.
+    void makeKeyAndVisible();
+    void orderFront();
+    // The live windows, bottom first.
+    static std::vector<Window*> const& stack();
 
     RunLoop& loop() const { return m_loop; }
     // Seconds on the loop's clock.
@@ -64,6 +72,10 @@ public:
     bool touchCancelled(int64_t finger, Point point);
     // A touch of the GL view (portrait view points); false when it goes to the game.
     bool routeTouch(TouchPhase phase, platform::Touch const& touch);
+    // A touch of the screen in landscape points for the top-most window with a view under it;
+    // the finger's later phases go to the window that took it. False when none takes it.
+    static bool screenTouch(TouchPhase phase, int64_t finger, Point point, int tapCount = 1);
+    static bool routeScreenTouch(TouchPhase phase, platform::Touch const& touch);
     View* touchedView(int64_t finger) const;
 
     View* firstResponder() const { return m_firstResponder; }
@@ -95,6 +107,9 @@ private:
     void viewLeft(View* view);
     ScrollView* scrollAncestor(View* view) const;
     void deliver(TouchState& state, Touch const& touch, int phase);
+    // Hands the rectangles to the overlay: this window's own picture, or the windows' pictures
+    // composed in order when there are several.
+    void commitRects(std::vector<Rect> const& rects);
 
     RunLoop& m_loop;
     int m_screenScale = 1;

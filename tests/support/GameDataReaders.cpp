@@ -33,6 +33,7 @@
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreStore.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "platform/ui/WebView.h"
 #include "sdk/core/ZipUtility.h"
 #include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
@@ -743,6 +744,21 @@ void readZipPack(std::vector<uint8_t> const& bytes) {
     zip.GetFileData(bytes, "pack/level.bin", 1u << 20);
 }
 
+// A page as the screens load them: styles, a link, a picture, a script that never runs.
+std::vector<uint8_t> webPageSeed() {
+    std::string const page =
+        "<html><head><title>t</title><script>document.write('x')</script></head>"
+        "<body style=\"font: 45px 'Arial', sans-serif; color: #666666\"><h1>Terms</h1>"
+        "<p align=center>I agree to the <a href=\"http://eula\">QK License</a><br>"
+        "<b>bold</b> <font color=red>red</font> <img src=\"pic.png\"></p></body></html>";
+    return {page.begin(), page.end()};
+}
+
+void readWebPage(std::vector<uint8_t> const& bytes) {
+    std::string_view const html(reinterpret_cast<char const*>(bytes.data()), bytes.size());
+    platform::ui::layoutHtml(html, 300, "http://catalogue.example/page/");
+}
+
 constexpr GameDataReader READERS[] = {
     {"level_data.bin", levelTableSeed, readLevelTable},
     {"LevelProgress", levelProgressSeed, readLevelProgress},
@@ -800,6 +816,7 @@ constexpr GameDataReader READERS[] = {
     {"Pylon Challenge reply", challengeReplySeed, fuzzReadChallengeReply},
     {"Base64 text", base64Seed, fuzzReadBase64},
     {"character references", referencesSeed, fuzzReadReferences},
+    {"Web page (HTML)", webPageSeed, readWebPage},
 };
 
 }  // namespace

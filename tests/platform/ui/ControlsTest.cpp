@@ -1,5 +1,9 @@
+#include "platform/app/NotificationCenter.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "support/UiScreen.h"
@@ -147,3 +151,116 @@ TEST(TextLayout, LinesBreakAtSpacesAndLongTextEndsInAnEllipsis) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records what a field's delegate is told and asked, and refuses one text.
+class RecordingFieldDelegate : public TextFieldDelegate {
+public:
+    void textFieldDidBeginEditing(TextField&) override { calls.push_back("begin"); }
+    void textFieldDidEndEditing(TextField&) override { calls.push_back("end"); }
+    bool shouldChangeCharacters(TextField&, size_t location, size_t length,
+                                std::string const& replacement) override {
+        calls.push_back(std::to_string(location) + "+" + std::to_string(length) + " \"" +
+                        replacement + "\"");
+        return replacement != refused;
+    }
+    std::vector<std::string> calls;
+    std::string refused = "!";
+};
+
+}  // namespace
+
+TEST_F(ControlsTest, TheDelegateIsAskedWithUtf16RangesAndMayRefuse) {
+    auto field = std::make_shared<TextField>(Rect{100, 100, 300, 40});
+    RecordingFieldDelegate delegate;
+    field->setDelegate(&delegate);
+    std::vector<std::string> events;
+    field->addAction(ControlEvent::EditingDidBegin, [&] { events.push_back("did begin"); });
+    field->addAction(ControlEvent::EditingDidEnd, [&] { events.push_back("did end"); });
+    window.addSubview(field);
+    ASSERT_TRUE(driver.tap({150, 120}));
+    EXPECT_TRUE(driver.typeKeys("a\xC3\xA9\xF0\x9F\x98\x80!"));  // a, e acute, an emoji, refused
+    EXPECT_TRUE(driver.type("xy"));                              // pasted at once
+    EXPECT_TRUE(driver.deleteBackward());
+    EXPECT_TRUE(driver.deleteBackward());
+    EXPECT_TRUE(driver.deleteBackward());
+    EXPECT_EQ(field->text(), "a\xC3\xA9");
+    field->resignFirstResponder();
+    EXPECT_EQ(delegate.calls,
+              (std::vector<std::string>{"begin", "0+0 \"a\"", "1+0 \"\xC3\xA9\"",
+                                        "2+0 \"\xF0\x9F\x98\x80\"", "4+0 \"!\"", "4+0 \"xy\"",
+                                        "5+1 \"\"", "4+1 \"\"", "2+2 \"\"", "end"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"did begin", "did end"}));
+}
+
+TEST_F(ControlsTest, ASecureFieldsTextNeverReachesTheDumpOrTheDriver) {
+    auto field = std::make_shared<TextField>(Rect{100, 100, 300, 40});
+    field->setSecureTextEntry(true);
+    field->setPlaceholder("Password");
+    window.addSubview(field);
+    ASSERT_TRUE(driver.tap("Password"));
+    EXPECT_TRUE(driver.typeKeys("hunter2"));
+    EXPECT_EQ(field->text(), "hunter2");
+    EXPECT_EQ(driver.dump().find("hunter2"), std::string::npos);
+    EXPECT_NE(driver.dump().find("secure"), std::string::npos);
+    EXPECT_EQ(driver.find("hunter2"), nullptr);
+    EXPECT_EQ(field->accessibleText(), "Password");
+    // Drawn as bullets: something is shown.
+    bool drawn = false;
+    for (int x = 106; x < 200 && !drawn; ++x)
+        drawn = screen.overlayPixel(x, 120)[3] > 0;
+    EXPECT_TRUE(drawn);
+}
+
+TEST_F(ControlsTest, KeyboardNotificationsFollowTheEditing) {
+    auto first = std::make_shared<TextField>(Rect{100, 100, 300, 40});
+    auto second = std::make_shared<TextField>(Rect{100, 200, 300, 40});
+    window.addSubview(first);
+    window.addSubview(second);
+    std::vector<std::string> posted;
+    std::optional<Rect> frame;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (char const* name : {KEYBOARD_WILL_SHOW, KEYBOARD_WILL_HIDE, KEYBOARD_DID_HIDE}) {
+        center.addObserver(this, name, [&](std::string const& n, platform::Value const& info) {
+            posted.push_back(n);
+            frame = keyboardFrameOf(info);
+        });
+    }
+    ASSERT_TRUE(driver.tap({150, 120}));
+    ASSERT_TRUE(driver.tap({150, 220}));  // the next field: shown again
+    second->resignFirstResponder();
+    center.removeObserver(this);
+    first->becomeFirstResponder();  // no longer observed
+    EXPECT_EQ(posted, (std::vector<std::string>{KEYBOARD_WILL_SHOW, KEYBOARD_WILL_SHOW,
+                                                KEYBOARD_WILL_HIDE, KEYBOARD_DID_HIDE}));
+    EXPECT_EQ(frame, (Rect{0, 416, 1024, 352}));
+}
+
+TEST_F(ControlsTest, AnAlertWithoutButtonsShowsItsViewsAndIsDismissedFromCode) {
+    int dismissedWith = 7;
+    auto alert = std::make_shared<AlertView>("Loading", "", std::vector<std::string>{},
+                                             [&](int button) { dismissedWith = button; });
+    auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::WhiteLarge);
+    spinner->startAnimating();
+    alert->setAccessoryView(spinner);
+    alert->show(window);
+    driver.settle();
+    EXPECT_TRUE(alert->isShown());
+    EXPECT_TRUE(driver.findAll("Button").empty());
+    ASSERT_EQ(driver.findAll("ActivityIndicator").size(), 1u);
+    Rect const shown = spinner->windowFrame();
+    EXPECT_NEAR(shown.center().x, SCREEN_WIDTH / 2.0f, 0.5f);
+    EXPECT_TRUE(alert->windowFrame().contains(shown.center()));
+    EXPECT_TRUE(driver.tap({10, 10}));  // the dimmed screen takes taps
+    EXPECT_TRUE(alert->isShown());
+    alert->dismiss(-1);
+    alert->dismiss(-1);  // reported once
+    EXPECT_FALSE(alert->isShown());
+    EXPECT_EQ(dismissedWith, -1);
+
+    spinner->stopAnimating();
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->setHidesWhenStopped(false);
+    EXPECT_FALSE(spinner->isHidden());
+}

@@ -32,8 +32,6 @@ public:
 
     int made = 0;
     std::vector<IndexPath> selected;
-
-private:
     std::vector<int> m_sections;
 };
 
@@ -68,6 +66,7 @@ TEST_F(TableViewTest, AThousandRowsScrollWithOnlyAScreenOfCellsReused) {
     // A finger dragging up the screen, again and again, down to the last row.
     for (int i = 0; i < 80 && table->contentOffset().y < table->maxContentOffset().y; ++i)
         EXPECT_TRUE(driver.scroll(*table, 600));
+    screen.advanceMs(300);  // springs back from past the end
     EXPECT_EQ(table->contentOffset().y, 44000 - 768);
     visible = table->indexPathsForVisibleRows();
     EXPECT_EQ(visible.back(), (IndexPath{0, 999}));
@@ -120,6 +119,152 @@ TEST_F(TableViewTest, SectionsWithTitlesGetAHeaderRow) {
 
     table->scrollToRow({1, 4});
     EXPECT_EQ(table->contentOffset().y, 0);  // everything fits on the screen
+}
+
+// Records the dragging it is told of.
+class DragRecorder : public ScrollViewDelegate {
+public:
+    void scrollViewWillBeginDragging(ScrollView&) override { events.push_back("begin"); }
+    void scrollViewDidEndDragging(ScrollView&, bool) override { events.push_back("end"); }
+    void scrollViewDidScroll(ScrollView&) override { ++scrolls; }
+    std::vector<std::string> events;
+    int scrolls = 0;
+};
+
+TEST_F(TableViewTest, PulledPastTheTopTheRowsFollowHalfTheFingerAndSpringBack) {
+    Numbers numbers({100});
+    std::shared_ptr<TableView> table = showTable(numbers);
+    DragRecorder recorder;
+    table->setScrollDelegate(&recorder);
+    EXPECT_TRUE(driver.drag({500, 300}, {500, 500}));
+    EXPECT_EQ(table->contentOffset().y, -100);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"begin", "end"}));
+    screen.advanceMs(150);
+    EXPECT_NEAR(table->contentOffset().y, -50, 0.5);
+    screen.advanceMs(150);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_GT(recorder.scrolls, 8);
+
+    table->setBounces(false);
+    EXPECT_TRUE(driver.drag({500, 300}, {500, 500}));
+    EXPECT_EQ(table->contentOffset().y, 0);
+    table->setScrollDelegate(nullptr);
+}
+
+TEST_F(TableViewTest, TheInsetWidensTheOffsetsAndOffsetsMayBeAnimated) {
+    Numbers numbers({100});
+    std::shared_ptr<TableView> table = showTable(numbers);
+    table->setContentInset({60, 0, 352, 0});
+    table->setContentOffset({0, -100});
+    EXPECT_EQ(table->contentOffset().y, -60);
+    EXPECT_EQ(table->maxContentOffset().y, 4400 - 768 + 352);
+    table->scrollToRow({0, 50}, ScrollPosition::Top, true);
+    EXPECT_EQ(table->contentOffset().y, -60);  // on its way
+    screen.advanceMs(300);
+    EXPECT_EQ(table->contentOffset().y, 50 * 44);
+    EXPECT_NE(table->cellForRow({0, 50}), nullptr);  // rows came in as it scrolled
+    table->scrollToRow({0, 99}, ScrollPosition::Bottom, false);
+    EXPECT_EQ(table->contentOffset().y, 4400 - 768);
+}
+
+TEST_F(TableViewTest, ATurnedTableScrollsSidewaysAndItsRowsAreTappedInPlace) {
+    Numbers numbers({100});
+    auto table = std::make_shared<TableView>(Rect{200, 100, 400, 300});
+    table->setDataSource(&numbers);
+    table->setDelegate(&numbers);
+    table->setTransform(Transform::rotation(1));  // rows run right to left across the screen
+    window.addSubview(table);
+    table->reloadData();
+    driver.settle();
+    EXPECT_EQ(table->windowFrame(), (Rect{250, 50, 300, 400}));
+    EXPECT_EQ(table->indexPathsForVisibleRows().size(), 7u);  // 300 / 44
+    // A finger moving right moves the rows along: the table's own y runs leftwards.
+    EXPECT_TRUE(driver.drag({300, 250}, {500, 250}));
+    EXPECT_EQ(table->contentOffset(), (Point{0, 200}));
+    EXPECT_TRUE(driver.tap("Row 0.6"));
+    EXPECT_EQ(numbers.selected, std::vector<IndexPath>{(IndexPath{0, 6})});
+    Rect const shown = table->cellForRow({0, 6})->windowFrame();
+    EXPECT_EQ(shown.width, 44);
+    EXPECT_EQ(shown.height, 400);
+}
+
+TEST_F(TableViewTest, DeletedRowsGoAndTheOffsetStaysInsideTheShorterList) {
+    Numbers numbers({100});
+    std::shared_ptr<TableView> table = showTable(numbers);
+    table->setContentOffset({0, 3000});
+    numbers.m_sections[0] = 20;
+    table->deleteRows({{0, 20}, {0, 21}});
+    driver.settle();
+    EXPECT_EQ(table->numberOfRows(0), 20);
+    EXPECT_EQ(table->contentOffset().y, 20 * 44 - 768);
+    EXPECT_EQ(driver.find("Row 0.20"), nullptr);
+    EXPECT_NE(driver.find("Row 0.19"), nullptr);
+}
+
+// Refuses the second row's tap and sends the third's to the sixth.
+class Choosy : public Numbers {
+public:
+    using Numbers::Numbers;
+    std::optional<IndexPath> willSelectRow(TableView&, IndexPath path) override {
+        if (path.row == 1)
+            return std::nullopt;
+        return path.row == 2 ? IndexPath{0, 5} : path;
+    }
+};
+
+TEST_F(TableViewTest, TheDelegateMayRefuseOrRedirectASelection) {
+    Choosy numbers({10});
+    std::shared_ptr<TableView> table = showTable(numbers);
+    EXPECT_TRUE(driver.tap("Row 0.1"));
+    EXPECT_TRUE(numbers.selected.empty());
+    EXPECT_FALSE(table->selectedRow().has_value());
+    EXPECT_TRUE(driver.tap("Row 0.2"));
+    EXPECT_EQ(numbers.selected, std::vector<IndexPath>{(IndexPath{0, 5})});
+    EXPECT_EQ(table->selectedRow(), (IndexPath{0, 5}));
+}
+
+// A row that counts the highlight hook's calls.
+class HighlightCounter : public Numbers {
+public:
+    using Numbers::Numbers;
+    class Cell : public TableViewCell {
+    public:
+        Cell(HighlightCounter& owner) : TableViewCell("counted"), m_owner(owner) {}
+        void setHighlighted(bool highlighted) override {
+            m_owner.highlights.push_back(highlighted);
+            TableViewCell::setHighlighted(highlighted);
+        }
+
+    private:
+        HighlightCounter& m_owner;
+    };
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath path) override {
+        auto cell = std::make_shared<Cell>(*this);
+        cell->textLabel().setText("Row " + std::to_string(path.row));
+        return cell;
+    }
+    std::vector<bool> highlights;
+};
+
+TEST_F(TableViewTest, OwnSubviewsStayOverTheRowsAndRowsHaveAHighlightHook) {
+    HighlightCounter numbers({30});
+    auto table = std::make_shared<TableView>(Rect{0, 0, 1024, 768});
+    auto banner = std::make_shared<View>(Rect{0, 0, 1024, 60});
+    banner->setBackgroundColor(Color::rgb(255, 0, 0));
+    table->addSubview(banner);
+    table->setDataSource(&numbers);
+    table->setDelegate(&numbers);
+    table->setSeparatorStyle(SeparatorStyle::None);
+    window.addSubview(table);
+    table->reloadData();
+    driver.settle();
+    EXPECT_EQ(table->subviews().back(), banner);
+    EXPECT_EQ(window.hitTest({500, 30}), banner.get());
+    EXPECT_EQ(screen.overlayPixel(500, 30), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    // No separator: the row's last line is its background.
+    EXPECT_EQ(screen.overlayPixel(500, 44 * 3 - 1), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_TRUE(driver.tap({500, 100}));
+    EXPECT_EQ(numbers.highlights, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

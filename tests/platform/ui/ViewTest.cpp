@@ -2,6 +2,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "support/TempDir.h"
 #include "support/UiScreen.h"
 
 #include <gtest/gtest.h>
@@ -200,3 +201,203 @@ TEST_F(ViewTest, TheDumpListsTheTreeWithWhatEachViewShows) {
 }
 
 }  // namespace
+
+// A 100x50 view centred at (200, 200) with a red strip along its own left edge, turned or
+// mirrored: the strip and the touches follow the view's own coordinates.
+struct TurnCase {
+    char const* name;
+    Transform transform;
+    Rect box;          // the upright box the view covers
+    Point stripShown;  // where the strip's middle (local 10,25) is shown
+    Point clearShown;  // where the other end (local 90,25) is shown
+};
+
+class ViewTransformTest : public ViewTest, public testing::WithParamInterface<TurnCase> {};
+
+TEST_P(ViewTransformTest, TurnedViewsAreDrawnHitAndConvertedInPlace) {
+    TurnCase const& c = GetParam();
+    auto view = std::make_shared<View>(Rect{150, 175, 100, 50});
+    view->setBackgroundColor(Color::rgb(0, 0, 255));
+    auto strip = std::make_shared<TouchPad>(Rect{0, 0, 20, 50});
+    strip->setBackgroundColor(Color::rgb(255, 0, 0));
+    view->addSubview(strip);
+    window.addSubview(view);
+    view->setTransform(c.transform);
+    driver.settle();
+
+    EXPECT_EQ(view->frame(), c.box);
+    EXPECT_EQ(view->boundsSize(), (Size{100, 50}));
+    EXPECT_EQ(view->center(), (Point{200, 200}));
+    EXPECT_EQ(view->windowFrame(), c.box);
+    auto const at = [&](Point p) {
+        return screen.overlayPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_EQ(at(c.stripShown), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(at(c.clearShown), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+
+    Point const local = strip->convertFromWindow(c.stripShown);
+    EXPECT_NEAR(local.x, 10, 0.01);
+    EXPECT_NEAR(local.y, 25, 0.01);
+    Point const back = strip->convertToWindow({10, 25});
+    EXPECT_NEAR(back.x, c.stripShown.x, 0.01);
+    EXPECT_NEAR(back.y, c.stripShown.y, 0.01);
+
+    EXPECT_TRUE(driver.tap(c.stripShown));
+    ASSERT_EQ(strip->events.size(), 2u);
+    EXPECT_EQ(window.hitTest(c.clearShown), view.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, ViewTransformTest,
+    testing::Values(
+        TurnCase{"Upright", {}, {150, 175, 100, 50}, {160, 200}, {240, 200}},
+        TurnCase{
+            "QuarterTurn", Transform::rotation(1), {175, 150, 50, 100}, {200, 160}, {200, 240}},
+        TurnCase{"HalfTurn", Transform::rotation(2), {150, 175, 100, 50}, {240, 200}, {160, 200}},
+        TurnCase{"ThreeQuarterTurns",
+                 Transform::rotation(3),
+                 {175, 150, 50, 100},
+                 {200, 240},
+                 {200, 160}},
+        TurnCase{"MirroredSideways",
+                 Transform::scale(-1, 1),
+                 {150, 175, 100, 50},
+                 {240, 200},
+                 {160, 200}},
+        TurnCase{"TurnedThenMirrored",
+                 Transform::rotation(1).then(Transform::scale(1, -1)),
+                 {175, 150, 50, 100},
+                 {200, 240},
+                 {200, 160}}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(ViewTest, BoundsSizeAndCentreKeepTheTurn) {
+    auto view = std::make_shared<View>(Rect{0, 0, 100, 40});
+    view->setTransform(Transform::rotation(1));
+    EXPECT_EQ(view->frame(), (Rect{30, -30, 40, 100}));
+    view->setBoundsSize({200, 40});
+    EXPECT_EQ(view->frame(), (Rect{30, -80, 40, 200}));
+    view->setCenter({100, 100});
+    EXPECT_EQ(view->frame(), (Rect{80, 0, 40, 200}));
+    EXPECT_EQ(view->bounds(), (Rect{0, 0, 200, 40}));
+    view->setTransform({});
+    EXPECT_EQ(view->frame(), (Rect{0, 80, 200, 40}));
+}
+
+TEST_F(ViewTest, SubviewsGoInBelowOrAboveASibling) {
+    auto parent = std::make_shared<View>(Rect{0, 0, 100, 100});
+    auto a = std::make_shared<View>();
+    auto b = std::make_shared<View>();
+    auto below = std::make_shared<View>();
+    auto above = std::make_shared<View>();
+    auto stray = std::make_shared<View>();
+    parent->addSubview(a);
+    parent->addSubview(b);
+    parent->insertSubviewBelow(below, b.get());
+    parent->insertSubviewAbove(above, a.get());
+    parent->insertSubviewBelow(stray, nullptr);  // no sibling: on top
+    std::vector<View*> order;
+    for (auto const& v : parent->subviews())
+        order.push_back(v.get());
+    EXPECT_EQ(order, (std::vector<View*>{a.get(), above.get(), below.get(), b.get(), stray.get()}));
+    EXPECT_EQ(below->superview(), parent.get());
+}
+
+// Takes typed text, and counts the times it stopped.
+class Typist : public View {
+public:
+    using View::View;
+    bool canBecomeFirstResponder() const override { return true; }
+    int resigned = 0;
+
+protected:
+    void didResignFirstResponder() override { ++resigned; }
+};
+
+TEST_F(ViewTest, EndEditingResignsOnlyAResponderInsideTheView) {
+    auto form = std::make_shared<View>(Rect{0, 0, 200, 200});
+    auto other = std::make_shared<View>(Rect{300, 0, 200, 200});
+    auto field = std::make_shared<Typist>(Rect{10, 10, 100, 30});
+    form->addSubview(field);
+    window.addSubview(form);
+    window.addSubview(other);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(other->endEditing(true));
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(form->endEditing(false));
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(field->resigned, 1);
+    EXPECT_EQ(window.firstResponder(), nullptr);
+}
+
+TEST_F(ViewTest, StackedWindowsAreComposedInOrderAndTouchedFromTheTop) {
+    auto lower = std::make_shared<TouchPad>(Rect{120, 120, 100, 100});
+    lower->setBackgroundColor(Color::rgb(0, 0, 255));
+    window.addSubview(lower);
+    auto upperWindow = std::make_unique<Window>(screen.loop);
+    auto upper = std::make_shared<TouchPad>(Rect{100, 100, 50, 50});
+    upper->setBackgroundColor(Color::rgb(255, 0, 0));
+    upperWindow->addSubview(upper);
+    auto typist = std::make_shared<Typist>(Rect{0, 0, 10, 10});
+    window.addSubview(typist);
+    ASSERT_TRUE(typist->becomeFirstResponder());
+    upperWindow->makeKeyAndVisible();
+    driver.settle();
+
+    std::array<uint8_t, 4> const red{255, 0, 0, 255};
+    std::array<uint8_t, 4> const blue{0, 0, 255, 255};
+    EXPECT_EQ(screen.overlayPixel(130, 130), red);
+    EXPECT_EQ(screen.overlayPixel(200, 200), blue);
+    EXPECT_EQ(upperWindow->overlay(), window.overlay());
+    EXPECT_TRUE(driver.tap({130, 130}));
+    EXPECT_TRUE(driver.tap({200, 200}));  // nothing of the upper window there
+    EXPECT_EQ(upper->events.size(), 2u);
+    EXPECT_EQ(lower->events.size(), 2u);
+    // Typing goes to the key window, which has no responder.
+    EXPECT_FALSE(driver.type("x"));
+    window.makeKey();
+    EXPECT_TRUE(driver.type("x"));
+
+    window.orderFront();
+    driver.settle();
+    EXPECT_EQ(screen.overlayPixel(130, 130), blue);
+    EXPECT_EQ(screen.overlayPixel(105, 105), red);
+    EXPECT_TRUE(driver.tap({130, 130}));
+    EXPECT_EQ(lower->events.size(), 4u);
+
+    // A finger keeps its window while it moves.
+    EXPECT_TRUE(Window::screenTouch(platform::TouchPhase::Began, 3, {105, 105}));
+    EXPECT_TRUE(Window::screenTouch(platform::TouchPhase::Moved, 3, {200, 200}));
+    EXPECT_TRUE(Window::screenTouch(platform::TouchPhase::Ended, 3, {200, 200}));
+    EXPECT_EQ(upper->events.size(), 5u);
+
+    upperWindow.reset();  // what it showed is composed again from the rest
+    driver.settle();
+    EXPECT_EQ(screen.overlayPixel(105, 105)[3], 0);
+    EXPECT_EQ(screen.overlayPixel(200, 200), blue);
+    EXPECT_FALSE(driver.tap({105, 105}));
+}
+
+TEST_F(ViewTest, TheDriverWritesTheScreenAndFindsWhatIsNotReallyDrawn) {
+    driver.settle();
+    EXPECT_EQ(driver.contentProblems(),
+              std::vector<std::string>{"the screen shows one flat colour"});
+    auto panel = std::make_shared<View>(Rect{100, 100, 400, 300});
+    panel->setBackgroundColor(Color::white());
+    auto label = std::make_shared<Label>(Rect{10, 10, 200, 30}, "Shown");
+    auto empty = std::make_shared<Label>(Rect{10, 50, 200, 30});
+    auto picture = std::make_shared<ImageView>(Rect{10, 90, 50, 50}, imageNamed("missing.png"));
+    panel->addSubview(label);
+    window.addSubview(panel);
+    driver.settle();
+    EXPECT_TRUE(driver.contentProblems().empty());
+    panel->addSubview(empty);
+    panel->addSubview(picture);
+    driver.settle();
+    EXPECT_EQ(driver.contentProblems(),
+              (std::vector<std::string>{"a shown picture that did not load",
+                                        "a shown Label without text"}));
+    testsupport::TempDir folder;
+    ASSERT_TRUE(driver.writePng(folder.file("screen.png")));
+    EXPECT_EQ(testsupport::readFile(folder.file("screen.png")).substr(1, 3), "PNG");
+}

@@ -1,0 +1,85 @@
+#include "platform/services/MessageComposer.h"
+
+#include "support/UiScreen.h"
+
+#include <gtest/gtest.h>
+
+using platform::ComposeKind;
+using platform::ComposeResult;
+using platform::MessageComposer;
+
+namespace {
+
+struct ComposerCase {
+    char const* name;
+    ComposeKind kind;
+    char const* button;
+    bool fails;
+    ComposeResult result;
+    size_t recorded;
+};
+
+class MessageComposerTest : public testing::TestWithParam<ComposerCase> {
+protected:
+    ~MessageComposerTest() override {
+        MessageComposer::setSendingFails(false);
+        MessageComposer::clearSentMessages();
+    }
+    testsupport::UiScreen screen;
+};
+
+TEST_P(MessageComposerTest, TheComposerIsAModalScreenThatRecordsWhatIsSent) {
+    ComposerCase const& c = GetParam();
+    MessageComposer::clearSentMessages();
+    MessageComposer::setSendingFails(c.fails);
+    auto root = std::make_shared<platform::ui::ViewController>();
+    screen.window->addSubview(root->view());
+    auto composer = std::make_shared<MessageComposer>(c.kind);
+    composer->setRecipients({"5550100", "5550101"});
+    composer->setSubject("Join me");
+    composer->setBody("Come and play");
+    std::vector<ComposeResult> results;
+    composer->setFinished([&](MessageComposer& which, ComposeResult result) {
+        EXPECT_EQ(&which, composer.get());
+        results.push_back(result);
+        root->dismissModalViewController(false);
+    });
+    root->presentModalViewController(composer, false);
+    screen.driver->settle();
+    EXPECT_NE(screen.driver->find("Come and play"), nullptr);
+    EXPECT_NE(screen.driver->find("To: 5550100, 5550101"), nullptr);
+    EXPECT_EQ(screen.driver->find("Subject: Join me") != nullptr, c.kind == ComposeKind::Mail);
+
+    EXPECT_TRUE(screen.driver->tap(c.button));
+    EXPECT_EQ(results, std::vector<ComposeResult>{c.result});
+    EXPECT_EQ(root->modalViewController(), nullptr);
+    ASSERT_EQ(MessageComposer::sentMessages().size(), c.recorded);
+    if (c.recorded) {
+        platform::ComposedMessage const& sent = MessageComposer::sentMessages().front();
+        EXPECT_EQ(sent.kind, c.kind);
+        EXPECT_EQ(sent.recipients, (std::vector<std::string>{"5550100", "5550101"}));
+        EXPECT_EQ(sent.body, "Come and play");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, MessageComposerTest,
+                         testing::Values(ComposerCase{"TextSent", ComposeKind::Text, "Send", false,
+                                                      ComposeResult::Sent, 1},
+                                         ComposerCase{"MailSent", ComposeKind::Mail, "Send", false,
+                                                      ComposeResult::Sent, 1},
+                                         ComposerCase{"TextCancelled", ComposeKind::Text, "Cancel",
+                                                      false, ComposeResult::Cancelled, 0},
+                                         ComposerCase{"MailFailed", ComposeKind::Mail, "Send", true,
+                                                      ComposeResult::Failed, 0}),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+TEST(MessageComposerSettings, WhetherTheDeviceCanSendIsASetting) {
+    EXPECT_TRUE(MessageComposer::canSendText());
+    EXPECT_TRUE(MessageComposer::canSendMail());
+    MessageComposer::setCanSendText(false);
+    EXPECT_FALSE(MessageComposer::canSendText());
+    EXPECT_TRUE(MessageComposer::canSendMail());
+    MessageComposer::setCanSendText(true);
+}
+
+}  // namespace
