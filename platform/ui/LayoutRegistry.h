@@ -1,7 +1,7 @@
 // Stands in for the device's nib files: each screen, row and popup registers a builder under
 // its nib name; loading the name makes the top-level views, fills the owner's outlets by name
 // and wires the controls' actions to the owner, as loading a nib does.
-// Limits: builders are code, registered by the issue that builds each screen; actions call
+// Limits: builders are code, registered by each screen's own code; actions call
 // the owner unretained, as the device's targets are.
 #pragma once
 

@@ -29,11 +29,11 @@ void SendTQMSIntoBackground();
 // tracking session starts.
 void BringTQMSIntoForeground();
 // The application resigns active: a visible in-app message alert goes away, to come back on
-// resume. The store's and the catalogue's pause hooks and the social module's token renewal
-// are left to the issues that build them.
+// resume, and an open more-games catalogue pauses.
 void PauseTQMS();
-// The application is active again: the waiting attribution report of the start goes out and
-// an alert the pause took away shows again.
+// The application is active again: the waiting attribution report of the start goes out, an
+// alert the pause took away shows again and an open catalogue resumes. (The social module's
+// token renewal comes with the account module.)
 void ResumeTQMS();
 // Asks for a post of at most count stored tracking events at the next tick (a full batch
 // when count is below 1 or above it) and answers a new request id (sdk/core/CoreTracking.cpp).
