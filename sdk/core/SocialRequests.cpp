@@ -509,8 +509,9 @@ bool PrepareSocialRequest(int type, int requestId) {
 }
 
 void SocialResponse_CallBack(int type, std::optional<std::string> const& text, int requestId) {
-    // The messages' type 68 is no XML document; its own handler reads it.
-    if (!mtxController || type == 68)
+    // Only the service's own types; the messages' type 68 is no XML document and has its own
+    // handler, and the numbers between them name no request.
+    if (!mtxController || !isSocialType(type))
         return;
     std::string const reply = text.value_or(std::string());
     PRINT_LOG("response: '%s'\nLength: %d State: %d", MaskSecrets(reply).c_str(),

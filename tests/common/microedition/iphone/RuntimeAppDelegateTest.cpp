@@ -5,6 +5,7 @@
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/input/Accelerometer.h"
+#include "sdk/core/CoreMain.h"
 #include "support/GameFolders.h"
 #include "support/ManualClock.h"
 #include "support/RecordingApp.h"
@@ -30,6 +31,10 @@ protected:
     void SetUp() override {
         platform::Value info = platform::Value::dictionary();
         info.set("EAGLRenderingAPI", "OpenGLES2");
+        // The launch starts the SDK (its sign-in), which needs a well-formed version and
+        // talks only to the local development servers.
+        info.set("CFBundleVersion", "1.0.0");
+        info.set("ServerEnvironment", "dev");
         platform::writePropertyList(folders.bundle().file("Info.plist"), info,
                                     platform::PropertyListFormat::Xml);
         platform::reloadBundleInfo();
@@ -49,6 +54,8 @@ protected:
         midp::Runtime::setRuntime(nullptr);
         runtime = nullptr;
         testing::internal::GetCapturedStdout();
+        // The SDK the launch started keeps timers on this loop: it goes first.
+        CleanTQMS();
         loop.close();
         platform::RunLoop::setMain(nullptr);
     }
