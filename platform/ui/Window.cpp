@@ -93,6 +93,17 @@ PixelRect shownBounds() {
             static_cast<int>(pixels.height)};
 }
 
+// Saves the state and clips to the rectangle, cleared to transparent, ready to paint over;
+// the caller restores.
+void clearedClip(cairo_t* cr, Rect const& rect) {
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
 }  // namespace
 
 Window::Window(RunLoop& loop)
@@ -265,12 +276,7 @@ void Window::commitRects(std::vector<Rect> const& rects) {
                 cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SCREEN_WIDTH, SCREEN_HEIGHT);
         cairo_t* const cr = cairo_create(s_composed);
         for (Rect const& rect : rects) {
-            cairo_save(cr);
-            cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
-            cairo_clip(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-            cairo_paint(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            clearedClip(cr, rect);
             for (Window const* window : s_windows) {
                 if (window->isHidden())
                     continue;
@@ -308,12 +314,7 @@ void Window::displayIfNeeded() {
         m_dirty.clear();
         cairo_t* const cr = cairo_create(m_surface);
         for (Rect const& rect : rects) {
-            cairo_save(cr);
-            cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
-            cairo_clip(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-            cairo_paint(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            clearedClip(cr, rect);
             std::vector<std::shared_ptr<View>> const roots = subviews();
             for (auto const& view : roots)
                 view->draw(cr, rect, m_stats.viewsDrawn);
