@@ -103,7 +103,11 @@ void TextFont::applyOptions(cairo_font_options_t* options) {
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
 }
 
-TextFont::TextFont(cairo_font_face_t* face, double size) : m_face(face), m_size(size) {}
+TextFont::TextFont(cairo_font_face_t* face, double size)
+    : m_face(face), m_size(size), m_advances(new std::atomic<double>[KEPT_ADVANCES]) {
+    for (unsigned i = 0; i < KEPT_ADVANCES; ++i)
+        m_advances[i].store(-1, std::memory_order_relaxed);
+}
 
 TextFont::~TextFont() {
     cairo_scaled_font_destroy(m_scaled);
@@ -142,13 +146,56 @@ std::shared_ptr<TextFont> TextFont::createWithFace(cairo_font_face_t* face, doub
     return font;
 }
 
-double TextFont::advance(std::string_view utf8) const {
+double TextFont::measured(std::string_view utf8) const {
     if (utf8.empty())
         return 0;
     std::string const text(utf8);
     cairo_text_extents_t extents;
     cairo_scaled_font_text_extents(m_scaled, text.c_str(), &extents);
     return extents.x_advance;
+}
+
+double TextFont::advance(std::string_view utf8) const {
+    double sum = 0;
+    size_t at = 0;
+    while (at < utf8.size()) {
+        auto const lead = static_cast<unsigned char>(utf8[at]);
+        size_t const length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x06 ? 2
+                              : (lead >> 4) == 0x0E ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
+        constexpr unsigned LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+        constexpr unsigned SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+        bool valid = length > 0 && at + length <= utf8.size();
+        unsigned code = valid ? lead & LEAD_BITS[length] : 0;
+        for (size_t i = 1; valid && i < length; ++i) {
+            auto const next = static_cast<unsigned char>(utf8[at + i]);
+            valid = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3Fu);
+        }
+        valid = valid && code >= SMALLEST[length] && code <= 0x10FFFF &&
+                !(code >= 0xD800 && code <= 0xDFFF);
+        // A byte that does not start a whole character takes no room. It never reaches cairo,
+        // which would put the font in an error state for good and measure everything as 0.
+        if (!valid) {
+            ++at;
+            continue;
+        }
+        std::string_view const character = utf8.substr(at, length);
+        if (code < KEPT_ADVANCES) {
+            double kept = m_advances[code].load(std::memory_order_relaxed);
+            if (kept < 0) {
+                kept = measured(character);
+                m_advances[code].store(kept, std::memory_order_relaxed);
+            }
+            sum += kept;
+        } else {
+            sum += measured(character);
+        }
+        at += length;
+    }
+    return sum;
 }
 
 }  // namespace platform

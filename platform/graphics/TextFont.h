@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ public:
 private:
     TextFont(cairo_font_face_t* face, double size);
     static std::shared_ptr<TextFont> createWithFace(cairo_font_face_t* face, double size);
+    // The advance of text as cairo lays it out.
+    double measured(std::string_view utf8) const;
 
     // Faces live for the whole process (see the .cpp): no count is held here.
     cairo_font_face_t* m_face;
@@ -56,6 +59,11 @@ private:
     double m_descent = 0;
     double m_leading = 0;
     cairo_scaled_font_t* m_scaled = nullptr;
+    // Without kerning, text advances by the sum of its characters' advances: those of the one-
+    // and two-byte characters are kept as they are first measured (negative: not yet), so
+    // measuring the same words again and again (wrapping, shrinking) costs look-ups.
+    static constexpr unsigned KEPT_ADVANCES = 0x800;
+    std::unique_ptr<std::atomic<double>[]> m_advances;
 };
 
 }  // namespace platform

@@ -31,4 +31,22 @@ void Control::setHighlighted(bool highlighted) {
     setNeedsDisplay();
 }
 
+void Control::setSelected(bool selected) {
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    setNeedsDisplay();
+}
+
+ControlState Control::state() const {
+    ControlState state = ControlState::Normal;
+    if (m_highlighted)
+        state = state | ControlState::Highlighted;
+    if (!m_enabled)
+        state = state | ControlState::Disabled;
+    if (m_selected)
+        state = state | ControlState::Selected;
+    return state;
+}
+
 }  // namespace platform::ui

@@ -34,6 +34,11 @@ std::shared_ptr<TextFont> textFontOf(Font const& font) {
     return made;
 }
 
+std::shared_ptr<TextFont> drawnFaceOf(Font const& font) {
+    std::shared_ptr<TextFont> face = textFontOf(font);
+    return face ? face : fontOfSize(font.size);
+}
+
 float lineHeightOf(Font const& font) {
     std::shared_ptr<TextFont> const face = textFontOf(font);
     return face ? std::ceil(lineHeight(*face)) : 0;

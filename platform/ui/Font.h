@@ -41,6 +41,9 @@ struct Font {
 // The face of the font at its size, kept for the process; null for a name the platform does
 // not know or a size no face takes.
 std::shared_ptr<TextFont> textFontOf(Font const& font);
+// The face text of the font is drawn in: a name the platform lacks draws in the system face
+// of the size, as the device's labels and buttons fall back.
+std::shared_ptr<TextFont> drawnFaceOf(Font const& font);
 // The height of one line of the font in whole points; 0 without a face.
 float lineHeightOf(Font const& font);
 

@@ -70,6 +70,20 @@ struct Rect {
     }
 };
 
+// Margins inside a rectangle (a scroll view's content inset, a button's content insets).
+struct EdgeInsets {
+    float top = 0;
+    float left = 0;
+    float bottom = 0;
+    float right = 0;
+    bool operator==(EdgeInsets const&) const = default;
+};
+
+inline Rect insetRect(Rect rect, EdgeInsets insets) {
+    return {rect.x + insets.left, rect.y + insets.top, rect.width - insets.left - insets.right,
+            rect.height - insets.top - insets.bottom};
+}
+
 // A view's turn and mirroring about its centre: quarter turns (clockwise on the y-down screen)
 // and flips, the only transforms the screens use, so frames stay upright rectangles.
 // (x, y) maps to (a x + c y, b x + d y).

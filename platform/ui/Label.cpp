@@ -4,16 +4,6 @@
 
 namespace platform::ui {
 
-namespace {
-
-// A font the platform lacks draws in the system face, as the device's label falls back.
-std::shared_ptr<TextFont> faceOf(Font const& font) {
-    std::shared_ptr<TextFont> face = textFontOf(font);
-    return face ? face : fontOfSize(font.size);
-}
-
-}  // namespace
-
 Label::Label(Rect frame, std::string text) : View(frame), m_text(std::move(text)) {
     setUserInteractionEnabled(false);
 }
@@ -82,7 +72,7 @@ void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
 }
 
 float Label::heightForWidth(float width) const {
-    std::shared_ptr<TextFont> const font = faceOf(m_font);
+    std::shared_ptr<TextFont> const font = drawnFaceOf(m_font);
     if (!font)
         return 0;
     std::size_t const lines = m_lines == 1 ? 1 : wrapText(*font, m_text, width, m_lines).size();
@@ -90,7 +80,7 @@ float Label::heightForWidth(float width) const {
 }
 
 void Label::sizeToFit() {
-    std::shared_ptr<TextFont> const font = faceOf(m_font);
+    std::shared_ptr<TextFont> const font = drawnFaceOf(m_font);
     if (!font)
         return;
     Rect frame = this->frame();
@@ -115,7 +105,7 @@ void Label::drawContent(cairo_t* cr, Size size) {
     if (m_lines == 1 && m_adjustsFontSize && m_minimumFontSize > 0)
         font = font.withSize(
             measureOneLine(m_text, font, m_minimumFontSize, size.width, m_lineBreak).fontSize);
-    std::shared_ptr<TextFont> const face = faceOf(font);
+    std::shared_ptr<TextFont> const face = drawnFaceOf(font);
     if (!face)
         return;
     std::vector<std::string> lines;

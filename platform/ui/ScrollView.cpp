@@ -21,8 +21,12 @@ void ScrollView::setContentSize(Size size) {
 }
 
 void ScrollView::setContentInset(EdgeInsets inset, bool animated) {
+    setContentInset(inset, animated ? SCROLL_SECONDS : 0.0);
+}
+
+void ScrollView::setContentInset(EdgeInsets inset, double seconds) {
     m_inset = inset;
-    setContentOffset(contentOffset(), animated);
+    scrollTo(contentOffset(), seconds);
 }
 
 Point ScrollView::minContentOffset() const {
@@ -56,7 +60,11 @@ void ScrollView::setContentOffset(Point offset) {
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
-    if (!animated || !window()) {
+    scrollTo(offset, animated ? SCROLL_SECONDS : 0.0);
+}
+
+void ScrollView::scrollTo(Point offset, double seconds) {
+    if (!(seconds > 0) || !window()) {
         setContentOffset(offset);
         return;
     }
@@ -64,7 +72,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     if (target != boundsOrigin()) {
         AnimationTarget scroll;
         scroll.boundsOrigin = target;
-        animate(scroll, SCROLL_SECONDS);
+        animate(scroll, seconds);
     }
 }
 

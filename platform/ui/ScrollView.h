@@ -11,14 +11,6 @@ namespace platform::ui {
 
 class ScrollView;
 
-struct EdgeInsets {
-    float top = 0;
-    float left = 0;
-    float bottom = 0;
-    float right = 0;
-    bool operator==(EdgeInsets const&) const = default;
-};
-
 class ScrollViewDelegate {
 public:
     virtual ~ScrollViewDelegate() = default;
@@ -47,6 +39,8 @@ public:
     EdgeInsets contentInset() const { return m_inset; }
     // The offset is kept inside the new range; animated over SCROLL_SECONDS when asked.
     void setContentInset(EdgeInsets inset, bool animated = false);
+    // The same inside an animation of the given length (the screens' 0.2 s and 0.3 s).
+    void setContentInset(EdgeInsets inset, double seconds);
     Point contentOffset() const { return boundsOrigin(); }
     // Clamped to the content: from minus the top-left inset to the content size less the
     // view's size plus the bottom-right inset.
@@ -78,6 +72,7 @@ protected:
 
 private:
     Point clamped(Point offset) const;
+    void scrollTo(Point offset, double seconds);
     void scrolled();
     void endDrag();
 

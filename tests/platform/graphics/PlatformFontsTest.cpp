@@ -96,3 +96,35 @@ TEST(TrueTypeFace, GlyphsAreFilledOrStrokedAsTheTextModeSays) {
 }
 
 }  // namespace
+
+// Text is measured from its characters' advances, kept once measured: the sum is what cairo
+// lays out for the whole text, for one-byte, two-byte and wider characters alike. Bytes that
+// are not UTF-8 take no room and leave the font measuring as before.
+TEST(TextFont, AdvancesAreWhatCairoLaysOutForTheWholeText) {
+    std::shared_ptr<platform::TextFont> const font =
+        platform::TextFont::createNamed("Helvetica", 14);
+    ASSERT_TRUE(font);
+    cairo_matrix_t size;
+    cairo_matrix_t identity;
+    cairo_matrix_init_scale(&size, 14, 14);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* const options = cairo_font_options_create();
+    platform::TextFont::applyOptions(options);
+    cairo_scaled_font_t* const scaled =
+        cairo_scaled_font_create(font->face(), &size, &identity, options);
+    auto const cairoAdvance = [scaled](char const* text) {
+        cairo_text_extents_t extents;
+        cairo_scaled_font_text_extents(scaled, text, &extents);
+        return extents.x_advance;
+    };
+    for (char const* text : {"Friend number 12 beat you", "Zoë Ångström", "日本語 and more", ""}) {
+        for (int pass = 0; pass < 2; ++pass)  // measured, then from what was kept
+            EXPECT_NEAR(font->advance(text), cairoAdvance(text), 1e-6) << text << " " << pass;
+    }
+    double const word = font->advance("text");
+    EXPECT_NEAR(font->advance("\xC0\x80text\xED\xA0\x80\xC3"), word, 1e-9);
+    EXPECT_NEAR(font->advance("text"), word, 1e-9);
+    EXPECT_GT(word, 0);
+    cairo_scaled_font_destroy(scaled);
+    cairo_font_options_destroy(options);
+}

@@ -3,9 +3,11 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "support/UiScreen.h"
 
 #include <gtest/gtest.h>
@@ -263,4 +265,167 @@ TEST_F(ControlsTest, AnAlertWithoutButtonsShowsItsViewsAndIsDismissedFromCode) {
     EXPECT_TRUE(spinner->isHidden());
     spinner->setHidesWhenStopped(false);
     EXPECT_FALSE(spinner->isHidden());
+}
+
+namespace {
+
+// One colour, opaque, as a small picture.
+std::shared_ptr<platform::Bitmap const> solid(int width, int height, uint32_t argb) {
+    platform::Bitmap bitmap;
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap.pixels.assign(static_cast<size_t>(width) * height, argb);
+    return std::make_shared<platform::Bitmap const>(std::move(bitmap));
+}
+
+}  // namespace
+
+TEST_F(ControlsTest, AButtonShowsWhatItsStateHasAndTheNormalStateOtherwise) {
+    auto const red = solid(20, 20, 0xFFFF0000);
+    auto const blue = solid(20, 20, 0xFF0000FF);
+    auto button = std::make_shared<Button>(ButtonType::Custom, Rect{100, 100, 200, 60});
+    button->setTitle("Continue");
+    button->setTitle("Pressed", ControlState::Highlighted);
+    button->setImage(red);
+    button->setImage(blue, ControlState::Selected);
+    button->setBackgroundImage(blue, ControlState::Disabled);
+    window.addSubview(button);
+
+    struct Row {
+        bool highlighted, selected, enabled;
+        char const* title;
+        std::shared_ptr<platform::Bitmap const> image, background;
+    };
+    for (Row const& row : std::vector<Row>{
+             {false, false, true, "Continue", red, nullptr},
+             {true, false, true, "Pressed", red, nullptr},
+             {false, true, true, "Continue", blue, nullptr},
+             {true, true, true, "Continue", red, nullptr},  // no value of its own: normal's
+             {false, false, false, "Continue", red, blue},
+         }) {
+        button->setHighlighted(row.highlighted);
+        button->setSelected(row.selected);
+        button->setEnabled(row.enabled);
+        EXPECT_EQ(button->title(), row.title);
+        EXPECT_EQ(button->imageForState(button->state()), row.image);
+        EXPECT_EQ(button->backgroundImageForState(button->state()), row.background);
+    }
+
+    // The picture keeps its size in the middle of the content insets; the background fills.
+    button->setEnabled(true);
+    button->setHighlighted(false);
+    button->setSelected(false);
+    button->setTitle({});
+    button->setContentEdgeInsets({0, 0, 0, 100});
+    driver.settle();
+    EXPECT_EQ(screen.overlayPixel(150, 130), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(screen.overlayPixel(200, 130)[3], 0);  // centred in the left half, not the whole
+    button->setEnabled(false);
+    driver.settle();
+    EXPECT_EQ(screen.overlayPixel(105, 105), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_NE(driver.dump().find("Button custom disabled"), std::string::npos);
+}
+
+TEST_F(ControlsTest, AButtonSendsDragEnterAndExitAsTheFingerCrossesItsEdge) {
+    auto button = std::make_shared<Button>(ButtonType::Custom, Rect{100, 100, 100, 100});
+    std::vector<std::string> events;
+    auto const record = [&](ControlEvent event, char const* name) {
+        button->addAction(event, [&events, name] { events.push_back(name); });
+    };
+    record(ControlEvent::TouchDown, "down");
+    record(ControlEvent::TouchDownRepeat, "repeat");
+    record(ControlEvent::TouchDragInside, "inside");
+    record(ControlEvent::TouchDragOutside, "outside");
+    record(ControlEvent::TouchDragEnter, "enter");
+    record(ControlEvent::TouchDragExit, "exit");
+    record(ControlEvent::TouchUpInside, "up inside");
+    record(ControlEvent::TouchUpOutside, "up outside");
+    record(ControlEvent::TouchCancel, "cancel");
+    // As the tabs use it: leaving turns selected on, coming back while highlighted turns it off.
+    button->addAction(ControlEvent::TouchDragExit, [&] { button->setSelected(true); });
+    button->addAction(ControlEvent::TouchDragEnter, [&] {
+        if (button->isHighlighted())
+            button->setSelected(false);
+    });
+    window.addSubview(button);
+
+    window.touchBegan(1, {150, 150});
+    window.touchMoved(1, {160, 150});
+    window.touchMoved(1, {500, 500});  // past the slack around the button
+    EXPECT_TRUE(button->isSelected());
+    window.touchMoved(1, {520, 500});
+    window.touchMoved(1, {150, 150});
+    EXPECT_FALSE(button->isSelected());
+    window.touchMoved(1, {500, 500});
+    window.touchEnded(1, {500, 500});
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"down", "inside", "exit", "outside", "outside", "enter",
+                                        "inside", "exit", "outside", "up outside"}));
+
+    events.clear();
+    window.touchBegan(2, {150, 150}, 2);
+    window.touchCancelled(2, {150, 150});
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "repeat", "cancel"}));
+    EXPECT_FALSE(button->isHighlighted());
+}
+
+TEST_F(ControlsTest, AnImageViewShowsItsHighlightedPictureAndCyclesItsFramesOnTheClock) {
+    auto const unlit = solid(4, 4, 0xFF808080);
+    auto const lit = solid(4, 4, 0xFF2060FF);
+    auto view = std::make_shared<ImageView>(Rect{0, 0, 4, 4}, unlit);
+    view->setHighlightedImage(lit);
+    EXPECT_EQ(view->shownImage(), unlit);
+    view->setHighlighted(true);
+    EXPECT_EQ(view->shownImage(), lit);
+    view->setHighlighted(false);
+
+    // Three frames in 1.5 s: each shows for half a second, over and over.
+    view->setAnimationImages({lit, unlit, unlit});
+    view->setAnimationDuration(1.5);
+    view->startAnimating();  // before it is in a window: it starts once shown
+    screen.advanceMs(600);
+    EXPECT_EQ(view->shownImage(), lit);
+    window.addSubview(view);
+    std::vector<std::shared_ptr<platform::Bitmap const>> seen;
+    for (int step = 0; step < 4; ++step) {
+        seen.push_back(view->shownImage());
+        screen.advanceMs(500);
+    }
+    EXPECT_EQ(seen, (std::vector<std::shared_ptr<platform::Bitmap const>>{lit, unlit, unlit, lit}));
+    EXPECT_NE(driver.dump().find("ImageView image 4x4 animating"), std::string::npos);
+
+    view->stopAnimating();
+    screen.advanceMs(2000);
+    EXPECT_EQ(view->shownImage(), unlit);
+    view->startAnimating();
+    std::weak_ptr<ImageView> const gone = view;
+    view->removeFromSuperview();
+    view.reset();
+    EXPECT_TRUE(gone.expired());
+    screen.advanceMs(2000);  // the pending step finds nothing and ends the cycle
+}
+
+TEST_F(ControlsTest, ATextViewTakesLinesWhenEditableAndOnlyShowsWhenNot) {
+    auto view = std::make_shared<TextView>(Rect{0, 0, 300, 60});
+    window.addSubview(view);
+    EXPECT_TRUE(driver.tap({150, 30}));
+    EXPECT_TRUE(view->isEditing());
+    driver.type("First line");
+    driver.pressReturn();
+    driver.type("second\x01 line");  // control characters other than a new line are dropped
+    EXPECT_EQ(view->text(), "First line\nsecond line");
+    driver.deleteBackward();
+    EXPECT_EQ(view->text(), "First line\nsecond lin");
+
+    // Taller than the view, it scrolls; its content height is the text's.
+    view->setText(std::string(40, 'x') + "\n\n\n\n\nend");
+    driver.settle();
+    EXPECT_GT(view->textHeight(), 60);
+    view->setContentOffset({0, view->maxContentOffset().y});
+    EXPECT_GT(view->contentOffset().y, 0);
+
+    view->setEditable(false);
+    EXPECT_FALSE(view->isEditing());
+    EXPECT_FALSE(driver.type("more"));
+    EXPECT_NE(driver.dump().find("read-only"), std::string::npos);
 }
