@@ -61,12 +61,6 @@ bool fresh(std::optional<platform::TimePoint> const& time) {
     return time && now() - *time < std::chrono::seconds(mCacheTime);
 }
 
-// A request id of a started SDK; -1 when it cannot start.
-int takeRequestId() {
-    CheckMTXController();
-    return mtxController ? mtxController->getNextRequestId() : -1;
-}
-
 bool userIdFirst() {
     return mtxUserInfo && mtxUserInfo->m_QKUID.empty() && !mtxController->isUIDReqInQ();
 }
@@ -97,7 +91,7 @@ std::string joinedTypes(std::string const& types) {
 }
 
 int queueWithParams(int type, std::string params) {
-    int const requestId = takeRequestId();
+    int const requestId = TakeRequestId();
     if (requestId < 0)
         return requestId;
     sdk::SetRegistrationRequestParams(requestId, std::move(params));
@@ -177,7 +171,7 @@ void HandleThumbNailsReply(JsonReply const& reply, int code, int requestId) {
 }  // namespace sdk
 
 int GetMessage(int messageType, bool show) {
-    int const requestId = takeRequestId();
+    int const requestId = TakeRequestId();
     if (requestId < 0)
         return requestId;
     MessageState& s = state();
@@ -198,7 +192,7 @@ int GetMessage(int messageType, bool show) {
 }
 
 int GetBanner(int bannerType) {
-    int const requestId = takeRequestId();
+    int const requestId = TakeRequestId();
     if (requestId < 0)
         return requestId;
     MessageState& s = state();
@@ -222,7 +216,7 @@ int GetBanner(int bannerType) {
 }
 
 int GetTickers(int tickerType, int maxTickers) {
-    int const requestId = takeRequestId();
+    int const requestId = TakeRequestId();
     if (requestId < 0)
         return requestId;
     MessageState& s = state();
@@ -331,7 +325,7 @@ bool IsGlobalMessageType(std::optional<std::string> const& messageType) {
 
 int GetMessageTemplate(std::optional<std::string> const& templateTypeCode,
                        Value const& overrideValues) {
-    int const requestId = takeRequestId();
+    int const requestId = TakeRequestId();
     if (requestId < 0)
         return requestId;
     sdk::SetTemplatePostData(

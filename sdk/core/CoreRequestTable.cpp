@@ -20,6 +20,7 @@
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/ErrorMessageLog.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/core/FeedRequests.h"
 #include "sdk/core/MessageRequests.h"
 #include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/core/RegistrationRequests.h"
@@ -411,19 +412,14 @@ void moduleReply(std::optional<std::string> const& text, sdk::JsonReply const& r
     module->OnNetworkDone(requestId, moduleState, wrapped);
 }
 
-platform::Value errorDictionaryOf(sdk::JsonReply const& reply, int code) {
-    return CreateStandardErrorDictionary(reply.text("errorType"), reply.text("errorField"),
-                                         intText(code), reply.text("errorReason"),
-                                         reply.text("errorSeverity"));
-}
-
 void handleReply(int type, std::optional<std::string> const& text, sdk::JsonReply const& reply,
                  int code, int requestId, int moduleId, int moduleState) {
     if (sdk::HandleTrackingReply(type, reply, code, requestId) ||
         sdk::HandleMessageReply(type, reply, code, requestId) ||
         sdk::HandleBannerRequestReply(type, reply, code, requestId) ||
         sdk::HandleRegistrationReply(type, reply, code, requestId) ||
-        sdk::HandleTemplateReply(type, text, requestId))
+        sdk::HandleTemplateReply(type, text, requestId) ||
+        sdk::HandleFeedReply(type, reply, code, requestId))
         return;
     std::string const result = intText(code);
     switch (type) {
@@ -466,7 +462,7 @@ void handleReply(int type, std::optional<std::string> const& text, sdk::JsonRepl
                 sendCR(MTXEvent::EncryptedToken, requestId, payload);
             } else {
                 sendCR(MTXEvent::EncryptedTokenFailed, requestId,
-                       errorDictionaryOf(reply, code < 0 ? code : -1));
+                       sdk::StandardErrorOfReply(reply, code < 0 ? code : -1));
             }
             break;
         }
@@ -510,6 +506,12 @@ void handleReply(int type, std::optional<std::string> const& text, sdk::JsonRepl
 }  // namespace
 
 namespace sdk {
+
+platform::Value StandardErrorOfReply(JsonReply const& reply, int code) {
+    return CreateStandardErrorDictionary(reply.text("errorType"), reply.text("errorField"),
+                                         intText(code), reply.text("errorReason"),
+                                         reply.text("errorSeverity"));
+}
 
 int splitFailureEvent(int ownEvent, int code) {
     return code <= -10000 ? ownEvent : MTXEvent::GenericFailure;
@@ -626,7 +628,8 @@ void PrepareAndQueueRequest(int requestId) {
     if (sdk::PrepareTrackingRequest(type, requestId) ||
         sdk::PrepareMessageRequest(type, requestId) || sdk::PrepareBannerRequest(type, requestId) ||
         sdk::PrepareRegistrationRequest(type, requestId) ||
-        sdk::PrepareTemplateRequest(type, requestId) || sdk::PrepareSocialRequest(type, requestId))
+        sdk::PrepareTemplateRequest(type, requestId) ||
+        sdk::PrepareSocialRequest(type, requestId) || sdk::PrepareFeedRequest(type, requestId))
         return;
     Built built;
     bool refused = false;

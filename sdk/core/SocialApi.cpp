@@ -24,16 +24,11 @@ Value inputs(std::initializer_list<std::pair<char const*, Value>> entries) {
     return out;
 }
 
-int newRequestId() {
-    CheckMTXController();
-    return mtxController ? mtxController->getNextRequestId() : -1;
-}
-
 int chained(char const* name, Value chainInputs, int successEvent, int errorEvent) {
     ChainStart start;
     start.name = name;
     start.inputs = std::move(chainInputs);
-    start.requestId = newRequestId();
+    start.requestId = TakeRequestId();
     start.successEvent = successEvent;
     start.errorEvent = errorEvent;
     startChain(start);
@@ -56,7 +51,7 @@ int moduleAnswer(char const* operation, Value arguments) {
 }
 
 int queued(int type, Value parameters = Value::dictionary()) {
-    int const id = newRequestId();
+    int const id = TakeRequestId();
     if (id < 0)
         return id;
     requestParams = std::move(parameters);
@@ -95,7 +90,7 @@ bool leaderboardLoginWanted = true;
 
 int AutoLogin() {
     sdk::accountModule().start();
-    int const id = newRequestId();
+    int const id = TakeRequestId();
     // The game hears that a sign-in has started before the chain runs.
     SBSendGameEvent(117, 0, Value());
     ChainStart start;
@@ -486,7 +481,7 @@ int PylonGetTokenPrivate(std::optional<std::string> const& meridianId,
 }
 
 int GetFriendAchievementsByPylonId(std::string const& pylonUserId) {
-    int const id = newRequestId();
+    int const id = TakeRequestId();
     if (id < 0)
         return id;
     Social_Info& state = socialInfo();
@@ -506,7 +501,8 @@ int MTX_GetIPLocation() {
 }
 
 int DeleteStoryPrivate(std::string const& storyId) {
-    return queued(16, inputs({{"params", "newsFeedId=" + storyId}}));
+    return queued(16,
+                  inputs({{"params", "newsFeedId=" + CoreController::stringURLEncode(storyId)}}));
 }
 
 int ChangeUserProfile(IdentityUserProfile const& profile) {
@@ -530,7 +526,7 @@ int ChangeUserProfile(IdentityUserProfile const& profile) {
 
 int FBLogout() {
     // No social-network agent exists here: the logout is done at once.
-    int const id = newRequestId();
+    int const id = TakeRequestId();
     MTX_Events_Send_Delayed(69, id, Value());
     return id;
 }
@@ -541,7 +537,7 @@ bool IsFBLoggedIn() {
 
 int GetFacebookFriends() {
     // Not connected to the social network.
-    int const id = newRequestId();
+    int const id = TakeRequestId();
     MTX_Events_Send_Delayed(65, id, Value("-1001"));
     return id;
 }

@@ -25,6 +25,8 @@ struct SocialUser {
     int64_t score = 0;
     int rank = 0;
     std::string metaData;
+    // The avatar's picture; empty until the avatar was fetched.
+    std::string avatarImageUrl;
     bool operator==(SocialUser const&) const = default;
     // The record as an event payload.
     platform::Value toValue() const;
