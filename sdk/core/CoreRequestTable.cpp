@@ -6,6 +6,7 @@
 
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Json.h"
+#include "sdk/core/AppLinks.h"
 #include "sdk/core/BannerRequests.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
@@ -140,7 +141,7 @@ void buildModuleRequest(Built& built) {
 }
 
 // The type's request; false for a type without a builder here.
-bool buildRequest(int type, Built& built) {
+bool buildRequest(int type, int requestId, Built& built) {
     switch (type) {
         case 3:
         case 5:
@@ -175,14 +176,17 @@ bool buildRequest(int type, Built& built) {
             return true;
         }
         case 11: {
-            platform::Value const* revoke = requestParams.find("revokeId");
+            // A revoked id kept for the request survives the user-id request built first.
+            std::optional<std::string> revokeId = TakeRevokeIdOfRequest(requestId);
+            if (platform::Value const* given = requestParams.find("revokeId"))
+                revokeId = given->toText().value_or(std::string());
             built.url = currentServerBases().m2u + "/m2u/api/iphone/storePushToken?" +
                         prefix("1.0.1") + "&uid=" + userIdParameter() +
                         "&token=" + encoded(removeSpaces(tempDevToken)) +
                         "&language=" + encoded(record().m_LangCode) +
                         "&sellId=" + intText(record().m_iAppSellId) +
                         "&productId=" + intText(record().m_iAppProdId) +
-                        (revoke ? "&revokeId=" + encoded(parameter("revokeId")) : std::string());
+                        (revokeId ? "&revokeId=" + encoded(*revokeId) : std::string());
             return true;
         }
         case 25:
@@ -636,7 +640,7 @@ void PrepareAndQueueRequest(int requestId) {
     std::optional<std::string> const storeUrl = BuildStoreRequestUrl(type, requestId, refused);
     if (storeUrl)
         built.url = *storeUrl;
-    if (refused || (!storeUrl && !buildRequest(type, built))) {
+    if (refused || (!storeUrl && !buildRequest(type, requestId, built))) {
         if (!refused)
             sdk::PRINT_LOG("State Not Found: %d", type);
         requestParams = platform::Value::dictionary();

@@ -22,6 +22,8 @@ public:
     virtual bool getPermission() const { return false; }
     // The player wants the publish dialog for posts on the own wall.
     virtual bool showDialog() const { return false; }
+    // A URL opened into the application, for the network's own sign-in return.
+    virtual void handleOpenURL(std::string const& url) { (void)url; }
 };
 
 // The installed agent; the stand-in when none is installed.

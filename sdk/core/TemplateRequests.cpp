@@ -148,11 +148,14 @@ bool HandleTemplateReply(int type, std::optional<std::string> const& text, int r
             wallPostReply(reply, requestId);
             return true;
         case 75: {
+            // Offered to a waiting chain first, so that the chains that swallow the push's
+            // answer (challenges, invitations) get it; else it reaches the owning client.
             int const code = reply.resultCode();
             if (code >= 0)
-                MTX_Events_Send(MTXEvent::PushNotificationSent, requestId, Value());
+                MTX_Events_Send_By_CRManager(MTXEvent::PushNotificationSent, requestId, Value());
             else
-                MTX_Events_Send(MTXEvent::PushNotificationFailed, requestId, std::to_string(code));
+                MTX_Events_Send_By_CRManager(MTXEvent::PushNotificationFailed, requestId,
+                                             std::to_string(code));
             return true;
         }
         case 76:
