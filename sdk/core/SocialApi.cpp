@@ -11,6 +11,7 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SocialInfo.h"
+#include "sdk/core/SocialNetworkAgent.h"
 #include "sdk/requests/ChainFactory.h"
 
 namespace {
@@ -524,6 +525,23 @@ int ChangeUserProfile(IdentityUserProfile const& profile) {
     return queued(42);
 }
 
+int FBLogin(std::optional<std::vector<std::string>> const& permissions) {
+    int const id = TakeRequestId();
+    Social_Info& state = socialInfo();
+    if (permissions)
+        state.extPermissions = *permissions;
+    state.fbLoginRequestId = id;
+    sdk::socialNetworkAgent().fbLogin(id);
+    return id;
+}
+
+int GetGoogleContacts(std::string const& userName, std::string const& password) {
+    int const id = TakeRequestId();
+    socialInfo().requestId = id;
+    sdk::googleAgent().getContacts(id, userName, password);
+    return id;
+}
+
 int FBLogout() {
     // No social-network agent exists here: the logout is done at once.
     int const id = TakeRequestId();
@@ -665,6 +683,12 @@ int SBGetIPLocation(int client) {
 }
 int SBChangeUserProfile(IdentityUserProfile const& profile, int client) {
     return owned(ChangeUserProfile(profile), client);
+}
+int SBFBLogin(std::optional<std::vector<std::string>> const& permissions, int client) {
+    return owned(FBLogin(permissions), client);
+}
+int SBGetGoogleContacts(std::string const& userName, std::string const& password, int client) {
+    return owned(GetGoogleContacts(userName, password), client);
 }
 int SBFBLogout(int client) {
     return owned(FBLogout(), client);

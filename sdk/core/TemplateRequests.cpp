@@ -28,11 +28,6 @@ std::map<int, std::string>& pendingFriends() {
     return friends;
 }
 
-SocialNetworkAgent*& installedAgent() {
-    static SocialNetworkAgent* agent = nullptr;
-    return agent;
-}
-
 char const* pathOf(int type) {
     switch (type) {
         case 68:
@@ -90,15 +85,6 @@ void templateReply(JsonReply const& reply, int requestId) {
 }
 
 }  // namespace
-
-SocialNetworkAgent& socialNetworkAgent() {
-    static SocialNetworkAgent standIn;
-    return installedAgent() ? *installedAgent() : standIn;
-}
-
-void installSocialNetworkAgent(SocialNetworkAgent* agent) {
-    installedAgent() = agent;
-}
 
 std::string TemplateDocument(std::optional<std::string> const& templateTypeCode,
                              Value const& overrideValues, bool listWhenEmpty) {
