@@ -680,7 +680,9 @@ int NetworkHandler_CallBack(int type, std::optional<std::string> const& text, in
         return 0;
     }
     sdk::PRINT_LOG("Response Received");
-    sdk::PRINT_LOG("%s", sdk::MaskSecrets(text.value_or(std::string())).c_str());
+    // Masking walks the whole reply: only for a log line that is written.
+    if (sdk::IsDebugEnabled())
+        sdk::PRINT_LOG("%s", sdk::MaskSecrets(text.value_or(std::string())).c_str());
     sdk::JsonReply const reply(text);
     int code = reply.resultCode();
     if (type == 72 && !reply.isObject())

@@ -87,8 +87,7 @@ bool build(int type, int requestId, Built& built) {
         case 77: {
             // The server reads the account token from the query: it goes to an https (or
             // loopback) server alone, and the logs mask it.
-            if (!isAcceptableServerBase(bases.user) ||
-                bases.user.rfind(kUnspecifiedServer, 0) == 0) {
+            if (!isAcceptableServerBase(bases.user)) {
                 PRINT_WARNING("Request type %d refused: the user server is not https", type);
                 MTX_Events_Send_Delayed(tokenTypeErrorEvent(type), requestId,
                                         CreateStandardErrorDictionary(

@@ -292,13 +292,15 @@ int GetGamesOwnedPrivate(Value const& meridianIds) {
 void FillGetGamesOwned(sdk::JsonReply const& reply, int requestId, int resultCode) {
     Value const* given = reply.value("games");
     Value const games = given ? *given : Value::dictionary();
-    sdk::PRINT_LOG(
-        "FillGetGamesOwned dict = \n%s",
-        sdk::MaskSecrets(listDescription(reply.object() ? *reply.object() : Value())).c_str());
     Value payload = Value::dictionary();
     payload.set("resultCode", std::to_string(resultCode));
     payload.set("uids", games);
-    sdk::PRINT_LOG("Result: %s", sdk::MaskSecrets(listDescription(payload)).c_str());
+    if (sdk::IsDebugEnabled()) {
+        sdk::PRINT_LOG(
+            "FillGetGamesOwned dict = \n%s",
+            sdk::MaskSecrets(listDescription(reply.object() ? *reply.object() : Value())).c_str());
+        sdk::PRINT_LOG("Result: %s", sdk::MaskSecrets(listDescription(payload)).c_str());
+    }
     MTX_Events_Send_By_CRManager(MTXEvent::GamesOwnedReady, requestId, payload);
 }
 
