@@ -1,6 +1,7 @@
 #include "sdk/core/AppLinks.h"
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/Hex.h"
 #include "platform/foundation/Json.h"
 #include "platform/services/Browser.h"
 #include "sdk/core/AccountModule.h"
@@ -109,31 +110,14 @@ std::string launchValue(Value const& keys, char const* key, char const* missingL
     return bounded(*value->asString());
 }
 
-// Every byte but the unreserved ones of RFC 3986 escaped, so no delimiter survives.
-std::string strictlyEncoded(std::string const& text) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string out;
-    for (char const c : text) {
-        auto const byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += HEX[byte >> 4];
-            out += HEX[byte & 0xF];
-        }
-    }
-    return out;
-}
-
 Value nameValueList(Value const& values, bool custom) {
     Value list = Value::array();
     if (Value::Dictionary const* entries = values.asDictionary()) {
         for (auto const& [name, value] : *entries) {
             std::string const text = value.toText().value_or(std::string());
             Value entry = Value::dictionary();
-            entry.set("name", custom ? strictlyEncoded("custom_" + name) : name);
-            entry.set("value", custom ? strictlyEncoded(text) : text);
+            entry.set("name", custom ? platform::percentEncode("custom_" + name) : name);
+            entry.set("value", custom ? platform::percentEncode(text) : text);
             list.append(std::move(entry));
         }
     }
