@@ -341,7 +341,8 @@ bool SBInitiateAppLaunch(int sellId, int productId, std::string const& sourceUI,
 }
 
 bool SBLaunchGame(int sellId, int productId, std::string const& sourceUI) {
-    return InitiateAppLaunch(sellId, productId, sourceUI, std::nullopt);
+    std::string const query = "?" + launchQuery(sourceUI);
+    return openEither(scheme(sellId) + query, scheme(productId) + query);
 }
 
 bool SBInitiateChallenge(std::string const& initiatorUid, std::string const& targetUid, int sellId,

@@ -1,5 +1,7 @@
 #include "sdk/core/CoreMessages.h"
 
+#include "sdk/core/AppLinks.h"
+
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/CoreController.h"
@@ -72,9 +74,8 @@ void messageDismissed(IAMessage const& message, int button) {
         return;  // the pause hook took it away: it stays queued and comes back on resume
     std::string const id = message.mID.value_or(std::string());
     if (button == 1 && message.hasURL()) {
-        // The link is not followed: links are opened only through the SDK's own link handling,
-        // which does not exist yet.
         LogQKServer(TRACK_MESSAGE_ACCEPTED, KEY_MESSAGE_ID, id);
+        OpenURLFromTQMS(message.mURL);
     } else if (button == 0) {
         LogQKServer(TRACK_MESSAGE_REFUSED, KEY_MESSAGE_ID, id);
     }

@@ -160,10 +160,12 @@ TEST(Challenges, ThisApplicationsChallengesGoToTheGameAndAnotherGamesAreOpenedOr
     EXPECT_FALSE(IsAppLaunchableOnDevice(0, 4102));
     EXPECT_FALSE(IsAppLaunchableOnDevice(900, 901));
     // This application's own launch link is handled in the game as its own link.
-    EXPECT_TRUE(SBLaunchGame(-1, -1, "Menu"));
+    EXPECT_TRUE(InitiateAppLaunch(-1, -1, "Menu", "x=1"));
+    EXPECT_TRUE(SBLaunchGame(4101, 4102, "Menu"));
     std::vector<SdkEvent> const own = eventsWithId(sdk.recorder, MTXEvent::OwnLinkOpened);
-    ASSERT_EQ(own.size(), 1u);
-    EXPECT_EQ(own[0].payload, Value(std::string("/?") + LAUNCH + "Menu&"));
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0].payload, Value(std::string("/?") + LAUNCH + "Menu&x=1"));
+    EXPECT_EQ(own[1].payload, Value(std::string("/?") + LAUNCH + "Menu"));
     EXPECT_FALSE(InitiateAppLaunch(900, 901, "Menu", "x=1"));
 }
 
