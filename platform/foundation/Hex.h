@@ -34,4 +34,26 @@ inline std::string percentDecode(std::string_view text) {
     return out;
 }
 
+// Every byte but RFC 3986's unreserved ones (letters, digits, "-", ".", "_", "~") as %XX, so
+// no delimiter of any URL part survives.
+inline std::string percentEncode(std::string_view text) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto const byte = static_cast<unsigned char>(c);
+        bool const unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                                byte == '_' || byte == '~';
+        if (unreserved) {
+            out += c;
+        } else {
+            out += '%';
+            out += HEX[byte >> 4];
+            out += HEX[byte & 0xF];
+        }
+    }
+    return out;
+}
+
 }  // namespace platform

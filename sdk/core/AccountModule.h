@@ -6,7 +6,9 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "sdk/core/SocialInfo.h"
 
+#include <optional>
 #include <string>
 
 namespace sdk {
@@ -25,6 +27,9 @@ public:
     virtual int logOut() = 0;
     // The signed-in account's token text; empty without one.
     virtual std::string authTokenString() const = 0;
+    virtual bool isLoggedIn() const { return false; }
+    // The signed-in user's record; none while nobody is signed in.
+    virtual std::optional<SocialUser> currentUser() const { return std::nullopt; }
 };
 
 // The installed module; the stand-in when none is.

@@ -1,5 +1,7 @@
 #include "sdk/core/CoreMessages.h"
 
+#include "sdk/core/AppLinks.h"
+
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/CoreController.h"
@@ -61,12 +63,6 @@ bool fresh(std::optional<platform::TimePoint> const& time) {
     return time && now() - *time < std::chrono::seconds(mCacheTime);
 }
 
-// A request id of a started SDK; -1 when it cannot start.
-int takeRequestId() {
-    CheckMTXController();
-    return mtxController ? mtxController->getNextRequestId() : -1;
-}
-
 bool userIdFirst() {
     return mtxUserInfo && mtxUserInfo->m_QKUID.empty() && !mtxController->isUIDReqInQ();
 }
@@ -78,9 +74,8 @@ void messageDismissed(IAMessage const& message, int button) {
         return;  // the pause hook took it away: it stays queued and comes back on resume
     std::string const id = message.mID.value_or(std::string());
     if (button == 1 && message.hasURL()) {
-        // The link is not followed: links are opened only through the SDK's own link handling,
-        // which does not exist yet.
         LogQKServer(TRACK_MESSAGE_ACCEPTED, KEY_MESSAGE_ID, id);
+        OpenURLFromTQMS(message.mURL);
     } else if (button == 0) {
         LogQKServer(TRACK_MESSAGE_REFUSED, KEY_MESSAGE_ID, id);
     }
@@ -97,7 +92,7 @@ std::string joinedTypes(std::string const& types) {
 }
 
 int queueWithParams(int type, std::string params) {
-    int const requestId = takeRequestId();
+    int const requestId = TakeRequestId();
     if (requestId < 0)
         return requestId;
     sdk::SetRegistrationRequestParams(requestId, std::move(params));
@@ -177,7 +172,7 @@ void HandleThumbNailsReply(JsonReply const& reply, int code, int requestId) {
 }  // namespace sdk
 
 int GetMessage(int messageType, bool show) {
-    int const requestId = takeRequestId();
+    int const requestId = TakeRequestId();
     if (requestId < 0)
         return requestId;
     MessageState& s = state();
@@ -198,7 +193,7 @@ int GetMessage(int messageType, bool show) {
 }
 
 int GetBanner(int bannerType) {
-    int const requestId = takeRequestId();
+    int const requestId = TakeRequestId();
     if (requestId < 0)
         return requestId;
     MessageState& s = state();
@@ -222,7 +217,7 @@ int GetBanner(int bannerType) {
 }
 
 int GetTickers(int tickerType, int maxTickers) {
-    int const requestId = takeRequestId();
+    int const requestId = TakeRequestId();
     if (requestId < 0)
         return requestId;
     MessageState& s = state();
@@ -331,7 +326,7 @@ bool IsGlobalMessageType(std::optional<std::string> const& messageType) {
 
 int GetMessageTemplate(std::optional<std::string> const& templateTypeCode,
                        Value const& overrideValues) {
-    int const requestId = takeRequestId();
+    int const requestId = TakeRequestId();
     if (requestId < 0)
         return requestId;
     sdk::SetTemplatePostData(

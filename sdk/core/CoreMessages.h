@@ -4,8 +4,7 @@
 // request types of sdk/core/BannerRequests.h and sdk/core/RegistrationRequests.h, whose
 // replies come back here to build the records (sdk/core/MessageRecords.h). Main thread only.
 // Left out: the chains of the logo messages and of the service-disabled message (their steps
-// are here), GetGlobalLogoMessage and TriggerCorvidMessage, which need the social UI; a
-// message's link is not followed until OpenURLFromTQMS exists.
+// are here), GetGlobalLogoMessage and TriggerCorvidMessage, which need the social UI.
 #pragma once
 
 #include "platform/foundation/Value.h"

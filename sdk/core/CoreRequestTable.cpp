@@ -6,6 +6,7 @@
 
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Json.h"
+#include "sdk/core/AppLinks.h"
 #include "sdk/core/BannerRequests.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
@@ -20,6 +21,7 @@
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/ErrorMessageLog.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/core/FeedRequests.h"
 #include "sdk/core/MessageRequests.h"
 #include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/core/RegistrationRequests.h"
@@ -139,7 +141,7 @@ void buildModuleRequest(Built& built) {
 }
 
 // The type's request; false for a type without a builder here.
-bool buildRequest(int type, Built& built) {
+bool buildRequest(int type, int requestId, Built& built) {
     switch (type) {
         case 3:
         case 5:
@@ -174,14 +176,17 @@ bool buildRequest(int type, Built& built) {
             return true;
         }
         case 11: {
-            platform::Value const* revoke = requestParams.find("revokeId");
+            // A revoked id kept for the request survives the user-id request built first.
+            std::optional<std::string> revokeId = TakeRevokeIdOfRequest(requestId);
+            if (platform::Value const* given = requestParams.find("revokeId"))
+                revokeId = given->toText().value_or(std::string());
             built.url = currentServerBases().m2u + "/m2u/api/iphone/storePushToken?" +
                         prefix("1.0.1") + "&uid=" + userIdParameter() +
                         "&token=" + encoded(removeSpaces(tempDevToken)) +
                         "&language=" + encoded(record().m_LangCode) +
                         "&sellId=" + intText(record().m_iAppSellId) +
                         "&productId=" + intText(record().m_iAppProdId) +
-                        (revoke ? "&revokeId=" + encoded(parameter("revokeId")) : std::string());
+                        (revokeId ? "&revokeId=" + encoded(*revokeId) : std::string());
             return true;
         }
         case 25:
@@ -411,19 +416,14 @@ void moduleReply(std::optional<std::string> const& text, sdk::JsonReply const& r
     module->OnNetworkDone(requestId, moduleState, wrapped);
 }
 
-platform::Value errorDictionaryOf(sdk::JsonReply const& reply, int code) {
-    return CreateStandardErrorDictionary(reply.text("errorType"), reply.text("errorField"),
-                                         intText(code), reply.text("errorReason"),
-                                         reply.text("errorSeverity"));
-}
-
 void handleReply(int type, std::optional<std::string> const& text, sdk::JsonReply const& reply,
                  int code, int requestId, int moduleId, int moduleState) {
     if (sdk::HandleTrackingReply(type, reply, code, requestId) ||
         sdk::HandleMessageReply(type, reply, code, requestId) ||
         sdk::HandleBannerRequestReply(type, reply, code, requestId) ||
         sdk::HandleRegistrationReply(type, reply, code, requestId) ||
-        sdk::HandleTemplateReply(type, text, requestId))
+        sdk::HandleTemplateReply(type, text, requestId) ||
+        sdk::HandleFeedReply(type, reply, code, requestId))
         return;
     std::string const result = intText(code);
     switch (type) {
@@ -466,7 +466,7 @@ void handleReply(int type, std::optional<std::string> const& text, sdk::JsonRepl
                 sendCR(MTXEvent::EncryptedToken, requestId, payload);
             } else {
                 sendCR(MTXEvent::EncryptedTokenFailed, requestId,
-                       errorDictionaryOf(reply, code < 0 ? code : -1));
+                       sdk::StandardErrorOfReply(reply, code < 0 ? code : -1));
             }
             break;
         }
@@ -510,6 +510,12 @@ void handleReply(int type, std::optional<std::string> const& text, sdk::JsonRepl
 }  // namespace
 
 namespace sdk {
+
+platform::Value StandardErrorOfReply(JsonReply const& reply, int code) {
+    return CreateStandardErrorDictionary(reply.text("errorType"), reply.text("errorField"),
+                                         intText(code), reply.text("errorReason"),
+                                         reply.text("errorSeverity"));
+}
 
 int splitFailureEvent(int ownEvent, int code) {
     return code <= -10000 ? ownEvent : MTXEvent::GenericFailure;
@@ -626,14 +632,15 @@ void PrepareAndQueueRequest(int requestId) {
     if (sdk::PrepareTrackingRequest(type, requestId) ||
         sdk::PrepareMessageRequest(type, requestId) || sdk::PrepareBannerRequest(type, requestId) ||
         sdk::PrepareRegistrationRequest(type, requestId) ||
-        sdk::PrepareTemplateRequest(type, requestId) || sdk::PrepareSocialRequest(type, requestId))
+        sdk::PrepareTemplateRequest(type, requestId) ||
+        sdk::PrepareSocialRequest(type, requestId) || sdk::PrepareFeedRequest(type, requestId))
         return;
     Built built;
     bool refused = false;
     std::optional<std::string> const storeUrl = BuildStoreRequestUrl(type, requestId, refused);
     if (storeUrl)
         built.url = *storeUrl;
-    if (refused || (!storeUrl && !buildRequest(type, built))) {
+    if (refused || (!storeUrl && !buildRequest(type, requestId, built))) {
         if (!refused)
             sdk::PRINT_LOG("State Not Found: %d", type);
         requestParams = platform::Value::dictionary();
@@ -673,7 +680,9 @@ int NetworkHandler_CallBack(int type, std::optional<std::string> const& text, in
         return 0;
     }
     sdk::PRINT_LOG("Response Received");
-    sdk::PRINT_LOG("%s", sdk::MaskSecrets(text.value_or(std::string())).c_str());
+    // Masking walks the whole reply: only for a log line that is written.
+    if (sdk::IsDebugEnabled())
+        sdk::PRINT_LOG("%s", sdk::MaskSecrets(text.value_or(std::string())).c_str());
     sdk::JsonReply const reply(text);
     int code = reply.resultCode();
     if (type == 72 && !reply.isObject())

@@ -62,6 +62,9 @@ private:
     platform::Value const* m_object = nullptr;
 };
 
+// The standard error dictionary of a JSON reply: its error texts with the code.
+platform::Value StandardErrorOfReply(JsonReply const& reply, int code);
+
 }  // namespace sdk
 
 // The printed push token that registration sends (without spaces and angle brackets).

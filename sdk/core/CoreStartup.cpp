@@ -106,6 +106,11 @@ void CheckMTXUserInfo() {
     sdk::PRINT_LOG("CheckMTXUserInfo: QKMobileUId is: %s", mtxUserInfo->m_QKUID.c_str());
 }
 
+int TakeRequestId() {
+    CheckMTXController();
+    return mtxController ? mtxController->getNextRequestId() : -1;
+}
+
 void CheckMTXController() {
     if (mtxController) {
         if (mtxController->bProcessStarted)

@@ -39,6 +39,8 @@ extern std::vector<MTX_Module*> m_ModulesArray;
 // The start-up check. Stops the program only for a bundle version not made of three
 // dot-separated decimal parts, a build error of the embedding application.
 void CheckMTXController();
+// A request id of a started SDK; -1 when it cannot start.
+int TakeRequestId();
 // Makes an empty user record when there is none.
 void CheckMTXUserInfo();
 // "#.#.#": three non-empty parts of decimal digits.

@@ -4,62 +4,16 @@
 #include "sdk/core/CoreController.h"
 #include "sdk/core/RecordCoding.h"
 
-#include <climits>
-#include <cmath>
-
 namespace {
 
 using platform::Value;
 
-// A text of the reply; a value of another kind counts as missing.
-std::optional<std::string> textOf(Value const& element, char const* key) {
-    Value const* value = element.find(key);
-    if (!value || !value->asString())
-        return std::nullopt;
-    return *value->asString();
-}
+using sdk::decodeAs;
+using sdk::encodeAs;
 
-// A whole number given as a number or as its decimal text; 0 otherwise.
-int intOf(Value const& element, char const* key) {
-    Value const* value = element.find(key);
-    if (!value)
-        return 0;
-    if (int64_t const* number = value->asInteger())
-        return *number < INT_MIN || *number > INT_MAX ? 0 : static_cast<int>(*number);
-    if (double const* real = value->asReal())
-        return std::isfinite(*real) && *real >= INT_MIN && *real <= INT_MAX
-                   ? static_cast<int>(*real)
-                   : 0;
-    if (std::string const* text = value->asString())
-        return sdk::numberFromText<int>(*text).value_or(0);
-    return 0;
-}
-
-// An id or a type as the reply gives it: a text or a number, nothing else.
-Value scalarOf(Value const& element, char const* key) {
-    Value const* value = element.find(key);
-    if (value && (value->asString() || value->asInteger() || value->asReal()))
-        return *value;
-    return Value();
-}
-
-template <typename Record, size_t N>
-platform::KeyedEncoder encodeAs(Record const& record, sdk::RecordField<Record> const (&fields)[N]) {
-    platform::KeyedEncoder coder(Record::kClassName);
-    sdk::encodeRecord(coder, record, fields);
-    return coder;
-}
-
-template <typename Record, size_t N>
-std::optional<Record> decodeAs(platform::KeyedDecoder const& decoder,
-                               sdk::RecordField<Record> const (&fields)[N]) {
-    if (decoder.className() != Record::kClassName)
-        return std::nullopt;
-    Record record;
-    if (!sdk::decodeRecord(decoder, record, fields))
-        return std::nullopt;
-    return record;
-}
+using sdk::replyInt;
+using sdk::replyScalar;
+using sdk::replyText;
 
 sdk::RecordField<IAMessage> const MESSAGE_FIELDS[] = {
     {"id", &IAMessage::mID},           {"title", &IAMessage::mTitle},
@@ -127,12 +81,12 @@ Buttons const OTHER_LANGUAGE = {"", "No, Thanks", "YES", "Cancel"};
 
 IAMessage IAMessage::fromReply(Value const& reply) {
     IAMessage message;
-    Value const id = scalarOf(reply, "messageId");
+    Value const id = replyScalar(reply, "messageId");
     if (!id.isNull())
         message.mID = id.toText();
-    message.mTitle = textOf(reply, "title");
-    message.mMessage = textOf(reply, "message");
-    message.mURL = textOf(reply, "url");
+    message.mTitle = replyText(reply, "title");
+    message.mMessage = replyText(reply, "message");
+    message.mURL = replyText(reply, "url");
     return message;
 }
 
@@ -161,14 +115,14 @@ void IAMessage::setButtonsForLanguage(std::string const& languageCode) {
 
 LogoMessage LogoMessage::fromReply(Value const& element) {
     LogoMessage message;
-    message.m_messageId = intOf(element, "messageId");
-    message.m_messageType = textOf(element, "messageType");
-    message.m_title = textOf(element, "title");
-    message.m_body = textOf(element, "body");
-    message.m_imageURL = textOf(element, "imageURL");
-    message.m_buttonTitle = textOf(element, "buttonTitle");
-    message.m_actionLink = textOf(element, "actionLink");
-    message.m_requiredLoginStatusToView = intOf(element, "requiredLoginStatusToView");
+    message.m_messageId = replyInt(element, "messageId");
+    message.m_messageType = replyText(element, "messageType");
+    message.m_title = replyText(element, "title");
+    message.m_body = replyText(element, "body");
+    message.m_imageURL = replyText(element, "imageURL");
+    message.m_buttonTitle = replyText(element, "buttonTitle");
+    message.m_actionLink = replyText(element, "actionLink");
+    message.m_requiredLoginStatusToView = replyInt(element, "requiredLoginStatusToView");
     return message;
 }
 
@@ -182,11 +136,11 @@ std::optional<LogoMessage> LogoMessage::initWithCoder(platform::KeyedDecoder con
 
 Banner Banner::fromReply(Value const& element) {
     Banner banner;
-    banner.m_iBannerId = intOf(element, "bannerId");
-    banner.m_Title = textOf(element, "title");
-    banner.m_URL = textOf(element, "url");
-    banner.m_Type = scalarOf(element, "type");
-    Value::Bytes image = CoreController::base64DataFromString(textOf(element, "image"));
+    banner.m_iBannerId = replyInt(element, "bannerId");
+    banner.m_Title = replyText(element, "title");
+    banner.m_URL = replyText(element, "url");
+    banner.m_Type = replyScalar(element, "type");
+    Value::Bytes image = CoreController::base64DataFromString(replyText(element, "image"));
     // Only a picture the decoders accept within their limits is kept; anything else leaves
     // the banner without an image.
     if (!image.empty() && image.size() <= platform::MAX_ENCODED_IMAGE_BYTES &&
@@ -205,11 +159,11 @@ std::optional<Banner> Banner::initWithCoder(platform::KeyedDecoder const& decode
 
 Ticker Ticker::fromReply(Value const& element) {
     Ticker ticker;
-    ticker.m_iTickerId = intOf(element, "tickerId");
-    ticker.m_Title = textOf(element, "title");
-    ticker.m_URL = textOf(element, "url");
-    ticker.m_Message = textOf(element, "message");
-    ticker.m_Type = scalarOf(element, "type");
+    ticker.m_iTickerId = replyInt(element, "tickerId");
+    ticker.m_Title = replyText(element, "title");
+    ticker.m_URL = replyText(element, "url");
+    ticker.m_Message = replyText(element, "message");
+    ticker.m_Type = replyScalar(element, "type");
     return ticker;
 }
 
@@ -223,11 +177,11 @@ std::optional<Ticker> Ticker::initWithCoder(platform::KeyedDecoder const& decode
 
 RegistrationMessage RegistrationMessage::fromReply(Value const& element) {
     RegistrationMessage message;
-    message.m_messageId = intOf(element, "messageId");
-    message.m_title = textOf(element, "title");
-    message.m_message = textOf(element, "message");
-    message.m_URL = textOf(element, "url");
-    message.m_type = intOf(element, "type");
+    message.m_messageId = replyInt(element, "messageId");
+    message.m_title = replyText(element, "title");
+    message.m_message = replyText(element, "message");
+    message.m_URL = replyText(element, "url");
+    message.m_type = replyInt(element, "type");
     return message;
 }
 
@@ -242,12 +196,12 @@ std::optional<RegistrationMessage> RegistrationMessage::initWithCoder(
 
 OptionalRegistrationField OptionalRegistrationField::fromReply(Value const& element) {
     OptionalRegistrationField field;
-    field.m_fieldId = intOf(element, "fieldId");
-    field.m_fieldType = intOf(element, "fieldType");
-    field.m_label = textOf(element, "label");
-    field.m_textMsg = textOf(element, "textMsg");
-    field.m_position = intOf(element, "position");
-    field.m_screenType = intOf(element, "screenType");
+    field.m_fieldId = replyInt(element, "fieldId");
+    field.m_fieldType = replyInt(element, "fieldType");
+    field.m_label = replyText(element, "label");
+    field.m_textMsg = replyText(element, "textMsg");
+    field.m_position = replyInt(element, "position");
+    field.m_screenType = replyInt(element, "screenType");
     return field;
 }
 

@@ -11,6 +11,7 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SocialInfo.h"
+#include "sdk/core/SocialNetworkAgent.h"
 #include "sdk/requests/ChainFactory.h"
 
 namespace {
@@ -24,16 +25,11 @@ Value inputs(std::initializer_list<std::pair<char const*, Value>> entries) {
     return out;
 }
 
-int newRequestId() {
-    CheckMTXController();
-    return mtxController ? mtxController->getNextRequestId() : -1;
-}
-
 int chained(char const* name, Value chainInputs, int successEvent, int errorEvent) {
     ChainStart start;
     start.name = name;
     start.inputs = std::move(chainInputs);
-    start.requestId = newRequestId();
+    start.requestId = TakeRequestId();
     start.successEvent = successEvent;
     start.errorEvent = errorEvent;
     startChain(start);
@@ -56,7 +52,7 @@ int moduleAnswer(char const* operation, Value arguments) {
 }
 
 int queued(int type, Value parameters = Value::dictionary()) {
-    int const id = newRequestId();
+    int const id = TakeRequestId();
     if (id < 0)
         return id;
     requestParams = std::move(parameters);
@@ -95,7 +91,7 @@ bool leaderboardLoginWanted = true;
 
 int AutoLogin() {
     sdk::accountModule().start();
-    int const id = newRequestId();
+    int const id = TakeRequestId();
     // The game hears that a sign-in has started before the chain runs.
     SBSendGameEvent(117, 0, Value());
     ChainStart start;
@@ -486,7 +482,7 @@ int PylonGetTokenPrivate(std::optional<std::string> const& meridianId,
 }
 
 int GetFriendAchievementsByPylonId(std::string const& pylonUserId) {
-    int const id = newRequestId();
+    int const id = TakeRequestId();
     if (id < 0)
         return id;
     Social_Info& state = socialInfo();
@@ -506,7 +502,8 @@ int MTX_GetIPLocation() {
 }
 
 int DeleteStoryPrivate(std::string const& storyId) {
-    return queued(16, inputs({{"params", "newsFeedId=" + storyId}}));
+    return queued(16,
+                  inputs({{"params", "newsFeedId=" + CoreController::stringURLEncode(storyId)}}));
 }
 
 int ChangeUserProfile(IdentityUserProfile const& profile) {
@@ -528,9 +525,26 @@ int ChangeUserProfile(IdentityUserProfile const& profile) {
     return queued(42);
 }
 
+int FBLogin(std::optional<std::vector<std::string>> const& permissions) {
+    int const id = TakeRequestId();
+    Social_Info& state = socialInfo();
+    if (permissions)
+        state.extPermissions = *permissions;
+    state.fbLoginRequestId = id;
+    sdk::socialNetworkAgent().fbLogin(id);
+    return id;
+}
+
+int GetGoogleContacts(std::string const& userName, std::string const& password) {
+    int const id = TakeRequestId();
+    socialInfo().requestId = id;
+    sdk::googleAgent().getContacts(id, userName, password);
+    return id;
+}
+
 int FBLogout() {
     // No social-network agent exists here: the logout is done at once.
-    int const id = newRequestId();
+    int const id = TakeRequestId();
     MTX_Events_Send_Delayed(69, id, Value());
     return id;
 }
@@ -541,7 +555,7 @@ bool IsFBLoggedIn() {
 
 int GetFacebookFriends() {
     // Not connected to the social network.
-    int const id = newRequestId();
+    int const id = TakeRequestId();
     MTX_Events_Send_Delayed(65, id, Value("-1001"));
     return id;
 }
@@ -669,6 +683,12 @@ int SBGetIPLocation(int client) {
 }
 int SBChangeUserProfile(IdentityUserProfile const& profile, int client) {
     return owned(ChangeUserProfile(profile), client);
+}
+int SBFBLogin(std::optional<std::vector<std::string>> const& permissions, int client) {
+    return owned(FBLogin(permissions), client);
+}
+int SBGetGoogleContacts(std::string const& userName, std::string const& password, int client) {
+    return owned(GetGoogleContacts(userName, password), client);
 }
 int SBFBLogout(int client) {
     return owned(FBLogout(), client);

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Starts the account module, keeps whether the sign-in chains should also sign in to the
 // leaderboard service, and signs in automatically; 1.
@@ -122,6 +123,11 @@ struct IdentityUserProfile {
 int ChangeUserProfile(IdentityUserProfile const& profile);
 
 // Social-network calls, answered by the social session record.
+// Keeps the permissions (when given) and the login's request id, and hands the login to the
+// social network's agent.
+int FBLogin(std::optional<std::vector<std::string>> const& permissions);
+// Imports the web-mail account's contacts; the password is only passed on.
+int GetGoogleContacts(std::string const& userName, std::string const& password);
 int FBLogout();
 bool IsFBLoggedIn();
 int GetFacebookFriends();
@@ -173,6 +179,8 @@ int SBSearchUsersByEmail(platform::Value const& emails, int client);
 int SBGetDocument(std::string const& documentType, int client);
 int SBGetIPLocation(int client);
 int SBChangeUserProfile(IdentityUserProfile const& profile, int client);
+int SBFBLogin(std::optional<std::vector<std::string>> const& permissions, int client);
+int SBGetGoogleContacts(std::string const& userName, std::string const& password, int client);
 int SBFBLogout(int client);
 bool SBIsFBLoggedIn();
 int SBGetFacebookFriends(int client);

@@ -25,6 +25,8 @@ struct SocialUser {
     int64_t score = 0;
     int rank = 0;
     std::string metaData;
+    // The avatar's picture; empty until the avatar was fetched.
+    std::string avatarImageUrl;
     bool operator==(SocialUser const&) const = default;
     // The record as an event payload.
     platform::Value toValue() const;
@@ -61,6 +63,10 @@ public:
     // The signed-in player; none while nobody is signed in to the social network.
     std::optional<SocialUser> currentUser;
     int requestId = -1;
+    // The request id of the running social-network login; -1 without one.
+    int fbLoginRequestId = -1;
+    // The permissions the social-network login asks for.
+    std::vector<std::string> extPermissions;
     bool gettingLeaderboard = false;
 
     // Every key, "=", its value and "&", in the dictionary's order, nothing encoded; an empty

@@ -514,8 +514,10 @@ void SocialResponse_CallBack(int type, std::optional<std::string> const& text, i
     if (!mtxController || !isSocialType(type))
         return;
     std::string const reply = text.value_or(std::string());
-    PRINT_LOG("response: '%s'\nLength: %d State: %d", MaskSecrets(reply).c_str(),
-              static_cast<int>(reply.size()), type);
+    // Masking walks the whole reply: only for a log line that is written.
+    if (IsDebugEnabled())
+        PRINT_LOG("response: '%s'\nLength: %d State: %d", MaskSecrets(reply).c_str(),
+                  static_cast<int>(reply.size()), type);
     XmlReply const document(reply);
     if (!document.isDocument()) {
         sendTypeError(type, requestId, badReply());

@@ -28,11 +28,6 @@ std::map<int, std::string>& pendingFriends() {
     return friends;
 }
 
-SocialNetworkAgent*& installedAgent() {
-    static SocialNetworkAgent* agent = nullptr;
-    return agent;
-}
-
 char const* pathOf(int type) {
     switch (type) {
         case 68:
@@ -91,15 +86,6 @@ void templateReply(JsonReply const& reply, int requestId) {
 
 }  // namespace
 
-SocialNetworkAgent& socialNetworkAgent() {
-    static SocialNetworkAgent standIn;
-    return installedAgent() ? *installedAgent() : standIn;
-}
-
-void installSocialNetworkAgent(SocialNetworkAgent* agent) {
-    installedAgent() = agent;
-}
-
 std::string TemplateDocument(std::optional<std::string> const& templateTypeCode,
                              Value const& overrideValues, bool listWhenEmpty) {
     CoreUserInfo const* user = mtxUserInfo;
@@ -148,11 +134,14 @@ bool HandleTemplateReply(int type, std::optional<std::string> const& text, int r
             wallPostReply(reply, requestId);
             return true;
         case 75: {
+            // Offered to a waiting chain first, so that the chains that swallow the push's
+            // answer (challenges, invitations) get it; else it reaches the owning client.
             int const code = reply.resultCode();
             if (code >= 0)
-                MTX_Events_Send(MTXEvent::PushNotificationSent, requestId, Value());
+                MTX_Events_Send_By_CRManager(MTXEvent::PushNotificationSent, requestId, Value());
             else
-                MTX_Events_Send(MTXEvent::PushNotificationFailed, requestId, std::to_string(code));
+                MTX_Events_Send_By_CRManager(MTXEvent::PushNotificationFailed, requestId,
+                                             std::to_string(code));
             return true;
         }
         case 76:

@@ -4,6 +4,7 @@
 #include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/QKMTX_TESSELData.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
@@ -24,6 +25,8 @@ SocialSdk::SocialSdk() {
 
 SocialSdk::~SocialSdk() {
     resetSocialInfo();
+    // A fresh social cache for the next test.
+    installTesselData(nullptr);
 }
 
 int SocialSdk::queue(int type, platform::Value params) {

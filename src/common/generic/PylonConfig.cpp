@@ -2,6 +2,7 @@
 
 #include "microedition/JString.h"
 #include "microedition/System.h"
+#include "platform/foundation/Hex.h"
 
 #include <atomic>
 #include <chrono>
@@ -44,23 +45,7 @@ std::string getPylonVersionString() {
 }
 
 std::string escape(std::string_view value) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        auto const byte = static_cast<unsigned char>(c);
-        bool const unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
-                                byte == '_' || byte == '~';
-        if (unreserved) {
-            out += c;
-        } else {
-            out += '%';
-            out += HEX[byte >> 4];
-            out += HEX[byte & 0xF];
-        }
-    }
-    return out;
+    return platform::percentEncode(value);
 }
 
 int64_t currentTimeSeconds() {

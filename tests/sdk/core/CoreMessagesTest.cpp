@@ -2,6 +2,7 @@
 // on the SDK's clock, the in-app message with its alert (buttons, the queue and excluded ids,
 // pause and resume, taps logged to tracking), logo messages, templates, registration data, the
 // wall post through the social network's stand-in and the local status request.
+#include "platform/services/Browser.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/CoreController.h"
@@ -175,6 +176,12 @@ TEST(InAppMessage, TheAlertShowsTheButtonsAndATapIsLoggedAndFinishesTheMessage) 
     };
     for (Case const& c : cases) {
         MessageSdk sdk;
+        // The accepted link goes to the platform's opener, recorded here.
+        std::vector<std::string> opened;
+        platform::setProgramLauncher([&](std::vector<std::string> const& argv) {
+            opened.push_back(argv.back());
+            return true;
+        });
         SetLanguage(std::string(c.language));
         sdk.backend.replace("getMessage", std::string(R"({"resultCode":0,"messageId":77,)") +
                                               R"("title":"<b>News</b>","message":"Hi","url":")" +
@@ -194,6 +201,10 @@ TEST(InAppMessage, TheAlertShowsTheButtonsAndATapIsLoggedAndFinishesTheMessage) 
         std::vector<std::string> const logged = sdk.postedEventTypes();
         EXPECT_EQ(std::count(logged.begin(), logged.end(), "30019"), 1) << c.name;
         EXPECT_EQ(std::count(logged.begin(), logged.end(), c.logged), 1) << c.name;
+        platform::setProgramLauncher(nullptr);
+        EXPECT_EQ(opened, std::string(c.logged) == "30021" ? std::vector<std::string>{c.url}
+                                                           : std::vector<std::string>{})
+            << c.name;
         // The next request leaves the finished message out.
         GetMessage(3, false);
         sdk.tickUntil([&] { return sdk.requestsTo("getMessage").size() == 2; });

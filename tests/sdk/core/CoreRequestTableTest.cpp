@@ -555,7 +555,7 @@ TEST(RequestBuilder, UnknownTypesQueueNothingAndParametersAreEmptiedAlways) {
     SdkStartup sdk;
     CheckMTXController();
     size_t const waiting = mtxController->requestsQ.size();
-    for (int type : {62, 63, 64, 46}) {
+    for (int type : {62, 63, 64}) {
         requestParams.set("uid", "x");
         mtxController->addState(type, 41);
         EXPECT_EQ(mtxController->requestsQ.size(), waiting) << type;

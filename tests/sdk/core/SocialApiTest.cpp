@@ -351,6 +351,39 @@ TEST(SocialApi, WrappersOwnTheirIdsForTheClient) {
     EXPECT_FALSE(SBIsFBLoggedIn());
 }
 
+TEST(SocialApi, SocialNetworkLoginAndContactsEndOnceThroughTheStandIns) {
+    struct Case {
+        std::function<int()> call;
+        int event;
+        char const* key;
+        char const* value;
+    };
+    Case const cases[] = {
+        {[] { return SBFBLogin(std::vector<std::string>{"offline_access"}, 2); },
+         MTXEvent::SocialLoginFailed, "errorCode", "-1003"},
+        {[] { return SBGetGoogleContacts("ann@mail", "pw", 2); }, MTXEvent::ContactsImported,
+         "contactsList", "<other>"},
+    };
+    for (Case const& c : cases) {
+        SocialSdk sdk;
+        sdk.recorder.registerClient(2);
+        int const id = c.call();
+        EXPECT_TRUE(sdk.eventsOf(id).empty());
+        ASSERT_TRUE(sdk.settle(id));
+        std::vector<SdkEvent> const events = sdk.eventsOf(id);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].client, 2);
+        EXPECT_EQ(events[0].eventId, c.event);
+        EXPECT_EQ(textAt(events[0].payload, c.key), c.value);
+    }
+    SocialSdk sdk;
+    int const login = FBLogin(std::vector<std::string>{"publish_stream"});
+    EXPECT_EQ(socialInfo().fbLoginRequestId, login);
+    EXPECT_EQ(socialInfo().extPermissions, std::vector<std::string>{"publish_stream"});
+    FBLogin(std::nullopt);
+    EXPECT_EQ(socialInfo().extPermissions, std::vector<std::string>{"publish_stream"});
+}
+
 TEST(SocialApi, StartingSignsInAutomaticallyAndTheStandInEndsIt) {
     SocialSdk sdk;
     RecordingModule module;
