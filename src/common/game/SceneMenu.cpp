@@ -30,7 +30,7 @@
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Graphics3D.h"
 #include "qk_sdk/QKTallyManager.h"
-#include "qk_sdk/TallyManager.h"
+#include "game/TallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "support/BGMusic.h"
 #include "support/QuadManager.h"

@@ -10,6 +10,7 @@
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/MoreGamesCatalogue.h"
+#include "support/RecordingCorvidUI.h"
 #include "support/SdkStartup.h"
 
 #include <gtest/gtest.h>
@@ -20,70 +21,9 @@
 
 namespace {
 
+using testsupport::RecordingRoot;
 using testsupport::SdkEvent;
 using testsupport::SdkStartup;
-
-// Writes each call as one line of text, in order.
-class RecordingRoot : public TESSELUIMainViewController {
-public:
-    explicit RecordingRoot(std::vector<std::string>& calls) : m_calls(calls) {}
-
-    void setGameWindow(platform::AppWindow* window) override {
-        record(window ? "setGameWindow" : "setGameWindow none");
-    }
-    void setCustomLogoIcon(std::string const& normal, std::string const& highlighted) override {
-        record("setCustomLogoIcon " + normal + " " + highlighted);
-    }
-    void changeLogoOrientation(int orientation, bool onlyLogo) override {
-        record("changeLogoOrientation " + std::to_string(orientation) + " " +
-               (onlyLogo ? "logo" : "all"));
-    }
-    void setCustomTextColor(platform::ui::Color color) override {
-        record("setCustomTextColor " + std::to_string(static_cast<int>(color.red * 100)));
-    }
-    void setTESSELUIMode(int mode) override { record("setTESSELUIMode " + std::to_string(mode)); }
-    void showLogoButton(int position) override {
-        record("showLogoButton " + std::to_string(position));
-    }
-    void setLogoOffset(int position, int x, int y) override {
-        record("setLogoOffset " + std::to_string(position) + " " + std::to_string(x) + " " +
-               std::to_string(y));
-    }
-    void setLogoPosition(int position) override {
-        record("setLogoPosition " + std::to_string(position));
-    }
-    void setShowCorvidUIFirstTimeOrientation(int orientation) override {
-        record("firstTimeOrientation " + std::to_string(orientation));
-    }
-    void setShowUIFullExpand(bool full) override {
-        record(std::string("setShowUIFullExpand ") + (full ? "yes" : "no"));
-    }
-    void tesselLogoPressed() override { record("tesselLogoPressed"); }
-    void landOnTESSELScreen(std::optional<std::string> const& link) override {
-        record("landOnTESSELScreen " + link.value_or("none"));
-    }
-    void hideTesselLogo() override { record("hideTesselLogo"); }
-    void exitAndGoToGamePlay() override { record("exitAndGoToGamePlay"); }
-    bool isLogoMessageShowing() const override { return messageShowing; }
-    void closeLogoMessage() override {
-        record("closeLogoMessage");
-        messageShowing = false;
-    }
-    void triggerLogoMessage(std::string const& type, platform::Value const&) override {
-        record("triggerLogoMessage " + type);
-    }
-    bool isLogoButtonShowing() const override { return false; }
-    bool isTESSELUIShowing() const override { return false; }
-    void fetchInvites() override { record("fetchInvites"); }
-    void pause() override { record("pause"); }
-    void resume() override { record("resume"); }
-
-    bool messageShowing = false;
-
-private:
-    void record(std::string line) { m_calls.push_back(std::move(line)); }
-    std::vector<std::string>& m_calls;
-};
 
 // The SDK started, with a recording root made on first need.
 struct CorvidUIStage {
