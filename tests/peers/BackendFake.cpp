@@ -1,5 +1,8 @@
 #include "peers/BackendFake.h"
 
+#include "content/PngWriter.h"
+#include "peers/Base64.h"
+
 #include <algorithm>
 
 namespace peers {
@@ -270,6 +273,39 @@ void BackendFake::loadState(nlohmann::json const& state) {
         if (state.contains(key) && state[key].is_number_integer())
             *field = std::max(*field, state[key].get<int>());
     }
+}
+
+void BackendFake::serveMenuPromotions() {
+    // A sky-blue strip fading to white, with a dark band across its middle.
+    constexpr uint32_t WIDTH = 256;
+    constexpr uint32_t HEIGHT = 96;
+    std::vector<uint8_t> rgba(WIDTH * HEIGHT * 4);
+    for (uint32_t y = 0; y < HEIGHT; ++y) {
+        for (uint32_t x = 0; x < WIDTH; ++x) {
+            uint8_t* const pixel = &rgba[(y * WIDTH + x) * 4];
+            bool const band = y >= HEIGHT / 3 && y < 2 * HEIGHT / 3;
+            uint8_t const fade = static_cast<uint8_t>(x * 255 / WIDTH);
+            pixel[0] = band ? 20 : fade;
+            pixel[1] = band ? 40 : static_cast<uint8_t>(128 + fade / 2);
+            pixel[2] = band ? 90 : 255;
+            pixel[3] = 255;
+        }
+    }
+    nlohmann::json banner = {
+        {"resultCode", 0},     {"bannerId", 1},
+        {"title", "Skyvault"}, {"url", "https://example.com/skyvault"},
+        {"type", 1},           {"image", base64(content::writePng(WIDTH, HEIGHT, rgba))}};
+    nlohmann::json tickers = {{"resultCode", 0}, {"tickers", nlohmann::json::array()}};
+    char const* const lines[] = {"Welcome to Skyvault", "New rooftops every week",
+                                 "Race your friends' ghosts"};
+    for (int i = 0; i < 3; ++i) {
+        tickers["tickers"].push_back({{"tickerId", i + 1},
+                                      {"message", lines[i]},
+                                      {"url", "https://example.com/news/" + std::to_string(i + 1)},
+                                      {"type", 1}});
+    }
+    replace("getBanner", banner.dump());
+    replace("getTickers", tickers.dump());
 }
 
 }  // namespace peers

@@ -37,6 +37,9 @@ public:
     // the last word of their path ("getDirectionByBundle", "logEvent", …).
     void replace(std::string const& endpoint, std::string json);
     void script(std::string const& endpoint, Handler handler);
+    // The main menu's promotions as make run shows them: a banner (a picture with a link) and
+    // three tickers with their links, in place of the empty replies.
+    void serveMenuPromotions();
     // A file under DOWNLOAD_PATH.
     void addDownload(std::string const& name, std::string bytes);
     // The next count download replies are cut off half-way (the length promises the whole).

@@ -2,6 +2,8 @@
 // table, backend ids per device, tracking posts, pushes into the outbox, canned and scripted
 // replies, refusals, and downloads by byte range.
 #include "peers/BackendFake.h"
+#include "platform/foundation/Json.h"
+#include "sdk/core/MessageRecords.h"
 #include "support/Exchanges.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,21 @@ TEST_F(BackendConversation, TrackingKeepsPostsAndPushesGoToTheOutbox) {
     EXPECT_EQ(pushes[0]["challengeId"], "a&b");
     EXPECT_EQ(post("/m2u/api/iphone/sendPushNotificationTemplateByUid", "{}")["resultCode"],
               -10001);
+}
+
+// What make run's main menu shows: a banner whose picture the SDK keeps, and three tickers.
+TEST_F(BackendConversation, TheMenuPromotionsAreABannerWithAPictureAndThreeTickers) {
+    backend.serveMenuPromotions();
+    std::optional<platform::Value> const banner = platform::parseJson(
+        get("/m2u/api/core/getBanner?hwId=1&apiVer=1.0.1&uid=5&sellId=4101&type=1").dump());
+    ASSERT_TRUE(banner);
+    Banner const record = Banner::fromReply(*banner);
+    EXPECT_FALSE(record.m_ImgData.empty());
+    EXPECT_EQ(record.m_URL.value_or(""), "https://example.com/skyvault");
+    nlohmann::json const tickers =
+        get("/m2u/api/core/getTickers?hwId=1&apiVer=1.0.1&uid=5&sellId=4101&type=1&maxTickers=10");
+    ASSERT_EQ(tickers["tickers"].size(), 3u);
+    EXPECT_EQ(tickers["tickers"][0]["message"], "Welcome to Skyvault");
 }
 
 TEST_F(BackendConversation, CannedRepliesCanBeReplacedScriptedOrRefused) {

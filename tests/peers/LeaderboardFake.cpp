@@ -2,6 +2,7 @@
 
 #include "content/GhostFileWriter.h"
 #include "content/PlistWriter.h"
+#include "peers/Base64.h"
 
 #include <openssl/evp.h>
 
@@ -137,14 +138,6 @@ std::string randomHex(size_t bytes) {
         std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned>(random() & 0xFF));
         text += pair;
     }
-    return text;
-}
-
-std::string base64(std::vector<uint8_t> const& bytes) {
-    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int const length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
-                                       static_cast<int>(bytes.size()));
-    text.resize(static_cast<size_t>(std::max(length, 0)));
     return text;
 }
 

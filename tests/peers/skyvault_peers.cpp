@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
         }
     }
     backend.setLeaderboardUrl(leaderboard.url(""));
+    backend.serveMenuPromotions();
     std::printf("skyvault-peers: ready: leaderboard %s, backend %s, attribution %s\n",
                 leaderboard.url("").c_str(), backend.url("").c_str(), attribution.url("").c_str());
     std::fflush(stdout);

@@ -3,7 +3,7 @@
 #include "UIWindows/SceneLinks.h"
 #include "UIWindows/Toolkit.h"
 #include "generic/FontIds.h"
-#include "qk_sdk/TallyManager.h"
+#include "game/TallyManager.h"
 #include "text/TextManager.h"
 
 namespace UI {

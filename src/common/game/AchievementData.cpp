@@ -6,7 +6,7 @@
 #include "generic/ResourceManager.h"
 #include "microedition/CheckedInput.h"
 #include "microedition/OutputStream.h"
-#include "qk_sdk/TallyManager.h"
+#include "game/TallyManager.h"
 
 #include <climits>
 #include <cmath>

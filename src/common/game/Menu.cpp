@@ -10,7 +10,7 @@
 #include "microedition/iphone/RuntimeIPhone.h"
 #include "microedition/m3g/Graphics3D.h"
 #include "qk_sdk/QKTallyManager.h"
-#include "qk_sdk/TallyManager.h"
+#include "game/TallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "text/StringConstants.h"
 

@@ -30,7 +30,7 @@
 #include "microedition/m3g/Transform.h"
 #include "microedition/m3g/World.h"
 #include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
-#include "qk_sdk/TallyManager.h"
+#include "game/TallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "support/BGMusic.h"
 #include "support/QuadManager.h"

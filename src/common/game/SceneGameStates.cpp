@@ -17,7 +17,7 @@
 #include "generic/SoundManager.h"
 #include "microedition/iphone/AccelerometerIPhone.h"
 #include "microedition/iphone/DisplayIPhone.h"
-#include "qk_sdk/TallyManager.h"
+#include "game/TallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "support/BGMusic.h"
 #include "support/QuadManager.h"

@@ -16,7 +16,7 @@
 #include "microedition/InputStream.h"
 #include "microedition/JString.h"
 #include "microedition/iphone/File.h"
-#include "qk_sdk/TallyManager.h"
+#include "game/TallyManager.h"
 #include "support/QuadManager.h"
 
 #include <ios>

@@ -10,6 +10,7 @@
 #include "game/LanternApp.h"
 #include "game/LevelData.h"
 #include "game/PylonChecks.h"
+#include "game/TallyManager.h"
 #include "game/world/GameCamera.h"
 #include "game/world/GameCommon.h"
 #include "generic/Anchors.h"
@@ -30,7 +31,6 @@
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Graphics3D.h"
 #include "qk_sdk/QKTallyManager.h"
-#include "qk_sdk/TallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "support/BGMusic.h"
 #include "support/QuadManager.h"
@@ -1149,10 +1149,11 @@ void SceneMenu::startTickers() {
     m_tickerIndex = 0;
     m_tickerGap = width - 100;
     m_tickerX = static_cast<float>(width);
-    midp::ReferenceCountedPointer<midp::String> const first(sdk->getTickerString(0));
-    int const firstWidth = first ? text->getStringWidth(first, fonts::TICKER) : 0;
+    // The text and the link of one ticker, read together.
+    qk::QKTallyManager::TickerParts const first = sdk->getTicker(0);
+    int const firstWidth = first.text ? text->getStringWidth(first.text, fonts::TICKER) : 0;
     m_nextTickerX = static_cast<float>(width + firstWidth + m_tickerGap);
-    m_tickerURL = sdk->getTickerURL(0);
+    m_tickerURL = first.url;
     QuadManager* quads = m_engine->getQuadManager();
     quads->setGroupVisible(quadgroups::TICKER, true);
     quads->setMeshVisible(quadmeshes::TICKER, true);
@@ -1178,10 +1179,10 @@ void SceneMenu::updateTickers(int dt) {
     if (m_tickerX < static_cast<float>(-currentWidth)) {
         m_tickerX = m_nextTickerX;
         m_tickerIndex = (m_tickerIndex + 1) % count;
-        midp::ReferenceCountedPointer<midp::String> const now(sdk->getTickerString(m_tickerIndex));
-        int const nowWidth = now ? text->getStringWidth(now, fonts::TICKER) : 0;
+        qk::QKTallyManager::TickerParts const now = sdk->getTicker(m_tickerIndex);
+        int const nowWidth = now.text ? text->getStringWidth(now.text, fonts::TICKER) : 0;
         m_nextTickerX = m_tickerX + static_cast<float>(nowWidth + m_tickerGap);
-        m_tickerURL = sdk->getTickerURL(m_tickerIndex);
+        m_tickerURL = now.url;
     }
 }
 

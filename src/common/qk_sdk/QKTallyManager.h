@@ -1,104 +1,178 @@
-// The game's single door into the in-app SDK. Placeholder until the SDK bridge lands: no
-// launch is counted, nobody has signed in, opened URLs and logged events go nowhere. It keeps
-// what the game hands it (the language code, "en" until one is set, the tracking switch, the
-// start's fresh-settings flag and the events) so that callers and tests can see it arrived.
+// The game's single door into the in-app SDK: configured from the bundle, it logs the game's
+// usage events, counts launches and platform logins, fetches the main menu's banner and
+// tickers, shows the player platform's logo with its messages and opens the more-games
+// catalogue. Called from the frame thread and the main thread; the SDK and the view kit are
+// only touched on the main thread.
+//
+// A bundle without the SDK's ids leaves the SDK alone: nothing is logged, fetched or shown.
+// Limits: the SDK has no HandleOpenURL, IsLoggedIn or TriggerCorvidMessage yet. Opened URLs are
+// dropped at one call point (handleOpenURL); "logged in" is the account module holding a
+// token; a logo message goes straight to the platform window's controller.
 #pragma once
 
 #include "microedition/Image.h"
 #include "microedition/JString.h"
+#include "sdk/core/EventDispatch.h"
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace platform::ui {
+class Window;
+}
+
 namespace qk {
+
+class QKTallyManagerImpl;
 
 class QKTallyManager {
 public:
-    // Events the game core logs.
+    // Events the game core logs itself.
     static constexpr int EVENT_APP_EXIT = 20000;
     static constexpr int EVENT_BANNER_TAPPED = 30011;
     static constexpr int EVENT_TICKER_TAPPED = 30012;
+    // Key types of the tracking values.
+    static constexpr int KEY_NONE = 0;
+    static constexpr int KEY_VALUE = 15;
+    static constexpr int KEY_LOCALE = 20;
+    // The picture of the last banner, in the documents folder.
+    static constexpr char BANNER_FILE[] = "banner_image.png";
 
-    virtual ~QKTallyManager() = default;
+    // The game uses the one instance of getInstance; a test may make its own, which then takes
+    // the SDK's events. Steps handed to the main loop must have run before it goes.
+    QKTallyManager();
+    virtual ~QKTallyManager();
+    QKTallyManager(QKTallyManager const&) = delete;
+    QKTallyManager& operator=(QKTallyManager const&) = delete;
 
     static QKTallyManager* getInstance();
 
-    // Launches so far, this one included, once the bridge counts them. Placeholder: counts
-    // none and answers 0.
-    int getLaunchCount() const { return m_launchCount; }
-    // Whether the player ever signed in to the SDK. Placeholder: false.
-    bool HaveLoginAtLeastOnceIntoCorvid() const { return false; }
-    // Hands an opened URL to the SDK. Placeholder: ignored.
-    void handleOpenURL(std::string const& /*url*/) {}
-    // Whether the SDK's usage tracking is on (kept here until the bridge passes it on).
-    bool isEnabled() const { return m_enabled.load(std::memory_order_acquire); }
-    void setEnabled(bool enabled) { m_enabled.store(enabled, std::memory_order_release); }
+    // Reads "QKHardwareID", "QKDeviceID", "QKProductID", "QKSellID" and "CFBundleVersion".
+    void initFromInfoPlist();
+    void init(int32_t hardwareId, int32_t productId, int32_t sellId, std::string version);
+    // The three ids, the version and the language code are all set.
+    bool isConfigured() const;
 
-    // Keeps the first two characters as the language code.
-    void setLanguage(std::string_view language);
-    void setLanguage(midp::String* locale) { setLanguage(locale ? locale->toUTF8() : ""); }
-    // Logs a change of the game's language to usage tracking; only the count of changes is
-    // kept here.
-    void logLanguageChange(midp::String* /*locale*/) { m_languageChanges.fetch_add(1); }
-    int getLanguageChangeCount() const { return m_languageChanges.load(); }
-    // Asks the SDK's news tickers again in the new language; none are asked here.
-    void retryTickers() {}
-    // The language code, new string.
-    midp::String* getLangCode() const;
-    // The application has started; fresh when its settings were just made with defaults.
+    // Logs the start: first run, same version or a new one; then shows pending messages.
     void appStarted(bool freshSettings);
-    // The fresh-settings flag of the last start; nothing before one.
-    std::optional<bool> getStartedFresh() const;
-    void logEvent(int eventId);
-    // The events logged so far, in order.
-    std::vector<int> getLoggedEvents() const;
+    void logEvent(int32_t eventId);
+    void logEvent(int32_t eventId, int32_t value);
+    void logLanguageChange(midp::String* locale);
+    // Keeps the first two characters as the language code and hands them to the SDK.
+    void setLanguage(std::string_view locale);
+    void setLanguage(midp::String* locale) { setLanguage(locale ? locale->toUTF8() : ""); }
+    // New string; null before the first setLanguage.
+    midp::String* getLangCode() const;
+    // The player's usage-tracking choice, kept by the SDK.
+    void setEnabled(bool enabled);
+    bool isEnabled() const;
 
-    // The player platform's logo button: shown with a screen id, hidden. Here it is only
-    // remembered (-1 while hidden) so that callers can be checked.
-    void showCorvid(int screenId) { m_corvidScreen.store(screenId); }
-    void hideCorvid() { m_corvidScreen.store(-1); }
-    int getCorvidScreen() const { return m_corvidScreen.load(); }
-    // The more-games catalogue and the SDK's pause: counted, nothing is shown.
-    void showMoreGames() { m_moreGamesShown.fetch_add(1); }
-    int getMoreGamesShown() const { return m_moreGamesShown.load(); }
-    void MTXpause() { m_paused.store(true); }
-    void MTXresume() { m_paused.store(false); }
-    bool isMTXPaused() const { return m_paused.load(); }
-
-    // The news tickers and the banner. No SDK answers here and no built-in ones are shipped:
-    // none unless set (the program and tests set them). Null out of range; new strings.
-    int getTickerCount() const;
-    midp::String* getTickerString(int index) const;
-    midp::String* getTickerURL(int index) const;
-    midp::String* getBannerURL() const;
-    // The banner picture, counted for the caller; null when there is none.
-    midp::Image* getBannerImage() const;
-    struct Ticker {
-        std::string text;
-        std::string url;
+    // The banner: the first call starts its fetch. Null until one arrived.
+    midp::ReferenceCountedPointer<midp::Image> getBannerImage();
+    midp::String* getBannerURL();
+    // The picture and the link of one banner, read together.
+    struct BannerParts {
+        midp::ReferenceCountedPointer<midp::Image> image;
+        midp::ReferenceCountedPointer<midp::String> url;
     };
-    void setTickers(std::vector<Ticker> tickers);
-    void setBanner(std::string url, midp::Image* image);
+    BannerParts getBanner();
+    void refreshBanner();
+    // The tickers: the first call starts their fetch. Null out of range; new strings.
+    int getTickerCount();
+    midp::String* getTickerString(int index);
+    midp::String* getTickerURL(int index);
+    struct TickerParts {
+        midp::ReferenceCountedPointer<midp::String> text;
+        midp::ReferenceCountedPointer<midp::String> url;
+    };
+    TickerParts getTicker(int index);
+    void refreshTickers();
+    // After a language change: the tickers are asked again.
+    void retryTickers();
+
+    // The platform logo over a menu screen (1 main menu, 2 story levels, 3 achievements,
+    // 4 leaderboards, 5 unlockables) and its message; hidden when the screen is left.
+    void showCorvid(int32_t screenId);
+    void hideCorvid();
+    // Opens the catalogue; the key window comes back when it closes.
+    void showMoreGames();
+    // Launches so far, this one included.
+    int32_t getLaunchCount() const { return m_launchCount.load(std::memory_order_relaxed); }
+    bool HaveLoginAtLeastOnceIntoCorvid() const;
+    void MTXpause();
+    void MTXresume();
+    void handleOpenURL(std::string const& url);
+
+    // The game's SDK event handler.
+    static void MTXEventCallBack(int eventId, int requestId, MTX_Payload const& payload);
+    void eventGetBannerDone(MTX_Payload const& payload);
+    void eventGetBannerError(MTX_Payload const& payload);
+    void eventGetTickerDone(MTX_Payload const& payload);
+    void eventGetTickerError(MTX_Payload const& payload);
+
+    // The logo message for a player (logged in or not) on a launch and a screen; none when
+    // the launch shows none there.
+    static std::optional<std::string> logoMessageType(bool loggedIn, int32_t launchCount,
+                                                      int32_t screenId);
+    // The number stored under "APP_VERSION": every "." of the version becomes "0" and the
+    // leading digits are read; 0 without digits, the largest value past it.
+    static int64_t versionNumber(std::string_view version);
 
 private:
-    std::atomic<int> m_corvidScreen{-1};
-    std::atomic<int> m_moreGamesShown{0};
-    std::atomic<bool> m_paused{false};
-    std::vector<Ticker> m_tickers;
-    std::string m_bannerUrl;
-    midp::ReferenceCountedPointer<midp::Image> m_bannerImage;
-    int m_launchCount = 0;
+    friend class QKTallyManagerImpl;
+
+    // One read of the cache under the lock; the first one starts the fetch.
+    struct BannerTexts {
+        midp::ReferenceCountedPointer<midp::Image> image;
+        std::optional<std::string> url;
+    };
+    BannerTexts readBanner();
+    struct TickerTexts {
+        int count = 0;
+        std::optional<std::string> text;
+        std::optional<std::string> url;
+    };
+    TickerTexts readTicker(int index);
+    void handleEvent(int eventId, MTX_Payload const& payload);
+    // Runs a step of the SDK on the main thread: at once there, otherwise handed over without
+    // waiting; nothing without the SDK's ids.
+    void onMainThread(std::function<void()> step);
+    void log(int32_t eventId, int keyType, std::optional<std::string> value);
+
+    std::unique_ptr<QKTallyManagerImpl> impl;
+    std::atomic<bool> handlerRegistered{false};
+    std::atomic<int32_t> hardwareId{-1};
+    std::atomic<int32_t> productId{-1};
+    std::atomic<int32_t> sellId{-1};
+    std::atomic<int32_t> m_launchCount{0};
+    std::atomic<int32_t> screenId{0};
+    // The choice last handed to the SDK's opt-out, for any thread to read.
     std::atomic<bool> m_enabled{true};
-    std::atomic<int> m_languageChanges{0};
-    // The game's thread sets the language and logs; the main thread's screens read them.
+    // Main thread only: the window the catalogue covered.
+    platform::ui::Window* savedKeyWindow = nullptr;
+
+    // The texts, the fetch states and what they fetched: written on the main thread, read on
+    // the frame thread.
     mutable std::mutex m_lock;
-    std::string m_langCode = "en";
-    std::optional<bool> m_startedFresh;
-    std::vector<int> m_events;
+    std::optional<std::string> langCode;
+    std::optional<std::string> appVersion;
+    bool bannerLoaded = false;
+    bool bannerLoading = false;
+    bool bannerError = false;
+    midp::ReferenceCountedPointer<midp::Image> bannerImage;
+    std::optional<std::string> bannerURL;
+    bool tickersLoaded = false;
+    bool tickersLoading = false;
+    bool tickersError = false;
+    std::vector<std::optional<std::string>> tickerTexts;
+    std::vector<std::optional<std::string>> tickerURLs;
 };
 
 }  // namespace qk

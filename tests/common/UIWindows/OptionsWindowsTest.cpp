@@ -12,6 +12,7 @@
 
 #include "microedition/Runtime.h"
 #include "qk_sdk/QKTallyManager.h"
+#include "support/BridgeSdk.h"
 #include "support/GlesScreen.h"
 #include "support/MenuScreens.h"
 #include "support/RecordingApp.h"
@@ -169,11 +170,16 @@ TEST_F(OptionsWindows, LanguageCarouselSwitchesTheLanguageLive) {
     draw(window);
     draw(window);
 
-    int const changes = qk::QKTallyManager::getInstance()->getLanguageChangeCount();
+    // The change reaches the SDK's tracking table, whole (the application's engine has set the
+    // bridge's language at its start).
+    testsupport::BridgeSdk sdk;
+    qk::QKTallyManager::getInstance()->setLanguage("en");
     tap(window, window.getBackButton());
     window.update(34);
     EXPECT_TRUE(window.isClosed());
-    EXPECT_EQ(qk::QKTallyManager::getInstance()->getLanguageChangeCount(), changes + 1);
+    EXPECT_EQ(
+        sdk.tracked(),
+        (std::vector<testsupport::TrackedEvent>{{50012, 20, text.getCurrentLocale()->toUTF8()}}));
     midp::ReferenceCountedPointer<midp::String> code(
         qk::QKTallyManager::getInstance()->getLangCode());
     EXPECT_EQ(code->toUTF8(), text.getCurrentLocale()->toUTF8().substr(0, 2));
@@ -183,11 +189,14 @@ TEST_F(OptionsWindows, LanguageCarouselSwitchesTheLanguageLive) {
 TEST_F(OptionsWindows, ClosingWithoutAChangeStillReportsTheLocale) {
     int const english = text.getCurrentLanguage();
     UI::LanguageWindow window;
-    int const changes = qk::QKTallyManager::getInstance()->getLanguageChangeCount();
+    testsupport::BridgeSdk sdk;
+    qk::QKTallyManager::getInstance()->setLanguage("en");
     tap(window, window.getBackButton());
     window.update(34);
     EXPECT_EQ(text.getCurrentLanguage(), english);
-    EXPECT_EQ(qk::QKTallyManager::getInstance()->getLanguageChangeCount(), changes + 1);
+    EXPECT_EQ(
+        sdk.tracked(),
+        (std::vector<testsupport::TrackedEvent>{{50012, 20, text.getCurrentLocale()->toUTF8()}}));
 }
 
 TEST_F(OptionsWindows, AboutPanelTapOpensTheEntryUnderTheCentre) {

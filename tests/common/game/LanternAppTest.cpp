@@ -6,6 +6,8 @@
 #include "game/AppEngine.h"
 #include "microedition/iphone/DisplayIPhone.h"
 #include "qk_sdk/QKTallyManager.h"
+#include "sdk/core/CoreMain.h"
+#include "support/BridgeSdk.h"
 #include "support/EngineScenes.h"
 #include "support/GameDataFixtures.h"
 #include "support/GlesScreen.h"
@@ -27,6 +29,7 @@ using testsupport::text;
 
 // The test thread is the main thread with its run loop; the application's display is shown.
 // The engine's scenes record their calls and its frames run on a clock that its sleeps move.
+// The bundle configures the SDK bridge, whose events reach the SDK's tracking table.
 class LanternAppTest : public testing::Test {
 protected:
     LanternAppTest() {
@@ -39,6 +42,8 @@ protected:
             engine()->end();
         engine()->setFrameClock(nullptr);
         display->setCurrent(nullptr);
+        // The SDK runs on the screen's loop, which goes first.
+        CleanTQMS();
     }
     AppEngine* engine() { return app->getEngine(); }
     // Runs the main thread's queued work until the condition holds.
@@ -50,7 +55,8 @@ protected:
         }
     }
 
-    testsupport::GameFolders folders;
+    testsupport::BridgeSdk sdk;
+    testsupport::GameFolders const& folders = sdk.folders;
     testsupport::UiScreen screen;
     testsupport::ManualFrameClock clock;
     ReferenceCountedPointer<midp::DisplayIPhone> display{
@@ -77,7 +83,9 @@ TEST_F(LanternAppTest, TheEngineIsMadeWithTheApplicationAndStartedOnce) {
         std::filesystem::exists(folders.documents().file(AppEngine::APP_SETTINGS_FILENAME)));
     pumpUntil([&] { return scenes.count() == 1 && scenes.last()->updates() > 2; });
     EXPECT_EQ(scenes.last()->id(), Scene::SCENE_STARTUP);
-    EXPECT_EQ(qk::QKTallyManager::getInstance()->getStartedFresh(), std::optional<bool>(true));
+    // A first start: fresh settings.
+    std::vector<int> const started = sdk.trackedIds();
+    EXPECT_NE(std::find(started.begin(), started.end(), 10002), started.end());
 
     // Another startApp while running: no second start, no new current displayable.
     ReferenceCountedPointer<testsupport::PlainCanvas> other(new testsupport::PlainCanvas());
@@ -132,15 +140,15 @@ TEST_F(LanternAppTest, SwitchingScreensWhileFramesArePaintedWaitsForNoPaint) {
 TEST_F(LanternAppTest, DestroyEndsTheEngineLogsTheExitAndLetsTheDisplayGo) {
     app->startApp();
     pumpUntil([&] { return scenes.count() == 1; });
-    size_t const logged = qk::QKTallyManager::getInstance()->getLoggedEvents().size();
+    ASSERT_TRUE(qk::QKTallyManager::getInstance()->isConfigured());
     app->destroyApp(true);
     EXPECT_FALSE(engine()->isRunning());
     EXPECT_EQ(display->getCurrent(), nullptr);
     // Letting the display go hides the canvas afterwards, which pauses the ended scene too.
     std::vector<std::string> const calls = scenes.last()->take();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "end"), calls.end());
-    std::vector<int> const events = qk::QKTallyManager::getInstance()->getLoggedEvents();
-    ASSERT_EQ(events.size(), logged + 1);
+    std::vector<int> const events = sdk.trackedIds();
+    ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), qk::QKTallyManager::EVENT_APP_EXIT);
 }
 

@@ -5,6 +5,7 @@
 #include "generic/QuadIds.h"
 #include "qk_sdk/QKTallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
+#include "sdk/core/CorvidUI.h"
 #include "support/MenuEngine.h"
 #include "text/StringConstants.h"
 
@@ -84,12 +85,17 @@ TEST_F(MenuTest, TheMainMenuLaysOutItsFourRibbons) {
 }
 
 TEST_F(MenuTest, TappingAButtonOpensItsRibbonAndAReleaseWhileItOpensIsIgnored) {
+    // The main menu shows the player platform's logo (the SDK's stand-in of its window).
+    qk::QKTallyManager::getInstance()->showCorvid(1);
+    TESSELUIMainViewController const* const logo = GetTESSELUIMainViewController();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->isLogoButtonShowing());
     ASSERT_TRUE(tapButton(3));
     MenuMainSubMenu& info = *main.getSubMenu(3);
     EXPECT_EQ(info.getAnimState(), MenuMainSubMenu::OPENING);
     EXPECT_TRUE(ADManager::GetInstance()->isBannerHidden());
     // Ribbon 3 hides the player platform's logo while open.
-    EXPECT_EQ(qk::QKTallyManager::getInstance()->getCorvidScreen(), -1);
+    EXPECT_FALSE(logo->isLogoButtonShowing());
     EXPECT_TRUE(main.isCorvidHidden());
     EXPECT_FALSE(tapButton(2));
     EXPECT_EQ(main.getSelectionIndex(), 3);

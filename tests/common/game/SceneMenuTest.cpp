@@ -15,13 +15,18 @@
 #include "platform/services/Browser.h"
 #include "qk_sdk/QKTallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
+#include "sdk/core/CoreEventIds.h"
+#include "sdk/core/CoreMessages.h"
+#include "sdk/core/CorvidUI.h"
 #include "support/Eventually.h"
 #include "support/MenuEngine.h"
 #include "support/PylonPeer.h"
+#include "support/RecordingCorvidUI.h"
 #include "text/StringConstants.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -40,7 +45,8 @@ protected:
     }
     void TearDown() override {
         platform::setProgramLauncher({});
-        qk::QKTallyManager::getInstance()->setTickers({});
+        ReleaseCorvidUI();
+        SetCorvidUIFactory(nullptr);
     }
 
     SceneMenu& menu() { return *m.menu; }
@@ -185,12 +191,15 @@ TEST_F(SceneMenuTest, TransitionsToTheSameStateDoNothingAndWithoutFadeSwitchNext
 }
 
 TEST_F(SceneMenuTest, TheTitleTapFadesToTheMainMenu) {
+    std::vector<std::string> logo;
+    SetCorvidUIFactory([&] { return std::make_unique<testsupport::RecordingRoot>(logo); });
     m.open(SceneMenu::TITLE);
     menu().pointerReleased(500, 400, 0);
     EXPECT_EQ(menu().getNextState(), SceneMenu::MAIN_MENU);
     EXPECT_TRUE(menu().getFadeFlag());
     ASSERT_TRUE(m.settleIn(SceneMenu::MAIN_MENU));
-    EXPECT_EQ(qk::QKTallyManager::getInstance()->getCorvidScreen(), 1);
+    // The main menu's place for the platform's logo: bottom right, 100 and 800 in.
+    EXPECT_NE(std::find(logo.begin(), logo.end(), "setLogoOffset 2 100 800"), logo.end());
     EXPECT_EQ(ADManager::GetInstance()->GetCurrentADBannerscreen(), 1);
 }
 
@@ -572,8 +581,14 @@ TEST_F(SceneMenuTest, APlayerUnknownToTheServiceEndsTheSessionStepFailed) {
 }
 
 TEST_F(SceneMenuTest, TickersScrollAndATapOnThemOpensTheirLink) {
-    qk::QKTallyManager::getInstance()->setTickers(
-        {{"First news", "https://example.com/one"}, {"Second", "https://example.com/two"}});
+    // The SDK's answer to the menu's first ask, to the bridge that asked.
+    qk::QKTallyManager::getInstance();
+    std::vector<Ticker> tickers(2);
+    tickers[0].m_Message = "First news";
+    tickers[0].m_URL = "https://example.com/one";
+    tickers[1].m_Message = "Second";
+    tickers[1].m_URL = "https://example.com/two";
+    qk::QKTallyManager::MTXEventCallBack(MTXEvent::TickersReady, 1, sdk::archivedList(tickers));
     m.open(SceneMenu::MAIN_MENU);
     ASSERT_EQ(menu().getTickerIndex(), 0);
     float const x = menu().getTickerX();

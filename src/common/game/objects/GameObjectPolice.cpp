@@ -10,7 +10,7 @@
 #include "game/world/SyloMap.h"
 #include "generic/SoundManager.h"
 #include "microedition/m3g/Node.h"
-#include "qk_sdk/TallyManager.h"
+#include "game/TallyManager.h"
 #include "support/SoundSequencer.h"
 #include "util/GameRandom.h"
 

@@ -3,6 +3,7 @@
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
 #include "game/SceneGame.h"
+#include "game/TallyManager.h"
 #include "game/objects/GameObjectCheckpoint.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/HudText.h"
@@ -19,7 +20,6 @@
 #include "microedition/m3g/Graphics3D.h"
 #include "microedition/m3g/Node.h"
 #include "microedition/m3g/World.h"
-#include "qk_sdk/TallyManager.h"
 #include "support/AnimPlayerQuad.h"
 #include "support/QuadManager.h"
 #include "support/SoundEventPoolManager.h"
@@ -304,6 +304,8 @@ void GameScreen::updateRaceStart(int dt) {
 }
 
 void GameScreen::initDeathFade() {
+    if (m_type == SCREEN_FULL)
+        TallyManager::getInstance()->trackVessaKilled();
     fadeToBlack();
 }
 
@@ -677,8 +679,10 @@ void GameScreen::applyGestures() {
         add(m_player->getTapGesture());
     if (g & HOLD)
         add(GameObjectPlayer::GESTURE_STOP);
-    if ((g & SWIPE_DOWN) && (g & SECOND_SWIPE_DOWN) && m_scene)
+    if ((g & SWIPE_DOWN) && (g & SECOND_SWIPE_DOWN) && m_scene) {
+        TallyManager::getInstance()->trackGamePaused();
         m_scene->stateTransition(SceneGame::STATE_PAUSED);
+    }
 }
 
 // --- Camera ---

@@ -2,7 +2,7 @@
 
 #include "game/objects/GameObjectCheckpoint.h"
 #include "game/world/SyloMap.h"
-#include "qk_sdk/TallyManager.h"
+#include "game/TallyManager.h"
 
 bool ScreenCheckpoint::set(GameObjectCheckpoint* checkpoint, GameObject* player, SyloMap* map,
                            bool multiplayer) {

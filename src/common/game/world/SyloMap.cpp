@@ -13,7 +13,7 @@
 #include "generic/M3GAssets.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/Texture2D.h"
-#include "qk_sdk/TallyManager.h"
+#include "game/TallyManager.h"
 
 namespace {
 

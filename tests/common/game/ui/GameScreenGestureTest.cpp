@@ -2,10 +2,14 @@
 // a table of touch sequences (frame, kind, finger, landscape point) for one full screen and for
 // the two turned halves of the split screen, with the gesture words of each frame, the runner
 // gestures they give and whether they pause the game; then the touch slots' own rules.
+#include "game/TallyManager.h"
+#include "qk_sdk/QKTallyManager.h"
+#include "support/BridgeSdk.h"
 #include "support/PlayScreenStage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -234,6 +238,10 @@ class GameScreenGestures : public ::testing::TestWithParam<Case> {};
 
 TEST_P(GameScreenGestures, TouchesGiveTheirGestures) {
     Case const& c = GetParam();
+    testsupport::BridgeSdk sdk;
+    qk::QKTallyManager::getInstance()->setLanguage("en");
+    // The tracking table is made in the SDK's folders, before the stage takes others.
+    sdk.tracked();
     PlayScreenStage stage(c.screens == 2 ? LevelData::MODE_MULTIPLAYER_RACE : LevelData::MODE_STORY,
                           c.screens);
     ASSERT_TRUE(stage.load(testsupport::playScreenLevel(c.screens)));
@@ -266,6 +274,9 @@ TEST_P(GameScreenGestures, TouchesGiveTheirGestures) {
         EXPECT_EQ(stage.player(i)->getGestures(), c.runnerGestures[static_cast<size_t>(i)])
             << "screen " << i;
     EXPECT_EQ(scene.getState() == SceneGame::STATE_PAUSED, c.paused);
+    // The pause gesture is tracked, once.
+    std::vector<int> const ids = sdk.trackedIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), TallyManager::GAME_PAUSED), c.paused ? 1 : 0);
     if (c.paused) {
         for (int i = 0; i < c.screens; ++i)
             EXPECT_EQ(stage.screen(i).getState(), S::STATE_PAUSE_MENU);

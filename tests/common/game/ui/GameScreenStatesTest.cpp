@@ -2,16 +2,20 @@
 // countdown, the death fade and the bag it hands over in the two-player bag hunt, the pause
 // menu and what its items open, the questions, the results; and the overlay widgets' own
 // rules (buttons, the help text's scrolling, the shared volume sliders).
+#include "game/TallyManager.h"
 #include "game/ui/GameUI.h"
 #include "generic/QuadIds.h"
 #include "generic/SoundManager.h"
+#include "qk_sdk/QKTallyManager.h"
 #include "support/AnimPlayerQuad.h"
+#include "support/BridgeSdk.h"
 #include "support/PlayScreenStage.h"
 #include "support/QuadManager.h"
 #include "text/StringConstants.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -104,6 +108,23 @@ TEST(GameScreenStates, FailuresStartTheFadeExceptDuringTheFadeOrThePause) {
     s.stateTransition(S::STATE_PAUSE_MENU);
     s.playerFailed();
     EXPECT_EQ(s.getState(), S::STATE_PAUSE_MENU);
+}
+
+TEST(GameScreenStates, ADeathIsTrackedOnceAndOnlyOnTheFullScreen) {
+    for (int screens : {1, 2}) {
+        testsupport::BridgeSdk sdk;
+        qk::QKTallyManager::getInstance()->setLanguage("en");
+        // The tracking table is made in the SDK's folders, before the stage takes others.
+        sdk.tracked();
+        Play play(screens == 2 ? LevelData::MODE_MULTIPLAYER_RACE : LevelData::MODE_STORY,
+                  screens);
+        play.scene().setGameScreenState(0, SceneGame::SCREEN_STATE_FAILED);
+        play.screen().playerFailed();
+        std::vector<int> const ids = sdk.trackedIds();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), TallyManager::VESSA_KILLED),
+                  screens == 1 ? 1 : 0)
+            << screens;
+    }
 }
 
 TEST(GameScreenStates, TheDeathFadeRunsToBlackThenPlayResumesAtTheCheckpoint) {
