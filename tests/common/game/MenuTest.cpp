@@ -6,6 +6,7 @@
 #include "qk_sdk/QKTallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "support/MenuEngine.h"
+#include "support/RecordingAdClient.h"
 #include "text/StringConstants.h"
 
 #include <gtest/gtest.h>
@@ -84,10 +85,13 @@ TEST_F(MenuTest, TheMainMenuLaysOutItsFourRibbons) {
 }
 
 TEST_F(MenuTest, TappingAButtonOpensItsRibbonAndAReleaseWhileItOpensIsIgnored) {
+    testsupport::AdGlue ads;
+    ADManager::GetInstance()->SetADBannerPosition(1);
+    ASSERT_TRUE(ads.bannerShown());
     ASSERT_TRUE(tapButton(3));
     MenuMainSubMenu& info = *main.getSubMenu(3);
     EXPECT_EQ(info.getAnimState(), MenuMainSubMenu::OPENING);
-    EXPECT_TRUE(ADManager::GetInstance()->isBannerHidden());
+    EXPECT_FALSE(ads.bannerShown());
     // Ribbon 3 hides the player platform's logo while open.
     EXPECT_EQ(qk::QKTallyManager::getInstance()->getCorvidScreen(), -1);
     EXPECT_TRUE(main.isCorvidHidden());
@@ -121,11 +125,13 @@ TEST_F(MenuTest, AReleaseOnAnotherRowOnlyMovesTheBarAndAReleaseOnItsRowChoosesIt
 }
 
 TEST_F(MenuTest, TouchingAnOpenRibbonsButtonClosesItAndBringsTheBannerBack) {
+    testsupport::AdGlue ads;
     main.setSubMenuOpen(2, 0);
+    ADManager::GetInstance()->SetADBannerPosition(1);
     ADManager::GetInstance()->HideADBanner();
     ASSERT_TRUE(tapButton(2));
     EXPECT_EQ(main.getSubMenu(2)->getAnimState(), MenuMainSubMenu::CLOSING);
-    EXPECT_FALSE(ADManager::GetInstance()->isBannerHidden());
+    EXPECT_TRUE(ads.bannerShown());
 }
 
 TEST_F(MenuTest, IdleRibbonsSwayEveryTwoAndAQuarterSecondsAlternatingSides) {

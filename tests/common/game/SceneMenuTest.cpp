@@ -18,6 +18,7 @@
 #include "support/Eventually.h"
 #include "support/MenuEngine.h"
 #include "support/PylonPeer.h"
+#include "support/RecordingAdClient.h"
 #include "text/StringConstants.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,7 @@ TEST_F(SceneMenuTest, TransitionsToTheSameStateDoNothingAndWithoutFadeSwitchNext
 }
 
 TEST_F(SceneMenuTest, TheTitleTapFadesToTheMainMenu) {
+    testsupport::AdGlue ads;
     m.open(SceneMenu::TITLE);
     menu().pointerReleased(500, 400, 0);
     EXPECT_EQ(menu().getNextState(), SceneMenu::MAIN_MENU);
@@ -192,6 +194,7 @@ TEST_F(SceneMenuTest, TheTitleTapFadesToTheMainMenu) {
     ASSERT_TRUE(m.settleIn(SceneMenu::MAIN_MENU));
     EXPECT_EQ(qk::QKTallyManager::getInstance()->getCorvidScreen(), 1);
     EXPECT_EQ(ADManager::GetInstance()->GetCurrentADBannerscreen(), 1);
+    EXPECT_TRUE(ads.bannerShown());
 }
 
 TEST_F(SceneMenuTest, TheMainMenuOffersWhatTheProgressAllows) {
