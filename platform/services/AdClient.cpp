@@ -31,6 +31,13 @@ public:
 
 private:
     void failLater() {
+        // A request is made as a real client makes it, from the owner's ids and targeting,
+        // though no network is asked.
+        if (*m_delegate) {
+            (*m_delegate)->adPublisherId();
+            (*m_delegate)->adZoneId();
+            (*m_delegate)->adTargetingText();
+        }
         // The delegate is read when the task runs: one cleared or gone by then hears nothing.
         runOnMain(
             [delegate = m_delegate] {

@@ -138,7 +138,10 @@ TEST(AdInterstitial, TheProgramsClientFailsEveryRequestLater) {
     struct Delegate : platform::AdClientDelegate {
         std::string adPublisherId() override { return ""; }
         std::string adZoneId() override { return ""; }
-        std::string adTargetingText() override { return ""; }
+        std::string adTargetingText() override {
+            ++targetingAsks;
+            return "";
+        }
         int adAnchorCode() override { return 0; }
         platform::ui::Point adAnchorPoint() override { return {}; }
         platform::ui::ViewController* adViewControllerForModalPages() override { return nullptr; }
@@ -146,6 +149,7 @@ TEST(AdInterstitial, TheProgramsClientFailsEveryRequestLater) {
         bool adAllowsOrientation(int) override { return true; }
         void adAllNetworksFailed(bool timedOut) override { failures.push_back(timedOut); }
         std::vector<bool> failures;
+        int targetingAsks = 0;
     } delegate;
     std::unique_ptr<platform::AdClientManager> manager =
         platform::adClient().createManager(&delegate);
@@ -154,6 +158,9 @@ TEST(AdInterstitial, TheProgramsClientFailsEveryRequestLater) {
     EXPECT_TRUE(delegate.failures.empty());
     screen.loop.runPending();
     EXPECT_EQ(delegate.failures, (std::vector<bool>{false, false}));
+    // Each request is made with the targeting text, as a real client's: the install date is
+    // settled at the first launch.
+    EXPECT_EQ(delegate.targetingAsks, 2);
     manager->requestFreshAd();
     manager->clearDelegate();
     screen.loop.runPending();
