@@ -1,6 +1,7 @@
 #include "platform/app/RunLoop.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform {
 
@@ -58,13 +59,17 @@ bool RunLoop::isLoopThread() const {
 }
 
 bool RunLoop::post(Task task) {
+    return enqueue(std::move(task), false);
+}
+
+bool RunLoop::enqueue(Task task, bool waited) {
     if (!task)
         return false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_closed)
             return false;
-        m_tasks.push_back(std::move(task));
+        m_tasks.push_back({std::move(task), waited});
     }
     m_wake.notify_all();
     return true;
@@ -79,10 +84,12 @@ bool RunLoop::performAndWait(Task task) {
     }
     auto completion = std::make_shared<Completion>();
     auto guard = std::make_shared<CompletionGuard>(completion);
-    bool const posted = post([task = std::move(task), guard, completion]() {
-        task();
-        completion->finish(true);
-    });
+    bool const posted = enqueue(
+        [task = std::move(task), guard, completion]() {
+            task();
+            completion->finish(true);
+        },
+        true);
     guard.reset();  // from here the queued task alone keeps the guard alive
     if (!posted)
         return false;
@@ -174,17 +181,31 @@ bool RunLoop::popDueTimer(TimePoint now, TimerId& id, std::shared_ptr<Task>& tas
     return true;
 }
 
+int RunLoop::runWaitedTasks() {
+    std::deque<Queued> waited;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto const firstKept = std::stable_partition(
+            m_tasks.begin(), m_tasks.end(), [](Queued const& queued) { return queued.waited; });
+        std::move(m_tasks.begin(), firstKept, std::back_inserter(waited));
+        m_tasks.erase(m_tasks.begin(), firstKept);
+    }
+    for (Queued& queued : waited)
+        queued.task();
+    return static_cast<int>(waited.size());
+}
+
 int RunLoop::runPending() {
     int ran = 0;
-    std::deque<Task> tasks;
+    std::deque<Queued> tasks;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         tasks.swap(m_tasks);
     }
     // Tasks posted while these run wait for the next pass, so a task that re-posts
     // itself cannot starve the timers.
-    for (Task& task : tasks) {
-        task();
+    for (Queued& queued : tasks) {
+        queued.task();
         ++ran;
     }
     tasks.clear();
@@ -248,7 +269,7 @@ void RunLoop::stop() {
 }
 
 void RunLoop::close() {
-    std::deque<Task> dropped;
+    std::deque<Queued> dropped;
     std::map<TimerId, TimerEntry> timers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -62,6 +62,10 @@ public:
     // Runs the tasks posted so far and every timer due now, without waiting; loop thread.
     // Returns how many callbacks ran.
     int runPending();
+    // Runs only the queued tasks whose posters wait for them (performAndWait), leaving the
+    // rest in order; loop thread. A loop thread that must itself wait for another thread
+    // calls it while it waits, so that the other thread's wait on it cannot close a circle.
+    int runWaitedTasks();
     // Waits at most maxWait for a posted task or the next timer, then runs what is due.
     int runOnce(Microseconds maxWait);
     // Runs until stop(); the calling thread becomes the loop thread. When given, eachPass
@@ -94,11 +98,18 @@ private:
     bool popDueTimer(TimePoint now, TimerId& id, std::shared_ptr<Task>& task);
     std::optional<TimePoint> nextDueLocked();
 
+    struct Queued {
+        Task task;
+        bool waited = false;
+    };
+
+    bool enqueue(Task task, bool waited);
+
     Clock& m_clock;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::atomic<std::thread::id> m_loopThread;
-    std::deque<Task> m_tasks;
+    std::deque<Queued> m_tasks;
     std::map<TimerId, TimerEntry> m_timers;
     std::priority_queue<DueEntry, std::vector<DueEntry>, std::greater<DueEntry>> m_dueOrder;
     TimerId m_nextTimerId = 1;

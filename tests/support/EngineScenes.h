@@ -63,7 +63,16 @@ public:
     void pause() override { add("pause"); }
     void resume() override { add("resume"); }
     void end() override { add("end"); }
-    void render(midp::Graphics* /*g*/) override { m_renders.fetch_add(1); }
+    void render(midp::Graphics* /*g*/) override {
+        m_renders.fetch_add(1);
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            hook = m_onRender;
+        }
+        if (hook)
+            hook();
+    }
     void pointerDragged(int x, int y, int id) override { add("dragged " + point(x, y, id)); }
     void pointerPressed(int x, int y, int id, int tapCount) override {
         add("pressed " + point(x, y, id) + " taps " + std::to_string(tapCount));
@@ -88,6 +97,11 @@ public:
     }
 
     std::function<void(int dt)> onUpdate;
+    // Runs inside every render, on the frame thread; may be set while that thread runs.
+    void setOnRender(std::function<void()> hook) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_onRender = std::move(hook);
+    }
 
 private:
     static std::string point(int x, int y, int id) {
@@ -103,6 +117,7 @@ private:
     std::atomic<int> m_renders{0};
     std::mutex m_lock;
     std::vector<std::string> m_calls;
+    std::function<void()> m_onRender;
 };
 
 // Makes the engine's scenes RecordingScenes and keeps each one made (counted) for the test.

@@ -15,6 +15,7 @@
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/EAGLView.h"
 #include "microedition/m3g/Graphics3D.h"
+#include "platform/app/RunLoop.h"
 #include "platform/gl/Screen.h"
 #include "qk_sdk/QKTallyManager.h"
 #include "support/BGMusic.h"
@@ -270,7 +271,15 @@ void AppEngine::stopThread() {
 
 void AppEngine::pauseGame() {
     m_paused.store(true);
-    yieldWhile([this] { return m_painting.load(); });
+    // A painting frame thread may itself be waiting for the main thread (the SDK bridge's
+    // calls): the main thread serves those waits while it waits for the paint to end.
+    platform::RunLoop* const main = platform::RunLoop::main();
+    bool const serve = main && main->isLoopThread();
+    yieldWhile([&] {
+        if (serve)
+            main->runWaitedTasks();
+        return m_painting.load();
+    });
     pauseScene();
 }
 

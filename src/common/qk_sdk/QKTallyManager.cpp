@@ -12,6 +12,7 @@
 #include "platform/graphics/ImageDecoder.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/AccountModule.h"
+#include "sdk/core/AppLinks.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreMessages.h"
@@ -519,8 +520,7 @@ void QKTallyManager::MTXresume() {
 }
 
 void QKTallyManager::handleOpenURL(std::string const& url) {
-    // The SDK's HandleOpenURL comes with its launch links; until then the URL goes no further.
-    (void)url;
+    onMainThread([url] { HandleOpenURL(url); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "support/GameDataFixtures.h"
 #include "support/GlesScreen.h"
 #include "support/MenuScreens.h"
+#include "support/RecordingAdClient.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,7 @@ TEST_F(SavingPictures, UnlockedPictureIsZoomedAndSavedToThePicturesFolder) {
 }
 
 TEST_F(MenuExtras, BackFromTheFullViewZoomsOutAndKeepsTheWindow) {
+    testsupport::AdGlue ads;
     screens.loadAchievements();
     writeDemoUnlockables();
     UI::UnlockableWindow window;

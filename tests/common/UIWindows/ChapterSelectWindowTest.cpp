@@ -9,6 +9,7 @@
 #include "support/GameDataFixtures.h"
 #include "support/GlesScreen.h"
 #include "support/MenuScreens.h"
+#include "support/RecordingAdClient.h"
 
 #include <gtest/gtest.h>
 
@@ -83,10 +84,12 @@ TEST_F(ChapterSelect, StorySelectStartsTheChosenChapter) {
     EXPECT_FALSE(window.getRightArrow().isEnabled());
     EXPECT_TRUE(window.getLeftArrow().isEnabled());
 
+    testsupport::AdGlue ads;
     ADManager::GetInstance()->SetADBannerPosition(2);
+    ASSERT_TRUE(ads.bannerShown());
     auto const [x, y] = centreOf(window.getSelectButton());
     window.pointerPressed(x, y, 0);
-    EXPECT_TRUE(ADManager::GetInstance()->isBannerHidden());
+    EXPECT_FALSE(ads.bannerShown());
     EXPECT_FALSE(window.isClosed());
     window.pointerReleased(x, y, 0);
     EXPECT_TRUE(window.isClosed());
@@ -188,6 +191,7 @@ TEST_F(ChapterSelect, TwoPlayerRaceLevelsFollowProgress) {
 }
 
 TEST_F(ChapterSelect, TwoPlayerRaceStartsTheRaceLevel) {
+    testsupport::AdGlue ads;
     screens.loadLevels(progressOf(3, {}));
     UI::ChapterSelectMultiplayerWindow window;
     window.update(34);
@@ -202,7 +206,9 @@ TEST_F(ChapterSelect, TwoPlayerRaceStartsTheRaceLevel) {
     EXPECT_EQ(currentLevel(), "chapter_02");
     EXPECT_EQ(levels.getGameMode(), LevelData::MODE_MULTIPLAYER_RACE);
     EXPECT_FALSE(levels.isMultiplayerCombatAllowed());
-    EXPECT_TRUE(ADManager::GetInstance()->isMultiPlayerOpen());
+    // The two-player screen is open: the banner stays away.
+    ADManager::GetInstance()->ShowADBanner();
+    EXPECT_FALSE(ads.bannerShown());
     EXPECT_EQ(screens.requestedState(), SceneMenu::STATE_START_LEVEL);
 }
 

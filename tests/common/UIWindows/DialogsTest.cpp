@@ -7,6 +7,7 @@
 
 #include "qk_sdk/ads/ADManager.h"
 #include "support/GlesScreen.h"
+#include "support/RecordingAdClient.h"
 #include "support/WidgetEngine.h"
 
 #include <gtest/gtest.h>
@@ -62,24 +63,29 @@ TEST_F(Dialogs, OneButtonNoticeIgnoresTheLeftButtonsPlace) {
 }
 
 TEST_F(Dialogs, ConfirmationButtonsMoveTheAdBanner) {
+    testsupport::AdGlue glue;
     ADManager* ads = ADManager::GetInstance();
     UI::TutorialConfirm confirm;
     auto const [lx, ly] = centreOf(confirm.getLeftButton());
     auto const [rx, ry] = centreOf(confirm.getRightButton());
     ads->SetADBannerPosition(5);
+    ASSERT_TRUE(glue.bannerShown());
     confirm.pointerPressed(lx, ly, 0);
-    EXPECT_TRUE(ads->isBannerHidden());
+    EXPECT_FALSE(glue.bannerShown());
     // The right button keeps a banner of placement 11, moving it to 2.
     ads->SetADBannerPosition(11);
-    ads->CloseAdBannerAfterBackButton(false);
+    ads->HideADBanner();
     confirm.pointerPressed(rx, ry, 0);
     EXPECT_EQ(ads->GetCurrentADBannerscreen(), 2);
-    EXPECT_FALSE(ads->isBannerHidden());
-    EXPECT_FALSE(ads->getCloseAfterBackButton());
+    EXPECT_TRUE(glue.bannerShown());
+    // Any other placement is hidden, and the next placement leaves it hidden.
     ads->SetADBannerPosition(9);
     confirm.pointerPressed(rx, ry, 0);
-    EXPECT_TRUE(ads->isBannerHidden());
-    EXPECT_TRUE(ads->getCloseAfterBackButton());
+    EXPECT_FALSE(glue.bannerShown());
+    ads->SetADBannerPosition(2);
+    EXPECT_FALSE(glue.bannerShown());
+    ads->SetADBannerPosition(2);
+    EXPECT_TRUE(glue.bannerShown());
 }
 
 TEST_F(Dialogs, ReleaseBesideTheButtonsUnpressesThem) {

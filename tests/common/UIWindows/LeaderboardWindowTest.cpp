@@ -11,6 +11,7 @@
 #include "support/GlesScreen.h"
 #include "support/ImageProbe.h"
 #include "support/OnlineWindows.h"
+#include "support/RecordingAdClient.h"
 
 #include <gtest/gtest.h>
 
@@ -294,13 +295,17 @@ TEST_F(Leaderboard, AFailedGhostLeavesTheWindowOpenWithTheEntryPicked) {
 }
 
 TEST_F(Leaderboard, BackClosesAndHidesTheBanner) {
+    testsupport::AdGlue ads;
     ADManager::GetInstance()->SetADBannerPosition(9);
+    ASSERT_TRUE(ads.bannerShown());
     UI::MajorButton const& back = window->getBackButton();
     tap(back.getX() + back.getWidth() / 2, back.getY() + back.getHeight() / 2);
     frame();
     EXPECT_EQ(setup.store().getWindowResult(), UI::LeaderboardWindow::CLOSED_RESULT);
-    EXPECT_TRUE(ADManager::GetInstance()->isBannerHidden());
-    EXPECT_TRUE(ADManager::GetInstance()->getCloseAfterBackButton());
+    EXPECT_FALSE(ads.bannerShown());
+    // Closed through its back button: the menu's next placement leaves the banner hidden.
+    ADManager::GetInstance()->SetADBannerPosition(2);
+    EXPECT_FALSE(ads.bannerShown());
 }
 
 // The window drawn on Mesa: the loaded board's rows in the list, and after a failure the

@@ -7,6 +7,7 @@
 
 #include "qk_sdk/ads/ADManager.h"
 #include "support/GlesScreen.h"
+#include "support/RecordingAdClient.h"
 #include "support/RecordingElement.h"
 #include "support/Strings.h"
 #include "support/WidgetEngine.h"
@@ -236,6 +237,8 @@ TEST_F(Windows, ChildrenDrawInTheScrolledClientArea) {
 }
 
 TEST_F(Windows, TitledWindowBackButtonClosesOnlyOnARelease) {
+    testsupport::AdGlue ads;
+    ADManager::GetInstance()->SetADBannerPosition(11);
     UI::TitledWindow window(StringConstants::MENU_OPTIONS, StringConstants::MENU_SOUND);
     ASSERT_NE(window.getTitle(), nullptr);
     EXPECT_EQ(testsupport::text(window.getTitle()), "OPTIONS");
@@ -258,8 +261,9 @@ TEST_F(Windows, TitledWindowBackButtonClosesOnlyOnARelease) {
     EXPECT_TRUE(window.pointerPressed(x, y, 0));
     EXPECT_TRUE(window.pointerReleased(x, y, 0));
     EXPECT_TRUE(back.isActivated());
-    EXPECT_TRUE(ADManager::GetInstance()->isBannerHidden());
-    EXPECT_TRUE(ADManager::GetInstance()->getCloseAfterBackButton());
+    EXPECT_FALSE(ads.bannerShown());
+    ADManager::GetInstance()->SetADBannerPosition(2);
+    EXPECT_FALSE(ads.bannerShown());
     EXPECT_FALSE(window.isClosed());  // the next update closes it
     window.update(34);
     EXPECT_TRUE(window.isClosed());

@@ -7,6 +7,7 @@
 #include "qk_sdk/ads/ADManager.h"
 #include "sdk/core/CorvidUI.h"
 #include "support/MenuEngine.h"
+#include "support/RecordingAdClient.h"
 #include "text/StringConstants.h"
 
 #include <gtest/gtest.h>
@@ -90,10 +91,13 @@ TEST_F(MenuTest, TappingAButtonOpensItsRibbonAndAReleaseWhileItOpensIsIgnored) {
     TESSELUIMainViewController const* const logo = GetTESSELUIMainViewController();
     ASSERT_NE(logo, nullptr);
     EXPECT_TRUE(logo->isLogoButtonShowing());
+    testsupport::AdGlue ads;
+    ADManager::GetInstance()->SetADBannerPosition(1);
+    ASSERT_TRUE(ads.bannerShown());
     ASSERT_TRUE(tapButton(3));
     MenuMainSubMenu& info = *main.getSubMenu(3);
     EXPECT_EQ(info.getAnimState(), MenuMainSubMenu::OPENING);
-    EXPECT_TRUE(ADManager::GetInstance()->isBannerHidden());
+    EXPECT_FALSE(ads.bannerShown());
     // Ribbon 3 hides the player platform's logo while open.
     EXPECT_FALSE(logo->isLogoButtonShowing());
     EXPECT_TRUE(main.isCorvidHidden());
@@ -127,11 +131,13 @@ TEST_F(MenuTest, AReleaseOnAnotherRowOnlyMovesTheBarAndAReleaseOnItsRowChoosesIt
 }
 
 TEST_F(MenuTest, TouchingAnOpenRibbonsButtonClosesItAndBringsTheBannerBack) {
+    testsupport::AdGlue ads;
     main.setSubMenuOpen(2, 0);
+    ADManager::GetInstance()->SetADBannerPosition(1);
     ADManager::GetInstance()->HideADBanner();
     ASSERT_TRUE(tapButton(2));
     EXPECT_EQ(main.getSubMenu(2)->getAnimState(), MenuMainSubMenu::CLOSING);
-    EXPECT_FALSE(ADManager::GetInstance()->isBannerHidden());
+    EXPECT_TRUE(ads.bannerShown());
 }
 
 TEST_F(MenuTest, IdleRibbonsSwayEveryTwoAndAQuarterSecondsAlternatingSides) {

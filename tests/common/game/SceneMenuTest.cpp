@@ -22,6 +22,7 @@
 #include "support/MenuEngine.h"
 #include "support/PylonPeer.h"
 #include "support/RecordingCorvidUI.h"
+#include "support/RecordingAdClient.h"
 #include "text/StringConstants.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,7 @@ TEST_F(SceneMenuTest, TransitionsToTheSameStateDoNothingAndWithoutFadeSwitchNext
 TEST_F(SceneMenuTest, TheTitleTapFadesToTheMainMenu) {
     std::vector<std::string> logo;
     SetCorvidUIFactory([&] { return std::make_unique<testsupport::RecordingRoot>(logo); });
+    testsupport::AdGlue ads;
     m.open(SceneMenu::TITLE);
     menu().pointerReleased(500, 400, 0);
     EXPECT_EQ(menu().getNextState(), SceneMenu::MAIN_MENU);
@@ -201,6 +203,7 @@ TEST_F(SceneMenuTest, TheTitleTapFadesToTheMainMenu) {
     // The main menu's place for the platform's logo: bottom right, 100 and 800 in.
     EXPECT_NE(std::find(logo.begin(), logo.end(), "setLogoOffset 2 100 800"), logo.end());
     EXPECT_EQ(ADManager::GetInstance()->GetCurrentADBannerscreen(), 1);
+    EXPECT_TRUE(ads.bannerShown());
 }
 
 TEST_F(SceneMenuTest, TheMainMenuOffersWhatTheProgressAllows) {

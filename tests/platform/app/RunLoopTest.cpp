@@ -141,6 +141,23 @@ TEST_F(RunLoopTest, PerformAndWaitFromAnotherThreadRunsOnTheLoopThread) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+// A loop thread waiting on another thread serves only the tasks that thread waits for; what
+// was merely posted keeps its place for the next pass.
+TEST_F(RunLoopTest, RunWaitedTasksRunsOnlyWhatSomeoneWaitsFor) {
+    std::vector<int> order;
+    loop.post([&] { order.push_back(1); });
+    std::thread worker([&] { loop.performAndWait([&] { order.push_back(2); }); });
+    while (loop.pendingTaskCount() < 2)
+        std::this_thread::yield();
+    loop.post([&] { order.push_back(3); });
+    EXPECT_EQ(loop.runWaitedTasks(), 1);
+    worker.join();
+    EXPECT_EQ(order, (std::vector<int>{2}));
+    EXPECT_EQ(loop.runWaitedTasks(), 0);
+    loop.runPending();
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 3}));
+}
+
 TEST_F(RunLoopTest, CloseReleasesPerformAndWaitCallers) {
     bool result = true;
     std::thread worker([&] { result = loop.performAndWait([] {}); });

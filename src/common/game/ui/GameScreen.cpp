@@ -20,6 +20,7 @@
 #include "microedition/m3g/Graphics3D.h"
 #include "microedition/m3g/Node.h"
 #include "microedition/m3g/World.h"
+#include "qk_sdk/ads/ADManager.h"
 #include "support/AnimPlayerQuad.h"
 #include "support/QuadManager.h"
 #include "support/SoundEventPoolManager.h"
@@ -36,6 +37,8 @@ namespace {
 constexpr int W = GameScreen::DISPLAY_WIDTH;
 constexpr int H = GameScreen::DISPLAY_HEIGHT;
 constexpr int L = GameScreen::HALF_WIDTH;
+// The ad banner's place while the pause menu's help or sound settings show.
+constexpr AdBannerScreen PAUSE_MENU_BANNER = 2;
 
 // The pain sounds' pool and the sets of the two runners.
 constexpr int PAIN_POOL = 1;
@@ -369,9 +372,11 @@ void GameScreen::updateMenuMain(int dt) {
 }
 
 void GameScreen::selectMenuMain(int item) {
+    ADManager* const ads = ADManager::GetInstance();
     switch (item) {
         case StringConstants::MENU_HELP:
             stateTransition(STATE_HELP);
+            ads->SetADBannerPosition(PAUSE_MENU_BANNER);
             break;
         case StringConstants::MENU_GAME_OPTIONS:
             if (m_scene)
@@ -382,17 +387,21 @@ void GameScreen::selectMenuMain(int item) {
                 m_scene->stateTransition(SceneGame::STATE_MUSIC_PICKER);
             break;
         case StringConstants::PAUSE_RESUME:
+            ads->HideADBanner();
             if (m_scene)
                 m_scene->resumeMenuPaused();
             break;
         case StringConstants::PAUSE_RESTART:
+            ads->HideADBanner();
             stateTransition(STATE_CONFIRM_RESTART);
             break;
         case StringConstants::PAUSE_QUIT:
+            ads->HideADBanner();
             stateTransition(STATE_CONFIRM_QUIT);
             break;
         case StringConstants::MENU_SOUND:
             stateTransition(STATE_SOUND_SETTINGS);
+            ads->SetADBannerPosition(PAUSE_MENU_BANNER);
             break;
         default:
             break;

@@ -1,57 +1,66 @@
-// The game's advertising facade over the ad-mediation client. Placeholder until the
-// advertising glue lands: the calls the host makes at launch and on rotation do nothing, and
-// the banner calls of the game's windows only remember the placement asked for (no banner is
-// ever shown), so that the windows' requests can be checked.
+// The game's advertising facade: the one door through which the start-up code, the scenes
+// and the windows reach the banner and the full-screen ads. Every call goes to the ad
+// entry points (AdEntryPoints.h), which move view work to the main thread without waiting,
+// so the frame thread may call in as well as the main thread.
 #pragma once
 
 #include <atomic>
+#include <functional>
 
-// A banner placement of the ad glue; the windows use 2, 9 and 11.
+// A banner placement (0 to 11): where on the screen the banner sits for the screen showing.
 using AdBannerScreen = int;
 
 class ADManager {
 public:
     virtual ~ADManager() = default;
 
+    // Made on first use; the first use is the start-up's, on the main thread.
     static ADManager* GetInstance();
 
-    void InitializeBanner() {}
-    void InitializeInterstitial() {}
-    // Selects the configured interstitial ad type (3).
-    void SetInterstitialConfiguredAd() {}
-    void precacheAdInterstitial(bool /*onlyWhenPending*/) {}
-    void CloseADBanner() { m_bannerHidden.store(true); }
-    // The platform interface orientation the main view is asked to rotate to.
-    void SetDeviceOrientation(int /*orientation*/) {}
+    void InitializeBanner();
+    void InitializeInterstitial();
+    // Selects the configured interstitial zone (ad type 3).
+    void SetInterstitialConfiguredAd();
+    // The flag is not used: every caller asks at once.
+    void precacheAdInterstitial(bool onlyWhenPending);
+    // The flag is not used: every caller asks for the frequency rule alone.
+    void ShowADInterstitial(bool onlyWhenPending);
+    // The next interstitial hides the banner while it shows (once one has been precached).
+    void NeedHideBanner();
+    void ShowADBanner();
+    void HideADBanner();
+    void CloseADBanner();
+    void SetADBannerPosition(AdBannerScreen screen);
+    AdBannerScreen GetCurrentADBannerscreen() const;
+    // True: the next position change leaves the banner hidden.
+    void CloseAdBannerAfterBackButton(bool close);
+    // True while the two-player screen is open: the banner is not shown.
+    void OpenMultiPlayer(bool open);
+    // Every orientation the main view is asked to rotate to.
+    void SetDeviceOrientation(int orientation);
 
-    void HideADBanner() { m_bannerHidden.store(true); }
-    void ShowADBanner() { m_bannerHidden.store(false); }
-    // Whether the multiplayer screen is open (remembered only).
-    void OpenMultiPlayer(bool open) { m_multiPlayerOpen.store(open); }
-    bool isMultiPlayerOpen() const { return m_multiPlayerOpen.load(); }
-    // No interstitial is ever shown here: false puts one up, true only while the pending
-    // value is 0, which it never is, since no ad client precaches one. Counted.
-    void ShowADInterstitial(bool onlyWhenPending) {
-        if (!onlyWhenPending)
-            m_interstitials.fetch_add(1);
-    }
-    int getInterstitialCount() const { return m_interstitials.load(); }
-    // The interstitial hides the banner while it shows; none ever shows here.
-    void NeedHideBanner() {}
-    // Whether the next back navigation closes the banner.
-    void CloseAdBannerAfterBackButton(bool close) { m_closeAfterBack.store(close); }
-    void SetADBannerPosition(AdBannerScreen screen) {
-        m_bannerScreen.store(screen);
-        m_bannerHidden.store(false);
-    }
-    AdBannerScreen GetCurrentADBannerscreen() const { return m_bannerScreen.load(); }
-    bool isBannerHidden() const { return m_bannerHidden.load(); }
-    bool getCloseAfterBackButton() const { return m_closeAfterBack.load(); }
+    // Set once the run's first interstitial has been dismissed; from then on only every
+    // third request shows one.
+    void setAlreadySawFirstLaunchAD(bool saw) { m_alreadySawFirstLaunchAD.store(saw); }
+    bool getAlreadySawFirstLaunchAD() const { return m_alreadySawFirstLaunchAD.load(); }
 
 private:
-    std::atomic<AdBannerScreen> m_bannerScreen{0};
-    std::atomic<bool> m_bannerHidden{true};
-    std::atomic<bool> m_closeAfterBack{false};
-    std::atomic<bool> m_multiPlayerOpen{false};
-    std::atomic<int> m_interstitials{0};
+    std::atomic<bool> m_alreadySawFirstLaunchAD{false};
 };
+
+// Pauses and resumes the game while an ad's full-screen page covers it (main thread).
+namespace InterstitialAppControl {
+// AppEngine::pauseGame unless the game is paused already.
+void pauseApp();
+// AppEngine::resumeGame when the game is paused.
+void resumeApp();
+}  // namespace InterstitialAppControl
+
+// The player platform's logo button as a banner tap hides it and the advertiser's page
+// closing brings it back: the SDK bridge's unless another is given (an empty one restores it).
+struct AdLogoButton {
+    std::function<void(int screenId)> show;
+    std::function<void()> hide;
+};
+void setAdLogoButton(AdLogoButton button);
+AdLogoButton adLogoButton();

@@ -7,10 +7,12 @@
 #include "generic/QuadIds.h"
 #include "generic/SoundManager.h"
 #include "qk_sdk/QKTallyManager.h"
+#include "qk_sdk/ads/ADManager.h"
 #include "support/AnimPlayerQuad.h"
 #include "support/BridgeSdk.h"
 #include "support/PlayScreenStage.h"
 #include "support/QuadManager.h"
+#include "support/RecordingAdClient.h"
 #include "text/StringConstants.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +203,32 @@ TEST(GameScreenStates, HelpAndSoundReturnToThePauseMenuAndOnlyResumeResumes) {
     play.choose(StringConstants::PAUSE_RESUME);
     EXPECT_EQ(play.scene().getState(), SceneGame::STATE_PLAYING);
     EXPECT_EQ(s.getState(), S::STATE_GAME);
+}
+
+// Help and the sound settings bring the banner to placement 2; resume, restart and quit hide
+// it. The game options and the music picker leave it to their own windows.
+TEST(GameScreenStates, ThePauseMenuPlacesOrHidesTheAdBanner) {
+    struct Case {
+        int item;
+        bool shown;
+    };
+    Case const cases[] = {{StringConstants::MENU_HELP, true},
+                          {StringConstants::MENU_SOUND, true},
+                          {StringConstants::PAUSE_RESTART, false},
+                          {StringConstants::PAUSE_QUIT, false},
+                          {StringConstants::PAUSE_RESUME, false}};
+    Play play;
+    testsupport::AdGlue ads;
+    S& s = play.screen();
+    play.pause();
+    for (Case const& c : cases) {
+        s.stateTransition(S::STATE_PAUSE_MENU);
+        ADManager::GetInstance()->SetADBannerPosition(5);
+        ASSERT_TRUE(ads.bannerShown());
+        play.choose(c.item);
+        EXPECT_EQ(ads.bannerShown(), c.shown) << c.item;
+        EXPECT_EQ(ADManager::GetInstance()->GetCurrentADBannerscreen(), c.shown ? 2 : 5) << c.item;
+    }
 }
 
 TEST(GameScreenStates, TheQuestionsRestartQuitOrGoBack) {
