@@ -14,7 +14,7 @@ std::string const Stat::GET_STRING_ERROR;
 UserDatabase User::s_userDatabase;
 StatDatabase Stat::s_statDatabase;
 
-UserInfo* UserDatabase::AddUserInfo(std::string const& id, UserInfo info) {
+UserInfo* UserDatabase::AddUserInfo(std::string const& id, UserInfo&& info) {
     std::lock_guard<std::mutex> hold(m_lock);
     std::unique_ptr<UserInfo>& kept = m_users[id];
     if (kept)
@@ -30,7 +30,7 @@ UserInfo* UserDatabase::GetUserInfo(std::string const& id) {
     return found == m_users.end() ? nullptr : found->second.get();
 }
 
-StatInfo* StatDatabase::AddStatInfo(std::string const& id, StatInfo info) {
+StatInfo* StatDatabase::AddStatInfo(std::string const& id, StatInfo&& info) {
     std::lock_guard<std::mutex> hold(m_lock);
     std::unique_ptr<StatInfo>& kept = m_stats[id];
     if (kept)
@@ -137,7 +137,7 @@ bool Stat::FillFromXML(XMLElement const& element) {
     return true;
 }
 
-void Stat::Store(StatInfo info) {
+void Stat::Store(StatInfo&& info) {
     std::string const id = StatIDFromURI(info.statURI);
     m_info = s_statDatabase.AddStatInfo(id, std::move(info));
 }

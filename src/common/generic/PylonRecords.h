@@ -47,7 +47,7 @@ struct StatInfo {
 class UserDatabase {
 public:
     // Adds the record, or copies its fields into the one kept under that id; the kept one.
-    UserInfo* AddUserInfo(std::string const& id, UserInfo info);
+    UserInfo* AddUserInfo(std::string const& id, UserInfo&& info);
     UserInfo* GetUserInfo(std::string const& id);
     std::mutex& lock() { return m_lock; }
 
@@ -59,7 +59,7 @@ private:
 class StatDatabase {
 public:
     // Adds the record, or updates the one kept under that id from it; the kept one.
-    StatInfo* AddStatInfo(std::string const& id, StatInfo info);
+    StatInfo* AddStatInfo(std::string const& id, StatInfo&& info);
     StatInfo* GetStatInfo(std::string const& id);
     std::mutex& lock() { return m_lock; }
 
@@ -129,7 +129,7 @@ public:
     // false (nothing cached) when it lacks one of the required children.
     bool FillFromXML(XMLElement const& element);
     // Enters a record read elsewhere into the cache and points this handle at it.
-    void Store(StatInfo info);
+    void Store(StatInfo&& info);
     bool PointAt(std::string const& statId);
 
 private:

@@ -26,19 +26,6 @@ std::string qualifiedName(xmlChar const* localName, xmlChar const* prefix) {
     return name;
 }
 
-// Whether name is prefix:localName (or localName alone without a prefix).
-bool spells(std::string const& name, xmlChar const* localName, xmlChar const* prefix) {
-    std::string_view rest = name;
-    if (prefix) {
-        std::string_view const start = textOf(prefix);
-        if (rest.size() <= start.size() || rest.substr(0, start.size()) != start ||
-            rest[start.size()] != ':')
-            return false;
-        rest.remove_prefix(start.size() + 1);
-    }
-    return rest == textOf(localName);
-}
-
 }  // namespace
 
 // libxml2's callbacks, with access to the parser they fill.
@@ -154,9 +141,9 @@ std::string const* XMLParser::nameOf(unsigned char const* localName, unsigned ch
     // Names sit side by side in libxml2's dictionary: the pointer's bits are mixed.
     uint64_t const mixed = uint64_t{reinterpret_cast<uintptr_t>(localName)} * 0x9E3779B97F4A7C15u;
     CachedName& cached = m_nameCache[(mixed >> 32) % m_nameCache.size()];
-    // The pointers are checked against the spelling too: a cache hit is never a wrong name.
-    if (cached.name && cached.localName == localName && cached.prefix == prefix &&
-        spells(*cached.name, localName, prefix))
+    // The cache is emptied before each parse, and within one parse libxml2's dictionary keeps
+    // one pointer per name: equal pointers are the same name, no spelling to compare.
+    if (cached.name && cached.localName == localName && cached.prefix == prefix)
         return cached.name;
     std::string const* const name = &*m_names.insert(qualifiedName(localName, prefix)).first;
     cached = CachedName{localName, prefix, name};
