@@ -5,6 +5,7 @@
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/FeedRecords.h"
 #include "sdk/core/QKMTX_TESSELData.h"
+#include "support/FuzzRuns.h"
 #include "support/SceneMutations.h"
 #include "support/TrackingSdk.h"
 
@@ -15,14 +16,8 @@
 
 namespace {
 
-auto deadlineIn(int seconds) {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    return [deadline] { return std::chrono::steady_clock::now() < deadline; };
-}
-
-std::vector<uint8_t> bytesOf(std::string const& text) {
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
+using testsupport::bytesOf;
+using testsupport::deadlineIn;
 
 TEST(FeedFuzz, DamagedRepliesOfTheFeedTypesAreHandled) {
     std::string const seeds[] = {

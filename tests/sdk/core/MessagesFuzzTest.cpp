@@ -6,6 +6,7 @@
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "support/FuzzRuns.h"
 #include "support/SceneMutations.h"
 #include "support/TrackingSdk.h"
 
@@ -16,16 +17,10 @@
 
 namespace {
 
+using testsupport::bytesOf;
+using testsupport::deadlineIn;
+
 using testsupport::TrackingSdk;
-
-auto deadlineIn(int seconds) {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    return [deadline] { return std::chrono::steady_clock::now() < deadline; };
-}
-
-std::vector<uint8_t> bytesOf(std::string const& text) {
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
 
 TEST(MessagesFuzz, DamagedRepliesOfTheMessageTypesAreHandled) {
     std::string const seeds[] = {

@@ -6,6 +6,7 @@
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "support/FuzzRuns.h"
 #include "support/SceneMutations.h"
 #include "support/TrackingSdk.h"
 
@@ -17,12 +18,9 @@
 
 namespace {
 
-using testsupport::TrackingSdk;
+using testsupport::deadlineIn;
 
-auto deadlineIn(int seconds) {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    return [deadline] { return std::chrono::steady_clock::now() < deadline; };
-}
+using testsupport::TrackingSdk;
 
 TEST(TrackingFuzz, ADamagedDatabaseFileNeverBreaksTheStore) {
     std::vector<uint8_t> const seed = content::trackingDatabase(testsupport::trackingRows(20, "a"));
