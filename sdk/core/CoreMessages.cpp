@@ -4,6 +4,7 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
+#include "sdk/core/AccountModule.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
@@ -11,8 +12,12 @@
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/CorvidState.h"
+#include "sdk/core/CorvidUI.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/core/QKMTX_TESSELData.h"
 #include "sdk/core/RegistrationRequests.h"
+#include "sdk/core/SocialApi.h"
 #include "sdk/core/TemplateRequests.h"
 
 #include <chrono>
@@ -27,7 +32,8 @@ constexpr int TRACK_MESSAGE_SHOWN = 30019;
 constexpr int TRACK_MESSAGE_REFUSED = 30020;
 constexpr int TRACK_MESSAGE_ACCEPTED = 30021;
 constexpr int KEY_MESSAGE_ID = 18;
-constexpr char GLOBAL_LOGO_MESSAGE_TYPE[] = "corvid_logo_dynamic";
+// The string manager's key of the name a player without a display name is given.
+constexpr char LOGO_PLAYER_TEXT_KEY[] = "TESSEL_LOGO_PLAYER_STR";
 
 struct MessageState {
     sdk::MessageRequestState requests;
@@ -316,12 +322,45 @@ void ResumeInAppMessage() {
         mtxUserInfo->showMessages();
 }
 
+int GetGlobalLogoMessage(Value const& replacementValues) {
+    Value values = replacementValues;
+    if (values.isNull()) {
+        std::optional<SocialUser> const user = sdk::accountModule().currentUser();
+        std::string displayName = user ? user->displayname : std::string();
+        if (displayName.empty())
+            displayName = LOGO_PLAYER_TEXT_KEY;
+        std::string gameName = GetGameName().value_or(std::string());
+        if (gameName.empty())
+            gameName = "Game";
+        values = Value::dictionary();
+        values.set("%DISPLAYNAME%", displayName);
+        values.set("%GAMENAME%", gameName);
+    }
+    return GetLogoMessages(LogoMessage::kGlobalType, values);
+}
+
+void SetGlobalLogoMessageDisplayed() {
+    tesselData().updateLastGlobalLogoMessageId();
+}
+
+int TriggerCorvidMessage(std::string const& messageType, Value const& replacementValues) {
+    CheckTESSELUIViewController();
+    Value wrapped;
+    if (Value::Dictionary const* entries = replacementValues.asDictionary()) {
+        wrapped = Value::dictionary();
+        for (auto const& [key, value] : *entries)
+            wrapped.set("%" + key + "%", value);
+    }
+    GetTESSELUIMainViewController()->triggerLogoMessage(messageType, wrapped);
+    return -1;
+}
+
 int GetLogoMessagesPrivate(std::string const& messageType) {
     return queueWithParams(20, "messageType=" + CoreController::stringURLEncode(messageType));
 }
 
 bool IsGlobalMessageType(std::optional<std::string> const& messageType) {
-    return messageType && *messageType == GLOBAL_LOGO_MESSAGE_TYPE;
+    return messageType && *messageType == LogoMessage::kGlobalType;
 }
 
 int GetMessageTemplate(std::optional<std::string> const& templateTypeCode,
@@ -427,6 +466,16 @@ int SBGetOptionalRegistrationFields(std::string const& screenTypes, int clientId
     int const id = GetOptionalRegistrationFields(screenTypes);
     SBSetOwnerRequestId(clientId, id);
     return id;
+}
+
+int SBGetGlobalLogoMessage(int clientId) {
+    int const id = GetGlobalLogoMessage();
+    SBSetOwnerRequestId(clientId, id);
+    return id;
+}
+
+void SBSetGlobalLogoMessageDisplayed() {
+    SetGlobalLogoMessageDisplayed();
 }
 
 bool SBIsGlobalMessageType(std::optional<std::string> const& messageType) {

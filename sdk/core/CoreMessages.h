@@ -4,7 +4,8 @@
 // request types of sdk/core/BannerRequests.h and sdk/core/RegistrationRequests.h, whose
 // replies come back here to build the records (sdk/core/MessageRecords.h). Main thread only.
 // Left out: the chains of the logo messages and of the service-disabled message (their steps
-// are here), GetGlobalLogoMessage and TriggerCorvidMessage, which need the social UI.
+// are here). Until the social screens bring their string manager, the display name a global
+// logo message gets for a player without one is the text key "TESSEL_LOGO_PLAYER_STR" itself.
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -68,6 +69,15 @@ bool IsInAppMessageVisible();
 void PauseInAppMessage();
 void ResumeInAppMessage();
 
+// The platform's own logo messages (events as GetLogoMessages). Without values, the player's
+// display name and the game's name fill "%DISPLAYNAME%" and "%GAMENAME%".
+int GetGlobalLogoMessage(platform::Value const& replacementValues = platform::Value());
+// The social cache records the global logo message as shown.
+void SetGlobalLogoMessageDisplayed();
+// Hands the message type to the platform's root controller, each value's key wrapped in
+// percent signs (NAME becomes %NAME%); -1 always: the outcome arrives as game events.
+int TriggerCorvidMessage(std::string const& messageType,
+                         platform::Value const& replacementValues = platform::Value());
 // The step of the logo-message chain: request type 20 for the type.
 int GetLogoMessagesPrivate(std::string const& messageType);
 bool IsGlobalMessageType(std::optional<std::string> const& messageType);
@@ -93,6 +103,8 @@ int SBGetMessageTemplate(std::optional<std::string> const& templateTypeCode,
                          platform::Value const& overrideValues, int clientId);
 int SBGetRegistrationMessages(std::string const& types, int clientId);
 int SBGetOptionalRegistrationFields(std::string const& screenTypes, int clientId);
+int SBGetGlobalLogoMessage(int clientId);
+void SBSetGlobalLogoMessageDisplayed();
 bool SBIsGlobalMessageType(std::optional<std::string> const& messageType);
 
 // Back to the state at load: caches, the alert and its mark (the SDK's globals are released).

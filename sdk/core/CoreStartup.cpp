@@ -15,9 +15,11 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/MoreGamesCatalogue.h"
+#include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 
@@ -106,6 +108,23 @@ void CheckMTXUserInfo() {
     sdk::PRINT_LOG("CheckMTXUserInfo: QKMobileUId is: %s", mtxUserInfo->m_QKUID.c_str());
 }
 
+void CheckSocialInfo() {
+    Social_Info& info = socialInfo();
+    if (info.setUpAtStart)
+        return;
+    info.setUpAtStart = true;
+    info.gameVersion = bundleText("CFBundleVersion").value_or(std::string());
+    std::string platformName = GetHardwareVersion();
+    std::transform(platformName.begin(), platformName.end(), platformName.begin(), [](char c) {
+        return c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
+    info.platform = platformName;
+    sdk::PRINT_LOG("Social Platform: %s", info.platform.c_str());
+    if (mtxUserInfo && !mtxUserInfo->m_PylonGameCode.empty() &&
+        !mtxUserInfo->m_FacebookAppId.empty())
+        info.initSocial(mtxUserInfo->m_FacebookAppId);
+}
+
 int TakeRequestId() {
     CheckMTXController();
     return mtxController ? mtxController->getNextRequestId() : -1;
@@ -135,6 +154,7 @@ void CheckMTXController() {
 
     ChainedRequestManager::getInstance();
     CheckMTXUserInfo();
+    CheckSocialInfo();
     MTXPRX_StartUp();
     std::string const version = bundleText("CFBundleVersion").value_or(std::string());
     if (!isBundleVersionWellFormed(version)) {

@@ -43,6 +43,10 @@ void CheckMTXController();
 int TakeRequestId();
 // Makes an empty user record when there is none.
 void CheckMTXUserInfo();
+// Sets the social session record up once: the bundle version, the device model in lower case
+// with blanks as "_", and the social network's application id when the user record has one
+// and a leaderboard game code.
+void CheckSocialInfo();
 // "#.#.#": three non-empty parts of decimal digits.
 bool isBundleVersionWellFormed(std::string const& version);
 bool TimeSinceLastGetDirectionExceeded();

@@ -37,6 +37,8 @@ public:
 class LogoMessage {
 public:
     static constexpr char kClassName[] = "LogoMessage";
+    // The type of the platform's own messages, as opposed to the game's.
+    static constexpr char kGlobalType[] = "corvid_logo_dynamic";
 
     int m_messageId = 0;
     std::optional<std::string> m_messageType;

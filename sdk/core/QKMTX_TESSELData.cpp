@@ -1,5 +1,7 @@
 #include "sdk/core/QKMTX_TESSELData.h"
 
+#include "sdk/core/CoreLog.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -72,6 +74,24 @@ std::optional<platform::Value> QKMTX_TESSELData::getGamesOwned(
     if (found == m_gamesOwned.end())
         return std::nullopt;
     return found->second;
+}
+
+void QKMTX_TESSELData::updateGlobalLogoMessages(std::map<std::string, LogoMessage> messages,
+                                                std::string const& /*language*/) {
+    m_globalLogoMessages = std::move(messages);
+}
+
+void QKMTX_TESSELData::updateLastGlobalLogoMessageId() {
+    auto const found = m_globalLogoMessages.find(LogoMessage::kGlobalType);
+    if (found == m_globalLogoMessages.end()) {
+        m_lastGlobalLogoMessageId = 0;
+        return;
+    }
+    LogoMessage const& message = found->second;
+    sdk::PRINT_LOG("theMessage content = %s, id = %d, body = %s",
+                   message.m_title.value_or(std::string()).c_str(), message.m_messageId,
+                   message.m_body.value_or(std::string()).c_str());
+    m_lastGlobalLogoMessageId = message.m_messageId;
 }
 
 QKMTX_TESSELData& tesselData() {

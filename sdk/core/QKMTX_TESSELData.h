@@ -2,12 +2,14 @@
 // news feed and challenge stories, the challenge badge, the game records and owned-game lists,
 // and the marker of the account the owned game was last recorded for. The social data layer
 // owns the real cache (expiry, saving, merging with the friend list); until it is built this
-// stand-in keeps the values in memory, merges stories by id and knows no friends, so it
+// stand-in keeps the values in memory (the global logo messages without their age or
+// language), merges stories by id and knows no friends, so it
 // removes no stories of removed friends and never reports the friend list as changed. The
 // social data layer (and tests) install their own. Main thread only.
 #pragma once
 
 #include "sdk/core/FeedRecords.h"
+#include "sdk/core/MessageRecords.h"
 
 #include <map>
 #include <optional>
@@ -46,6 +48,16 @@ public:
         return m_lastOwnedGameUid && *m_lastOwnedGameUid == meridianId;
     }
 
+    // Message type → the platform's own logo message of that type.
+    virtual void updateGlobalLogoMessages(std::map<std::string, LogoMessage> messages,
+                                          std::string const& language);
+    virtual std::map<std::string, LogoMessage> getGlobalLogoMessages() const {
+        return m_globalLogoMessages;
+    }
+    // Records the cached global message as the last one shown; 0 without one.
+    virtual void updateLastGlobalLogoMessageId();
+    virtual int lastGlobalLogoMessageId() const { return m_lastGlobalLogoMessageId; }
+
 private:
     std::vector<NewsFeed_Content> m_newsFeeds;
     std::vector<NewsFeed_Content> m_challenges;
@@ -53,6 +65,8 @@ private:
     std::map<int, GameInfo> m_games;
     std::map<std::string, platform::Value> m_gamesOwned;
     std::optional<std::string> m_lastOwnedGameUid;
+    std::map<std::string, LogoMessage> m_globalLogoMessages;
+    int m_lastGlobalLogoMessageId = 0;
 };
 
 // The installed cache; the stand-in when none is.

@@ -9,6 +9,7 @@
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/CorvidUI.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/core/SocialNetworkAgent.h"
@@ -112,6 +113,34 @@ int StartCorvidWithSignIn(bool loginLeaderboard) {
 
 bool IsSocialAuthenticationEnabled() {
     return leaderboardLoginWanted;
+}
+
+bool IsLoggedIn() {
+    return sdk::accountModule().isLoggedIn();
+}
+
+int LogoutClearState() {
+    Social_Info& session = socialInfo();
+    if (session.isSocialNetworkConnected())
+        session.didLogoutFromSocialNetwork();
+    return sdk::accountModule().logOut();
+}
+
+void MakeDefaultPostLoginCorvidRequests() {
+    if (!IsLoggedIn())
+        return;
+    std::optional<SocialUser> const user = sdk::accountModule().currentUser();
+    if (!user)
+        return;
+    if (!user->isGamesOwnedFetched) {
+        Value ids = Value::array();
+        ids.append(user->qkmobileUserId);
+        MTX_IgnoreResponse(SBGetGamesOwned(ids, MTXClient::Internal), MTXEvent::GamesOwnedReady,
+                           MTXEvent::GamesOwnedFailed);
+    }
+    TESSELUIMainViewController* const root = GetTESSELUIMainViewController();
+    if (root && (root->isLogoButtonShowing() || root->isTESSELUIShowing()))
+        root->fetchInvites();
 }
 
 int AuthenticateTesselUser(std::string const& email, std::string const& password) {
@@ -286,9 +315,7 @@ int DeleteStory(std::string const& storyId) {
 }
 
 int LogOut(bool force) {
-    // Ending the social-network session belongs to the social layer; the module's answer
-    // says whether anybody was signed in.
-    int const wasSignedIn = sdk::accountModule().logOut();
+    int const wasSignedIn = LogoutClearState();
     if (wasSignedIn == 0 && !force)
         return SendImmediateErrorEvent(112, -21003);
     int const id = chained("CRAnonymousLogin", Value::dictionary(), 111, 112);
@@ -695,6 +722,9 @@ int SBFBLogout(int client) {
 }
 bool SBIsFBLoggedIn() {
     return IsFBLoggedIn();
+}
+bool SBIsLoggedIn() {
+    return IsLoggedIn();
 }
 int SBGetFacebookFriends(int client) {
     return owned(GetFacebookFriends(), client);

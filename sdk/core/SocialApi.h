@@ -16,6 +16,15 @@
 // leaderboard service, and signs in automatically; 1.
 int StartCorvidWithSignIn(bool loginLeaderboard);
 bool IsSocialAuthenticationEnabled();
+// A player is signed in to the account module.
+bool IsLoggedIn();
+// Ends a connected social-network session, then logs the account module out; 1 when a user
+// was signed in, else 0.
+int LogoutClearState();
+// What the sign-in chains ask for once a player is signed in: the player's owned games when
+// not fetched yet (the answer swallowed) and, with the logo or the platform window showing,
+// the invitations.
+void MakeDefaultPostLoginCorvidRequests();
 
 // Public functions that start a chained request.
 // Game event 117 (request id 0) first, then the automatic sign-in chain.
@@ -183,4 +192,5 @@ int SBFBLogin(std::optional<std::vector<std::string>> const& permissions, int cl
 int SBGetGoogleContacts(std::string const& userName, std::string const& password, int client);
 int SBFBLogout(int client);
 bool SBIsFBLoggedIn();
+bool SBIsLoggedIn();
 int SBGetFacebookFriends(int client);

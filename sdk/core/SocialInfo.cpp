@@ -1,5 +1,7 @@
 #include "sdk/core/SocialInfo.h"
 
+#include "sdk/core/CoreLog.h"
+
 #include <memory>
 
 namespace {
@@ -87,6 +89,17 @@ std::optional<std::string> Social_Info::getMeridianIdPylonIdMapping(
     if (found == m_meridianToPylon.end())
         return std::nullopt;
     return found->second;
+}
+
+void Social_Info::didLogoutFromSocialNetwork() {
+    sdk::PRINT_LOG(isSocialNetworkConnected()
+                       ? "didLogoutFromSocialNetwork, was LOGGED IN. Logging out."
+                       : "didLogoutFromSocialNetwork, NOT logged in to begin with.");
+    currentUser.reset();
+    pySessionKey.reset();
+    achievementTypes.clear();
+    friendsArray.clear();
+    socialNetworkIsConnected = false;
 }
 
 Social_Info& socialInfo() {

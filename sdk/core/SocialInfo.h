@@ -27,6 +27,8 @@ struct SocialUser {
     std::string metaData;
     // The avatar's picture; empty until the avatar was fetched.
     std::string avatarImageUrl;
+    // The user's owned games were fetched.
+    bool isGamesOwnedFetched = false;
     bool operator==(SocialUser const&) const = default;
     // The record as an event payload.
     platform::Value toValue() const;
@@ -68,6 +70,25 @@ public:
     // The permissions the social-network login asks for.
     std::vector<std::string> extPermissions;
     bool gettingLeaderboard = false;
+    // The leaderboard-service session has been set up.
+    bool socialNetworkIsConnected = false;
+    // Set once the SDK's start-up has filled in the version and platform (CheckSocialInfo).
+    bool setUpAtStart = false;
+    // The social network's application id given to initSocial; none before.
+    std::optional<std::string> socialNetworkAppId;
+
+    // Keeps the application id for the social network's agent. The stand-in agent holds no
+    // stored session, so nothing is resumed until the social data layer brings a real one.
+    void initSocial(std::string const& appId) { socialNetworkAppId = appId; }
+    // A non-empty session key was handed out.
+    bool isPylonAuthenticated() const { return pySessionKey && !pySessionKey->empty(); }
+    // Connected, with a current user and a session key.
+    bool isSocialNetworkConnected() const {
+        return socialNetworkIsConnected && currentUser && isPylonAuthenticated();
+    }
+    // Ends the leaderboard-service session: the user, the key, the achievement types and the
+    // friends are forgotten. The social network's own login stays.
+    void didLogoutFromSocialNetwork();
 
     // Every key, "=", its value and "&", in the dictionary's order, nothing encoded; an empty
     // dictionary keeps the earlier text.

@@ -4,6 +4,7 @@
 
 #include "sdk/core/CorvidUI.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,20 +57,47 @@ public:
         record("closeLogoMessage");
         messageShowing = false;
     }
-    void triggerLogoMessage(std::string const& type, platform::Value const&) override {
+    void triggerLogoMessage(std::string const& type, platform::Value const& values) override {
         record("triggerLogoMessage " + type);
+        overrideValues = values;
     }
-    bool isLogoButtonShowing() const override { return false; }
-    bool isTESSELUIShowing() const override { return false; }
+    bool isLogoButtonShowing() const override { return logoShowing; }
+    bool isTESSELUIShowing() const override { return uiShowing; }
     void fetchInvites() override { record("fetchInvites"); }
     void pause() override { record("pause"); }
     void resume() override { record("resume"); }
 
     bool messageShowing = false;
+    bool logoShowing = false;
+    bool uiShowing = false;
+    // The values of the last logo message triggered.
+    platform::Value overrideValues;
 
 private:
     void record(std::string line) { m_calls.push_back(std::move(line)); }
     std::vector<std::string>& m_calls;
+};
+
+// Makes the next root a recording one, for as long as it lives; then the root is dropped and
+// the stand-in is made again.
+struct RecordingRootInstalled {
+    RecordingRootInstalled() {
+        SetCorvidUIFactory([this] {
+            auto made = std::make_unique<RecordingRoot>(calls);
+            root = made.get();
+            return made;
+        });
+    }
+    ~RecordingRootInstalled() {
+        ReleaseCorvidUI();
+        SetCorvidUIFactory(nullptr);
+    }
+    RecordingRootInstalled(RecordingRootInstalled const&) = delete;
+    RecordingRootInstalled& operator=(RecordingRootInstalled const&) = delete;
+
+    std::vector<std::string> calls;
+    // None before the first call that needs a root.
+    RecordingRoot* root = nullptr;
 };
 
 }  // namespace testsupport

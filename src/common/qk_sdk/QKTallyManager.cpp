@@ -11,7 +11,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/ImageDecoder.h"
 #include "platform/ui/Window.h"
-#include "sdk/core/AccountModule.h"
 #include "sdk/core/AppLinks.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreMain.h"
@@ -20,6 +19,7 @@
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/MessageRecords.h"
 #include "sdk/core/MoreGamesCatalogue.h"
+#include "sdk/core/SocialApi.h"
 #include "text/LocaleManager.h"
 
 #include <algorithm>
@@ -73,18 +73,13 @@ midp::String* newString(std::optional<std::string> const& text) {
     return text ? midp::String::fromUTF8(*text) : nullptr;
 }
 
-// Whether a player is signed in to the platform. The SDK's IsLoggedIn comes with the account
-// module; until then the module's token says it.
 bool corvidIsLoggedIn() {
-    return !sdk::accountModule().authTokenString().empty();
+    return IsLoggedIn();
 }
 
-// Shows a logo message of the type. The SDK's TriggerCorvidMessage comes with the social
-// screens; with no values to replace it only hands the type to the window's controller.
+// Shows a logo message of the type, with no values to replace.
 void triggerCorvidMessage(std::string const& messageType) {
-    CheckTESSELUIViewController();
-    if (TESSELUIMainViewController* controller = GetTESSELUIMainViewController())
-        controller->triggerLogoMessage(messageType, platform::Value());
+    TriggerCorvidMessage(messageType);
 }
 
 // Writes the banner's bytes to the documents folder (a temporary file renamed over the old

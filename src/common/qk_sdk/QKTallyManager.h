@@ -5,9 +5,8 @@
 // only touched on the main thread.
 //
 // A bundle without the SDK's ids leaves the SDK alone: nothing is logged, fetched or shown.
-// Limits: the SDK has no HandleOpenURL, IsLoggedIn or TriggerCorvidMessage yet. Opened URLs are
-// dropped at one call point (handleOpenURL); "logged in" is the account module holding a
-// token; a logo message goes straight to the platform window's controller.
+// Limits: the SDK has no HandleOpenURL yet: opened URLs are dropped at one call point
+// (handleOpenURL).
 #pragma once
 
 #include "microedition/Image.h"

@@ -39,13 +39,14 @@ std::string text(midp::String* string) {
     return string ? string->toUTF8() : std::string("<null>");
 }
 
-// An account module that holds a token: a signed-in player.
+// An account module with a signed-in player.
 class SignedInModule : public sdk::AccountModule {
 public:
     void start() override {}
     int call(std::string const&, platform::Value const&) override { return sdk::kModuleNotStarted; }
     int logOut() override { return 0; }
     std::string authTokenString() const override { return "token"; }
+    bool isLoggedIn() const override { return true; }
 };
 
 // The SDK with a bridge of its own, made on the bundle as it is then; the recording root of the

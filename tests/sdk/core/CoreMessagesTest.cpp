@@ -1,10 +1,13 @@
 // What the backend asks the game to show, against the fake backend: banner and ticker caching
 // on the SDK's clock, the in-app message with its alert (buttons, the queue and excluded ids,
-// pause and resume, taps logged to tracking), logo messages, templates, registration data, the
-// wall post through the social network's stand-in and the local status request.
+// pause and resume, taps logged to tracking), logo messages (the global one's default values,
+// the trigger's wrapped keys, the shown one recorded in the social cache), templates,
+// registration data, the wall post through the social network's stand-in and the local status
+// request.
 #include "platform/services/Browser.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/Window.h"
+#include "sdk/core/AccountModule.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreMain.h"
@@ -12,9 +15,15 @@
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/CorvidUI.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/core/QKMTX_TESSELData.h"
 #include "sdk/core/SocialNetworkAgent.h"
 #include "sdk/core/TemplateRequests.h"
+#include "sdk/requests/ChainFactory.h"
+#include "sdk/requests/ServiceChains.h"
+#include "support/RecordingCorvidUI.h"
+#include "support/SdkStartup.h"
 #include "support/TrackingSdk.h"
 
 #include <gtest/gtest.h>
@@ -462,6 +471,7 @@ TEST(MessageRequests, TheClientWrappersGiveTheAnswerToTheirClient) {
          [](int client) { return SBGetRegistrationMessages("10", client); }},
         {"optional fields",
          [](int client) { return SBGetOptionalRegistrationFields("1", client); }},
+        {"global logo message", [](int client) { return SBGetGlobalLogoMessage(client); }},
         {"wall post refused",
          [](int client) {
              return SBPublishStreamPostFriend(std::string("f"), std::string("t"), Value(), client);
@@ -490,6 +500,138 @@ TEST(MessageRequests, TheLocalStatusRequestAnswersTheSellId) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->eventId, MTXEvent::LocalRequestDone);
     EXPECT_EQ(answer->payload, Value("4101"));
+}
+
+// An account module with the given signed-in user, or none.
+class UserModule : public sdk::AccountModule {
+public:
+    explicit UserModule(std::optional<SocialUser> signedIn) : user(std::move(signedIn)) {
+        sdk::installAccountModule(this);
+    }
+    ~UserModule() override { sdk::installAccountModule(nullptr); }
+    void start() override {}
+    int call(std::string const&, Value const&) override { return sdk::kModuleNotStarted; }
+    int logOut() override { return 0; }
+    std::string authTokenString() const override { return std::string(); }
+    std::optional<SocialUser> currentUser() const override { return user; }
+    std::optional<SocialUser> user;
+};
+
+// The logo-message chains started, each ending at once.
+struct LogoChains {
+    LogoChains() {
+        registerChainMaker("CRGetLogoMessages", [this](ChainStart const& start) {
+            started.push_back(start);
+            return std::make_shared<CRDelayedCompleteEvent>(Value("done"));
+        });
+    }
+    ~LogoChains() { registerChainMaker("CRGetLogoMessages", nullptr); }
+    std::vector<ChainStart> started;
+};
+
+std::string textOf(Value const* value) {
+    return value ? value->toText().value_or("<other>") : std::string("<none>");
+}
+
+TEST(LogoMessages, TheGlobalMessageNamesThePlayerAndTheGameUnlessGivenValues) {
+    struct Case {
+        char const* name;
+        std::optional<std::string> displayName;  // none: nobody signed in
+        Value gameNames;
+        Value given;
+        char const* wantName;
+        char const* wantGame;
+    };
+    Value const named(Value::Dictionary{{"en", Value("Skyvault")}});
+    Value const unnamed(Value::Dictionary{{"en", Value("")}});
+    Value const given(Value::Dictionary{{"%DISPLAYNAME%", Value("Zoe")}});
+    Case const cases[] = {
+        {"signed in", std::string("Ana"), named, Value(), "Ana", "Skyvault"},
+        {"no display name", std::string(""), named, Value(), "TESSEL_LOGO_PLAYER_STR", "Skyvault"},
+        {"nobody signed in", std::nullopt, Value(), Value(), "TESSEL_LOGO_PLAYER_STR", "Game"},
+        {"an empty game name", std::string("Ana"), unnamed, Value(), "Ana", "Game"},
+        {"values given", std::string("Ana"), named, given, "Zoe", "<none>"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::SdkStartup sdk;
+        CheckMTXController();
+        LogoChains chains;
+        std::optional<SocialUser> user;
+        if (c.displayName) {
+            user.emplace();
+            user->displayname = *c.displayName;
+        }
+        UserModule module(user);
+        SetGameName(c.gameNames);
+        int const id = GetGlobalLogoMessage(c.given);
+        ASSERT_EQ(chains.started.size(), 1u);
+        ChainStart const& start = chains.started[0];
+        EXPECT_EQ(start.requestId, id);
+        EXPECT_EQ(textOf(start.inputs.find("messageType")), "corvid_logo_dynamic");
+        Value const* values = start.inputs.find("replacements");
+        ASSERT_NE(values, nullptr);
+        EXPECT_EQ(textOf(values->find("%DISPLAYNAME%")), c.wantName);
+        EXPECT_EQ(textOf(values->find("%GAMENAME%")), c.wantGame);
+        SetGameName(Value());
+    }
+}
+
+TEST(LogoMessages, ATriggerWrapsEveryKeyInPercentSignsAndAnswersMinusOne) {
+    struct Case {
+        char const* name;
+        Value values;
+        Value want;
+    };
+    Case const cases[] = {
+        {"no values", Value(), Value()},
+        {"two values",
+         Value(Value::Dictionary{{"NAME", Value("Ana")}, {"SCORE", Value(int64_t{7})}}),
+         Value(Value::Dictionary{{"%NAME%", Value("Ana")}, {"%SCORE%", Value(int64_t{7})}})},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::RecordingRootInstalled ui;
+        // The root is made on first need, with the game window.
+        EXPECT_EQ(TriggerCorvidMessage("skyvault_logo_Welcome", c.values), -1);
+        ASSERT_NE(ui.root, nullptr);
+        EXPECT_EQ(ui.calls, (std::vector<std::string>{"setGameWindow none",
+                                                      "triggerLogoMessage skyvault_logo_Welcome"}));
+        EXPECT_EQ(ui.root->overrideValues, c.want);
+    }
+}
+
+TEST(LogoMessages, TheShownGlobalMessageIsRecordedAndNoneRecordsZero) {
+    struct Case {
+        char const* name;
+        std::map<std::string, LogoMessage> cached;
+        int want;
+    };
+    LogoMessage global;
+    global.m_messageType = "corvid_logo_dynamic";
+    global.m_messageId = 42;
+    LogoMessage game = global;
+    game.m_messageType = "skyvault_logo_Welcome";
+    game.m_messageId = 9;
+    Case const cases[] = {
+        {"the global message",
+         {{"corvid_logo_dynamic", global}, {"skyvault_logo_Welcome", game}},
+         42},
+        {"only a game message", {{"skyvault_logo_Welcome", game}}, 0},
+        {"none", {}, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QKMTX_TESSELData cache;
+        installTesselData(&cache);
+        // A message recorded before is forgotten when the cache has none now.
+        cache.updateGlobalLogoMessages({{"corvid_logo_dynamic", global}}, "en");
+        SBSetGlobalLogoMessageDisplayed();
+        cache.updateGlobalLogoMessages(c.cached, "en");
+        SetGlobalLogoMessageDisplayed();
+        EXPECT_EQ(cache.lastGlobalLogoMessageId(), c.want);
+        installTesselData(nullptr);
+    }
 }
 
 }  // namespace

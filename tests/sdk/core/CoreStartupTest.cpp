@@ -1,6 +1,7 @@
 // The SDK's start-up from bundles made in the test, its settings, device identity, language,
 // module registry and the application lifecycle, on the hand-moved clock against the fake
 // backend.
+#include "platform/services/DeviceInfo.h"
 #include "platform/services/Reachability.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreLog.h"
@@ -9,6 +10,7 @@
 #include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/SocialInfo.h"
 #include "support/SdkStartup.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,53 @@ TEST(CoreStartupDeathTest, ABundleVersionOfTwoPartsStopsTheStart) {
     info.set("CFBundleVersion", "1.0");
     SdkStartup sdk(info);
     EXPECT_DEATH(CheckMTXController(), "BundleVersion not in #.#.# format");
+}
+
+TEST(CoreStartup, TheSocialSessionIsSetUpOnceWithTheVersionAndTheApplicationIdWhenUsable) {
+    struct Case {
+        char const* name;
+        char const* gameCode;
+        char const* appId;
+        bool initialised;
+    };
+    Case const cases[] = {
+        {"both", "skyvault", "app-9", true},
+        {"no game code", "", "app-9", false},
+        {"no application id", "skyvault", "", false},
+    };
+    std::string platformName = platform::machineModel();
+    for (char& c : platformName)
+        c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Value info = SdkStartup::defaultInfo();
+        info.set("CFBundleVersion", "2.3.4");
+        SdkStartup sdk(info);
+        resetSocialInfo();
+        CheckMTXUserInfo();
+        mtxUserInfo->m_PylonGameCode = c.gameCode;
+        mtxUserInfo->m_FacebookAppId = c.appId;
+        CheckSocialInfo();
+        Social_Info const& session = socialInfo();
+        EXPECT_EQ(session.gameVersion, "2.3.4");
+        EXPECT_EQ(session.platform, platformName);
+        EXPECT_EQ(session.socialNetworkAppId,
+                  c.initialised ? std::optional<std::string>("app-9") : std::nullopt);
+        // Once: a later check changes nothing.
+        mtxUserInfo->m_PylonGameCode = "skyvault";
+        mtxUserInfo->m_FacebookAppId = "app-10";
+        CheckSocialInfo();
+        EXPECT_EQ(session.socialNetworkAppId,
+                  c.initialised ? std::optional<std::string>("app-9") : std::nullopt);
+        resetSocialInfo();
+    }
+    // The start-up itself sets the session up.
+    SdkStartup sdk;
+    resetSocialInfo();
+    CheckMTXController();
+    EXPECT_EQ(socialInfo().gameVersion, "1.0.0");
+    EXPECT_TRUE(socialInfo().setUpAtStart);
+    resetSocialInfo();
 }
 
 TEST(CoreStartup, TheSecondCheckStartsTheTick) {

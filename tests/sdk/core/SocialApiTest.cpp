@@ -1,16 +1,19 @@
 // The public social and game functions against recording fakes of the chain factory and the
 // account module: the chain each starts with its inputs and events, the module operations
-// and their immediate refusals, the request types with their parameters, LogOut and
-// ChangeUserProfile; and the factory's stand-in over every chain name.
+// and their immediate refusals, the request types with their parameters, LogOut and the state
+// it clears, the requests after a sign-in, and ChangeUserProfile; and the factory's stand-in
+// over every chain name.
 #include "platform/foundation/Json.h"
 #include "sdk/core/AccountModule.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreMain.h"
+#include "sdk/core/CorvidUI.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainFactory.h"
 #include "sdk/requests/ServiceChains.h"
+#include "support/RecordingCorvidUI.h"
 #include "support/SocialSdk.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +71,11 @@ public:
     }
     int logOut() override { return signedIn; }
     std::string authTokenString() const override { return "token-7"; }
+    bool isLoggedIn() const override { return loggedIn; }
+    std::optional<SocialUser> currentUser() const override { return user; }
     int starts = 0;
+    bool loggedIn = false;
+    std::optional<SocialUser> user;
     int answer = 4321;
     int signedIn = 0;
     std::vector<std::pair<std::string, Value>> calls;
@@ -278,6 +285,96 @@ TEST(SocialApi, LogOutWithAndWithoutForce) {
             EXPECT_EQ(textAt(events[0].payload, "errorCode"), "-21003");
             EXPECT_EQ(games, 0);
         }
+    }
+}
+
+SocialUser userOf(std::string meridianId, bool gamesOwnedFetched = false) {
+    SocialUser user;
+    user.qkmobileUserId = std::move(meridianId);
+    user.isGamesOwnedFetched = gamesOwnedFetched;
+    return user;
+}
+
+TEST(SocialApi, ClearingTheStateEndsOnlyAConnectedSessionAndAnswersTheModule) {
+    struct Case {
+        char const* name;
+        bool connected;
+        bool user;
+        char const* sessionKey;
+        int signedIn;
+        bool ended;
+    };
+    Case const cases[] = {
+        {"connected", true, true, "key-1", 1, true},
+        {"connected, module signed out", true, true, "key-1", 0, true},
+        {"no session key", true, true, "", 1, false},
+        {"no user", true, false, "key-1", 1, false},
+        {"not connected", false, true, "key-1", 0, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocialSdk sdk;
+        RecordingModule module;
+        module.signedIn = c.signedIn;
+        Social_Info& session = socialInfo();
+        session.socialNetworkIsConnected = c.connected;
+        if (c.user)
+            session.currentUser = userOf("50001");
+        session.pySessionKey = c.sessionKey;
+        session.friendsArray.push_back(userOf("50002"));
+        EXPECT_EQ(LogoutClearState(), c.signedIn);
+        EXPECT_EQ(session.friendsArray.empty(), c.ended);
+        EXPECT_EQ(session.pySessionKey.has_value(), !c.ended);
+        EXPECT_EQ(session.socialNetworkIsConnected, c.connected && !c.ended);
+        EXPECT_EQ(session.currentUser.has_value(), c.user && !c.ended);
+    }
+}
+
+TEST(SocialApi, PostLoginRequestsFetchOwnedGamesOnceAndInvitesWithTheLogoOrWindowShowing) {
+    struct Case {
+        char const* name;
+        bool loggedIn;
+        bool user;
+        bool gamesFetched;
+        bool root;
+        bool logoShowing;
+        bool uiShowing;
+        bool fetchesGames;
+        bool fetchesInvites;
+    };
+    Case const cases[] = {
+        {"signed out", false, true, false, true, true, true, false, false},
+        {"no current user", true, false, false, true, true, true, false, false},
+        {"games not fetched, logo showing", true, true, false, true, true, false, true, true},
+        {"games fetched, window showing", true, true, true, true, false, true, false, true},
+        {"nothing showing", true, true, false, true, false, false, true, false},
+        {"no root", true, true, false, false, false, false, true, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocialSdk sdk;
+        RecordingModule module;
+        module.loggedIn = c.loggedIn;
+        if (c.user)
+            module.user = userOf("50001", c.gamesFetched);
+        RecordingFactory factory({"CRGetGamesOwned"});
+        testsupport::RecordingRootInstalled ui;
+        if (c.root) {
+            CheckTESSELUIViewController();
+            ui.root->logoShowing = c.logoShowing;
+            ui.root->uiShowing = c.uiShowing;
+        }
+        ui.calls.clear();
+        MakeDefaultPostLoginCorvidRequests();
+        EXPECT_EQ(IsLoggedIn(), c.loggedIn);
+        ASSERT_EQ(factory.started.size(), c.fetchesGames ? 1u : 0u);
+        if (c.fetchesGames) {
+            Value const* ids = factory.started[0].inputs.find("meridianIds");
+            ASSERT_NE(ids, nullptr);
+            EXPECT_EQ(platform::writeJson(*ids).value_or(""), R"(["50001"])");
+        }
+        EXPECT_EQ(ui.calls, c.fetchesInvites ? std::vector<std::string>{"fetchInvites"}
+                                             : std::vector<std::string>{});
     }
 }
 
