@@ -1,7 +1,7 @@
 // The game against the fake backend, in process: the host's launch starting the SDK, the
 // lifecycle's session events and a launch link reaching the backend's tracking endpoint; the
-// main menu showing the backend's banner and tickers, a ticker tap opening its link; a death
-// and a pause posted to the backend.
+// main menu showing the backend's banner (probed on screen) and tickers, a ticker tap opening its
+// link; a death and a pause posted to the backend.
 #include "game/AppEngine.h"
 #include "game/LanternApp.h"
 #include "game/SceneMenu.h"
@@ -18,7 +18,9 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "support/BridgeSdk.h"
 #include "support/EngineScenes.h"
+#include "support/GlesScreen.h"
 #include "support/MenuEngine.h"
+#include "support/MesaGl.h"
 #include "support/PlayScreenStage.h"
 #include "support/RecordingApp.h"
 
@@ -179,6 +181,9 @@ TEST(OnlineGame, TheMainMenuShowsTheBackendsBannerAndTickersAndATickerOpensItsLi
         opened.push_back(argv.back());
         return true;
     });
+    testsupport::GlesScreen screen{platform::GlesApi::ES2_0,
+                                   testsupport::GlesScreen::Backing::Mesa};
+    ASSERT_TRUE(screen.ok());
     testsupport::MenuEngine m;
     qk::QKTallyManager& bridge = *qk::QKTallyManager::getInstance();
     m.open(SceneMenu::MAIN_MENU);
@@ -204,6 +209,27 @@ TEST(OnlineGame, TheMainMenuShowsTheBackendsBannerAndTickersAndATickerOpensItsLi
     EXPECT_EQ(banner.image->getHeight(), 96);
     ASSERT_NE(banner.url, nullptr);
     EXPECT_EQ(banner.url->toUTF8(), "https://example.com/skyvault");
+    // On screen: the menu takes the picture on one paint and draws it from the next; the
+    // picture's dark band shows only then.
+    auto paint = [&] {
+        screen.graphics()->bind2D();
+        m.menu->render(screen.graphics());
+        return screen.frame();
+    };
+    auto bandPixels = [](std::vector<uint8_t> const& shot) {
+        int found = 0;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                found +=
+                    testsupport::pixelNear(testsupport::landscapePixel(shot, x, y), {20, 40, 90}, 6)
+                        ? 1
+                        : 0;
+        return found;
+    };
+    EXPECT_EQ(bandPixels(paint()), 0);
+    // The band's 32 rows, over at least a hundred columns (the menu clips the picture to the
+    // more-games column).
+    EXPECT_GE(bandPixels(paint()), 32 * 100);
 
     // A tap along the top opens the ticker's link and is logged.
     m.menu->pointerReleased(300, 10, 0);
