@@ -6,11 +6,9 @@
 #include "game/LanternApp.h"
 #include "game/SceneMenu.h"
 #include "game/TallyManager.h"
-#include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/RuntimeAppDelegate.h"
 #include "microedition/iphone/RuntimeIPhone.h"
 #include "platform/app/AppDriver.h"
-#include "platform/input/Accelerometer.h"
 #include "platform/services/Browser.h"
 #include "qk_sdk/QKTallyManager.h"
 #include "sdk/core/CoreMain.h"
@@ -19,6 +17,7 @@
 #include "support/BridgeSdk.h"
 #include "support/EngineScenes.h"
 #include "support/GlesScreen.h"
+#include "support/HostRelease.h"
 #include "support/MenuEngine.h"
 #include "support/MesaGl.h"
 #include "support/PlayScreenStage.h"
@@ -100,15 +99,7 @@ protected:
     void TearDown() override {
         // The game goes with its engine and frame thread.
         driver.terminate();
-        platform::Accelerometer::shared().setDelegate(nullptr);
-        midp::setMIDletFactory(nullptr);
-        platform::AudioSession::setShared(nullptr);
-        if (auto* display = midp::DisplayIPhone::getStaticDisplay())
-            display->setCurrent(nullptr);
-        testing::internal::CaptureStdout();
-        midp::Runtime::setRuntime(nullptr);
-        runtime = nullptr;
-        testing::internal::GetCapturedStdout();
+        testsupport::releaseHost(runtime);
         CleanTQMS();
     }
 
