@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -167,11 +168,15 @@ struct OnlineSdk {
 TEST(OnlineGame, TheMainMenuShowsTheBackendsBannerAndTickersAndATickerOpensItsLink) {
     OnlineSdk online;
     BridgeSdk& sdk = online.sdk;
+    // The platform's opener hands links to the launcher: recorded here, let go however the
+    // test ends.
     std::vector<std::string> opened;
     platform::setProgramLauncher([&](std::vector<std::string> const& argv) {
         opened.push_back(argv.back());
         return true;
     });
+    std::unique_ptr<void, void (*)(void*)> const launcher(
+        &opened, [](void*) { platform::setProgramLauncher({}); });
     testsupport::GlesScreen screen{platform::GlesApi::ES2_0,
                                    testsupport::GlesScreen::Backing::Mesa};
     ASSERT_TRUE(screen.ok());
@@ -227,7 +232,6 @@ TEST(OnlineGame, TheMainMenuShowsTheBackendsBannerAndTickersAndATickerOpensItsLi
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/news/1"}));
     EXPECT_TRUE(contains(sdk.trackedIds(), qk::QKTallyManager::EVENT_TICKER_TAPPED));
     EXPECT_TRUE(postedToBackend(sdk, {qk::QKTallyManager::EVENT_TICKER_TAPPED}));
-    platform::setProgramLauncher({});
 }
 
 TEST(OnlineGame, ADeathAndAPauseReachTheBackend) {
