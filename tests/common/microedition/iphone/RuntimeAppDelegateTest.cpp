@@ -4,9 +4,9 @@
 #include "platform/app/AppDriver.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/input/Accelerometer.h"
 #include "sdk/core/CoreMain.h"
 #include "support/GameFolders.h"
+#include "support/HostRelease.h"
 #include "support/ManualClock.h"
 #include "support/RecordingApp.h"
 
@@ -45,15 +45,7 @@ protected:
         midp::setMIDletFactory(&makeRecordingMIDlet);
     }
     void TearDown() override {
-        platform::Accelerometer::shared().setDelegate(nullptr);
-        midp::setMIDletFactory(nullptr);
-        platform::AudioSession::setShared(nullptr);
-        if (auto* display = midp::DisplayIPhone::getStaticDisplay())
-            display->setCurrent(nullptr);
-        testing::internal::CaptureStdout();
-        midp::Runtime::setRuntime(nullptr);
-        runtime = nullptr;
-        testing::internal::GetCapturedStdout();
+        testsupport::releaseHost(runtime);
         // The SDK the launch started keeps timers on this loop: it goes first.
         CleanTQMS();
         loop.close();
