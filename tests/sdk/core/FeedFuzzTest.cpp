@@ -64,22 +64,14 @@ TEST(FeedFuzz, DamagedArchivesOfTheRecordsDecodeOrAreRefused) {
         *platform::archivedData(game.encodeWithCoder().object()),
         *platform::archivedData(entitlement.encodeWithCoder().object()),
     };
-    std::mt19937 random(20261219);
-    auto const inTime = deadlineIn(3);
-    for (int run = 0; run < 600 && inTime(); ++run) {
-        std::vector<uint8_t> const damaged =
-            testsupport::mutate(bytesOf(seeds[run % std::size(seeds)]), {}, random);
-        std::optional<platform::Value> const root = platform::unarchivedRoot(
-            std::string_view(reinterpret_cast<char const*>(damaged.data()), damaged.size()));
-        if (!root)
-            continue;
-        if (auto decoder = platform::KeyedDecoder::open(*root, {NewsFeed::kClassName}))
+    testsupport::fuzzArchives(seeds, 20261219, [](platform::Value const& root) {
+        if (auto decoder = platform::KeyedDecoder::open(root, {NewsFeed::kClassName}))
             (void)NewsFeed::initWithCoder(*decoder);
-        if (auto decoder = platform::KeyedDecoder::open(*root, {GameInfo::kClassName}))
+        if (auto decoder = platform::KeyedDecoder::open(root, {GameInfo::kClassName}))
             (void)GameInfo::initWithCoder(*decoder);
-        if (auto decoder = platform::KeyedDecoder::open(*root, {TQMSQuarryEntitlement::kClassName}))
+        if (auto decoder = platform::KeyedDecoder::open(root, {TQMSQuarryEntitlement::kClassName}))
             (void)TQMSQuarryEntitlement::initWithCoder(*decoder);
-    }
+    });
 }
 
 }  // namespace

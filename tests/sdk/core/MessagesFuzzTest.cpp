@@ -65,22 +65,14 @@ TEST(MessagesFuzz, DamagedArchivesOfTheRecordsDecodeOrAreRefused) {
         *platform::archivedData(banner.encodeWithCoder().object()),
         *platform::archivedData(user.encodeWithCoder().object()),
     };
-    std::mt19937 random(20261218);
-    auto const inTime = deadlineIn(3);
-    for (int run = 0; run < 600 && inTime(); ++run) {
-        std::vector<uint8_t> const damaged =
-            testsupport::mutate(bytesOf(seeds[run % std::size(seeds)]), {}, random);
-        std::optional<platform::Value> const root = platform::unarchivedRoot(
-            std::string_view(reinterpret_cast<char const*>(damaged.data()), damaged.size()));
-        if (!root)
-            continue;
-        if (auto decoder = platform::KeyedDecoder::open(*root, {IAMessage::kClassName}))
+    testsupport::fuzzArchives(seeds, 20261218, [](platform::Value const& root) {
+        if (auto decoder = platform::KeyedDecoder::open(root, {IAMessage::kClassName}))
             (void)IAMessage::initWithCoder(*decoder);
-        if (auto decoder = platform::KeyedDecoder::open(*root, {Banner::kClassName}))
+        if (auto decoder = platform::KeyedDecoder::open(root, {Banner::kClassName}))
             (void)Banner::initWithCoder(*decoder);
-        if (auto decoder = platform::KeyedDecoder::open(*root, {CoreUserInfo::kClassName}))
+        if (auto decoder = platform::KeyedDecoder::open(root, {CoreUserInfo::kClassName}))
             (void)CoreUserInfo::initWithCoder(*decoder);
-    }
+    });
 }
 
 }  // namespace
