@@ -278,6 +278,11 @@ std::string LeaderboardFake::scoreChecksum(std::string const& sessionKey, int32_
     return hex;
 }
 
+void LeaderboardFake::setFirstId(uint64_t first) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_nextId = first;
+}
+
 std::string LeaderboardFake::newId() {
     return std::to_string(m_nextId++);
 }

@@ -54,6 +54,9 @@ public:
     // How long a session key lasts; a day unless set.
     void setSessionLifetime(int seconds);
     void setCountry(std::string country);
+    // Ids given out from now on start at first (1001 unless set). The game's user and stat
+    // caches live as long as the process: tests that start a fake each give it ids of its own.
+    void setFirstId(uint64_t first);
 
     // Users, stats, challenges and achievements (not the session keys), for skyvault-peers.
     nlohmann::json saveState() const;

@@ -40,6 +40,13 @@ void unfoldLinkedBundle(std::filesystem::path const& bundle) {
     EXPECT_FALSE(error) << "the bundle folder " << bundle << " could not be unfolded";
 }
 
+// Each fake of a process gives out ids of its own range: the game's user and stat caches
+// outlive a test, and a second fake's "1001" would find the first one's record.
+uint64_t nextFirstId() {
+    static std::atomic<uint64_t> fakes{0};
+    return 1001 + 100'000 * fakes.fetch_add(1);
+}
+
 }  // namespace
 
 PylonPeer::PylonPeer(std::string const& urlSuffix)
@@ -48,6 +55,7 @@ PylonPeer::PylonPeer(std::string const& urlSuffix)
       m_fake(m_outbox) {
     m_previousDefaults = platform::UserDefaults::standard().path();
     platform::UserDefaults::setStandardPath(m_defaults.file("UserDefaults.plist"));
+    m_fake.setFirstId(nextFirstId());
     EXPECT_TRUE(m_fake.start()) << m_fake.startFailure();
     setServiceURL(m_fake.url("") + urlSuffix);
 }
@@ -56,6 +64,7 @@ PylonPeer::PylonPeer(GameFolders const& folders) : m_folders(&folders), m_fake(m
     m_previousDefaults = platform::UserDefaults::standard().path();
     platform::UserDefaults::setStandardPath(m_defaults.file("UserDefaults.plist"));
     unfoldLinkedBundle(folders.bundle().path());
+    m_fake.setFirstId(nextFirstId());
     EXPECT_TRUE(m_fake.start()) << m_fake.startFailure();
     setServiceURL(m_fake.url(""));
 }

@@ -91,6 +91,8 @@ AdGlue::AdGlue() {
         m_screen = std::make_unique<UiScreen>(false);
     platform::setReachabilityOverride("W");
     ADManager* const ads = ADManager::GetInstance();
+    // The facade lives as long as the process; each glue stands for a fresh run of the game.
+    ads->setAlreadySawFirstLaunchAD(false);
     ads->InitializeInterstitial();
     ads->SetInterstitialConfiguredAd();
     ads->precacheAdInterstitial(false);
@@ -100,6 +102,7 @@ AdGlue::AdGlue() {
 
 AdGlue::~AdGlue() {
     platform::setReachabilityOverride(std::nullopt);
+    platform::setAdClient(nullptr);
 }
 
 void AdGlue::settle() {

@@ -135,6 +135,7 @@ TEST(AdInterstitial, AllNetworksFailingClosesTheAdItAskedFor) {
 // The program's own client serves no ad: what it was asked for fails on a later pass.
 TEST(AdInterstitial, TheProgramsClientFailsEveryRequestLater) {
     testsupport::UiScreen screen;
+    platform::setAdClient(nullptr);
     struct Delegate : platform::AdClientDelegate {
         std::string adPublisherId() override { return ""; }
         std::string adZoneId() override { return ""; }
