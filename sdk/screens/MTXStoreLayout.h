@@ -17,7 +17,7 @@ inline int OPEN_PANEL_WIDTH = 440;
 inline int OPEN_PANEL_HEIGHT = 675;
 // A category slot of the bottom bar.
 inline int BUTTON_WIDTH = 128;
-inline int BUTTON_HEIGHT = 49;
+inline int BUTTON_HEIGHT = 45;
 // Category slots on the bar, "More" included ("MyStuff" and "New" come before them).
 inline int NAV_CATS_SLOTS = 6;
 inline int BUTTON_OFFSET_X = 10;

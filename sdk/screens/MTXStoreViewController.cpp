@@ -77,7 +77,9 @@ public:
         TableViewCell::prepareForReuse();
         setBackgroundColor(Color::clear());
     }
-    void layoutSubviews() override {}
+    // The table gives a new row its own light look after making it; the list's background
+    // shows through the panels, so the row is made clear again before it is drawn.
+    void layoutSubviews() override { setBackgroundColor(Color::clear()); }
 };
 
 // The text with each "%d", "%u" or "%@" replaced by the next number; the format is bundle text

@@ -1,7 +1,11 @@
 #include "support/StoreScreen.h"
 
 #include "content/BundleBuilder.h"
+#include "content/PngWriter.h"
+#include "content/ZipWriter.h"
 #include "content/demo/StoreFiles.h"
+#include "peers/Base64.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/CoreEventIds.h"
@@ -49,6 +53,35 @@ void storeHandler(int eventId, int requestId, platform::Value const& payload) {
 void writeStoreBundleFiles(std::string const& bundleFolder) {
     content::BundleBuilder builder(SKYVAULT_DEMO_SOURCES, bundleFolder);
     content::demo::writeStoreFiles(builder);
+}
+
+std::vector<uint8_t> screenshotPack(uint32_t rgb) {
+    constexpr uint32_t width = 160;
+    constexpr uint32_t height = 120;
+    std::vector<uint8_t> pixels(size_t{width} * height * 4);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* p = pixels.data() + (size_t{y} * width + x) * 4;
+            bool const band = y > 50 && y < 70;
+            p[0] = band ? 240 : static_cast<uint8_t>(rgb >> 16);
+            p[1] = band ? 240 : static_cast<uint8_t>(rgb >> 8);
+            p[2] = band ? 240 : static_cast<uint8_t>(rgb);
+            p[3] = 255;
+        }
+    return content::writeZip({{"item_screenshot.png", content::writePng(width, height, pixels),
+                               true, std::nullopt}})
+        .bytes;
+}
+
+platform::Value pictureEntry(int sellId, bool free, uint32_t rgb, double packSize) {
+    platform::Value entry = catalogueEntry(sellId, "1", free, releasedDaysAgo(2), packSize);
+    entry.set("binaryPack", peers::base64(screenshotPack(rgb)));
+    return entry;
+}
+
+void serveCatalogue(StoreStage& stage, std::vector<platform::Value> entries) {
+    stage.sdk.backend.replace("getAvailableItems",
+                              *platform::writeJson(catalogueReply(std::move(entries))));
 }
 
 MTXProduct storeItem(int sellId, bool free, bool granted, std::string version) {

@@ -24,6 +24,13 @@ void writeStoreBundleFiles(std::string const& bundleFolder);
 // The client-1 events as a creator would route them into the open store.
 void routeStoreEvent(int eventId, int requestId, platform::Value const& payload);
 
+// A content pack (zip) holding "item_screenshot.png": a picture in the colour with a light band.
+std::vector<uint8_t> screenshotPack(uint32_t rgb);
+// A catalogue entry whose pack holds a screenshot, released days ago, of the given size.
+platform::Value pictureEntry(int sellId, bool free, uint32_t rgb, double packSize = 1000);
+// Serves the entries as the product server's catalogue.
+void serveCatalogue(StoreStage& stage, std::vector<platform::Value> entries);
+
 // An item record as the store lists it.
 MTXProduct storeItem(int sellId, bool free, bool granted = false, std::string version = "1.0");
 
