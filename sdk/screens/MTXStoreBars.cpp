@@ -32,28 +32,28 @@ constexpr float kBarHeight = 44;
 constexpr float kTickerHeightWithStore = 17;
 constexpr float kTickerHeightWithout = 16;
 
-std::shared_ptr<platform::Bitmap const> keyedImage(char const* key) {
+std::string currentCategory() {
+    return mtxStoreInfo ? mtxStoreInfo->m_CurrCat : std::string();
+}
+
+}  // namespace
+
+std::shared_ptr<platform::Bitmap const> storeKeyedImage(char const* key) {
     std::optional<std::string> const name =
         mtxStoreInfo ? mtxStoreInfo->getImageName(key) : std::nullopt;
     return name ? platform::ui::imageNamed(*name) : nullptr;
 }
 
-std::shared_ptr<platform::Bitmap const> decodedImage(platform::Value::Bytes const& bytes) {
+std::shared_ptr<platform::Bitmap const> decodedStoreImage(std::vector<uint8_t> const& bytes) {
     if (bytes.empty())
         return nullptr;
     platform::Bitmap bitmap = platform::decodeImage(bytes.data(), bytes.size());
     return bitmap.empty() ? nullptr : std::make_shared<platform::Bitmap const>(std::move(bitmap));
 }
 
-std::string currentCategory() {
-    return mtxStoreInfo ? mtxStoreInfo->m_CurrCat : std::string();
-}
-
 std::string storeText(char const* key) {
     return mtxStoreInfo ? mtxStoreInfo->getString(key).value_or(std::string()) : std::string();
 }
-
-}  // namespace
 
 MTXStoreNavBar::MTXStoreNavBar(Rect frame, MTXStoreViewController& screen)
     : View(frame), m_screen(screen) {
@@ -63,7 +63,7 @@ MTXStoreNavBar::MTXStoreNavBar(Rect frame, MTXStoreViewController& screen)
 std::shared_ptr<Button> MTXStoreNavBar::barButton(Rect frame, char const* imageKey,
                                                   bool highlighted) {
     auto button = std::make_shared<Button>(ButtonType::Custom, frame);
-    std::shared_ptr<platform::Bitmap const> const image = keyedImage(imageKey);
+    std::shared_ptr<platform::Bitmap const> const image = storeKeyedImage(imageKey);
     button->setBackgroundImage(image);
     if (highlighted)
         button->setBackgroundImage(image, ControlState::Highlighted);
@@ -332,8 +332,8 @@ void MTXStoreCatBar::updateCategoriesList() {
         std::string const name = std::to_string(category.m_iCategoryId);
         bool const current = name == info.m_CurrCat;
         auto button = std::make_unique<MTXStoreCatButton>(name, category.m_Title, current);
-        button->m_RegImg = decodedImage(category.m_RegImgData);
-        button->m_SelImg = decodedImage(category.m_SelImgData);
+        button->m_RegImg = decodedStoreImage(category.m_RegImgData);
+        button->m_SelImg = decodedStoreImage(category.m_SelImgData);
         button->m_iBadges = std::min(category.m_BadgesCount, 10);
         if (current)
             currentArrayPos = (static_cast<int>(i) / page) * page;
@@ -355,7 +355,7 @@ void MTXStoreCatBar::updateCategoriesList() {
     for (int i = 0; i < thumbsCount; ++i) {
         Banner const& thumbnail = info.mtxThumbsList[static_cast<size_t>(i)];
         auto button = std::make_shared<Button>(ButtonType::Custom);
-        button->setBackgroundImage(decodedImage(thumbnail.m_ImgData));
+        button->setBackgroundImage(decodedStoreImage(thumbnail.m_ImgData));
         button->setAccessibilityLabel(i == 0 ? "Thumb1" : "Thumb2");
         button->setUserInteractionEnabled(false);
         (i == 0 ? thumb1 : thumb2) = button;

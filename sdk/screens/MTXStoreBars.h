@@ -16,6 +16,14 @@
 
 class MTXStoreViewController;
 
+// The bundle picture named by the store's image key; null without a store or the key.
+std::shared_ptr<platform::Bitmap const> storeKeyedImage(char const* key);
+// A picture from encoded bytes (a category's, a thumbnail's, a screenshot); null when they
+// are empty or do not decode.
+std::shared_ptr<platform::Bitmap const> decodedStoreImage(std::vector<uint8_t> const& bytes);
+// The store's text of the key; empty without a store or the key.
+std::string storeText(char const* key);
+
 // Whether the platform store can sell (set when the navigation bar is built).
 extern bool storeAvailable;
 // The ticker line shown.

@@ -1,6 +1,5 @@
 #include "sdk/screens/MTXStoreViewController.h"
 
-#include "platform/graphics/ImageDecoder.h"
 #include "platform/services/Browser.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/DeviceFacts.h"
@@ -51,13 +50,6 @@ constexpr Rect kSpinnerAt{115, 50, 50, 50};
 // The list's transform and the panels': mirrored, then turned a quarter, which lays the rows
 // side by side from the left and shows a panel upright.
 Transform const kTurnedAndMirrored = Transform::scale(1, -1).then(Transform::rotation(1));
-
-std::shared_ptr<platform::Bitmap const> decoded(std::vector<uint8_t> const& bytes) {
-    if (bytes.empty())
-        return nullptr;
-    platform::Bitmap bitmap = platform::decodeImage(bytes.data(), bytes.size());
-    return bitmap.empty() ? nullptr : std::make_shared<platform::Bitmap const>(std::move(bitmap));
-}
 
 // A row of the list: the panel is its only content, over a clear background.
 class StorePanelCell : public platform::ui::TableViewCell {
@@ -120,10 +112,6 @@ std::string hostOf(std::string const& url) {
     return lowered(authority);
 }
 
-std::string storeText(char const* key) {
-    return mtxStoreInfo ? mtxStoreInfo->getString(key).value_or(std::string()) : std::string();
-}
-
 // An alert button's title: its text, else the key.
 std::string buttonTitle(char const* key) {
     std::string const text = storeText(key);
@@ -163,9 +151,7 @@ void MTXStoreViewController::loadView() {
 }
 
 std::shared_ptr<platform::Bitmap const> MTXStoreViewController::storeImage(char const* key) const {
-    std::optional<std::string> const name =
-        mtxStoreInfo ? mtxStoreInfo->getImageName(key) : std::nullopt;
-    return name ? platform::ui::imageNamed(*name) : nullptr;
+    return storeKeyedImage(key);
 }
 
 std::string MTXStoreViewController::text(char const* key) const {
@@ -249,7 +235,7 @@ void MTXStoreViewController::loadMtxProductsList() {
     for (MTXProduct const& item : info.mtxItemsList) {
         std::optional<std::vector<uint8_t>> const bytes =
             GetUnzipData(item.m_BinPack, "item_screenshot.png");
-        std::shared_ptr<platform::Bitmap const> image = bytes ? decoded(*bytes) : nullptr;
+        std::shared_ptr<platform::Bitmap const> image = bytes ? decodedStoreImage(*bytes) : nullptr;
         if (!image)
             sdk::PRINT_LOG("***No Image Data for store item ID, %s, %s.",
                            item.m_ProdIdentifier.c_str(), item.m_Title.c_str());
@@ -259,7 +245,7 @@ void MTXStoreViewController::loadMtxProductsList() {
     bannerImg.reset();
     bannerLink.clear();
     if (info.mtxBanner) {
-        bannerImg = decoded(info.mtxBanner->m_ImgData);
+        bannerImg = decodedStoreImage(info.mtxBanner->m_ImgData);
         bannerLink = info.mtxBanner->m_URL.value_or(std::string());
     }
     myStuffBanner = bannerImg != nullptr;
