@@ -335,6 +335,51 @@ TEST(MTXStoreScreen, HelpOpensInAPageAndItsLinksLeaveThroughTheOpener) {
     EXPECT_NE(store.driver().find("ExitImg"), nullptr);
 }
 
+TEST(MTXStoreScreen, TheCategoryBarPagesItsCategoriesAndOpensItsThumbnails) {
+    OpenedUrls opened;
+    StoreScreen store;
+    store.openWith({storeItem(5, false)});
+    auto const categories = [](int count) {
+        std::vector<MTXCategory> list;
+        for (int i = 0; i < count; ++i) {
+            MTXCategory category;
+            category.m_iCategoryId = 50 + i;
+            category.m_Title = "Cat " + std::to_string(i);
+            list.push_back(category);
+        }
+        return list;
+    };
+    MTXStoreCatBar& bar = *store.screen().catBar;
+    float const slot = float(BUTTON_WIDTH);
+    auto const tapSlot = [&](int index) { bar.receiveTouchPoint({index * slot + 5, 20}); };
+    // More categories than slots: a page of NAV_CATS_SLOTS - 1, "More" in the last slot.
+    mtxStoreInfo->mtxCatsList = categories(8);
+    bar.updateCategoriesList();
+    tapSlot(NAV_CATS_SLOTS + 1);
+    EXPECT_EQ(bar.currentArrayPos, NAV_CATS_SLOTS - 1);
+    tapSlot(2);
+    EXPECT_EQ(mtxStoreInfo->m_CurrCat, std::to_string(50 + NAV_CATS_SLOTS - 1));
+    EXPECT_EQ(mtxStoreInfo->m_VisitedCats, std::vector<std::string>{"New"});
+    ASSERT_TRUE(store.tickUntil(waitsForNothing));
+    tapSlot(NAV_CATS_SLOTS + 1);  // past the last page: back to the first
+    EXPECT_EQ(bar.currentArrayPos, 0);
+    // Fewer categories than slots: the last two slots are the thumbnails' links.
+    for (char const* link : {"https://example.org/t1", "https://example.org/t2"}) {
+        Banner thumbnail;
+        thumbnail.m_URL = link;
+        mtxStoreInfo->mtxThumbsList.push_back(thumbnail);
+    }
+    mtxStoreInfo->mtxCatsList = categories(2);
+    bar.updateCategoriesList();
+    EXPECT_EQ(bar.thumbsCount, 2);
+    tapSlot(NAV_CATS_SLOTS + 1);
+    tapSlot(NAV_CATS_SLOTS);
+    EXPECT_EQ(opened.urls,
+              (std::vector<std::string>{"https://example.org/t1", "https://example.org/t2"}));
+    tapSlot(NAV_CATS_SLOTS - 1);  // an empty slot changes nothing
+    EXPECT_EQ(mtxStoreInfo->m_CurrCat, std::to_string(50 + NAV_CATS_SLOTS - 1));
+}
+
 TEST(MTXStoreScreen, OnlyTheAppStoreHostOrItsSubdomainsCountAsTheAppStore) {
     struct Case {
         char const* url;
