@@ -17,6 +17,7 @@
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/TrackingStore.h"
 #include "sdk/requests/ChainedRequestManager.h"
+#include "sdk/screens/MTXStoreController.h"
 
 #include <algorithm>
 
@@ -61,6 +62,7 @@ void SendTQMSIntoBackground() {
     sdk::PRINT_LOG("Saving Products Data");
     sdk::storeHooks().SaveProductsData();
     MTXPRX_EnterBackground();
+    MTXStore_EnterBackground();
     ResetIsLoggingIn();
     bAppMinimized = true;
     ChainedRequestManager::destroyInstance();
@@ -76,6 +78,7 @@ void BringTQMSIntoForeground() {
     if ((hardwareId < 1 || TimeSinceLastGetDirectionExceeded()) && !controller.isHWIDReqInQ())
         controller.addState(8, controller.getNextRequestId());
     TrackingSessionToForeground();
+    MTXStore_EnterForeground();
     if (bShowingMoreGames)
         MTXPRX_EnterForeground();
     controller.mFreeSpace = getFreeSpace();
@@ -84,6 +87,7 @@ void BringTQMSIntoForeground() {
 
 void PauseTQMS() {
     PauseInAppMessage();
+    MTXStore_Pause();
     if (bShowingMoreGames)
         MTXPRX_PauseMoreGames();
 }
@@ -91,6 +95,7 @@ void PauseTQMS() {
 void ResumeTQMS() {
     RovezoDadoviTrackingManager::uploadAppStartEvent();
     ResumeInAppMessage();
+    MTXStore_Resume();
     if (bShowingMoreGames)
         MTXPRX_ResumeMoreGames();
 }

@@ -16,6 +16,7 @@
 #include "content/demo/LevelTable.h"
 #include "content/demo/LoadingPages.h"
 #include "content/demo/SoftGatePictures.h"
+#include "content/demo/StoreFiles.h"
 #include "content/demo/Texts.h"
 #include "content/demo/TrackingTable.h"
 #include "content/demo/Unlockables.h"
@@ -49,6 +50,7 @@ constexpr BundlePart PARTS[] = {
     {"runner_data.bin", writeRunnerData},
     {"animation_blenders.bin", writeBlendSets},
     {"trackingdb.sqlite", writeTrackingTable},
+    {"storeconfig.plist", writeStoreFiles},
 };
 // clang-format on
 

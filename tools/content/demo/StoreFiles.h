@@ -1,0 +1,22 @@
+// The store's bundle files: "storeconfig.plist" naming its four UTF-16 JSON files (error
+// texts, texts and image names by language, the help page by language), from the readable
+// source content/demo/store.json, and the store's pictures (bars, panels, dividers, category
+// buttons, badges, the progress bar and the keyed buttons), drawn here since they are shapes
+// and block letters only.
+#pragma once
+
+#include "content/BundleBuilder.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace content::demo {
+
+// UTF-8 text as UTF-16 little-endian with its byte-order mark; invalid bytes become U+FFFD.
+std::vector<uint8_t> utf16WithMark(std::string_view utf8);
+
+void writeStoreFiles(BundleBuilder& bundle);
+
+}  // namespace content::demo
