@@ -294,15 +294,20 @@ struct PageReader {
     }
 };
 
+// The page parsed; null when it is empty, past the size limit or unreadable. No network,
+// entities or DTD: the parser reads the bytes it is given and nothing more.
+htmlDocPtr parseHtml(std::string_view html) {
+    if (html.empty() || html.size() > MAX_PAGE_BYTES)
+        return nullptr;
+    return htmlReadMemory(
+        html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+        HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
+}
+
 std::vector<Run> readPage(std::string_view html, std::string const& baseUrl,
                           std::optional<std::string> const& baseFolder,
                           PictureFilter const& lends) {
-    if (html.empty() || html.size() > MAX_PAGE_BYTES)
-        return {};
-    // No network, entities or DTD: the parser reads the bytes it is given and nothing more.
-    htmlDocPtr const doc = htmlReadMemory(
-        html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
-        HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
+    htmlDocPtr const doc = parseHtml(html);
     if (!doc)
         return {};
     PageReader reader{baseUrl, baseFolder, &lends, {}, 0};
@@ -694,11 +699,7 @@ void WebView::layoutSubviews() {
 
 std::string WebView::stringByEvaluatingJavaScript(std::string const& script) {
     if (script == IMAGE_LIST_SCRIPT) {
-        if (m_html.empty() || m_html.size() > MAX_PAGE_BYTES)
-            return {};
-        htmlDocPtr const doc = htmlReadMemory(
-            m_html.data(), static_cast<int>(m_html.size()), nullptr, "UTF-8",
-            HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
+        htmlDocPtr const doc = parseHtml(m_html);
         if (!doc)
             return {};
         std::vector<std::string> sources;
@@ -710,11 +711,7 @@ std::string WebView::stringByEvaluatingJavaScript(std::string const& script) {
         return joined;
     }
     if (script == "document.documentElement.outerHTML") {
-        if (m_html.empty() || m_html.size() > MAX_PAGE_BYTES)
-            return {};
-        htmlDocPtr const doc = htmlReadMemory(
-            m_html.data(), static_cast<int>(m_html.size()), nullptr, "UTF-8",
-            HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
+        htmlDocPtr const doc = parseHtml(m_html);
         if (!doc)
             return {};
         std::string text;

@@ -9,6 +9,7 @@
 #include "platform/ui/DeviceFacts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
+#include "sdk/core/AppLinks.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/screens/PRXBars.h"
@@ -40,22 +41,6 @@ constexpr char PAGE_TEXT_SCRIPT[] = "document.documentElement.outerHTML";
 constexpr auto LINK_WAIT = std::chrono::seconds(3);
 // A static page far past this is not ours.
 constexpr std::streamsize MAX_STATIC_PAGE_BYTES = std::streamsize{4} << 20;
-
-// A query value as the device reads a boolean: leading blanks and a sign aside, "Y", "y",
-// "T", "t" or a digit 1 to 9 is true.
-bool boolValue(std::string const& text) {
-    size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        ++at;
-    while (at < text.size() && text[at] == '0')
-        ++at;
-    if (at >= text.size())
-        return false;
-    char const c = text[at];
-    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
-}
 
 int intValue(std::string const& text) {
     long const value = std::strtol(text.c_str(), nullptr, 10);
@@ -120,7 +105,7 @@ void PRXViewController::initPRXView(std::shared_ptr<PRXController> const& contro
     controller->mTargetURL.clear();
     std::optional<platform::Value> const hack = platform::bundleInfoValue("WiFiOffHack");
     bool const offHack = hack && ((hack->asBoolean() && *hack->asBoolean()) ||
-                                  (hack->asString() && boolValue(*hack->asString())));
+                                  (hack->asString() && TextBoolValue(*hack->asString())));
     connectionType = offHack ? "N" : PRXController::getNetworkConnectionType();
     if (connectionType == "N") {
         showAlert("", text("AlertMsgStr").value_or(""));
@@ -288,7 +273,7 @@ bool PRXViewController::shouldStartLoad(platform::ui::WebView& /*view*/, std::st
         if (key == "p")
             productId = value;
         else if (key == "ft")
-            featured = boolValue(value);
+            featured = TextBoolValue(value);
         else if (key == "cat")
             linkCategory = value;
         else if (key == "sb")
