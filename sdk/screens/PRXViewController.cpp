@@ -94,6 +94,9 @@ void PRXViewController::initPRXView(std::shared_ptr<PRXController> const& contro
         catBar->removeFromSuperview();
     navBar.reset();
     catBar.reset();
+    // What the last entry found says nothing of this one: the frames start with the bars.
+    connectionType.clear();
+    showingLocalData = false;
     prxController = controller;
     calcViewFrames(platform::ui::deviceFacts().interfaceOrientation);
     Rect const screen = platform::ui::mainScreenBounds();

@@ -424,6 +424,28 @@ TEST(PRXCatalogue, PhoneBarsSwitchCategoriesAndTitleByLanguage) {
     }
 }
 
+TEST(PRXCatalogue, PhonePageTakesTheCategoryBarsPlaceOnlyWhileOffline) {
+    CatalogueStage stage(DeviceFacts::phone());
+    stage.startSdk();
+    stage.setInfo("WiFiOffHack", true);
+    int const id = stage.open();
+    stage.dismissAlert();
+    ASSERT_NE(stage.page(), nullptr);
+    EXPECT_EQ(stage.screen()->categoryBar(), nullptr);
+    EXPECT_FLOAT_EQ(stage.page()->frame().height, 480 - 44 - 2);
+    // New ids from the director while open: the page comes again, online this time.
+    stage.setInfo("WiFiOffHack", false);
+    MTXPRX_UpdateIds(mtxUserInfo->m_iHWID, 1, 2, "1.0.1", mtxUserInfo->m_iPRXId);
+    stage.settlePage();
+    ASSERT_NE(stage.screen()->categoryBar(), nullptr);
+    EXPECT_FALSE(stage.screen()->isShowingLocalData());
+    EXPECT_FLOAT_EQ(stage.page()->frame().height, 480 - 44 - 50 - 2);
+    EXPECT_EQ(stage.catalogue.requestsTo(CatalogueFake::PAGE_PATH).back().queryValue("sellid"),
+              "2");
+    stage.screen()->backAction();
+    EXPECT_TRUE(stage.closed(id));
+}
+
 TEST(PRXLogin, GuestLoginGoesOnceThenIsSkipped) {
     CatalogueStage stage;
     platform::setInterfaceListOverride(
