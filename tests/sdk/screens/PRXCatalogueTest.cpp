@@ -111,8 +111,9 @@ TEST(PRXController, PageAddressCarriesTheCategoryOnlyOnThePhone) {
         EXPECT_NE(page.query.find(size), std::string::npos) << c.name << ": " << page.query;
         bool const hasCategory = page.query.find("&cat=") != std::string::npos;
         EXPECT_EQ(hasCategory, c.withCategory) << c.name;
-        if (c.withCategory)
+        if (c.withCategory) {
             EXPECT_TRUE(page.query.ends_with("&cat=you")) << page.query;
+        }
         EXPECT_EQ(catalogueEvents().front(), "30001 4=menu") << c.name;
     }
 }
@@ -225,6 +226,31 @@ TEST(PRXCatalogue, OnlinePageBecomesTheOfflineCopyWithItsPictures) {
     std::optional<platform::Value> const root = platform::unarchivedRoot(readFile(saved));
     ASSERT_TRUE(root && root->asString());
     EXPECT_EQ(*root->asString(), mCachedHTMLData);
+}
+
+TEST(PRXCatalogue, TheCoresHooksSaveTheCopyAndBringTheWindowBack) {
+    CatalogueStage stage;
+    stage.startSdk();
+    std::string const saved = stage.sdk.folders.caches().file("cachedPage");
+    // Before a page has been turned into a copy in this run, nothing is saved.
+    SendTQMSIntoBackground();
+    EXPECT_FALSE(platform::fileExists(saved));
+    stage.open();
+    ASSERT_TRUE(stage.settlePictures());
+    platform::ui::Window game(stage.sdk.loop);
+    game.makeKey();
+    ResumeTQMS();
+    EXPECT_TRUE(stage.window()->isKey());
+    SendTQMSIntoBackground();
+    std::optional<platform::Value> const root = platform::unarchivedRoot(readFile(saved));
+    ASSERT_TRUE(root && root->asString());
+    EXPECT_EQ(*root->asString(), mCachedHTMLData);
+    // Clean-up saves it too and lets the page and the loader go.
+    CleanTQMS();
+    EXPECT_TRUE(mCachedHTMLData.empty());
+    EXPECT_EQ(gpImgLoader, nullptr);
+    MTXPRX_StartUp();
+    EXPECT_EQ(mCachedHTMLData, *root->asString());
 }
 
 TEST(PRXCatalogue, OfflineTheCopyIsShownWithItsOwnPicturesOnly) {
