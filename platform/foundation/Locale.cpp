@@ -1,5 +1,6 @@
 #include "platform/foundation/Locale.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
@@ -35,6 +36,25 @@ std::string preferredLanguage() {
             if (!language.empty())
                 return language;
         }
+    }
+    return {};
+}
+
+std::string currentCountryCode() {
+    for (char const* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        char const* value = std::getenv(name);
+        if (!value || !*value)
+            continue;
+        std::string_view text(value);
+        size_t const underscore = text.find('_');
+        if (underscore == std::string_view::npos)
+            return {};
+        std::string_view region = text.substr(underscore + 1);
+        region = region.substr(0, region.find_first_of(".@"));
+        bool const letters = region.size() == 2 &&
+                             std::isalpha(static_cast<unsigned char>(region[0])) &&
+                             std::isalpha(static_cast<unsigned char>(region[1]));
+        return letters ? std::string(region) : std::string();
     }
     return {};
 }

@@ -15,4 +15,8 @@ std::string preferredLanguage();
 // the environment's choice.
 void setPreferredLanguage(std::string const& language);
 
+// The region of the current locale as its two-letter country code ("US" of "en_US.UTF-8",
+// from LC_ALL, LC_MESSAGES or LANG); empty when the locale names none.
+std::string currentCountryCode();
+
 }  // namespace platform

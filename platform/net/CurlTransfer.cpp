@@ -138,6 +138,11 @@ std::string_view reasonName(HttpFailure::Reason reason) {
     return "broken-reply";
 }
 
+bool isExchangeUrl(std::string url) {
+    HttpFailure failure;
+    return netdetail::checkUrl(url, failure);
+}
+
 void setTrustedCertificateFile(std::string path) {
     std::lock_guard<std::mutex> hold(g_trustMutex);
     g_trustedFile = std::move(path);

@@ -71,6 +71,10 @@ struct HttpReply {
 // second with a Cancelled failure.
 HttpReply exchange(HttpRequest const& request, std::atomic<bool> const* cancel = nullptr);
 
+// Whether an exchange to the URL may start under the rules above (scheme, host, plain http
+// only to this machine); nothing is sent.
+bool isExchangeUrl(std::string url);
+
 // A PEM file of the certificate authorities to trust instead of the system's; empty
 // restores the system's. Tests point this at the CA that signed their peer's certificate.
 void setTrustedCertificateFile(std::string path);

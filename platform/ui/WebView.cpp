@@ -196,6 +196,7 @@ bool isSkipped(std::string const& name) {
 struct PageReader {
     std::string baseUrl;
     std::optional<std::string> baseFolder;
+    PictureFilter const* lends = nullptr;
     std::vector<Run> runs;
     int depth = 0;
 
@@ -207,6 +208,8 @@ struct PageReader {
     std::shared_ptr<Bitmap const> picture(std::string const& src) const {
         // Only a picture of the base folder, named relatively: nothing is fetched.
         if (!baseFolder || !isSafeRelativePath(src) || src.find(':') != std::string::npos)
+            return nullptr;
+        if (lends && *lends && !(*lends)(src))
             return nullptr;
         Bitmap bitmap = decodeImageFile(joinPath(*baseFolder, src));
         if (bitmap.empty())
@@ -291,17 +294,23 @@ struct PageReader {
     }
 };
 
-std::vector<Run> readPage(std::string_view html, std::string const& baseUrl,
-                          std::optional<std::string> const& baseFolder) {
+// The page parsed; null when it is empty, past the size limit or unreadable. No network,
+// entities or DTD: the parser reads the bytes it is given and nothing more.
+htmlDocPtr parseHtml(std::string_view html) {
     if (html.empty() || html.size() > MAX_PAGE_BYTES)
-        return {};
-    // No network, entities or DTD: the parser reads the bytes it is given and nothing more.
-    htmlDocPtr const doc = htmlReadMemory(
+        return nullptr;
+    return htmlReadMemory(
         html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
         HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
+}
+
+std::vector<Run> readPage(std::string_view html, std::string const& baseUrl,
+                          std::optional<std::string> const& baseFolder,
+                          PictureFilter const& lends) {
+    htmlDocPtr const doc = parseHtml(html);
     if (!doc)
         return {};
-    PageReader reader{baseUrl, baseFolder, {}, 0};
+    PageReader reader{baseUrl, baseFolder, &lends, {}, 0};
     reader.read(xmlDocGetRootElement(doc), Style{});
     xmlFreeDoc(doc);
     return std::move(reader.runs);
@@ -397,9 +406,31 @@ std::vector<WebBox> layoutRuns(std::vector<Run> const& runs, float width) {
 }  // namespace
 
 std::vector<WebBox> layoutHtml(std::string_view html, float width, std::string const& baseUrl,
-                               std::optional<std::string> const& baseFolder) {
-    return layoutRuns(readPage(html, baseUrl, baseFolder), width);
+                               std::optional<std::string> const& baseFolder,
+                               PictureFilter const& lends) {
+    return layoutRuns(readPage(html, baseUrl, baseFolder, lends), width);
 }
+
+namespace {
+
+// The "src" of every picture under node, resolved, in page order.
+void gatherPictures(xmlNode* node, std::string const& baseUrl, int depth,
+                    std::vector<std::string>& sources) {
+    if (depth > 200)
+        return;
+    for (xmlNode* child = node; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (lower(reinterpret_cast<char const*>(child->name)) == "img") {
+            std::string const src = attribute(child, "src");
+            if (!src.empty())
+                sources.push_back(resolved(src, baseUrl));
+        }
+        gatherPictures(child->children, baseUrl, depth + 1, sources);
+    }
+}
+
+}  // namespace
 
 // The page's content inside the scroll view: draws the boxes and follows tapped links.
 class WebView::Page : public View {
@@ -550,7 +581,9 @@ void WebView::begin(std::string url) {
         m_delegate->didStartLoad(*this);
 }
 
-void WebView::loadHTMLString(std::string const& html, std::optional<std::string> baseFolder) {
+void WebView::loadHTMLString(std::string const& html, std::optional<std::string> baseFolder,
+                             PictureFilter lends) {
+    m_lends = std::move(lends);
     std::string const base = baseFolder ? "file://" + *baseFolder + "/" : "about:blank";
     if (m_delegate && !m_delegate->shouldStartLoad(*this, base, WEB_NAVIGATION_OTHER))
         return;
@@ -614,6 +647,7 @@ void WebView::navigate(std::string const& url, int navigationType) {
                 fail(WEB_ERROR_CANNOT_LOAD);
         });
     });
+    m_lends = nullptr;
 }
 
 void WebView::stopLoading() {
@@ -647,7 +681,7 @@ void WebView::layoutPage() {
     if (width == m_laidOutWidth)
         return;
     m_laidOutWidth = width;
-    m_boxes = layoutHtml(m_html, width, m_baseUrl, m_baseFolder);
+    m_boxes = layoutHtml(m_html, width, m_baseUrl, m_baseFolder, m_lends);
     float height = 0;
     for (WebBox const& box : m_boxes)
         height = std::max(height, box.frame.bottom());
@@ -664,12 +698,20 @@ void WebView::layoutSubviews() {
 }
 
 std::string WebView::stringByEvaluatingJavaScript(std::string const& script) {
-    if (script == "document.documentElement.outerHTML") {
-        if (m_html.empty() || m_html.size() > MAX_PAGE_BYTES)
+    if (script == IMAGE_LIST_SCRIPT) {
+        htmlDocPtr const doc = parseHtml(m_html);
+        if (!doc)
             return {};
-        htmlDocPtr const doc = htmlReadMemory(
-            m_html.data(), static_cast<int>(m_html.size()), nullptr, "UTF-8",
-            HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
+        std::vector<std::string> sources;
+        gatherPictures(xmlDocGetRootElement(doc), m_baseUrl, 0, sources);
+        xmlFreeDoc(doc);
+        std::string joined;
+        for (std::string const& source : sources)
+            joined += (joined.empty() ? "" : ",") + source;
+        return joined;
+    }
+    if (script == "document.documentElement.outerHTML") {
+        htmlDocPtr const doc = parseHtml(m_html);
         if (!doc)
             return {};
         std::string text;

@@ -5,7 +5,8 @@
 // delegate decides every load (a tapped link is navigation type 0, anything else 5) and hears
 // it start, finish or fail.
 // Limits: no page script ever runs; only the fixed scripts the screens evaluate are
-// answered (the page's text, and the orientation getter, which is recorded); "file:",
+// answered (the page's text, the list of its pictures' addresses, and the orientation getter,
+// which is recorded); "file:",
 // "javascript:", "data:" and every other scheme fail unloaded; pictures come from the base
 // folder by relative name only; no forms, tables or style sheets.
 #pragma once
@@ -14,6 +15,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ScrollView.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,10 +55,20 @@ struct WebBox {
     std::shared_ptr<Bitmap const> picture;
 };
 
+// Which relative picture names a page may take from its base folder; empty: any safe one.
+using PictureFilter = std::function<bool(std::string_view name)>;
+
+// The script a screen evaluates for the addresses of the page's pictures, resolved against
+// the page's URL, in page order, joined by ",".
+inline constexpr char IMAGE_LIST_SCRIPT[] =
+    "var n = document.images.length; var names = [];for (var i = 0; i < n; i++) { "
+    "names.push(document.images[i].src);} String(names);";
+
 // Parses the page and lays it out in the width: what the web view shows, and what the fuzz
 // entry and the benchmark run. Broken or hostile HTML gives what parses, never more.
 std::vector<WebBox> layoutHtml(std::string_view html, float width, std::string const& baseUrl = {},
-                               std::optional<std::string> const& baseFolder = {});
+                               std::optional<std::string> const& baseFolder = {},
+                               PictureFilter const& lends = {});
 
 class WebView : public View {
 public:
@@ -70,8 +82,10 @@ public:
     // Not owned: it must outlive the view or be cleared.
     void setDelegate(WebViewDelegate* delegate) { m_delegate = delegate; }
 
-    // The page from text; pictures named relatively come from the base folder when given.
-    void loadHTMLString(std::string const& html, std::optional<std::string> baseFolder = {});
+    // The page from text; pictures named relatively come from the base folder when given,
+    // only those the filter lends when one is given.
+    void loadHTMLString(std::string const& html, std::optional<std::string> baseFolder = {},
+                        PictureFilter lends = {});
     // The page at an http or https URL, fetched on a worker thread.
     void loadRequest(std::string const& url);
     // Drops a load in progress, which fails as cancelled.
@@ -112,6 +126,7 @@ private:
     std::string m_url;
     std::string m_baseUrl;
     std::optional<std::string> m_baseFolder;
+    PictureFilter m_lends;
     std::optional<int> m_pageOrientation;
     std::vector<WebBox> m_boxes;
     float m_laidOutWidth = -1;

@@ -73,21 +73,6 @@ void leaveWithLink(std::string const& payload) {
     MTX_Events_Send(MTXEvent::OwnLinkOpened, 0, payload);
 }
 
-// The truth of a text as the launching games write it: "true", "YES", "1" and the like.
-bool boolValue(std::string const& text) {
-    size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        ++at;
-    while (at < text.size() && text[at] == '0')
-        ++at;
-    if (at == text.size())
-        return false;
-    char const c = text[at];
-    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
-}
-
 // A value of an opened URL as tracking keeps it: at most kMaxLaunchValueBytes, cut before a
 // character, not inside one.
 std::string bounded(std::string text) {
@@ -206,7 +191,7 @@ bool HandleOpenURL(std::string const& url) {
     sdk::PRINT_LOG("HandleOpenURL: URL(%s)", sdk::MaskSecrets(url).c_str());
     Value const keys = CoreParseUrlToDictionary(url);
     Value const* launch = keys.find("corvidLaunch");
-    if (!launch || !launch->asString() || !boolValue(*launch->asString()))
+    if (!launch || !launch->asString() || !TextBoolValue(*launch->asString()))
         return false;
     std::string const product =
         launchValue(keys, "corvidLaunchSourceAppProdId",
@@ -361,4 +346,18 @@ void SBSetChallengesBadgeCount(int count) {
 
 int SBGetChallengesBadgeCount() {
     return GetChallengesBadgeCount();
+}
+
+bool TextBoolValue(std::string const& text) {
+    size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    while (at < text.size() && text[at] == '0')
+        ++at;
+    if (at == text.size())
+        return false;
+    char const c = text[at];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }

@@ -18,6 +18,10 @@
 inline constexpr size_t kMaxLaunchValueBytes = 128;
 
 bool IsAppLaunchableOnDevice(int sellId, int productId);
+
+// The truth of a text as the device reads it ("true", "YES", "1" and the like): blanks and a
+// sign aside, "Y", "y", "T", "t" or a digit 1 to 9 after any zeros.
+bool TextBoolValue(std::string const& text);
 // A negative id stands for this application's. Opens the game by sell id, then by product id;
 // the last answer.
 bool InitiateAppLaunch(int sellId, int productId, std::string const& sourceUI,

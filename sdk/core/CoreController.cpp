@@ -450,13 +450,14 @@ void CoreController::flushTracking() {
             mtxUserInfo->m_EventsCounter = platform::Value::dictionary();
         }
     }
-    if (!bForcePostEventsData)
+    bool const forced = bForcePostEventsData;
+    if (!forced)
         eventsToPost = (connectionType == "W" || connectionType == "G") ? 200 : 100;
     bForcePostEventsData = false;
     dEventsSendStartTime = -1;
     lastEventsSentTime = time;
     if (sdk::trackingHooks().GetCount() >= 1 && mFreeSpace != 0)
-        addState(1, 0);
+        addState(1, forced ? forcedPostRequestId : 0);
 }
 
 void CoreController::watchdog() {

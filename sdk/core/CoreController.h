@@ -105,6 +105,8 @@ public:
     bool bProcessStarted = false;
     uint64_t mFreeSpace = 0;
     bool bForcePostEventsData = false;
+    // The request id the asker of a forced post holds: the post's end is reported under it.
+    int forcedPostRequestId = 0;
     double dEventsSendStartTime = 0;
     double dTimeIntervalForEventsSending = 0;
     double dMaxEventsCache = 0;

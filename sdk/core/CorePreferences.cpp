@@ -62,21 +62,26 @@ std::optional<std::string> LoadPreferences(std::string const& name, bool useCach
     return bytes;
 }
 
+bool WriteFileWhole(std::string const& path, std::string_view bytes) {
+    std::string temporary = path + ".XXXXXX";
+    int const fd = ::mkstemp(temporary.data());  // made owner-only
+    if (fd < 0)
+        return false;
+    bool const written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ::close(fd);
+    bool const saved = written && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!saved)
+        ::unlink(temporary.c_str());
+    return saved;
+}
+
 bool SavePreferences(std::string_view bytes, std::string const& name, bool useCaches) {
     std::optional<std::string> const path = pathOf(name, useCaches);
     bool saved = false;
     if (path) {
         platform::makeDirectories(useCaches ? platform::folders().caches
                                             : platform::folders().documents);
-        std::string temporary = *path + ".XXXXXX";
-        int const fd = ::mkstemp(temporary.data());  // made owner-only
-        if (fd >= 0) {
-            bool const written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-            ::close(fd);
-            saved = written && std::rename(temporary.c_str(), path->c_str()) == 0;
-            if (!saved)
-                ::unlink(temporary.c_str());
-        }
+        saved = WriteFileWhole(*path, bytes);
     }
     if (saved)
         sdk::PRINT_LOG("Data Saved -- Key: %s", name.c_str());

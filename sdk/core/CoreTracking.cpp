@@ -10,6 +10,7 @@
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/EventDispatch.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/core/TrackingStore.h"
 
@@ -102,6 +103,7 @@ int askForPost(int count) {
         return -1;
     int const id = mtxController->getNextRequestId();
     mtxController->bForcePostEventsData = true;
+    mtxController->forcedPostRequestId = id;
     sdk::trackingStore().setForcedPosting(true);
     int const cap = batchCap();
     eventsToPost = count < 1 || count > cap ? cap : count;
@@ -238,6 +240,12 @@ int PostEventsByCount(int count) {
 
 int PostEventsData() {
     return askForPost(0);
+}
+
+int SBPostEventsData(int clientId) {
+    int const id = PostEventsData();
+    SBSetOwnerRequestId(clientId, id);
+    return id;
 }
 
 bool AllowEvent(int eventId) {

@@ -43,6 +43,8 @@ bool GetLoggingDisable();
 int SetLoggingConfig(double startDelay, double interval, double cacheSize);
 // Asks for a post of a full batch at the next tick; answers a new request id.
 int PostEventsData();
+// The same for a client, which owns the request id and so hears the post's end (event 1 or 2).
+int SBPostEventsData(int clientId);
 bool AllowEvent(int eventId);
 std::string generateSession();
 void setEventsPriority();

@@ -9,5 +9,7 @@ namespace peers {
 constexpr int BACKEND_PORT = 8079;
 constexpr int LEADERBOARD_PORT = 8076;
 constexpr int ATTRIBUTION_PORT = 8077;
+// The demo bundle's "MGServerAddr" names this port.
+constexpr int CATALOGUE_PORT = 8078;
 
 }  // namespace peers

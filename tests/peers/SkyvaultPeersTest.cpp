@@ -25,8 +25,8 @@ extern char** environ;
 
 namespace {
 
-std::vector<std::string> const ANY_PORTS = {"--leaderboard-port", "0", "--backend-port", "0",
-                                            "--attribution-port", "0"};
+std::vector<std::string> const ANY_PORTS = {"--leaderboard-port", "0", "--backend-port",   "0",
+                                            "--attribution-port", "0", "--catalogue-port", "0"};
 
 // A running skyvault-peers with its standard output in a pipe.
 class PeersProcess {
@@ -94,7 +94,7 @@ private:
     std::string m_pending;
 };
 
-// The three URLs of a ready line: leaderboard, backend, attribution.
+// The URLs of a ready line: leaderboard, backend, attribution, catalogue.
 std::vector<std::string> urlsOf(std::string const& ready) {
     std::vector<std::string> urls;
     for (size_t at = ready.find("http://"); at != std::string::npos;
@@ -122,8 +122,9 @@ TEST(SkyvaultPeers, AnswersOnItsPortsAndKeepsItsState) {
         std::string const ready = peers.readLine();
         ASSERT_EQ(ready.rfind("skyvault-peers: ready", 0), 0u) << ready;
         std::vector<std::string> const urls = urlsOf(ready);
-        ASSERT_EQ(urls.size(), 3u) << ready;
-        // The seeded rivals, the director pointing at the leaderboard, the attribution service.
+        ASSERT_EQ(urls.size(), 4u) << ready;
+        // The seeded rivals, the director pointing at the leaderboard, the attribution service,
+        // the catalogue's page.
         EXPECT_NE(fetch(urls[0] + "/stats?game=skyvault&statTypeCode=highscore_level3&count=29")
                       .find("<value>74400</value>"),
                   std::string::npos);
@@ -131,6 +132,9 @@ TEST(SkyvaultPeers, AnswersOnItsPortsAndKeepsItsState) {
             fetch(urls[1] + "/director/api/iphone/getDirectionByBundle?apiVer=1.1.3").find(urls[0]),
             std::string::npos);
         EXPECT_EQ(fetch(urls[2] + "/20069/ios/b/event?appid=0&event=Launch&udid=1"), "OK");
+        EXPECT_NE(
+            fetch(urls[3] + "/wendal-iphone-gameframe/moregames.jsp?cat=you").find("More Games"),
+            std::string::npos);
         platform::HttpRequest join = testsupport::testRequest(urls[0] + "/users", "POST");
         join.headers = {{"py_auth_params", "FEED"}};
         join.body = "application=iphone\napplicationUserId=FEED\ndisplayName=Kept\n";
@@ -142,7 +146,7 @@ TEST(SkyvaultPeers, AnswersOnItsPortsAndKeepsItsState) {
     EXPECT_EQ(modeOf(state.file("backend.json")), 0600);
     PeersProcess again(state.path());
     std::vector<std::string> const urls = urlsOf(again.readLine());
-    ASSERT_EQ(urls.size(), 3u);
+    ASSERT_EQ(urls.size(), 4u);
     EXPECT_EQ(fetch(urls[0] + "/users?application=iphone&applicationUserId=FEED"),
               registered.substr(0, registered.find("</Resources>")) + "</Resources>");
 }
@@ -152,10 +156,11 @@ TEST(SkyvaultPeers, NamesAPortItCannotTake) {
     ASSERT_TRUE(taken.start());
     testsupport::TempDir folder;
     std::string const port = std::to_string(taken.port());
-    int const status = testsupport::runProgram(
-        SKYVAULT_PEERS,
-        {"--leaderboard-port", "0", "--attribution-port", "0", "--backend-port", port}, "/dev/null",
-        folder.file("errors"));
+    int const status =
+        testsupport::runProgram(SKYVAULT_PEERS,
+                                {"--leaderboard-port", "0", "--attribution-port", "0",
+                                 "--catalogue-port", "0", "--backend-port", port},
+                                "/dev/null", folder.file("errors"));
     EXPECT_EQ(status, 1);
     std::string const errors = testsupport::readFile(folder.file("errors"));
     EXPECT_NE(errors.find("backend"), std::string::npos) << errors;
@@ -175,9 +180,9 @@ int runScript(testsupport::TempDir const& folder, std::string const& peersArgs,
 
 TEST(MakeRun, StartsThePeersBeforeTheGameAndStopsThemAfter) {
     testsupport::TempDir folder;
-    int const status =
-        runScript(folder, "--leaderboard-port 0 --backend-port 0 --attribution-port 0",
-                  {"cat", folder.file("peers/peers.log")});
+    int const status = runScript(
+        folder, "--leaderboard-port 0 --backend-port 0 --attribution-port 0 --catalogue-port 0",
+        {"cat", folder.file("peers/peers.log")});
     EXPECT_EQ(status, 0);
     std::string const output = testsupport::readFile(folder.file("output"));
     size_t const started = output.find("run: fake peers started (pid ");
@@ -201,9 +206,10 @@ TEST(MakeRun, GameRunsOfflineWhenThePeersCannotStart) {
     ASSERT_TRUE(taken.start());
     testsupport::TempDir folder;
     std::string const port = std::to_string(taken.port());
-    int const status =
-        runScript(folder, "--leaderboard-port 0 --attribution-port 0 --backend-port " + port,
-                  {"echo", "the game ran"});
+    int const status = runScript(
+        folder,
+        "--leaderboard-port 0 --attribution-port 0 --catalogue-port 0 --backend-port " + port,
+        {"echo", "the game ran"});
     EXPECT_EQ(status, 0);
     std::string const output = testsupport::readFile(folder.file("output"));
     EXPECT_NE(output.find("the fake peers did not start"), std::string::npos) << output;

@@ -1,9 +1,11 @@
-// skyvault-peers: the fake leaderboard, backend and attribution service for make run, on
+// skyvault-peers: the fake leaderboard, backend, attribution service and more-games catalogue
+// for make run, on
 // fixed loopback ports (PeerPorts.h) unless told otherwise, with the leaderboard's users,
 // stats and challenges and the backend's ids kept in a state folder across runs. Prints one
 // "ready" line once every fake listens, runs until SIGTERM or SIGINT and then saves.
 #include "peers/AttributionFake.h"
 #include "peers/BackendFake.h"
+#include "peers/CatalogueFake.h"
 #include "peers/LeaderboardFake.h"
 #include "peers/PeerPorts.h"
 #include "platform/foundation/Paths.h"
@@ -23,7 +25,8 @@ namespace {
 
 constexpr char USAGE[] =
     "usage: skyvault-peers [--state DIR] [--leaderboard-port N] [--backend-port N]\n"
-    "                      [--attribution-port N]   (a port of 0 takes any free one)\n";
+    "                      [--attribution-port N] [--catalogue-port N]\n"
+    "                      (a port of 0 takes any free one)\n";
 
 nlohmann::json readState(std::string const& path) {
     std::ifstream in(path, std::ios::binary);
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
     int leaderboardPort = peers::LEADERBOARD_PORT;
     int backendPort = peers::BACKEND_PORT;
     int attributionPort = peers::ATTRIBUTION_PORT;
+    int cataloguePort = peers::CATALOGUE_PORT;
     for (int i = 1; i < argc; ++i) {
         std::string const option = argv[i];
         bool const hasValue = i + 1 < argc;
@@ -76,6 +80,8 @@ int main(int argc, char** argv) {
             ok = readPort(argv[++i], backendPort);
         } else if (option == "--attribution-port" && hasValue) {
             ok = readPort(argv[++i], attributionPort);
+        } else if (option == "--catalogue-port" && hasValue) {
+            ok = readPort(argv[++i], cataloguePort);
         } else {
             ok = false;
         }
@@ -95,6 +101,7 @@ int main(int argc, char** argv) {
     peers::LeaderboardFake leaderboard(outbox);
     peers::BackendFake backend(outbox);
     peers::AttributionFake attribution;
+    peers::CatalogueFake catalogue;
     std::string const leaderboardFile =
         stateFolder.empty() ? "" : platform::joinPath(stateFolder, "leaderboard.json");
     std::string const backendFile =
@@ -118,7 +125,8 @@ int main(int argc, char** argv) {
         int port;
     } const fakes[] = {{"leaderboard", leaderboard, leaderboardPort},
                        {"backend", backend, backendPort},
-                       {"attribution service", attribution, attributionPort}};
+                       {"attribution service", attribution, attributionPort},
+                       {"catalogue", catalogue, cataloguePort}};
     for (Peer const& peer : fakes) {
         if (!peer.server.start(peer.port)) {
             std::fprintf(stderr, "skyvault-peers: the %s cannot listen: %s\n", peer.name,
@@ -128,8 +136,9 @@ int main(int argc, char** argv) {
     }
     backend.setLeaderboardUrl(leaderboard.url(""));
     backend.serveMenuPromotions();
-    std::printf("skyvault-peers: ready: leaderboard %s, backend %s, attribution %s\n",
-                leaderboard.url("").c_str(), backend.url("").c_str(), attribution.url("").c_str());
+    std::printf("skyvault-peers: ready: leaderboard %s, backend %s, attribution %s, catalogue %s\n",
+                leaderboard.url("").c_str(), backend.url("").c_str(), attribution.url("").c_str(),
+                catalogue.url("").c_str());
     std::fflush(stdout);
 
     int signal = 0;

@@ -3,6 +3,7 @@
 #include "UIWindows/LoadingScreen.h"
 #include "UIWindows/UnlockableWindow.h"
 #include "content/AchievementWriter.h"
+#include "content/CatalogueStringsWriter.h"
 #include "content/FontTableWriter.h"
 #include "content/GameObjectDataWriter.h"
 #include "content/GhostFileWriter.h"
@@ -27,14 +28,18 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/ui/WebView.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreNetwork.h"
+#include "sdk/core/CorePreferences.h"
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreStore.h"
 #include "sdk/core/CoreUserInfo.h"
-#include "platform/ui/WebView.h"
 #include "sdk/core/ZipUtility.h"
+#include "sdk/screens/PRXController.h"
+#include "sdk/screens/PRXLogin.h"
+#include "sdk/screens/PRXOfflinePage.h"
 #include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
@@ -759,6 +764,59 @@ void readWebPage(std::vector<uint8_t> const& bytes) {
     platform::ui::layoutHtml(html, 300, "http://catalogue.example/page/");
 }
 
+// The more-games catalogue's strings file (UTF-16 JSON) read through the catalogue's lookup.
+std::vector<uint8_t> catalogueStringsSeed() {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    content::writeCatalogueStrings(
+        R"({"strings":[{"fr":[]},{"en":[{"MoreStr":"More","GamesStr":"Games \u00e9"}]}]})", bytes,
+        error);
+    return bytes;
+}
+
+void readCatalogueStrings(std::vector<uint8_t> const& bytes) {
+    GameFolders folders;
+    std::string const path = folders.bundle().file("strings.json");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<char const*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    PRXController::getFileContents(path, "strings", "fr");
+}
+
+// The catalogue's two archives: the cached page and the logged-in flag.
+std::vector<uint8_t> catalogueArchiveSeed() {
+    std::string const bytes =
+        platform::archivedData(platform::Value("<html><body>page</body></html>")).value_or("");
+    return {bytes.begin(), bytes.end()};
+}
+
+void readCatalogueArchives(std::vector<uint8_t> const& bytes) {
+    GameFolders folders;
+    std::string const text(bytes.begin(), bytes.end());
+    SavePreferences(text, "cachedPage", true);
+    SavePreferences(text, "loggedIn", false);
+    MTXPRX_StartUp();
+    PRXLogin::loadLoginFlag();
+    ReleaseMoreGamesState();
+}
+
+// The catalogue page turned into its offline copy, then laid out lending only its pictures.
+void readCataloguePage(std::vector<uint8_t> const& bytes) {
+    std::string const page(bytes.begin(), bytes.end());
+    PRXOfflineCopy const copy =
+        PRXMakeOfflineCopy(page, "http://x.test/a.png,http://x.test/b?c=1&d=2");
+    platform::ui::layoutHtml(copy.page, 300, {}, std::string("/nonexistent"),
+                             [](std::string_view name) { return PRXIsLendablePicture(name); });
+}
+
+std::vector<uint8_t> cataloguePageSeed() {
+    std::string const page =
+        "<html><body><div style=\"background-image:url('http://x.test/bg.png?a=1&amp;b=2')\">"
+        "<img src=\"http://x.test/a.png\"><img src=\"http://x.test/b?c=1&amp;d=2\">"
+        "<a href=\"http://x.test/g?p=1&amp;sb=3\">Get</a></div></body></html>";
+    return {page.begin(), page.end()};
+}
+
 constexpr GameDataReader READERS[] = {
     {"level_data.bin", levelTableSeed, readLevelTable},
     {"LevelProgress", levelProgressSeed, readLevelProgress},
@@ -817,6 +875,9 @@ constexpr GameDataReader READERS[] = {
     {"Base64 text", base64Seed, fuzzReadBase64},
     {"character references", referencesSeed, fuzzReadReferences},
     {"Web page (HTML)", webPageSeed, readWebPage},
+    {"Catalogue strings file (UTF-16 JSON)", catalogueStringsSeed, readCatalogueStrings},
+    {"Catalogue archives (cachedPage, loggedIn)", catalogueArchiveSeed, readCatalogueArchives},
+    {"Catalogue page rewrite", cataloguePageSeed, readCataloguePage},
 };
 
 }  // namespace

@@ -5,15 +5,22 @@
 // frame thread's calls while the main thread waits for it.
 #include "qk_sdk/QKTallyManager.h"
 
+#include "content/BundleBuilder.h"
+#include "content/demo/MoreGamesFiles.h"
+#include "peers/CatalogueFake.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/UiDriver.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/AccountModule.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/MessageRecords.h"
+#include "sdk/core/MoreGamesCatalogue.h"
+#include "sdk/screens/PRXViewController.h"
 #include "support/BridgeSdk.h"
+#include "support/Exchanges.h"
 #include "support/ImageFiles.h"
 #include "support/RecordingCorvidUI.h"
 #include "util/TextEncoding.h"
@@ -445,8 +452,16 @@ TEST(QKTallyManager, EachPlatformLoginCountsOnce) {
     EXPECT_EQ(platform::UserDefaults::standard().integerForKey("CorvidLoginCount"), 2);
 }
 
-TEST(QKTallyManager, TheCatalogueGivesTheKeyWindowBackWhenItCloses) {
-    BridgeStage stage;
+TEST(QKTallyManager, TheMoreGamesEntryOpensTheCatalogueAndTheGameComesBackWithEvent33) {
+    peers::CatalogueFake catalogue;
+    ASSERT_TRUE(catalogue.start());
+    BridgeStage stage([&](BridgeSdk& sdk) {
+        platform::Value info = BridgeSdk::bridgeInfo();
+        info.set("MGServerAddr", catalogue.url(""));
+        sdk.writeInfo(info);
+        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, sdk.folders.bundle().path());
+        content::demo::writeMoreGamesFiles(bundle);
+    });
     stage.bridge->setLanguage("en");
     platform::ui::Window game(stage.sdk.loop);
     game.makeKey();
@@ -454,17 +469,28 @@ TEST(QKTallyManager, TheCatalogueGivesTheKeyWindowBackWhenItCloses) {
     QKTallyManager::MTXEventCallBack(MTXEvent::CatalogueClosed, 1, platform::Value());
     EXPECT_TRUE(game.isKey());
     stage.bridge->showMoreGames();
-    {
-        platform::ui::Window catalogue(stage.sdk.loop);
-        catalogue.makeKey();
-        // No catalogue screens here: the SDK ends the request as a closed catalogue.
-        ASSERT_TRUE(stage.sdk.tickUntil([&] { return game.isKey(); }));
-    }
+    ASSERT_TRUE(testsupport::runLoopUntil(stage.sdk.loop, [&] {
+        return gpPRXController && gpPRXController->prxView->webView() &&
+               !gpPRXController->prxView->webView()->isLoading();
+    }));
+    EXPECT_EQ(catalogue.requestsTo(peers::CatalogueFake::PAGE_PATH).size(), 1u);
+    EXPECT_FALSE(game.isKey());
+    platform::ui::Window* const shown = gpPRXController->window.get();
+    EXPECT_TRUE(shown->isKey());
+    EXPECT_NE(gpPRXController->prxView->webView()->accessibleText().find("More Games"),
+              std::string::npos);
+    // The player leaves by the back button: event 33 gives the game its window back.
+    platform::ui::UiDriver driver(*shown);
+    ASSERT_TRUE(driver.tap("Back"));
+    ASSERT_TRUE(stage.sdk.tickUntil([&] { return game.isKey(); }));
+    EXPECT_FALSE(bShowingMoreGames);
     // A window gone meanwhile is not made key.
     auto gone = std::make_unique<platform::ui::Window>(stage.sdk.loop);
     gone->makeKey();
     stage.bridge->showMoreGames();
+    stage.sdk.loop.runPending();
     gone.reset();
+    EXPECT_EQ(MTXPRX_ExitMoreGames(), 1);
     game.makeKey();
     stage.settle();
     EXPECT_TRUE(game.isKey());

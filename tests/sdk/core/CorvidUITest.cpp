@@ -9,7 +9,6 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/CorvidUI.h"
-#include "sdk/core/MoreGamesCatalogue.h"
 #include "support/RecordingCorvidUI.h"
 #include "support/SdkStartup.h"
 
@@ -146,110 +145,6 @@ TEST(CorvidUI, TheStandInKeepsWhatTheCoreReadsBack) {
     EXPECT_FALSE(root->isLogoButtonShowing());
     EXPECT_FALSE(root->isTESSELUIShowing());
     ReleaseCorvidUI();
-}
-
-// Opens whatever it is asked to and closes on the test's word.
-class RecordingCatalogue : public MoreGamesCatalogue {
-public:
-    bool enterMoreGames(int requestId, int hardwareId, int productId, int sellId,
-                        std::string const& language, std::string const& version, int moreGamesId,
-                        std::string const& context) override {
-        opened.push_back(requestId);
-        arguments = std::to_string(hardwareId) + " " + std::to_string(productId) + " " +
-                    std::to_string(sellId) + " " + language + " " + version + " " +
-                    std::to_string(moreGamesId) + " " + context;
-        return true;
-    }
-    void sendLogin(int moreGamesId) override {
-        hooks.push_back("login " + std::to_string(moreGamesId));
-    }
-    void updateIds(int hardwareId, int, int, std::string const&, int) override {
-        hooks.push_back("ids " + std::to_string(hardwareId));
-    }
-    void startUp() override { hooks.push_back("startUp"); }
-    void enterBackground() override { hooks.push_back("background"); }
-    void enterForeground() override { hooks.push_back("foreground"); }
-    void cleanUp() override { hooks.push_back("cleanUp"); }
-    void pause() override { hooks.push_back("pause"); }
-    void resume() override { hooks.push_back("resume"); }
-    std::vector<int> opened;
-    std::string arguments;
-    std::vector<std::string> hooks;
-};
-
-std::vector<SdkEvent> closings(SdkStartup const& sdk) {
-    std::vector<SdkEvent> closed;
-    for (SdkEvent const& e : sdk.recorder.events)
-        if (e.eventId == MTXEvent::CatalogueClosed)
-            closed.push_back(e);
-    return closed;
-}
-
-TEST(ShowMoreGames, TwiceGivesTwoRequestsEachEndingWithItsOwnEvent33) {
-    SdkStartup sdk;
-    CheckMTXController();
-    mtxUserInfo->m_iHWID = 7001;
-    mtxUserInfo->m_iAppProdId = 4102;
-    mtxUserInfo->m_iAppSellId = 4101;
-    mtxUserInfo->m_iPRXId = 12;
-    mtxUserInfo->m_AppVersion = "1.0.0";
-    sdk.recorder.registerClient(3);
-    RecordingCatalogue catalogue;
-    SetMoreGamesCatalogue(&catalogue);
-    int const first = ShowMoreGames("menu");
-    int const second = SBShowMoreGames("store", 3);
-    ASSERT_GE(first, 0);
-    ASSERT_GE(second, 0);
-    EXPECT_NE(first, second);
-    EXPECT_EQ(catalogue.opened, (std::vector<int>{first, second}));
-    EXPECT_EQ(catalogue.arguments, "7001 4102 4101 en 1.0.0 12 store");
-
-    MTXPRX_CatalogueClosed(second);
-    MTXPRX_CatalogueClosed(first);
-    std::vector<SdkEvent> const closed = closings(sdk);
-    ASSERT_EQ(closed.size(), 2u);
-    EXPECT_EQ(closed[0].requestId, second);
-    EXPECT_EQ(closed[0].client, 3);
-    EXPECT_EQ(closed[1].requestId, first);
-    EXPECT_EQ(closed[1].client, 0);
-    EXPECT_FALSE(mtxController->networkRequests.contains(first));
-    EXPECT_FALSE(mtxController->networkRequests.contains(second));
-    SetMoreGamesCatalogue(nullptr);
-}
-
-TEST(ShowMoreGames, WithoutACatalogueTheRequestEndsAfterTheCallerHasItsId) {
-    SdkStartup sdk;
-    CheckMTXController();
-    SetMoreGamesCatalogue(nullptr);
-    int const id = ShowMoreGames("menu");
-    ASSERT_GE(id, 0);
-    EXPECT_TRUE(closings(sdk).empty());
-    ASSERT_TRUE(sdk.tickUntil([&] { return !closings(sdk).empty(); }));
-    EXPECT_EQ(closings(sdk)[0].requestId, id);
-    EXPECT_FALSE(mtxController->networkRequests.contains(id));
-}
-
-TEST(MoreGamesCatalogue, HearsTheStartTheDirectorAndTheLifecycle) {
-    SdkStartup sdk;
-    RecordingCatalogue catalogue;
-    SetMoreGamesCatalogue(&catalogue);
-    sdk.start();
-    // The fake director hands out more-games id 1.
-    ASSERT_TRUE(sdk.tickUntil([&] { return catalogue.hooks.size() >= 2; }));
-    EXPECT_EQ(catalogue.hooks, (std::vector<std::string>{"startUp", "login 1"}));
-    catalogue.hooks.clear();
-    // An open catalogue also gets the new ids and the foreground.
-    bShowingMoreGames = true;
-    gGetDirectionUpdateTime.reset();  // the director is asked again
-    BringTQMSIntoForeground();
-    ASSERT_TRUE(sdk.tickUntil([&] { return catalogue.hooks.size() >= 3; }));
-    std::string const ids = "ids " + std::to_string(mtxUserInfo->m_iHWID);
-    SendTQMSIntoBackground();
-    CleanTQMS();
-    EXPECT_EQ(catalogue.hooks,
-              (std::vector<std::string>{"foreground", "login 1", ids, "background", "cleanUp"}));
-    EXPECT_FALSE(bShowingMoreGames);
-    SetMoreGamesCatalogue(nullptr);
 }
 
 }  // namespace

@@ -43,6 +43,19 @@ void tickUntilSecondsSinceStart(TrackingSdk& sdk, double seconds) {
         sdk.tickUntil([&] { return sdk.clock.now() >= target; });
 }
 
+TEST(TrackingPost, AClientsForcedPostEndsUnderItsRequestIdForThatClient) {
+    TrackingSdk sdk;
+    sdk.startAndSettle();
+    sdk.recorder.registerClient(3);
+    LogQKServer(30002, 12, std::string("4201"), 13, std::string("new"));
+    int const id = SBPostEventsData(3);
+    ASSERT_TRUE(waitForCount(sdk, MTXEvent::TrackingUploadDone, 1));
+    std::vector<SdkEvent> const done = sdk.recorder.forRequest(id);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].eventId, MTXEvent::TrackingUploadDone);
+    EXPECT_EQ(done[0].client, 3);
+}
+
 TEST(TrackingPost, AForcedPostCarriesTheBodyAndEmptiesTheTable) {
     TrackingSdk sdk;
     sdk.startAndSettle();

@@ -15,6 +15,7 @@
 #include "content/demo/LevelPieces.h"
 #include "content/demo/LevelTable.h"
 #include "content/demo/LoadingPages.h"
+#include "content/demo/MoreGamesFiles.h"
 #include "content/demo/SoftGatePictures.h"
 #include "content/demo/StoreFiles.h"
 #include "content/demo/Texts.h"
@@ -43,6 +44,7 @@ constexpr BundlePart PARTS[] = {
     {"legibility", checkLegibility},
     {"unlockables.bin", writeUnlockables},
     {"SoftGate pictures", writeSoftGatePictures},
+    {"more-games files", writeMoreGamesFiles},
     {"level palettes", writeLevelPalettes},
     {"level maps", writeLevelMaps},
     {"vessa.m3g", writeRunnerFigures},
