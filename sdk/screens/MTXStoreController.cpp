@@ -13,7 +13,7 @@
 #include "sdk/core/ZipUtility.h"
 #include "sdk/screens/MTXStoreLayout.h"
 #include "sdk/screens/MTXStoreViewController.h"
-#include "sdk/screens/StoreTextFiles.h"
+#include "sdk/screens/BundleTextFiles.h"
 
 std::shared_ptr<MTXStoreController> m_controller;
 std::shared_ptr<MTXStoreInfo> mtxStoreInfo;

@@ -15,6 +15,7 @@
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CorePreferences.h"
 #include "sdk/core/CoreTracking.h"
+#include "sdk/screens/BundleTextFiles.h"
 #include "sdk/screens/PRXImageLoader.h"
 #include "sdk/screens/PRXLogin.h"
 #include "sdk/screens/PRXViewController.h"
@@ -34,8 +35,6 @@ namespace {
 
 constexpr char CACHED_PAGE[] = "cachedPage";
 constexpr int CLIENT = 3;
-// Strings files far past this are not ours.
-constexpr size_t MAX_STRINGS_BYTES = size_t{4} << 20;
 
 MTX_EventHandler gpMTXPRX_EventCB = nullptr;
 
@@ -47,82 +46,6 @@ void releaseLater(std::shared_ptr<T> object) {
         return;
     if (platform::RunLoop* const loop = platform::RunLoop::main())
         loop->post([object = std::move(object)]() mutable { object.reset(); });
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// UTF-16 text as UTF-8: the byte-order mark decides the order (big-endian without one); a
-// lone surrogate becomes U+FFFD and an odd last byte is dropped.
-std::string utf16ToUtf8(std::string_view bytes) {
-    bool little = false;
-    size_t at = 0;
-    if (bytes.size() >= 2) {
-        auto const b0 = static_cast<unsigned char>(bytes[0]);
-        auto const b1 = static_cast<unsigned char>(bytes[1]);
-        if (b0 == 0xFF && b1 == 0xFE) {
-            little = true;
-            at = 2;
-        } else if (b0 == 0xFE && b1 == 0xFF) {
-            at = 2;
-        }
-    }
-    auto const unit = [&](size_t i) -> char16_t {
-        auto const a = static_cast<unsigned char>(bytes[i]);
-        auto const b = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<char16_t>(little ? (b << 8 | a) : (a << 8 | b));
-    };
-    std::string out;
-    out.reserve(bytes.size() / 2);
-    while (at + 1 < bytes.size()) {
-        char16_t const first = unit(at);
-        at += 2;
-        if (first >= 0xD800 && first < 0xDC00 && at + 1 < bytes.size()) {
-            char16_t const second = unit(at);
-            if (second >= 0xDC00 && second < 0xE000) {
-                at += 2;
-                appendUtf8(out, 0x10000 + ((char32_t{first} - 0xD800) << 10) + (second - 0xDC00));
-                continue;
-            }
-        }
-        appendUtf8(out, first >= 0xD800 && first < 0xE000 ? char32_t{0xFFFD} : char32_t{first});
-    }
-    return out;
-}
-
-std::optional<std::string> readWhole(std::string const& path, size_t limit) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes;
-    char buffer[16384];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<size_t>(in.gcount()));
-        if (bytes.size() > limit)
-            return std::nullopt;
-    }
-    return bytes;
-}
-
-// The first element of the language's array: a table, or null when the array is empty.
-platform::Value const* firstTable(platform::Value const& entry) {
-    platform::Value::Array const* list = entry.asArray();
-    return list && !list->empty() ? &list->front() : nullptr;
 }
 
 }  // namespace
@@ -188,28 +111,10 @@ void PRXController::loadWeb(std::string const& category) {
 
 platform::Value PRXController::getFileContents(std::string const& path, std::string const& keyName,
                                                std::string const& language) {
-    std::optional<std::string> const bytes = readWhole(path, MAX_STRINGS_BYTES);
-    if (!bytes)
-        return {};
-    std::optional<platform::Value> const root = platform::parseJson(utf16ToUtf8(*bytes));
-    platform::Value const* found = root ? root->find(keyName) : nullptr;
-    platform::Value::Array const* list = found ? found->asArray() : nullptr;
-    if (!list)
-        return {};
-    for (platform::Value const& element : *list) {
-        if (platform::Value const* entry = element.find(language)) {
-            if (platform::Value const* table = firstTable(*entry))
-                return *table;
-            break;
-        }
-    }
-    for (platform::Value const& element : *list) {
-        if (platform::Value const* entry = element.find("en")) {
-            if (platform::Value const* table = firstTable(*entry))
-                return *table;
-        }
-    }
-    return {};
+    std::optional<platform::Value> const root = sdk::readUtf16Json(path);
+    std::optional<platform::Value> table =
+        root ? sdk::languageTable(*root, keyName, language) : std::nullopt;
+    return table ? std::move(*table) : platform::Value();
 }
 
 void PRXController::loadJSONFiles() {

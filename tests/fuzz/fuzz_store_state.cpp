@@ -4,8 +4,9 @@
 // README's limits (-rss_limit_mb=512 -malloc_limit_mb=256 -timeout=10).
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/UnicodeText.h"
+#include "sdk/screens/BundleTextFiles.h"
 #include "sdk/screens/MTXStoreInfo.h"
-#include "sdk/screens/StoreTextFiles.h"
 #include "support/LeakSuppressions.h"
 
 #include <cstddef>
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
                     (void)MTXStoreInfo::initWithCoder(*decoder);
             break;
         default:
-            if (std::optional<std::string> const text = sdk::utf8FromUtf16(bytes))
+            if (std::optional<std::string> const text = platform::utf8FromUtf16(bytes))
                 if (std::optional<platform::Value> const root = platform::parseJson(*text))
                     (void)sdk::languageTable(*root, "strings", "fr");
             break;

@@ -3,7 +3,6 @@
 #include "UIWindows/LoadingScreen.h"
 #include "UIWindows/UnlockableWindow.h"
 #include "content/AchievementWriter.h"
-#include "content/CatalogueStringsWriter.h"
 #include "content/FontTableWriter.h"
 #include "content/GameObjectDataWriter.h"
 #include "content/GhostFileWriter.h"
@@ -14,6 +13,7 @@
 #include "content/SettingsWriter.h"
 #include "content/StringFileWriter.h"
 #include "content/UnlockablesWriter.h"
+#include "content/Utf16TextWriter.h"
 #include "content/ZipWriter.h"
 #include "game/AppEngine.h"
 #include "game/world/AnimationBlender.h"
@@ -768,7 +768,7 @@ void readWebPage(std::vector<uint8_t> const& bytes) {
 std::vector<uint8_t> catalogueStringsSeed() {
     std::vector<uint8_t> bytes;
     std::string error;
-    content::writeCatalogueStrings(
+    content::writeUtf16Text(
         R"({"strings":[{"fr":[]},{"en":[{"MoreStr":"More","GamesStr":"Games \u00e9"}]}]})", bytes,
         error);
     return bytes;

@@ -1,6 +1,7 @@
 #include "util/TextEncoding.h"
 
 #include "platform/foundation/Hex.h"
+#include "platform/foundation/UnicodeText.h"
 
 #include <array>
 
@@ -27,24 +28,6 @@ std::array<uint8_t, 256> const& reverseAlphabet() {
 }
 
 constexpr char HEX_UPPER[] = "0123456789ABCDEF";
-
-void appendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // The code point a reference body names ("x41" or "65"); none when it is no number or
 // beyond Unicode.
@@ -175,7 +158,7 @@ std::string stringWithHTMLDecodedString(std::string_view text) {
         if (code && makesMarkup(*code))
             out.append(text.substr(start, end + 1 - start));
         else if (code && allowedInXml(*code))
-            appendUtf8(out, *code);
+            platform::appendUtf8(out, *code);
         pos = end + 1;
     }
     return out;

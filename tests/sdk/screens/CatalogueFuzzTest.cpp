@@ -1,7 +1,7 @@
 // Seeded damage to what the more-games catalogue reads from outside: its strings file, its two
 // archives ("cachedPage", "loggedIn") and the page it turns into the offline copy. Bounded in
 // count and time, so the sanitizers see any misuse in every test pass.
-#include "content/CatalogueStringsWriter.h"
+#include "content/Utf16TextWriter.h"
 #include "platform/ui/WebView.h"
 #include "sdk/core/CorePreferences.h"
 #include "sdk/screens/PRXController.h"
@@ -24,7 +24,7 @@ TEST(CatalogueFuzz, DamagedStringsFilesGiveATableOrNone) {
     testsupport::GameFolders folders;
     std::vector<uint8_t> seed;
     std::string error;
-    ASSERT_TRUE(content::writeCatalogueStrings(
+    ASSERT_TRUE(content::writeUtf16Text(
         R"({"strings":[{"fr":[]},{"en":[{"MoreStr":"More","GamesStr":"Games \u00e9 \ud83d\ude00"}]}]})",
         seed, error));
     std::string const path = folders.bundle().file("strings.json");

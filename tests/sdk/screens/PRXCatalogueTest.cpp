@@ -1,7 +1,7 @@
 // The more-games catalogue against its fake server: the page online and its offline copy, the
 // offline page, the server's error page and a failed load, links and their telemetry, the
 // guest login, the bars' titles and the cached page's damage.
-#include "content/CatalogueStringsWriter.h"
+#include "content/Utf16TextWriter.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/services/NetworkInterfaces.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -145,7 +145,7 @@ TEST(PRXController, TextsComeInTheLanguageElseEnglishElseNone) {
     auto const write = [&](std::string const& json, bool bigEndian) {
         std::vector<uint8_t> bytes;
         std::string error;
-        EXPECT_TRUE(content::writeCatalogueStrings(json, bytes, error, bigEndian)) << error;
+        EXPECT_TRUE(content::writeUtf16Text(json, bytes, error, bigEndian)) << error;
         std::ofstream(folder.file("strings.json"), std::ios::binary)
             .write(reinterpret_cast<char const*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));

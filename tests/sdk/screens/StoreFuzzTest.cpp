@@ -1,10 +1,11 @@
 // Seeded damage to what the store reads from files: the item-status archive "itemState", the
 // store info's archive and the UTF-16 text files with their per-language tables. Bounded in
 // count and time, so the sanitizers see any misuse in every test pass.
-#include "content/demo/StoreFiles.h"
+#include "content/Utf16TextWriter.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/UnicodeText.h"
+#include "sdk/screens/BundleTextFiles.h"
 #include "sdk/screens/MTXStoreInfo.h"
-#include "sdk/screens/StoreTextFiles.h"
 #include "support/FuzzRuns.h"
 #include "support/StoreScreen.h"
 
@@ -55,9 +56,11 @@ TEST(StoreFuzz, DamagedTextFilesGiveATableOrNone) {
     auto const inTime = testsupport::deadlineIn(3);
     for (int run = 0; run < 600 && inTime(); ++run) {
         std::string const& seed = seeds[run % std::size(seeds)];
-        std::vector<uint8_t> const utf16 = content::demo::utf16WithMark(seed);
+        std::vector<uint8_t> utf16;
+        std::string error;
+        ASSERT_TRUE(content::writeUtf16Text(seed, utf16, error)) << error;
         std::vector<uint8_t> const damaged = testsupport::mutate(utf16, {}, random);
-        std::optional<std::string> const text = sdk::utf8FromUtf16(
+        std::optional<std::string> const text = platform::utf8FromUtf16(
             std::string_view(reinterpret_cast<char const*>(damaged.data()), damaged.size()));
         std::optional<platform::Value> const root =
             text ? platform::parseJson(*text) : std::nullopt;

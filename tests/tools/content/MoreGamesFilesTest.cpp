@@ -1,7 +1,7 @@
 // The demo bundle's more-games catalogue files: configurations naming a strings file the
 // catalogue's lookup reads in every language the demo has, the static page and every picture
 // the catalogue's screens name.
-#include "content/CatalogueStringsWriter.h"
+#include "content/Utf16TextWriter.h"
 #include "content/demo/MoreGamesFiles.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/ImageDecoder.h"
@@ -62,10 +62,10 @@ TEST(MoreGamesFiles, TheDemoBundleHoldsTextsPageAndPictures) {
 TEST(CatalogueStringsWriter, RefusesTextThatIsNotUtf8) {
     std::vector<uint8_t> bytes;
     std::string error;
-    EXPECT_FALSE(content::writeCatalogueStrings("{\"a\":\"\xC3\"}", bytes, error));
+    EXPECT_FALSE(content::writeUtf16Text("{\"a\":\"\xC3\"}", bytes, error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(bytes.empty());
-    ASSERT_TRUE(content::writeCatalogueStrings("\xF0\x9F\x98\x80", bytes, error, true));
+    ASSERT_TRUE(content::writeUtf16Text("\xF0\x9F\x98\x80", bytes, error, true));
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0xFE, 0xFF, 0xD8, 0x3D, 0xDE, 0x00}));
 }
 

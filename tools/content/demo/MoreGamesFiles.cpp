@@ -1,8 +1,8 @@
 #include "content/demo/MoreGamesFiles.h"
 
-#include "content/CatalogueStringsWriter.h"
 #include "content/PlistWriter.h"
 #include "content/PngWriter.h"
+#include "content/Utf16TextWriter.h"
 #include "content/demo/Picture.h"
 
 #include <nlohmann/json.hpp>
@@ -75,7 +75,7 @@ void writeTexts(BundleBuilder& bundle) {
     }
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!writeCatalogueStrings(source, bytes, error)) {
+    if (!writeUtf16Text(source, bytes, error)) {
         bundle.error("moregames/strings.json: " + error);
         return;
     }

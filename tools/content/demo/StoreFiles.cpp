@@ -2,6 +2,7 @@
 
 #include "content/PlistWriter.h"
 #include "content/PngWriter.h"
+#include "content/Utf16TextWriter.h"
 #include "content/demo/Picture.h"
 
 #include <nlohmann/json.hpp>
@@ -20,32 +21,13 @@ constexpr Colour kAccent = rgb(0xE0A030);
 constexpr Colour kGreen = rgb(0x2FA84F);
 constexpr Colour kWhite = rgb(0xFFFFFF);
 
-// One code point from UTF-8; U+FFFD for a broken sequence.
-char32_t nextCodePoint(std::string_view text, size_t& at) {
-    unsigned char const lead = static_cast<unsigned char>(text[at++]);
-    int extra = lead < 0x80         ? 0
-                : (lead >> 5) == 6  ? 1
-                : (lead >> 4) == 14 ? 2
-                : (lead >> 3) == 30 ? 3
-                                    : -1;
-    if (extra < 0)
-        return 0xFFFD;
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80)
-            return 0xFFFD;
-        c = c << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
-    }
-    return c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0xFFFD : c;
-}
-
-void appendUnit(std::vector<uint8_t>& out, char32_t unit) {
-    out.push_back(static_cast<uint8_t>(unit & 0xFF));
-    out.push_back(static_cast<uint8_t>(unit >> 8));
-}
-
 bool writeUtf16Json(BundleBuilder& bundle, std::string const& name, Json const& value) {
-    std::vector<uint8_t> const bytes = utf16WithMark(value.dump(1, '\t'));
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!writeUtf16Text(value.dump(1, '\t'), bytes, error)) {
+        bundle.error(name + ": " + error);
+        return false;
+    }
     if (bundle.writeFile(name, bytes))
         return true;
     bundle.error("cannot write " + name);
@@ -156,20 +138,6 @@ void writePictures(BundleBuilder& bundle) {
 }
 
 }  // namespace
-
-std::vector<uint8_t> utf16WithMark(std::string_view utf8) {
-    std::vector<uint8_t> out = {0xFF, 0xFE};
-    for (size_t at = 0; at < utf8.size();) {
-        char32_t const c = nextCodePoint(utf8, at);
-        if (c >= 0x10000) {
-            appendUnit(out, 0xD800 + ((c - 0x10000) >> 10));
-            appendUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            appendUnit(out, c);
-        }
-    }
-    return out;
-}
 
 void writeStoreFiles(BundleBuilder& bundle) {
     std::string text;

@@ -7,15 +7,7 @@
 
 #include "content/BundleBuilder.h"
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
-
 namespace content::demo {
-
-// UTF-8 text as UTF-16 little-endian with its byte-order mark; invalid bytes become U+FFFD.
-std::vector<uint8_t> utf16WithMark(std::string_view utf8);
 
 void writeStoreFiles(BundleBuilder& bundle);
 

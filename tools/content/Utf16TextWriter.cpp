@@ -1,4 +1,4 @@
-#include "content/CatalogueStringsWriter.h"
+#include "content/Utf16TextWriter.h"
 
 namespace content {
 
@@ -27,8 +27,8 @@ bool nextCodePoint(std::string_view text, size_t& at, char32_t& c) {
 
 }  // namespace
 
-bool writeCatalogueStrings(std::string_view utf8Json, std::vector<uint8_t>& out, std::string& error,
-                           bool bigEndian) {
+bool writeUtf16Text(std::string_view utf8, std::vector<uint8_t>& out, std::string& error,
+                    bool bigEndian) {
     out.clear();
     auto const put = [&](char16_t unit) {
         auto const high = static_cast<uint8_t>(unit >> 8);
@@ -38,9 +38,9 @@ bool writeCatalogueStrings(std::string_view utf8Json, std::vector<uint8_t>& out,
     };
     put(0xFEFF);
     size_t at = 0;
-    while (at < utf8Json.size()) {
+    while (at < utf8.size()) {
         char32_t c = 0;
-        if (!nextCodePoint(utf8Json, at, c)) {
+        if (!nextCodePoint(utf8, at, c)) {
             error = "the text is not UTF-8 at byte " + std::to_string(at);
             out.clear();
             return false;

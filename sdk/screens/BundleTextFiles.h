@@ -1,7 +1,7 @@
-// The store's bundle texts: JSON files written as UTF-16 (a byte-order mark decides the byte
-// order; big-endian without one), and the per-language lookup of a
-// table in them: an array under a key whose elements map a language code to [table].
-// Ill-formed UTF-16 or JSON reads as no file. Main thread only.
+// The store's and the catalogue's bundle texts: JSON files written as UTF-16 (a byte-order mark
+// decides the byte order; big-endian without one), and the per-language lookup of a table in
+// them: an array under a key whose elements map a language code to [table]. Ill-formed UTF-16
+// or JSON reads as no file. Main thread only.
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -11,9 +11,6 @@
 #include <string_view>
 
 namespace sdk {
-
-// The text as UTF-8; none for an odd length or a lone surrogate.
-std::optional<std::string> utf8FromUtf16(std::string_view bytes);
 
 // The JSON value of a UTF-16 file; none when it is missing or does not read.
 std::optional<platform::Value> readUtf16Json(std::string const& path);
