@@ -89,6 +89,17 @@ bool KeyedDecoder::contains(std::string_view key) const {
     return key != CLASS_KEY && m_object->find(key) != nullptr;
 }
 
+std::vector<std::string> KeyedDecoder::keys() const {
+    std::vector<std::string> names;
+    if (Value::Dictionary const* entries = m_object->asDictionary()) {
+        for (Value::Entry const& entry : *entries) {
+            if (entry.first != CLASS_KEY)
+                names.push_back(entry.first);
+        }
+    }
+    return names;
+}
+
 Value const* KeyedDecoder::decode(std::string_view key, ValueKind kind) const {
     if (key == CLASS_KEY)
         return nullptr;

@@ -41,6 +41,8 @@ public:
 
     std::string const& className() const { return m_className; }
     bool contains(std::string_view key) const;
+    // Every key of the object, in its order (a dictionary archived as an object).
+    std::vector<std::string> keys() const;
     // The value under key when it is of that kind and, for lists and dictionaries, holds
     // plain values only; null otherwise (missing or of another kind).
     Value const* decode(std::string_view key, ValueKind kind) const;

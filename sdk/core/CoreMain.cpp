@@ -17,6 +17,7 @@
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/TrackingStore.h"
 #include "sdk/requests/ChainedRequestManager.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 
 #include <algorithm>
 
@@ -61,6 +62,8 @@ void SendTQMSIntoBackground() {
     sdk::PRINT_LOG("Saving Products Data");
     sdk::storeHooks().SaveProductsData();
     MTXPRX_EnterBackground();
+    if (g_TESSELData)
+        g_TESSELData->save();
     ResetIsLoggingIn();
     bAppMinimized = true;
     ChainedRequestManager::destroyInstance();
@@ -97,6 +100,8 @@ void ResumeTQMS() {
 
 int CleanTQMS() {
     sdk::storeHooks().SaveProductsData();
+    if (g_TESSELData)
+        g_TESSELData->save();
     if (mtxController) {
         // The tick stops with the controller; nothing runs after this.
         mtxController->iCurrState = 7;

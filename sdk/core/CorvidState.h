@@ -7,16 +7,11 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "sdk/social/TesselCacheEntry.h"
 
 #include <optional>
 #include <string>
 #include <vector>
-
-// A value with the date it was given; the social cache saves the switches this way.
-struct TesselCacheEntry {
-    std::optional<double> mUpdateTimeStamp;
-    platform::Value mData;
-};
 
 // Language code → the game's display name, and the name for the user's language (else
 // "en", else the first name; none without names).
