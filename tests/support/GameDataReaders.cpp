@@ -27,13 +27,13 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/ui/WebView.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreStore.h"
 #include "sdk/core/CoreUserInfo.h"
-#include "platform/ui/WebView.h"
 #include "sdk/core/ZipUtility.h"
 #include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
@@ -42,6 +42,7 @@
 #include "support/LevelMaps.h"
 #include "support/PylonReplyReaders.h"
 #include "support/QuadManager.h"
+#include "support/SocialCacheReaders.h"
 #include "support/TextBundle.h"
 #include "text/LocaleManager.h"
 #include "text/TextManager.h"
@@ -817,6 +818,9 @@ constexpr GameDataReader READERS[] = {
     {"Base64 text", base64Seed, fuzzReadBase64},
     {"character references", referencesSeed, fuzzReadReferences},
     {"Web page (HTML)", webPageSeed, readWebPage},
+    {"SDK social cache (tesselCache)", socialCacheSeed, readSocialCache},
+    {"SDK user dictionary", userDictionarySeed, readUserDictionary},
+    {"SDK profile reply (profile record)", profileReplySeed, readProfileReply},
 };
 
 }  // namespace
