@@ -31,11 +31,11 @@ KeyedEncoder entryOf(std::optional<double> stamp, Value data) {
     return entry;
 }
 
-KeyedEncoder entryOf(std::optional<double> stamp, KeyedEncoder const& data) {
+KeyedEncoder entryOf(std::optional<double> stamp, KeyedEncoder&& data) {
     KeyedEncoder entry(ENTRY_CLASS);
     if (stamp)
         entry.encodeValue("updateTimeStamp", Value::Date{*stamp});
-    entry.encodeObject("data", data);
+    entry.encodeObject("data", std::move(data));
     return entry;
 }
 
@@ -52,14 +52,15 @@ std::string keyText(Key const& key) {
 template <typename Key, typename T, typename Encode, typename Keep>
 KeyedEncoder storeOf(QKMTX_TESSELData::Store<Key, T> const& store, double lifetime, double now,
                      Encode encode, Keep keep) {
-    KeyedEncoder dictionary(DICTIONARY_CLASS);
+    Value::Dictionary members;
+    members.reserve(store.size());
     for (auto const& [key, entry] : store) {
         std::optional<double> const stamp = entry.mUpdateTimeStamp;
         if (stamp && *stamp - now < -lifetime && !keep(key))
             continue;
-        dictionary.encodeObject(keyText(key), entryOf(stamp, encode(entry.mData)));
+        members.emplace_back(keyText(key), entryOf(stamp, encode(entry.mData)).release());
     }
-    return dictionary;
+    return KeyedEncoder(DICTIONARY_CLASS, std::move(members));
 }
 
 template <typename Key, typename T, typename Encode>
@@ -70,10 +71,11 @@ KeyedEncoder storeOf(QKMTX_TESSELData::Store<Key, T> const& store, double lifeti
 
 template <typename Record>
 KeyedEncoder objectsOf(std::map<std::string, Record> const& records) {
-    KeyedEncoder dictionary(DICTIONARY_CLASS);
+    Value::Dictionary members;
+    members.reserve(records.size());
     for (auto const& [key, record] : records)
-        dictionary.encodeObject(key, record.encodeWithCoder());
-    return dictionary;
+        members.emplace_back(key, record.encodeWithCoder().release());
+    return KeyedEncoder(DICTIONARY_CLASS, std::move(members));
 }
 
 Value seenOf(QKMTX_TESSELData::Seen const& seen) {
@@ -149,13 +151,12 @@ std::optional<QKMTX_TESSELData::Store<Key, T>> storeAt(KeyedDecoder const& root,
     if (!dictionary)
         return std::nullopt;
     QKMTX_TESSELData::Store<Key, T> store;
-    for (std::string const& name : dictionary->keys()) {
+    for (auto const& [name, coded] : dictionary->objects({ENTRY_CLASS})) {
         std::optional<Key> const id = keyFrom<Key>(name);
-        std::optional<KeyedDecoder> const coded = dictionary->decodeObject(name, {ENTRY_CLASS});
-        if (!id || !coded)
+        if (!id)
             continue;
-        if (auto entry = entryAt<T>(*coded, decode))
-            store.emplace(*id, std::move(*entry));
+        if (auto entry = entryAt<T>(coded, decode))
+            store.emplace_hint(store.end(), *id, std::move(*entry));
     }
     return store;
 }
@@ -172,9 +173,9 @@ std::optional<std::map<std::string, Record>> objectsAt(KeyedDecoder const& root,
     if (!dictionary)
         return std::nullopt;
     std::map<std::string, Record> records;
-    for (std::string const& name : dictionary->keys()) {
-        if (std::optional<Record> record = recordAt<Record>(*dictionary, name))
-            records.emplace(name, std::move(*record));
+    for (auto const& [name, coded] : dictionary->objects({Record::kClassName})) {
+        if (std::optional<Record> record = Record::initWithCoder(coded))
+            records.emplace_hint(records.end(), name, std::move(*record));
     }
     return records;
 }

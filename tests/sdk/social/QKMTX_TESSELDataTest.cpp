@@ -416,4 +416,30 @@ TEST(TesselDataMessages, LogoLanguageSwitchesAndOrientations) {
     EXPECT_TRUE(cache.compareLastUIDBySetOwnedGameWith("7"));
 }
 
+TEST(TesselDataCore, PassThroughsReachTheInstalledCache) {
+    SocialCacheWorld world;
+    QKMTX_TESSELData cache;
+    installTesselData(&cache);
+    EXPECT_FALSE(HasFriendsImmediate());
+    cache.setCachedAllFriendsIds({"q-a"});
+    EXPECT_TRUE(HasFriendsImmediate());
+    cache.updateBasicUserInfoWithSocialUsers({userOf("q-a", "7", "Ana")});
+    EXPECT_EQ(GetUserImmediate(std::string("7"))->displayname, "Ana");
+    EXPECT_EQ(GetUserImmediateByQuarryId(std::string("q-a"))->is_friend, 2);
+    EXPECT_FALSE(GetUserImmediate(std::nullopt));
+    cache.updateInvites({"x"});
+    cache.updateChallengesFeedsDisplayed(feedOf({1}));
+    EXPECT_EQ(SBGetTesselBadgesCount(), 2);
+    SBResetTesselBadgesCount();
+    EXPECT_EQ(GetCorvidBadgesCount(), 0);
+    cache.updateNewsFeeds(feedOf({1, 2}));
+    DeleteNewsFeedsFromUser(std::string("7"));
+    EXPECT_FALSE(cache.hasNewsFeedsCache());
+    cache.updateReceivedInvites(Value::array());
+    ClearReceivedInvites();
+    EXPECT_FALSE(cache.getReceivedInvites());
+    ClearCachedFriendsList();
+    EXPECT_FALSE(HasFriendsImmediate());
+}
+
 }  // namespace
