@@ -4,6 +4,7 @@
 // for 200 friends with avatars and games (target under 5 ms), and merging 200 news items and
 // reading a page (target under 2 ms), have no bare baseline.
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/SecureStore.h"
 #include "sdk/core/CoreUserInfo.h"
@@ -114,6 +115,18 @@ void BM_CacheLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CacheLoad)->Unit(benchmark::kMillisecond);
+
+// The platform's property-list reading alone (libplist's nodes turned into values, every key
+// checked), to tell the reader's share of a load from the cache's own.
+void BM_UnarchiveOnly(benchmark::State& state) {
+    Folders folders;
+    QKMTX_TESSELData cache;
+    fill(cache, 500);
+    std::string const bytes = cache.getData();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::unarchivedRoot(bytes));
+}
+BENCHMARK(BM_UnarchiveOnly)->Unit(benchmark::kMillisecond);
 
 // The same archive tree as libplist's own nodes, written and read whole.
 void BM_BarePlistWrite(benchmark::State& state) {
