@@ -467,8 +467,13 @@ QKMTX_TESSELData::Text QKMTX_TESSELData::getRegistrationCountry() {
 }
 
 void QKMTX_TESSELData::updateCountryCache(Text const& country) {
-    double const at = now();
-    mCountryCache = TesselCacheEntryOf<std::string>{at, country.value_or(std::string())};
+    // No country stored reads as none, as a stored none would.
+    if (!country) {
+        mCountryCache.reset();
+        mRegistrationCountryCache.reset();
+        return;
+    }
+    mCountryCache = TesselCacheEntryOf<std::string>{now(), *country};
     mRegistrationCountryCache = mCountryCache;
 }
 

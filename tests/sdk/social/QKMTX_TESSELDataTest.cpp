@@ -154,6 +154,11 @@ TEST(TesselDataStores, SpecialIdsAndTheOwnRecord) {
     EXPECT_EQ(cache.mQuarryId, "q-3");
     cache.updateQuarryIdFromMeridianId("nobody");
     EXPECT_EQ(cache.mQuarryId, "q-3");
+
+    cache.updateCountryCache("PT");
+    cache.updateCountryCache(std::nullopt);
+    EXPECT_FALSE(cache.getCountry());
+    EXPECT_FALSE(cache.getRegistrationCountry());
 }
 
 TEST(TesselDataStores, FullRecords) {
