@@ -160,10 +160,14 @@ std::optional<std::vector<KeyedDecoder>> KeyedDecoder::decodeObjects(std::string
 }
 
 std::optional<std::string> archivedData(Value const& root) {
+    return archivedData(Value(root));
+}
+
+std::optional<std::string> archivedData(Value&& root) {
     Value archive = Value::dictionary();
     archive.set(ARCHIVER_KEY, ARCHIVER_NAME);
     archive.set(VERSION_KEY, VERSION);
-    archive.set(TOP_KEY, root);
+    archive.set(TOP_KEY, std::move(root));
     return serializePropertyList(archive, PropertyListFormat::Binary);
 }
 

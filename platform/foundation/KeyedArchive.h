@@ -68,6 +68,8 @@ private:
 
 // The archive's bytes (a binary property list); nothing when the value cannot be written.
 std::optional<std::string> archivedData(Value const& root);
+// The same, taking the root over instead of copying it (a large archive).
+std::optional<std::string> archivedData(Value&& root);
 // The root value of an archive; nothing when the bytes are not one.
 std::optional<Value> unarchivedRoot(std::string_view bytes);
 

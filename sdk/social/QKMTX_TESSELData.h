@@ -285,6 +285,10 @@ public:
     std::optional<TesselCacheEntryOf<bool>> mCorvidUIDisabled;
     std::optional<TesselCacheEntryOf<bool>> mCorvidLogoDisabled;
     uint32_t mSupportedOrientations = 0;
+
+private:
+    // The last file read held the login token, so it must be rewritten without it.
+    bool m_tokenFoundInFile = false;
 };
 
 // The one cache (none before the account module starts).

@@ -284,11 +284,12 @@ std::string QKMTX_TESSELData::getData() const {
     flag("corvidUIDisabled", mCorvidUIDisabled);
     flag("corvidLogoDisabled", mCorvidLogoDisabled);
 
-    std::string const data = platform::archivedData(root.object()).value_or(std::string());
     // Sizes and keys only: the records hold other players' e-mail addresses.
     std::string keys;
     for (Value::Entry const& entry : *root.object().asDictionary())
         keys += (keys.empty() ? "" : ", ") + entry.first;
+    std::string const data =
+        platform::archivedData(std::move(root).release()).value_or(std::string());
     sdk::PRINT_LOG("[getData] bytes(%zu) tesselData keys = %s", data.size(), keys.c_str());
     return data;
 }
@@ -314,8 +315,10 @@ bool QKMTX_TESSELData::loadFromData(std::string const& data) {
     if (!keys.empty()) {
         if (auto id = textAt(*root, "qkMobileID"))
             mQKMobileID = id;
-        if (auto token = textAt(*root, "encryptedToken"))
+        if (auto token = textAt(*root, "encryptedToken")) {
             setEncryptedToken(token);
+            m_tokenFoundInFile = true;
+        }
         if (auto id = textAt(*root, "quarryId"))
             mQuarryId = id;
         mNewsFeeds =
@@ -408,11 +411,10 @@ bool QKMTX_TESSELData::load() {
     push(mCorvidLogoDisabled, UpdateIfNewer_CorvidLogoDisabled);
     // A token found in the file has moved to the secure store: the file is rewritten at once,
     // so the credential does not wait on disk for the next save.
-    std::optional<Value> const archive = platform::unarchivedRoot(*data);
-    std::optional<KeyedDecoder> const root =
-        archive ? KeyedDecoder::open(*archive, {DICTIONARY_CLASS}) : std::nullopt;
-    if (root && root->contains("encryptedToken"))
+    if (m_tokenFoundInFile) {
+        m_tokenFoundInFile = false;
         SavePreferences(getData(), FILE_NAME, true);
+    }
     return true;
 }
 
