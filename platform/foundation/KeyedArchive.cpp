@@ -54,6 +54,17 @@ KeyedEncoder::KeyedEncoder(std::string className) {
     m_object.set(CLASS_KEY, std::move(className));
 }
 
+KeyedEncoder::KeyedEncoder(std::string className, Value::Dictionary members) {
+    Value::Dictionary all;
+    all.reserve(members.size() + 1);
+    all.emplace_back(CLASS_KEY, Value(std::move(className)));
+    for (Value::Entry& member : members) {
+        if (member.first != CLASS_KEY)
+            all.push_back(std::move(member));
+    }
+    m_object = Value(std::move(all));
+}
+
 void KeyedEncoder::encodeValue(std::string key, Value value) {
     if (value.isNull() || key == CLASS_KEY)
         return;
@@ -63,6 +74,11 @@ void KeyedEncoder::encodeValue(std::string key, Value value) {
 void KeyedEncoder::encodeObject(std::string key, KeyedEncoder const& object) {
     if (key != CLASS_KEY)
         m_object.set(std::move(key), object.object());
+}
+
+void KeyedEncoder::encodeObject(std::string key, KeyedEncoder&& object) {
+    if (key != CLASS_KEY)
+        m_object.set(std::move(key), std::move(object).release());
 }
 
 void KeyedEncoder::encodeObjects(std::string key, std::vector<KeyedEncoder> const& objects) {
@@ -87,6 +103,30 @@ std::optional<KeyedDecoder> KeyedDecoder::open(Value const& object, Classes clas
 
 bool KeyedDecoder::contains(std::string_view key) const {
     return key != CLASS_KEY && m_object->find(key) != nullptr;
+}
+
+std::vector<std::string> KeyedDecoder::keys() const {
+    std::vector<std::string> names;
+    if (Value::Dictionary const* entries = m_object->asDictionary()) {
+        for (Value::Entry const& entry : *entries) {
+            if (entry.first != CLASS_KEY)
+                names.push_back(entry.first);
+        }
+    }
+    return names;
+}
+
+std::vector<std::pair<std::string, KeyedDecoder>> KeyedDecoder::objects(Classes classes) const {
+    std::vector<std::pair<std::string, KeyedDecoder>> found;
+    if (Value::Dictionary const* entries = m_object->asDictionary()) {
+        for (Value::Entry const& entry : *entries) {
+            if (entry.first == CLASS_KEY)
+                continue;
+            if (std::optional<KeyedDecoder> object = open(entry.second, classes))
+                found.emplace_back(entry.first, std::move(*object));
+        }
+    }
+    return found;
 }
 
 Value const* KeyedDecoder::decode(std::string_view key, ValueKind kind) const {
@@ -120,10 +160,14 @@ std::optional<std::vector<KeyedDecoder>> KeyedDecoder::decodeObjects(std::string
 }
 
 std::optional<std::string> archivedData(Value const& root) {
+    return archivedData(Value(root));
+}
+
+std::optional<std::string> archivedData(Value&& root) {
     Value archive = Value::dictionary();
     archive.set(ARCHIVER_KEY, ARCHIVER_NAME);
     archive.set(VERSION_KEY, VERSION);
-    archive.set(TOP_KEY, root);
+    archive.set(TOP_KEY, std::move(root));
     return serializePropertyList(archive, PropertyListFormat::Binary);
 }
 

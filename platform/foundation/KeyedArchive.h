@@ -21,12 +21,17 @@ enum class ValueKind { Text, Integer, Real, Boolean, Date, Data, Array, Dictiona
 class KeyedEncoder {
 public:
     explicit KeyedEncoder(std::string className);
+    // An object of members the caller knows to hold distinct keys (a dictionary archived as an
+    // object, built in one pass however large).
+    KeyedEncoder(std::string className, Value::Dictionary members);
     // A plain property-list value; a null value is left out.
     void encodeValue(std::string key, Value value);
     void encodeObject(std::string key, KeyedEncoder const& object);
+    void encodeObject(std::string key, KeyedEncoder&& object);
     void encodeObjects(std::string key, std::vector<KeyedEncoder> const& objects);
     // The object as its dictionary.
     Value const& object() const { return m_object; }
+    Value release() && { return std::move(m_object); }
 
 private:
     Value m_object = Value::dictionary();
@@ -41,6 +46,11 @@ public:
 
     std::string const& className() const { return m_className; }
     bool contains(std::string_view key) const;
+    // Every key of the object, in its order (a dictionary archived as an object).
+    std::vector<std::string> keys() const;
+    // Every member that is an object of one of the classes, with its key, in the object's
+    // order; members of other kinds are left out.
+    std::vector<std::pair<std::string, KeyedDecoder>> objects(Classes classes) const;
     // The value under key when it is of that kind and, for lists and dictionaries, holds
     // plain values only; null otherwise (missing or of another kind).
     Value const* decode(std::string_view key, ValueKind kind) const;
@@ -58,6 +68,8 @@ private:
 
 // The archive's bytes (a binary property list); nothing when the value cannot be written.
 std::optional<std::string> archivedData(Value const& root);
+// The same, taking the root over instead of copying it (a large archive).
+std::optional<std::string> archivedData(Value&& root);
 // The root value of an archive; nothing when the bytes are not one.
 std::optional<Value> unarchivedRoot(std::string_view bytes);
 

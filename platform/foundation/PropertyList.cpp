@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <unordered_map>
 
 namespace platform {
 
@@ -74,11 +75,14 @@ bool keyHoldsNul(plist_t key) {
 NodeRead fromNode(plist_t node, int depth, std::string_view source);
 
 NodeRead readDictionary(plist_t node, int depth, std::string_view source) {
-    Value result = Value::dictionary();
+    // Built in one pass: a large dictionary must not cost a look-up per key.
+    Value::Dictionary entries;
+    std::unordered_map<std::string, size_t> places;
+    auto const result = [&] { return Value(std::move(entries)); };
     plist_dict_iter iterator = nullptr;
     plist_dict_new_iter(node, &iterator);
     if (!iterator)
-        return {std::move(result)};
+        return {result()};
     for (;;) {
         plist_t item = nullptr;
         plist_dict_next_item(node, iterator, nullptr, &item);
@@ -111,10 +115,15 @@ NodeRead readDictionary(plist_t node, int depth, std::string_view source) {
             std::free(iterator);
             return {};
         }
-        result.set(std::move(name), std::move(*converted.value));
+        // A repeated key replaces the earlier value in its place.
+        auto const [place, added] = places.try_emplace(name, entries.size());
+        if (added)
+            entries.emplace_back(std::move(name), std::move(*converted.value));
+        else
+            entries[place->second].second = std::move(*converted.value);
     }
     std::free(iterator);
-    return {std::move(result)};
+    return {result()};
 }
 
 NodeRead fromNode(plist_t node, int depth, std::string_view source) {

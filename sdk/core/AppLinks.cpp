@@ -16,11 +16,11 @@
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/EventDispatch.h"
-#include "sdk/core/QKMTX_TESSELData.h"
 #include "sdk/core/SocialFeeds.h"
 #include "sdk/core/SocialNetworkAgent.h"
 #include "sdk/core/TemplateRequests.h"
 #include "sdk/requests/ChainFactory.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 
 #include <cctype>
 #include <cstdio>
@@ -211,7 +211,7 @@ int SendChallenge(std::string const& targetUid, std::optional<std::string> const
     overrides.set("GAMENAME", GetGameName().value_or(std::string()));
     std::string const storyMetadata =
         game ? "corvid/acceptChallenge/?targetUid=" + targetUid +
-                   "&initiatorUid=" + (self ? self->qkmobileUserId : std::string()) +
+                   "&initiatorUid=" + (self ? self->qkmobileUserId.value_or("") : std::string()) +
                    "&metadata=" + metadata.value_or("")
              : std::string("corvid");
     ChainStart start;
@@ -225,7 +225,8 @@ int SendChallenge(std::string const& targetUid, std::optional<std::string> const
     start.inputs.set("overrideValues", std::move(overrides));
     start.inputs.set("link", "qkcorvid://feeds/invites");
     start.inputs.set("metadata", storyMetadata);
-    start.inputs.set("imageUrl", self ? self->avatarImageUrl : std::string());
+    start.inputs.set("imageUrl",
+                     self && self->avatar ? self->avatar->imageUrl.value_or("") : std::string());
     startChain(start);
     if (pushTemplateCode) {
         int const push =

@@ -18,6 +18,7 @@
 #include "sdk/core/TrackingStore.h"
 #include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/screens/MTXStoreController.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 
 #include <algorithm>
 
@@ -63,6 +64,8 @@ void SendTQMSIntoBackground() {
     sdk::storeHooks().SaveProductsData();
     MTXPRX_EnterBackground();
     MTXStore_EnterBackground();
+    if (g_TESSELData)
+        g_TESSELData->save();
     ResetIsLoggingIn();
     bAppMinimized = true;
     ChainedRequestManager::destroyInstance();
@@ -102,6 +105,8 @@ void ResumeTQMS() {
 
 int CleanTQMS() {
     sdk::storeHooks().SaveProductsData();
+    if (g_TESSELData)
+        g_TESSELData->save();
     if (mtxController) {
         // The tick stops with the controller; nothing runs after this.
         mtxController->iCurrState = 7;

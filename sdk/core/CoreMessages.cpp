@@ -15,10 +15,10 @@
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/EventDispatch.h"
-#include "sdk/core/QKMTX_TESSELData.h"
 #include "sdk/core/RegistrationRequests.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/TemplateRequests.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 
 #include <chrono>
 #include <map>
@@ -326,7 +326,7 @@ int GetGlobalLogoMessage(Value const& replacementValues) {
     Value values = replacementValues;
     if (values.isNull()) {
         std::optional<SocialUser> const user = sdk::accountModule().currentUser();
-        std::string displayName = user ? user->displayname : std::string();
+        std::string displayName = user ? user->displayname.value_or("") : std::string();
         if (displayName.empty())
             displayName = LOGO_PLAYER_TEXT_KEY;
         std::string gameName = GetGameName().value_or(std::string());

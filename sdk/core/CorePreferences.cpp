@@ -1,5 +1,6 @@
 #include "sdk/core/CorePreferences.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Paths.h"
 #include "sdk/core/CoreLog.h"
 
@@ -23,16 +24,6 @@ std::optional<std::string> pathOf(std::string const& name, bool useCaches) {
     if (folder.empty())
         return std::nullopt;
     return platform::joinPath(folder, name);
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t const written = ::write(fd, bytes.data(), bytes.size());
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
 }
 
 }  // namespace
@@ -62,26 +53,13 @@ std::optional<std::string> LoadPreferences(std::string const& name, bool useCach
     return bytes;
 }
 
-bool WriteFileWhole(std::string const& path, std::string_view bytes) {
-    std::string temporary = path + ".XXXXXX";
-    int const fd = ::mkstemp(temporary.data());  // made owner-only
-    if (fd < 0)
-        return false;
-    bool const written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ::close(fd);
-    bool const saved = written && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!saved)
-        ::unlink(temporary.c_str());
-    return saved;
-}
-
 bool SavePreferences(std::string_view bytes, std::string const& name, bool useCaches) {
     std::optional<std::string> const path = pathOf(name, useCaches);
     bool saved = false;
     if (path) {
         platform::makeDirectories(useCaches ? platform::folders().caches
                                             : platform::folders().documents);
-        saved = WriteFileWhole(*path, bytes);
+        saved = platform::writeFileAtomically(*path, bytes);
     }
     if (saved)
         sdk::PRINT_LOG("Data Saved -- Key: %s", name.c_str());

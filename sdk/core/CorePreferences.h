@@ -14,6 +14,3 @@ std::optional<std::string> LoadPreferences(std::string const& name, bool useCach
 // leaves the old file whole. False when it could not be written.
 bool SavePreferences(std::string_view bytes, std::string const& name, bool useCaches);
 void ClearPreferences(std::string const& name, bool useCaches);
-// Writes the file at path whole as the preferences are written: a temporary file beside it,
-// owner-only, renamed over it; a failed write leaves the old file. False when it failed.
-bool WriteFileWhole(std::string const& path, std::string_view bytes);

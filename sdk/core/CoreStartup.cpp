@@ -17,6 +17,7 @@
 #include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainedRequestManager.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 
 #include <algorithm>
 #include <cctype>
@@ -173,6 +174,10 @@ void CheckMTXController() {
         mtxController->addState(8, mtxController->getNextRequestId());
     mIACConfig = -1;
     mTESSELConfig = -1;
+    // The social cache exists once the account module has started; a failed load writes the
+    // file once so that it exists.
+    if (g_TESSELData && !g_TESSELData->load())
+        g_TESSELData->save();
 }
 
 bool TimeSinceLastGetDirectionExceeded() {

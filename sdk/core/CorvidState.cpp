@@ -6,6 +6,7 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 
 #include <algorithm>
 #include <map>
@@ -194,4 +195,54 @@ std::optional<std::vector<uint8_t>> GetCachedDeviceToken() {
 void ReleaseCorvidState() {
     state() = CorvidState();
     ReleaseCorvidUI();
+}
+
+void ResetCorvidBadgesCount() {
+    tesselData().setAllChallengesFeedsAlreadyDisplayed();
+    tesselData().setAllInvitesAlreadyDisplayed();
+}
+
+int GetCorvidBadgesCount() {
+    return tesselData().getFriendsBadgeCounter();
+}
+
+void SBResetTesselBadgesCount() {
+    ResetCorvidBadgesCount();
+}
+
+int SBGetTesselBadgesCount() {
+    return GetCorvidBadgesCount();
+}
+
+bool HasFriendsImmediate() {
+    std::optional<std::vector<std::string>> const ids = tesselData().getFriendIdList();
+    return ids && !ids->empty();
+}
+
+std::optional<SocialUser> GetUserImmediate(std::optional<std::string> const& meridianId) {
+    if (!meridianId)
+        return std::nullopt;
+    std::vector<SocialUser> const found = tesselData().getFullSocialUserWithQuarryIds(
+        std::nullopt, std::vector<std::string>{*meridianId});
+    return found.empty() ? std::nullopt : std::optional(found.front());
+}
+
+std::optional<SocialUser> GetUserImmediateByQuarryId(std::optional<std::string> const& quarryId) {
+    if (!quarryId)
+        return std::nullopt;
+    std::vector<SocialUser> const found = tesselData().getFullSocialUserWithQuarryIds(
+        std::vector<std::string>{*quarryId}, std::nullopt);
+    return found.empty() ? std::nullopt : std::optional(found.front());
+}
+
+void DeleteNewsFeedsFromUser(std::optional<std::string> const& meridianId) {
+    tesselData().deleteNewsFeedsFromUser(meridianId);
+}
+
+void ClearReceivedInvites() {
+    tesselData().clearReceivedInvites();
+}
+
+void ClearCachedFriendsList() {
+    tesselData().clearCachedAllFriendsIds();
 }

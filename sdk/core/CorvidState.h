@@ -7,16 +7,12 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "sdk/social/SocialUser.h"
+#include "sdk/social/TesselCacheEntry.h"
 
 #include <optional>
 #include <string>
 #include <vector>
-
-// A value with the date it was given; the social cache saves the switches this way.
-struct TesselCacheEntry {
-    std::optional<double> mUpdateTimeStamp;
-    platform::Value mData;
-};
 
 // Language code → the game's display name, and the name for the user's language (else
 // "en", else the first name; none without names).
@@ -47,6 +43,22 @@ std::optional<TesselCacheEntry> CorvidSwitchEntry(std::string const& name);
 // Queues the switch request (type 52); the SDK must have started. Answers the request id.
 int GetCorvidDefensiveSwitches();
 int SBGetCorvidDefensiveSwitches(int clientId);
+
+// Pass-throughs to the social cache (g_TESSELData). Every challenge story and invitation counts
+// as shown; the count on the platform logo's badge.
+void ResetCorvidBadgesCount();
+int GetCorvidBadgesCount();
+void SBResetTesselBadgesCount();
+int SBGetTesselBadgesCount();
+// The cached friend-id list holds at least one id.
+bool HasFriendsImmediate();
+// The cache's full record of the one id; none for a none id or when it has nothing.
+std::optional<SocialUser> GetUserImmediate(std::optional<std::string> const& meridianId);
+std::optional<SocialUser> GetUserImmediateByQuarryId(std::optional<std::string> const& quarryId);
+void DeleteNewsFeedsFromUser(std::optional<std::string> const& meridianId);
+void ClearReceivedInvites();
+// The next friend-list request goes to the server.
+void ClearCachedFriendsList();
 
 // The director's badge poll interval; 300 when below 1.
 int GetBadgePollTimeInterval();

@@ -2,6 +2,7 @@
 
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 
 namespace {
 
@@ -117,8 +118,9 @@ int ShowCorvidUI(int logoPosition, int uiMode, platform::ui::Color const* textCo
     root.setShowCorvidUIFirstTimeOrientation(GetFirstShowOrientation());
     root.setShowUIFullExpand(true);
     if (screenName) {
-        // The social cache's friend ids are cleared here once the social cache exists.
         root.tesselLogoPressed();
+        // The landing screen asks the server for the friend list anew.
+        tesselData().clearCachedAllFriendsIds();
         root.landOnTESSELScreen(std::string(screenName));
         return 1;
     }

@@ -85,6 +85,8 @@ public:
     std::optional<std::string> m_storeUrl;
     bool m_isChallengeable = false;
 
+    bool operator==(GameInfo const&) const = default;
+
     // From one element of the reply's "games".
     static GameInfo fromReply(platform::Value const& element);
     platform::KeyedEncoder encodeWithCoder() const;

@@ -10,10 +10,10 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/FeedRecords.h"
-#include "sdk/core/QKMTX_TESSELData.h"
 #include "sdk/core/RecordCoding.h"
 #include "sdk/core/SocialFeeds.h"
 #include "sdk/core/SocialInfo.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 
 namespace sdk {
 namespace {
@@ -97,11 +97,11 @@ bool build(int type, int requestId, Built& built) {
             std::string const token = accountModule().authTokenString();
             if (type == 41) {
                 std::optional<SocialUser> const self = accountModule().currentUser();
-                built.url = bases.user + "/user/api/core/getUserProfile?" +
-                            RequestQueryPrefix("1.0.0") +
-                            "&quarryId=" + encoded(parameter("quarryId")) +
-                            "&selfQuarryId=" + encoded(self ? self->quarryId : std::string()) +
-                            "&authToken=" + encoded(token);
+                built.url =
+                    bases.user + "/user/api/core/getUserProfile?" + RequestQueryPrefix("1.0.0") +
+                    "&quarryId=" + encoded(parameter("quarryId")) +
+                    "&selfQuarryId=" + encoded(self ? self->quarryId.value_or("") : std::string()) +
+                    "&authToken=" + encoded(token);
             } else {
                 built.url = bases.user + "/user/api/core/getEntitlements?" + longPrefix("1.0.1") +
                             "&" + parameter("params") + "&authToken=" + encoded(token);

@@ -132,9 +132,9 @@ void MakeDefaultPostLoginCorvidRequests() {
     std::optional<SocialUser> const user = sdk::accountModule().currentUser();
     if (!user)
         return;
-    if (!user->isGamesOwnedFetched) {
+    if (!user->isGamesOwnedFetched()) {
         Value ids = Value::array();
-        ids.append(user->qkmobileUserId);
+        ids.append(user->qkmobileUserId.value_or(""));
         MTX_IgnoreResponse(SBGetGamesOwned(ids, MTXClient::Internal), MTXEvent::GamesOwnedReady,
                            MTXEvent::GamesOwnedFailed);
     }
@@ -538,16 +538,16 @@ int ChangeUserProfile(IdentityUserProfile const& profile) {
                          {"hwId", std::to_string(mtxUserInfo ? mtxUserInfo->m_iHWID : 0)},
                          {"uid", backendId()},
                          {"authToken", sdk::accountModule().authTokenString()}});
-    if (profile.firstName)
-        body.set("firstName", *profile.firstName);
-    if (profile.lastName)
-        body.set("lastName", *profile.lastName);
+    if (profile.first_name)
+        body.set("firstName", *profile.first_name);
+    if (profile.last_name)
+        body.set("lastName", *profile.last_name);
     if (profile.mobileNumber)
         body.set("mobileNumber", *profile.mobileNumber);
     if (profile.gender == 0 || profile.gender == 1)
         body.set("gender", profile.gender == 0 ? "male" : "female");
-    if (profile.displayNameSwitch != 0)
-        body.set("displayNameSwitch", profile.displayNameSwitch == 2 ? "1" : "0");
+    if (profile.useRealnameAsDisplayname != 0)
+        body.set("displayNameSwitch", profile.useRealnameAsDisplayname == 2 ? "1" : "0");
     socialInfo().setPostParamsData(platform::writeJson(body).value_or(std::string()));
     return queued(42);
 }

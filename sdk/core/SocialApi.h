@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "sdk/requests/IdentityRecords.h"
 
 #include <optional>
 #include <string>
@@ -121,14 +122,7 @@ int GetPylonIdsPrivate(platform::Value const& meridianIds);
 int MTX_GetIPLocation();
 int DeleteStoryPrivate(std::string const& storyId);
 
-// The player's profile as ChangeUserProfile sends it.
-struct IdentityUserProfile {
-    std::optional<std::string> firstName;
-    std::optional<std::string> lastName;
-    std::optional<std::string> mobileNumber;
-    int gender = 2;             // 0 male, 1 female, 2 not given
-    int displayNameSwitch = 0;  // 0 unchanged, 1 the user name, 2 the full name
-};
+// Sends only the profile's fields that are set.
 int ChangeUserProfile(IdentityUserProfile const& profile);
 
 // Social-network calls, answered by the social session record.

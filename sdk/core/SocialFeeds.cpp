@@ -9,9 +9,9 @@
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/EventDispatch.h"
-#include "sdk/core/QKMTX_TESSELData.h"
 #include "sdk/core/RecordCoding.h"
 #include "sdk/core/SocialApi.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 
 #include <algorithm>
 #include <cctype>

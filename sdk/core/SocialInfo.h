@@ -1,52 +1,19 @@
 // The social-network and leaderboard-service session record as the SDK core uses it: the
 // values the leaderboard-service requests are built from and write back (friends, the
-// leaderboard pages, achievement types, the session key), the shared records of other players
-// and achievements, and the map of backend ids to leaderboard-service ids that the social
-// cache keeps. The social data layer owns the rest of the session; until it exists this
-// record answers as for a player who has not signed in. Main thread only.
+// leaderboard pages, achievement types, the session key), and its way into the social cache's
+// map of backend ids to leaderboard-service ids. The social data layer owns the rest of the
+// session; until it exists this record answers as for a player who has not signed in. Main thread
+// only.
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "sdk/social/SocialUser.h"
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-// Another player as the leaderboard and social requests know them.
-struct SocialUser {
-    std::string quarryId;
-    std::string qkmobileUserId;
-    std::string pylonUserId;
-    std::string pylonApplicationUserId;
-    std::string facebookId;
-    std::string displayname;
-    int64_t score = 0;
-    int rank = 0;
-    std::string metaData;
-    // The avatar's picture; empty until the avatar was fetched.
-    std::string avatarImageUrl;
-    // The user's owned games were fetched.
-    bool isGamesOwnedFetched = false;
-    bool operator==(SocialUser const&) const = default;
-    // The record as an event payload.
-    platform::Value toValue() const;
-};
-
-// One achievement type of the game, with the user's count of it.
-struct SocialAchievement {
-    // The type's fields as the service sent them (name → text).
-    platform::Value fields = platform::Value::dictionary();
-    int count = 0;
-    bool userHasAchievement = false;
-
-    static SocialAchievement initWithDictionaryContents(platform::Value const& fields);
-    // The "achievementTypeId" field; the empty text without one.
-    std::string achievementId() const;
-    // The type as an event payload: its fields with "count" and "userHasAchievement".
-    platform::Value toValue() const;
-};
 
 class Social_Info {
 public:
@@ -109,7 +76,6 @@ public:
 private:
     std::string m_postData;
     std::map<int, platform::Value> m_leaderboards;
-    std::map<std::string, std::string> m_meridianToPylon;
 };
 
 // The process's record (mSocialInfo); made on first use.

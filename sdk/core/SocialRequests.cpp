@@ -301,7 +301,8 @@ void friendIds(XmlReply const& reply, int requestId) {
     }
     platform::Value pairs = platform::Value::array();
     for (SocialUser const& known : state.friendsArray)
-        pairs.append(idPair(known.pylonApplicationUserId, known.pylonUserId));
+        pairs.append(
+            idPair(known.pylonApplicationUserId.value_or(""), known.pylonUserId.value_or("")));
     state.updateMeridianIdPylonIdMapWithArray(pairs);
     if (state.gettingLeaderboard) {
         mtxController->addState(59, requestId);
@@ -446,7 +447,7 @@ void achievements(XmlReply const& reply, int requestId) {
     for (XmlReply::Node held : reply.select("//Achievement")) {
         std::string const id = XmlReply::child(held, "achievementTypeId");
         auto const type = std::find_if(types.begin(), types.end(), [&](SocialAchievement const& t) {
-            return t.achievementId() == id;
+            return t.achievementId == id;
         });
         if (type == types.end())
             continue;

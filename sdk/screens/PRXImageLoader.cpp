@@ -1,9 +1,9 @@
 #include "sdk/screens/PRXImageLoader.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Paths.h"
 #include "platform/net/HttpExchange.h"
 #include "sdk/core/CoreLog.h"
-#include "sdk/core/CorePreferences.h"
 #include "sdk/screens/PRXOfflinePage.h"
 
 namespace {
@@ -113,7 +113,7 @@ bool PRXImageLoader::fetchAndWrite(Job const& job) {
     if (reply.body.empty() || folder.empty())
         return true;
     platform::makeDirectories(folder);
-    bool const written = WriteFileWhole(platform::joinPath(folder, job.name), reply.body);
+    bool const written = platform::writeFileAtomically(platform::joinPath(folder, job.name), reply.body);
     sdk::PRINT_LOG("PRX: Image %s: %s", written ? "saved" : "not saved", job.name.c_str());
     return written;
 }

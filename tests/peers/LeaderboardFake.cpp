@@ -665,6 +665,7 @@ PeerReply LeaderboardFake::achievementTypes(Request const&) {
     std::string body = "<AchievementTypes>";
     for (AchievementType const& type : ACHIEVEMENT_TYPES) {
         body += "<AchievementType>" + element("achievementTypeId", std::to_string(type.id)) +
+                element("achievementTypeURI", "/achievementtypes/" + std::to_string(type.id)) +
                 element("achievementTypeCode", type.code) + element("name", type.name) +
                 element("description", type.description) +
                 element("points", std::to_string(type.points)) + "</AchievementType>";

@@ -47,6 +47,7 @@
 #include "support/LevelMaps.h"
 #include "support/PylonReplyReaders.h"
 #include "support/QuadManager.h"
+#include "support/SocialCacheReaders.h"
 #include "support/TextBundle.h"
 #include "text/LocaleManager.h"
 #include "text/TextManager.h"
@@ -878,6 +879,9 @@ constexpr GameDataReader READERS[] = {
     {"Catalogue strings file (UTF-16 JSON)", catalogueStringsSeed, readCatalogueStrings},
     {"Catalogue archives (cachedPage, loggedIn)", catalogueArchiveSeed, readCatalogueArchives},
     {"Catalogue page rewrite", cataloguePageSeed, readCataloguePage},
+    {"SDK social cache (tesselCache)", socialCacheSeed, readSocialCache},
+    {"SDK user dictionary", userDictionarySeed, readUserDictionary},
+    {"SDK profile reply (profile record)", profileReplySeed, readProfileReply},
 };
 
 }  // namespace

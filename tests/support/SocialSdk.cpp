@@ -4,9 +4,9 @@
 #include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
-#include "sdk/core/QKMTX_TESSELData.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainedRequestManager.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 
 #include <algorithm>
 

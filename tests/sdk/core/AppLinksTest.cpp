@@ -11,9 +11,9 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/CorvidUI.h"
-#include "sdk/core/QKMTX_TESSELData.h"
 #include "sdk/requests/ChainFactory.h"
 #include "sdk/requests/ServiceChains.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 #include "support/RecordingCorvidUI.h"
 #include "support/SocialSdk.h"
 #include "support/TrackingSdk.h"
@@ -263,8 +263,11 @@ TEST(SendChallenge, PostsTheStoryAndSwallowsThePushAnswer) {
             started.push_back(start);
             return std::make_shared<CRDelayedCompleteEvent>(Value("done"));
         });
-        if (c.gameCached)
-            tesselData().updateGameInfoWithDictionary({{4101, GameInfo{}}});
+        if (c.gameCached) {
+            GameInfo game;
+            game.m_sellId = 4101;
+            tesselData().updateGameInfo(game);
+        }
         int const id = SendChallenge("50009", "m", c.pushCode, Value(), Value());
         ASSERT_TRUE(sdk.settle(id));
         sdk.tickUntil([&] {

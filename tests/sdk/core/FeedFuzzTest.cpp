@@ -4,7 +4,7 @@
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/FeedRecords.h"
-#include "sdk/core/QKMTX_TESSELData.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 #include "support/FuzzRuns.h"
 #include "support/SceneMutations.h"
 #include "support/TrackingSdk.h"

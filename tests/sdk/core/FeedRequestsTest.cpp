@@ -10,9 +10,9 @@
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/FeedRecords.h"
-#include "sdk/core/QKMTX_TESSELData.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialFeeds.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 #include "support/SocialSdk.h"
 
 #include <gtest/gtest.h>
@@ -313,14 +313,14 @@ TEST(FeedRequests, AFeedReplyMergesIntoTheCacheAndAnswersWithEveryCachedStory) {
         {"newsFeedId":9,"owner":"8","challengeable":true}]})");
     int const fresh = GetUserFeedsPrivate("5", std::nullopt, false, 1, 10, std::nullopt);
     ASSERT_TRUE(sdk.settle(fresh));
-    std::vector<NewsFeed_Content> const cached = cache.getNewsFeeds();
-    ASSERT_EQ(cached.size(), 3u);
-    EXPECT_EQ(cached[1].m_message, "new text");
-    EXPECT_EQ(cached[1].m_owner, "7");
-    EXPECT_EQ(cached[1].m_createdDate, 1700000000.0);
-    ASSERT_EQ(cached[1].m_actionLinks.size(), 1u);
-    EXPECT_EQ(cached[1].m_actionLinks[0].m_actionId, 3);
-    EXPECT_EQ(cached[2].m_newsFeedId, "9");
+    // A story the cache holds already stays as it was; only the new one is added.
+    ASSERT_EQ(cache.getNewsFeeds().size(), 3u);
+    NewsFeed_Content const& kept = cache.mNewsFeeds.at("n2");
+    EXPECT_FALSE(kept.m_message);
+    EXPECT_EQ(kept.m_owner, "7");
+    EXPECT_TRUE(kept.m_actionLinks.empty());
+    EXPECT_EQ(cache.mNewsFeeds.count("9"), 1u);
+    EXPECT_EQ(cache.getNewsFeedsBadgeCounter(), 1);
     EXPECT_EQ(sdk.eventsOf(fresh)[0].payload.find("newsFeedData")->asArray()->size(), 3u);
 
     // Challenges answer with the new stories alone and raise the badge.

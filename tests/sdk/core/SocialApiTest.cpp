@@ -291,7 +291,8 @@ TEST(SocialApi, LogOutWithAndWithoutForce) {
 SocialUser userOf(std::string meridianId, bool gamesOwnedFetched = false) {
     SocialUser user;
     user.qkmobileUserId = std::move(meridianId);
-    user.isGamesOwnedFetched = gamesOwnedFetched;
+    if (gamesOwnedFetched)
+        user.gamesOwned = std::vector<GameInfo>{};
     return user;
 }
 
@@ -414,9 +415,9 @@ TEST(SocialApi, AProfileChangeSendsOnlyWhatIsGiven) {
     SocialSdk sdk;
     RecordingModule module;
     IdentityUserProfile profile;
-    profile.firstName = "Ana";
+    profile.first_name = "Ana";
     profile.gender = 2;
-    profile.displayNameSwitch = 0;
+    profile.useRealnameAsDisplayname = 0;
     EXPECT_GE(ChangeUserProfile(profile), 0);
     std::optional<Value> const sent = platform::parseJson(socialInfo().getParamsData());
     ASSERT_TRUE(sent);
@@ -426,7 +427,7 @@ TEST(SocialApi, AProfileChangeSendsOnlyWhatIsGiven) {
     for (char const* absent : {"gender", "displayNameSwitch", "lastName", "mobileNumber"})
         EXPECT_EQ(textAt(*sent, absent), "<none>") << absent;
     profile.gender = 1;
-    profile.displayNameSwitch = 2;
+    profile.useRealnameAsDisplayname = 2;
     ChangeUserProfile(profile);
     std::optional<Value> const again = platform::parseJson(socialInfo().getParamsData());
     EXPECT_EQ(textAt(*again, "gender"), "female");
