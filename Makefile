@@ -41,7 +41,7 @@ run: build
 # threads) and the leaderboard client's workers beside the game thread; kept out of `make test`.
 tsan: deps
 	@cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_TSAN=ON >/dev/null
-	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media test_end_to_end test_online_threads skyvault
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media test_end_to_end test_online_end_to_end test_online_threads skyvault
 	@cd $(TSAN_DIR) && ctest -L 'media|program|online' --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
