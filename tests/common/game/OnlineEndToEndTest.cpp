@@ -20,6 +20,7 @@
 #include "game/world/GameObjectGhost.h"
 #include "game/world/GhostAnimation.h"
 #include "generic/PylonChallenges.h"
+#include "generic/PylonRecords.h"
 #include "peers/AttributionFake.h"
 #include "platform/input/Accelerometer.h"
 #include "qk_sdk/QKTallyManager.h"
@@ -85,7 +86,8 @@ std::map<std::string, std::string> snapshot(std::string const& folder) {
 // leaderboard's address in its Info.plist, its menu up.
 class OnlineRun {
 public:
-    OnlineRun() {
+    // leaderboardUp false: the leaderboard's fake is not there when the game starts.
+    explicit OnlineRun(bool leaderboardUp = true) {
         EXPECT_TRUE(attribution.start());
         EnvironmentHosts& hosts = deploymentHosts("dev");
         hosts.attribution = attribution.url("/");
@@ -107,6 +109,8 @@ public:
         peer->fake().setStat(rival, BOARD, 1, base64Ghost());
         // Best on the first level's board.
         peer->fake().setStat(rival, FIRST_BOARD, RIVAL_BEST, base64Ghost());
+        if (!leaderboardUp)
+            peer->fake().stop();
         stage = std::make_unique<GameSceneStage>(folders.get());
         stage->engine().setTextInput(&input);
     }
@@ -494,6 +498,175 @@ TEST(OnlineEndToEnd, APlayerUploadsRacesARivalAndTakesAChallengeAndEveryEventArr
     for (std::string const& key : keys)
         EXPECT_EQ(output.find(key), std::string::npos) << "a session key in the log";
     EXPECT_EQ(output.find(RIVAL_SOCIAL_TOKEN), std::string::npos);
+}
+
+// A window closed with the result, as its button leaves it; then one frame.
+void giveWindowResult(GameSceneStage& stage, int result) {
+    UI::WindowStore* store = stage.engine().getWindowStore();
+    auto* window = new UI::Window(0, 0, 10, 10);
+    store->pushWindow(window);
+    store->update(0);
+    window->close(result);
+    store->update(0);
+    stage.frame();
+}
+
+TEST(OnlineEndToEnd, FaultsAtEachStepEndInAMessageOrNothingAndBadInputIsRefused) {
+    // The leaderboard is down at launch: the menu's session step ends failed, and nothing else.
+    OnlineRun run(false);
+    ASSERT_TRUE(run.stage->ok());
+    ASSERT_TRUE(run.framesUntil([&] { return run.menu() && run.menu()->isSessionDone(); }));
+    EXPECT_TRUE(run.menu()->isSessionFailed());
+    EXPECT_TRUE(run.stage->engine().getPylonUserID().empty());
+    ASSERT_NO_FATAL_FAILURE(runTheLevel(run, LevelData::MODE_SPEED_RUN));
+    SceneGame& game = *run.game();
+    AppEngine& engine = run.stage->engine();
+    // The upload with the service still down: the failure window, whose retry and back work.
+    auto startUpload = [&] {
+        engine.setPylonSessionToken(nullptr);
+        engine.setPylonUserID("");
+        game.stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
+        run.stage->frame();
+        engine.getWindowStore()->clearWindowResult();
+        game.setWaitStep(SceneGame::WAIT_STAT_POST);
+        game.stateTransition(SceneGame::STATE_UPLOAD_WAIT);
+    };
+    auto upload = [&] {
+        startUpload();
+        return run.framesUntil([&] {
+            return game.getState() == SceneGame::STATE_DISPLAY_NAME ||
+                   game.getWaitStep() == SceneGame::WAIT_FINISHED;
+        });
+    };
+    ASSERT_TRUE(upload());
+    EXPECT_EQ(game.getState(), SceneGame::STATE_DISPLAY_NAME) << "nobody known: a name is asked";
+    game.setDisplayName("Skyrunner");
+    giveWindowResult(*run.stage, 1);
+    ASSERT_TRUE(run.framesUntil([&] { return game.getWaitStep() == SceneGame::WAIT_FINISHED; }));
+    EXPECT_EQ(game.getWaitMessage(), SceneGame::TEXT_UPLOAD_FAILED);
+    EXPECT_TRUE(game.isWaitMessageFailure());
+
+    // The service back, and the player known to it: each step of the upload meets each fault
+    // in turn.
+    ASSERT_TRUE(run.peer->fake().start());
+    run.peer->setServiceURL(run.peer->fake().url(""));
+    std::string const player = run.peer->addDevicePlayer("Skyrunner");
+    std::map<std::string, std::string> const saves = snapshot(run.documents());
+    struct Fault {
+        char const* name;
+        testsupport::Knobs knobs;
+        bool fails;
+    };
+    auto knobs = [](auto set) {
+        testsupport::Knobs k;
+        set(k);
+        return k;
+    };
+    Fault const faults[] = {
+        {"500", knobs([](auto& k) { k.status = 500; }), true},
+        {"refusal", knobs([](auto& k) {
+             k.error = testsupport::PeerError{500, "INTERNAL_ERROR", ""};
+         }),
+         true},
+        {"malformed", knobs([](auto& k) { k.malformed = true; }), true},
+        {"truncated", knobs([](auto& k) { k.truncated = true; }), true},
+        {"chunked", knobs([](auto& k) { k.chunked = true; }), false},
+        {"slow", knobs([](auto& k) { k.pauseMs = 20; }), false},
+        {"held", knobs([](auto& k) { k.hold = true; }), false},
+    };
+    for (char const* route : {"userLookup", "token", "postStat"}) {
+        for (Fault const& fault : faults) {
+            SCOPED_TRACE(std::string(route) + " " + fault.name);
+            run.peer->fake().clearKnobs();
+            run.peer->fake().setKnobs(route, fault.knobs);
+            if (fault.knobs.hold) {
+                size_t const before = run.peer->fake().requests().size();
+                startUpload();
+                // The frames go on while the reply is held: the scene only polls.
+                ASSERT_TRUE(
+                    run.framesUntil([&] { return run.peer->fake().requests().size() > before; }));
+                ASSERT_TRUE(run.peer->fake().waitForHeld(1));
+                for (int i = 0; i < 30; ++i)
+                    run.stage->frame();
+                EXPECT_EQ(game.getState(), SceneGame::STATE_UPLOAD_WAIT);
+                EXPECT_NE(game.getWaitStep(), SceneGame::WAIT_FINISHED);
+                run.peer->fake().clearKnobs();
+                run.peer->fake().release();
+                ASSERT_TRUE(run.framesUntil(
+                    [&] { return game.getWaitStep() == SceneGame::WAIT_FINISHED; }));
+            } else {
+                ASSERT_TRUE(upload());
+            }
+            if (std::string(route) == "userLookup" && fault.fails) {
+                // A look-up that fails reads as nobody known: the name is asked for again.
+                EXPECT_EQ(game.getState(), SceneGame::STATE_DISPLAY_NAME);
+                continue;
+            }
+            ASSERT_EQ(game.getWaitStep(), SceneGame::WAIT_FINISHED);
+            EXPECT_EQ(game.isWaitMessageFailure(), fault.fails) << game.getWaitMessage();
+            if (fault.fails)
+                EXPECT_EQ(game.getWaitMessage(), SceneGame::TEXT_UPLOAD_FAILED);
+        }
+    }
+    run.peer->fake().clearKnobs();
+    game.stateTransition(SceneGame::STATE_LEVEL_COMPLETE);
+    run.stage->frame();
+    engine.getWindowStore()->clearWindowResult();
+
+    // Hostile input: pushes whose challenge id could name a path, a challenge for a level past
+    // the table and one whose ghost is over the cap.
+    for (char const* id : {"1/../2", "..", "12/34", "7a"})
+        engine.receivedNotification({{"challengeId", id}, {"alert", "Race me"}});
+    EXPECT_EQ(engine.getPendingChallengeCount(), 0);
+    std::string const rival = run.rival;
+    std::string const oversized(4 * (Pylon::Stat::MAX_DECODED_BYTES / 3 + 2), 'A');
+    std::string const pastTheTable = run.peer->fake().addChallenge(
+        rival, player, "challenge_level99", 60000, OnlineRun::base64Ghost());
+    std::string const tooLarge =
+        run.peer->fake().addChallenge(rival, player, "challenge_level3", 60000, oversized);
+    // The player leaves the level-complete screen for the menu.
+    engine.getWindowStore()->closeAllWindows();
+    engine.changeScene(Scene::SCENE_MENU, SceneMenu::MAIN_MENU_RETURN);
+    ASSERT_TRUE(run.framesUntil([&] { return run.menu() != nullptr; }));
+    // Each taken up as the player meets it: the level past the table fails the launch; the
+    // oversized ghost is not decoded, so the challenge is raced without one.
+    struct Hostile {
+        std::string id;
+        bool launches;
+    };
+    for (Hostile const& hostile : {Hostile{pastTheTable, false}, Hostile{tooLarge, true}}) {
+        SCOPED_TRACE(hostile.id);
+        engine.receivedNotification({{"challengeId", hostile.id}, {"alert", "Race me"}});
+        ASSERT_TRUE(run.framesUntil([&] {
+            return run.menu() && run.menu()->getCurrentState() == SceneMenu::PENDING_CHALLENGES;
+        }));
+        auto* pending = windowOpen<UI::PendingChallengeWindow>(*run.stage);
+        ASSERT_NE(pending, nullptr);
+        tapOn(*run.stage, *pending, pending->getAcceptButton());
+        if (hostile.launches) {
+            ASSERT_TRUE(run.framesUntil([&] { return run.game() != nullptr; }));
+            EXPECT_EQ(AppEngine::getLevelData()->getCurrentLevelIndex(), LEVEL);
+            engine.changeScene(Scene::SCENE_MENU, SceneMenu::MAIN_MENU_RETURN);
+            ASSERT_TRUE(run.framesUntil([&] { return run.menu() != nullptr; }));
+            continue;
+        }
+        ASSERT_TRUE(run.framesUntil([&] {
+            return run.menu() && run.menu()->getCurrentState() == SceneMenu::CHALLENGE_FAILED;
+        }));
+        ASSERT_TRUE(run.framesUntil([&] {
+            return run.menu() && run.menu()->getCurrentState() != SceneMenu::CHALLENGE_FAILED;
+        }));
+    }
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(run.documents()) / "ChallengeGhost"));
+    // The saves are as they were before the faults and the hostile input.
+    std::map<std::string, std::string> after = snapshot(run.documents());
+    for (auto const& [name, bytes] : saves) {
+        // Achievements and the menu's banner move on with play of their own.
+        if (name == "achievements_data" || name == "banner_image.png")
+            continue;
+        EXPECT_TRUE(after[name] == bytes) << name << " changed";
+    }
 }
 
 }  // namespace
