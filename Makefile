@@ -38,7 +38,9 @@ run: build
 # ThreadSanitizer tree: the media tests (players, audio queue, movie layer), which run their
 # own threads, a headless start-up of the game (main, frame and loading threads, the media
 # tick), the game played from launch to the end of the story (loading, music and media
-# threads) and the leaderboard client's workers beside the game thread; kept out of `make test`.
+# threads), the online side against the fakes (the leaderboard's workers, the SDK's loop and the
+# attribution worker beside the game thread) and the leaderboard client's workers beside the game
+# thread; kept out of `make test`.
 tsan: deps
 	@cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_TSAN=ON >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media test_end_to_end test_online_end_to_end test_online_threads skyvault
