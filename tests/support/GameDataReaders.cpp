@@ -27,13 +27,13 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/ui/WebView.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreStore.h"
 #include "sdk/core/CoreUserInfo.h"
-#include "platform/ui/WebView.h"
 #include "sdk/core/ZipUtility.h"
 #include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
@@ -795,6 +795,7 @@ constexpr GameDataReader READERS[] = {
     {"SDK latest user-id reply", sdkJsonReplySeed, readSdkJsonReply<5>},
     {"SDK encrypted-token reply", sdkJsonReplySeed, readSdkJsonReply<6>},
     {"SDK director reply", sdkJsonReplySeed, readSdkJsonReply<8>},
+    {"SDK tracking switches reply", sdkJsonReplySeed, readSdkJsonReply<10>},
     {"SDK push-token reply", sdkJsonReplySeed, readSdkJsonReply<11>},
     {"SDK social-switch reply", sdkJsonReplySeed, readSdkJsonReply<25>},
     {"SDK profile reply", sdkJsonReplySeed, readSdkJsonReply<34>},
@@ -816,6 +817,7 @@ constexpr GameDataReader READERS[] = {
     {"Pylon Challenge reply", challengeReplySeed, fuzzReadChallengeReply},
     {"Base64 text", base64Seed, fuzzReadBase64},
     {"character references", referencesSeed, fuzzReadReferences},
+    {"texts from outside (push ids, challenge codes, names)", outsideTextSeed, fuzzReadOutsideText},
     {"Web page (HTML)", webPageSeed, readWebPage},
 };
 
