@@ -38,11 +38,13 @@ run: build
 # ThreadSanitizer tree: the media tests (players, audio queue, movie layer), which run their
 # own threads, a headless start-up of the game (main, frame and loading threads, the media
 # tick), the game played from launch to the end of the story (loading, music and media
-# threads), the leaderboard client's workers beside the game thread and the more-games
-# catalogue's picture worker beside the main thread; kept out of `make test`.
+# threads), the online side against the fakes (the leaderboard's workers, the SDK's loop and the
+# attribution worker beside the game thread), the leaderboard client's workers beside the game
+# thread and the more-games catalogue's picture worker beside the main thread; kept out of
+# `make test`.
 tsan: deps
 	@cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_TSAN=ON >/dev/null
-	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media test_end_to_end test_online_threads test_sdk_threads skyvault
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media test_end_to_end test_online_end_to_end test_online_threads test_sdk_threads skyvault
 	@cd $(TSAN_DIR) && ctest -L 'media|program|online' --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build

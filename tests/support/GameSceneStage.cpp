@@ -23,7 +23,9 @@ GameSceneStage::GameSceneStage(GameFolders* folders)
     : m_ownFolders(folders ? nullptr : std::make_unique<GameFolders>()),
       m_folders(folders ? folders : m_ownFolders.get()) {
     std::filesystem::path const bundle(m_folders->bundle().path());
-    if (!std::filesystem::is_symlink(bundle)) {
+    // A bundle folder already made (the demo bundle linked, or unfolded with an Info.plist of
+    // the test's own) is kept.
+    if (!std::filesystem::exists(bundle / "Info.plist")) {
         std::filesystem::remove_all(bundle);
         std::filesystem::create_directory_symlink(DEMO_BUNDLE, bundle);
     }

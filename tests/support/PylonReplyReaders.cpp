@@ -1,5 +1,7 @@
 #include "support/PylonReplyReaders.h"
 
+#include "game/AppEngine.h"
+#include "game/PylonChecks.h"
 #include "generic/PylonChallenges.h"
 #include "generic/PylonReplies.h"
 #include "generic/PylonXML.h"
@@ -131,6 +133,19 @@ void fuzzReadReferences(std::vector<uint8_t> const& bytes) {
     std::string const decoded = util::stringWithHTMLDecodedString(textOf(bytes));
     Pylon::XMLParser parser;
     parser.parse(decoded);
+}
+
+std::vector<uint8_t> outsideTextSeed() {
+    return bytesOf("challenge_level3");
+}
+
+void fuzzReadOutsideText(std::vector<uint8_t> const& bytes) {
+    std::string const text = textOf(bytes);
+    AppEngine::isValidChallengeId(text);
+    Pylon::levelIndexOfChallenge(text, 9);
+    Pylon::isValidDisplayName(text);
+    Pylon::isValidUserId(text);
+    Pylon::isValidComment(text);
 }
 
 }  // namespace testsupport

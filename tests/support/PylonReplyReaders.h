@@ -17,6 +17,9 @@ std::vector<uint8_t> userListReplySeed();
 std::vector<uint8_t> challengeReplySeed();
 std::vector<uint8_t> base64Seed();
 std::vector<uint8_t> referencesSeed();
+// Texts from outside that the game checks before use: a push's challenge id, a challenge's
+// stat type code, a display name, a user id and a comment, the same bytes as each.
+std::vector<uint8_t> outsideTextSeed();
 void fuzzReadTokenReply(std::vector<uint8_t> const& bytes);
 void fuzzReadUserReply(std::vector<uint8_t> const& bytes);
 void fuzzReadStatReply(std::vector<uint8_t> const& bytes);
@@ -24,5 +27,6 @@ void fuzzReadUserListReply(std::vector<uint8_t> const& bytes);
 void fuzzReadChallengeReply(std::vector<uint8_t> const& bytes);
 void fuzzReadBase64(std::vector<uint8_t> const& bytes);
 void fuzzReadReferences(std::vector<uint8_t> const& bytes);
+void fuzzReadOutsideText(std::vector<uint8_t> const& bytes);
 
 }  // namespace testsupport

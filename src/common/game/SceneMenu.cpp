@@ -2,6 +2,7 @@
 
 #include "UIWindows/AboutMenu.h"
 #include "UIWindows/AchievementWindow.h"
+#include "UIWindows/ChallengeWindows.h"
 #include "UIWindows/GameOptions.h"
 #include "UIWindows/Window.h"
 #include "UIWindows/WindowStore.h"
@@ -43,9 +44,13 @@ namespace {
 using S = StringConstants;
 using UI::WindowStore;
 
-// The scene's own screens; a received challenge has no window of its own yet.
+// The scene's own screens.
 UI::Window* makeAchievementWindow() {
     return new UI::AchievementWindow();
+}
+
+UI::Window* makePendingChallengeWindow(std::string const& challengeId, std::string const& alert) {
+    return new UI::PendingChallengeWindow(challengeId, alert);
 }
 
 void setAboutMenuHidden(UI::Window* window, bool hidden) {
@@ -64,6 +69,7 @@ bool getSoundLevels(UI::Window* window, float& effects, float& music) {
 
 constexpr SceneMenu::ScreenHooks DEFAULT_HOOKS{
     .makeAchievementWindow = makeAchievementWindow,
+    .makePendingChallengeWindow = makePendingChallengeWindow,
     .setAboutMenuHidden = setAboutMenuHidden,
     .getSoundLevels = getSoundLevels,
 };
@@ -758,9 +764,11 @@ void SceneMenu::actOnWindowResult(int result) {
             startNewGame(result == 1);
             break;
         case CHALLENGE_CONF:
+            // The leaderboard that led here closes with its own result as the question opens:
+            // only the question's answers count.
             if (result == 1)
                 stateTransitionFade(TO_GAME);
-            else
+            else if (result == 2)
                 stateTransition(LEADERBOARD);
             break;
         case ENABLE_SHARE_DATA_CONF:
@@ -774,7 +782,10 @@ void SceneMenu::actOnWindowResult(int result) {
             stateTransition(ABOUT_MENU);
             break;
         case PENDING_CHALLENGES: {
-            UI::Window* window = m_pendingChallengeWindow;
+            // The window that answered has closed and is gone with the store's closed windows;
+            // its challenge is still the front of the queue, which it was made from.
+            if (result == 1 || result == 2 || result == 3)
+                m_pendingChallengeWindow = nullptr;
             if (result == 3) {
                 engine.clearPendingChallenges();
                 stateTransition(MAIN_MENU);
@@ -785,9 +796,7 @@ void SceneMenu::actOnWindowResult(int result) {
                 else
                     stateTransition(MAIN_MENU);
             } else if (result == 1) {
-                std::string id = window && g_hooks.getChallengeID
-                                     ? g_hooks.getChallengeID(window)
-                                     : engine.getNextPendingChallenge().challengeId;
+                std::string id = engine.getNextPendingChallenge().challengeId;
                 engine.popPendingChallenge();
                 engine.setChallengeID(std::move(id));
                 stateTransition(LAUNCHING_CHALLENGE);
@@ -1493,9 +1502,8 @@ void SceneMenu::challengeRequestDone() {
             file->close();
         }
     }
-    // The service's value is a score like every other on the boards: shown and raced as a time.
-    engine.setChallengeTime(
-        engine.pylonScoreToTime(static_cast<int>(challenge.GetValue()), levelIndex));
+    // A challenge carries its sender's race time (the game posts it so), not a board's score.
+    engine.setChallengeTime(static_cast<int>(challenge.GetValue()));
     levels->setCurrentLevelByIndex(LevelData::MODE_CHALLENGE, levelIndex);
     if (SceneMenu* menu = engine.getSceneMenu())
         menu->stateTransitionFade(TO_GAME);

@@ -176,15 +176,14 @@ public:
     UI::Window* getPendingChallengeWindow() const { return m_pendingChallengeWindow; }
 
     // The screens of the menu that are not built here, made through these hooks so that they
-    // slot in: the kept achievements screen and the window of a received challenge (with the
-    // id it names). They start as the toolkit's achievements, about and sound screens; a
-    // received challenge has no window, so it is accepted as it stands. An unset hook leaves
-    // the scene without that screen: the achievements state returns at once.
+    // slot in: the kept achievements screen and the window of a received challenge. They start
+    // as the toolkit's achievements, about, sound and received-challenge screens. An unset hook
+    // leaves the scene without that screen: the achievements state returns at once, and a
+    // received challenge is accepted as it stands.
     struct ScreenHooks {
         UI::Window* (*makeAchievementWindow)() = nullptr;
         UI::Window* (*makePendingChallengeWindow)(std::string const& challengeId,
                                                   std::string const& alert) = nullptr;
-        std::string (*getChallengeID)(UI::Window* window) = nullptr;
         // The kept about menu shown or hidden; the sound screen's effects and music levels.
         void (*setAboutMenuHidden)(UI::Window* window, bool hidden) = nullptr;
         bool (*getSoundLevels)(UI::Window* window, float& effects, float& music) = nullptr;

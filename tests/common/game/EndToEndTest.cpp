@@ -20,6 +20,7 @@
 #include "game/world/GhostAnimation.h"
 #include "microedition/iphone/MyView.h"
 #include "support/GameSceneStage.h"
+#include "support/MenuSteps.h"
 #include "support/TextBundle.h"
 #include "text/StringConstants.h"
 
@@ -34,6 +35,10 @@ namespace {
 
 using testsupport::GameFolders;
 using testsupport::GameSceneStage;
+using testsupport::menuOf;
+using testsupport::settleIn;
+using testsupport::tapOn;
+using testsupport::windowOpen;
 
 // The first chapter level, and the first two-player level.
 constexpr int SPEED_RUN_LEVEL = 2;
@@ -47,39 +52,6 @@ struct StoryRun {
     std::map<std::string, std::vector<uint8_t>> ghosts;
 };
 
-SceneMenu* menuOf(GameSceneStage& stage) {
-    if (stage.engine().getCurrentSceneId() != Scene::SCENE_MENU)
-        return nullptr;
-    // The engine holds the scene for as long as it is current.
-    return dynamic_cast<SceneMenu*>(stage.engine().getCurrentScene().get());
-}
-
-bool settleIn(GameSceneStage& stage, int state) {
-    return stage.runUntil(
-        [&] {
-            SceneMenu* menu = menuOf(stage);
-            return menu && menu->getCurrentState() == state &&
-                   menu->getPhase() == SceneMenu::PHASE_ACTIVE && !stage.engine().isFading();
-        },
-        600);
-}
-
-// The only window open, once it has slid into place; null when another or none is open.
-template <typename W>
-W* windowOpen(GameSceneStage& stage) {
-    UI::WindowStore& store = *stage.engine().getWindowStore();
-    if (!stage.runUntil([&] { return store.getWindowCount() == 1; }, 200))
-        return nullptr;
-    stage.runUntil([] { return false; }, 20);
-    return store.getWindowCount() == 1 ? dynamic_cast<W*>(store.getWindow(0)) : nullptr;
-}
-
-void tapOn(GameSceneStage& stage, UI::Window const& window, UI::WindowElement const& element) {
-    stage.tap(window.getX() + element.getX() + element.getWidth() / 2,
-              window.getY() + element.getY() + element.getHeight() / 2);
-    stage.frame();
-}
-
 // The title's tap, then the main menu at rest.
 void throughTheTitle(GameSceneStage& stage) {
     ASSERT_TRUE(settleIn(stage, SceneMenu::TITLE));
@@ -88,24 +60,9 @@ void throughTheTitle(GameSceneStage& stage) {
     ASSERT_TRUE(settleIn(stage, SceneMenu::MAIN_MENU));
 }
 
-// Opens the play ribbon and chooses its item as a finger does: the first touch moves the bar
-// to its row, the second chooses.
+// Opens the play ribbon and chooses its item as a finger does.
 void choosePlayItem(GameSceneStage& stage, int item) {
-    SceneMenu& menu = *menuOf(stage);
-    QuadManager& quads = *stage.engine().getQuadManager();
-    MenuMainSubMenu& play = *menu.getMainMenu().getSubMenu(0);
-    int const x = quads.getMeshX(play.getButtonMesh());
-    stage.tap(x, quads.getMeshY(play.getButtonMesh()));
-    ASSERT_TRUE(stage.runUntil([&] { return play.isActive(); }, 200));
-    int row = 0;
-    while (row < play.getLength() && play.getItem(row) != item)
-        ++row;
-    ASSERT_LT(row, play.getLength()) << "no item " << item << " on the play ribbon";
-    int const y = play.getBaseY() - MenuMainSubMenu::BAR_OFFSET - MenuMainSubMenu::ROW_HEIGHT * row;
-    stage.tap(x, y);
-    ASSERT_TRUE(stage.runUntil([&] { return !play.isBarMoving(); }, 200));
-    stage.tap(x, y);
-    stage.frame();
+    ASSERT_NO_FATAL_FAILURE(testsupport::chooseRibbonItem(stage, 0, item));
 }
 
 // The speed runs' level select, its arrows to the level and its select button: the level

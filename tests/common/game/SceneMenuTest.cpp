@@ -9,6 +9,7 @@
 #include "UIWindows/ConfirmationWindow.h"
 #include "UIWindows/GameOptions.h"
 #include "UIWindows/LanguageWindow.h"
+#include "UIWindows/LeaderboardWindow.h"
 #include "UIWindows/UnlockableWindow.h"
 #include "game/LevelData.h"
 #include "generic/SoundManager.h"
@@ -21,8 +22,8 @@
 #include "support/Eventually.h"
 #include "support/MenuEngine.h"
 #include "support/PylonPeer.h"
-#include "support/RecordingCorvidUI.h"
 #include "support/RecordingAdClient.h"
+#include "support/RecordingCorvidUI.h"
 #include "text/StringConstants.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +294,24 @@ TEST_F(SceneMenuTest, LeavingForAWebPageOpensOnlyOnAcceptAndReturnsToTheAboutMen
     EXPECT_EQ(opened[0].rfind("http", 0), 0u);
 }
 
+TEST_F(SceneMenuTest, TheChallengeQuestionHeedsOnlyItsOwnAnswers) {
+    m.open(SceneMenu::MAIN_MENU);
+    menu().stateTransition(SceneMenu::CHALLENGE_CONF);
+    ASSERT_TRUE(m.settleIn(SceneMenu::CHALLENGE_CONF));
+    // The leaderboard that asked closes with its own result once the question is up.
+    UI::WindowStore& store = *engine().getWindowStore();
+    auto* leaderboard = new UI::Window(0, 0, 10, 10);
+    store.pushWindow(leaderboard);
+    store.update(0);
+    leaderboard->close(UI::LeaderboardWindow::CLOSED_RESULT);
+    for (int i = 0; i < 5; ++i)
+        m.frame();
+    EXPECT_EQ(menu().getCurrentState(), SceneMenu::CHALLENGE_CONF);
+    EXPECT_EQ(menu().getNextState(), SceneMenu::CHALLENGE_CONF);
+    answer(2);
+    EXPECT_EQ(menu().getNextState(), SceneMenu::LEADERBOARD);
+}
+
 TEST_F(SceneMenuTest, SharingConfirmationsSwitchTheTrackingAndReturnToTheAboutMenu) {
     m.open(SceneMenu::MAIN_MENU);
     menu().stateTransition(SceneMenu::DISABLE_SHARE_DATA_CONF);
@@ -419,7 +438,6 @@ protected:
             shownIds().push_back(id);
             return static_cast<UI::Window*>(new UI::Window());
         };
-        hooks.getChallengeID = [](UI::Window*) { return shownIds().back(); };
         SceneMenu::setScreenHooks(hooks);
         shownIds().clear();
         m.open(SceneMenu::MAIN_MENU);
@@ -467,9 +485,10 @@ TEST_F(PendingChallenges, AcceptingStoresItsIdAndLaunchesEvenWithMoreQueued) {
 // The challenge launch, with the session already held or fetched on the way.
 TEST_F(SceneMenuTest, ALaunchWithAValidTokenFetchesTheChallengeWritesTheGhostAndRacesIt) {
     signIn();
-    int const score = 5000;
+    int const raceTime = 65000;
     // "AQID" is the ghost 1 2 3.
-    std::string const id = peer.fake().addChallenge("77", "42", "challenge_level2", score, "AQID");
+    std::string const id =
+        peer.fake().addChallenge("77", "42", "challenge_level2", raceTime, "AQID");
     engine().setChallengeID(id);
     hold("challenge");
     m.open(SceneMenu::LAUNCHING_CHALLENGE);
@@ -491,8 +510,8 @@ TEST_F(SceneMenuTest, ALaunchWithAValidTokenFetchesTheChallengeWritesTheGhostAnd
     LevelData& levels = *AppEngine::getLevelData();
     EXPECT_EQ(levels.getGameMode(), LevelData::MODE_CHALLENGE);
     EXPECT_EQ(levels.getCurrentLevelIndex(), 1);
-    // The score is converted to a time as everywhere else.
-    EXPECT_EQ(engine().getChallengeTime(), engine().pylonScoreToTime(score, 1));
+    // The sender's race time, as the game's own challenges post it.
+    EXPECT_EQ(engine().getChallengeTime(), raceTime);
 }
 
 struct FailureCase {
