@@ -1,5 +1,6 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 
 #include <plist/plist.h>
@@ -321,25 +322,7 @@ std::optional<std::string> serializePropertyList(Value const& value, PropertyLis
 
 bool writePropertyList(std::string const& path, Value const& value, PropertyListFormat format) {
     std::optional<std::string> const bytes = serializePropertyList(value, format);
-    if (!bytes)
-        return false;
-    std::string const temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return bytes && writeFileAtomically(path, *bytes);
 }
 
 }  // namespace platform

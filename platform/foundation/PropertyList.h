@@ -24,8 +24,8 @@ std::optional<Value> parsePropertyList(std::string_view bytes,
 std::optional<Value> readPropertyList(std::string const& path);
 
 std::optional<std::string> serializePropertyList(Value const& value, PropertyListFormat format);
-// Writes to a temporary file beside the target and renames it over the target, so a crash
-// never leaves half a file. False when the value cannot be written.
+// Writes to an owner-only temporary file beside the target and renames it over the target, so
+// a crash never leaves half a file. False when the value cannot be written.
 bool writePropertyList(std::string const& path, Value const& value, PropertyListFormat format);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/core/TrackingRequests.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <strings.h>
@@ -617,6 +618,12 @@ void CancelNetworkRequest(int requestId) {
         controller.networkObjsDict.erase(found);
         exchange->CancelRequest();
         int const state = exchange->networkState;
+        if (state == 1) {
+            // A cancelled usage post is a failed one: its rows wait for the next post, and a
+            // forced post is over once its asker hears of the failure below.
+            sdk::TrackingPostFailed();
+            sdk::trackingHooks().clearForcedPosting();
+        }
         platform::Value const cancelled("-1111");
         sdk::SocialSessionRecord& social = sdk::socialSessionRecord();
         if (state >= 54 && state <= 70) {

@@ -56,6 +56,38 @@ TEST(TrackingPost, AClientsForcedPostEndsUnderItsRequestIdForThatClient) {
     EXPECT_EQ(done[0].client, 3);
 }
 
+// Going to the background cancels a forced post the backend holds: its asker hears of the
+// failure, the forced post is over, and its rows go with the next post.
+TEST(TrackingPost, ACancelledForcedPostFailsAndItsRowsGoWithTheNextPost) {
+    TrackingSdk sdk;
+    sdk.startAndSettle();
+    sdk.recorder.registerClient(3);
+    LogQKServer(30002, 12, std::string("4201"), 13, std::string("new"));
+    testsupport::Knobs held;
+    held.hold = true;
+    sdk.backend.setKnobs("logEvent", held);
+    size_t const sent = sdk.requestsTo("logEvent").size();
+    int const id = SBPostEventsData(3);
+    ASSERT_TRUE(sdk.tickUntil([&] { return sdk.requestsTo("logEvent").size() > sent; }));
+    ASSERT_TRUE(sdk.backend.waitForHeld(1));
+    MTX_CancelAllRequests();
+    std::vector<SdkEvent> const failed = sdk.recorder.forRequest(id);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].eventId, MTXEvent::TrackingUploadFailed);
+    EXPECT_FALSE(sdk.table().isForcedPosting());
+    sdk.backend.clearKnobs();
+    sdk.backend.release();
+    size_t const posted = sdk.posts().size();
+    PostEventsByCount(0);
+    ASSERT_TRUE(waitForCount(sdk, MTXEvent::TrackingUploadDone, 1));
+    std::vector<nlohmann::json> const posts = sdk.posts();
+    ASSERT_GT(posts.size(), posted);
+    nlohmann::json const& events = posts.back()["events"];
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                            [](nlohmann::json const& e) { return e["eventType"] == "30002"; }));
+    EXPECT_EQ(sdk.table().GetCount(), 0);
+}
+
 TEST(TrackingPost, AForcedPostCarriesTheBodyAndEmptiesTheTable) {
     TrackingSdk sdk;
     sdk.startAndSettle();

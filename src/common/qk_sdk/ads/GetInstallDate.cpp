@@ -1,6 +1,7 @@
 #include "qk_sdk/ads/GetInstallDate.h"
 
 #include "microedition/System.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Paths.h"
 #include "sdk/core/CoreMain.h"
 
@@ -56,16 +57,8 @@ double GetInstallDate::readOrWrite(std::string const& documentsFolder, double no
     if (!platform::fileExists(path)) {
         char text[64];
         std::snprintf(text, sizeof text, "%.0f", nowSeconds);
-        // Written whole under a temporary name, so a launch that ends midway leaves no
-        // half-written date for the next one.
-        std::string const partial = path + ".tmp";
-        {
-            std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-            out << text;
-            if (!out.flush())
-                return 0;
-        }
-        if (std::rename(partial.c_str(), path.c_str()) != 0)
+        // Written whole, so a launch that ends midway leaves no half-written date for the next.
+        if (!platform::writeFileAtomically(path, text))
             return 0;
     }
     // Many Linux file systems record no creation time: the written time stands in for it.
