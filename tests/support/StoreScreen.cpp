@@ -227,7 +227,8 @@ std::vector<std::string> StoreScreen::loggedEvents() const {
     std::vector<std::string> lines;
     auto const add = [&](platform::Value const& records) {
         if (platform::Value::Dictionary const* all = records.asDictionary())
-            for (auto const& [key, record] : *all) {
+            for (auto const& entry : *all) {
+                platform::Value const& record = entry.second;
                 auto const text = [&](char const* name) {
                     platform::Value const* value = record.find(name);
                     return value ? value->toText().value_or("") : std::string();
