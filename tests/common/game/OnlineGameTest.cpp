@@ -135,11 +135,10 @@ TEST_F(OnlineHost, TheLaunchStartsTheSdkAndTheLifecycleAndALaunchLinkReachTheBac
     EXPECT_EQ(closingRecords(), 1);
     driver.enterForeground();
     EXPECT_EQ(closingRecords(), 0);
+    // The background's post and the foreground's may be in flight together, so they may
+    // arrive in either order; each event carries its own session and step.
     ASSERT_TRUE(postedToBackend(sdk, {20003, 10004})) << ::testing::PrintToString(postedIds(sdk));
-    std::vector<int> const posted = postedIds(sdk);
-    auto at = [&](int id) { return std::find(posted.begin(), posted.end(), id) - posted.begin(); };
-    EXPECT_LT(at(20003), at(10004));
-    EXPECT_FALSE(contains(posted, 20000));
+    EXPECT_FALSE(contains(postedIds(sdk), 20000));
 
     // Another of the maker's games opens this one: the link is logged with its source.
     EXPECT_TRUE(driver.openUrl("qk" + std::to_string(BridgeSdk::PRODUCT_ID) +
