@@ -3,9 +3,9 @@
 // (target: within 2 times; building and reading the records comes on top). Full user records
 // for 200 friends with avatars and games (target under 5 ms), and merging 200 news items and
 // reading a page (target under 2 ms), have no bare baseline.
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/WholeFile.h"
 #include "platform/services/SecureStore.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/social/QKMTX_TESSELData.h"

@@ -1,7 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WholeFile.h"
 
 #include <plist/plist.h>
 

@@ -143,6 +143,19 @@ bool isExchangeUrl(std::string url) {
     return netdetail::checkUrl(url, failure);
 }
 
+std::string urlHost(std::string const& url) {
+    netdetail::ensureCurl();
+    CURLU* const parsed = curl_url();
+    char* host = nullptr;
+    std::string found;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK)
+        found = lowered(host);
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    return found;
+}
+
 void setTrustedCertificateFile(std::string path) {
     std::lock_guard<std::mutex> hold(g_trustMutex);
     g_trustedFile = std::move(path);

@@ -75,6 +75,10 @@ HttpReply exchange(HttpRequest const& request, std::atomic<bool> const* cancel =
 // only to this machine); nothing is sent.
 bool isExchangeUrl(std::string url);
 
+// The host of an absolute URL as libcurl reads it, lower-cased (no user, no port); empty when
+// the text is no URL libcurl accepts or names no host.
+std::string urlHost(std::string const& url);
+
 // A PEM file of the certificate authorities to trust instead of the system's; empty
 // restores the system's. Tests point this at the CA that signed their peer's certificate.
 void setTrustedCertificateFile(std::string path);

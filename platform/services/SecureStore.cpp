@@ -1,14 +1,12 @@
 #include "platform/services/SecureStore.h"
 
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
+#include "platform/foundation/WholeFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <mutex>
 
@@ -18,7 +16,7 @@ namespace {
 
 constexpr char STORE_FILE[] = "secrets.plist";
 // A store of tokens is small; anything larger is not ours.
-constexpr off_t MAX_STORE_BYTES = off_t{1} << 20;
+constexpr size_t MAX_STORE_BYTES = size_t{1} << 20;
 
 std::mutex g_mutex;
 std::string g_folder;
@@ -48,23 +46,12 @@ bool writeLocked(Value const& secrets) {
 // The stored secrets; a missing file is empty, a damaged one is replaced by an empty store.
 Value readLocked() {
     std::string const path = pathLocked();
-    int const fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    // No store yet, or a link in its place (never followed): nothing stored, nothing rewritten.
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0 || S_ISLNK(entry.st_mode))
         return Value::dictionary();
-    std::string bytes;
-    struct stat info {};
-    bool readable =
-        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MAX_STORE_BYTES;
-    if (readable) {
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
-            bytes.append(buffer, static_cast<size_t>(got));
-        readable = got == 0;
-    }
-    ::close(fd);
-    std::optional<Value> secrets =
-        readable ? parsePropertyList(bytes, "secure store") : std::nullopt;
+    std::optional<std::string> const bytes = readWholeFile(path, MAX_STORE_BYTES);
+    std::optional<Value> secrets = bytes ? parsePropertyList(*bytes, "secure store") : std::nullopt;
     bool whole = secrets && secrets->asDictionary();
     if (whole) {
         for (auto const& [name, value] : *secrets->asDictionary())

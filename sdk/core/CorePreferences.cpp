@@ -1,11 +1,9 @@
 #include "sdk/core/CorePreferences.h"
 
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/WholeFile.h"
 #include "sdk/core/CoreLog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,7 +12,7 @@
 namespace {
 
 // Preference files above this size are not ours.
-constexpr off_t kMaxPreferenceBytes = off_t{64} << 20;
+constexpr size_t kMaxPreferenceBytes = size_t{64} << 20;
 
 std::optional<std::string> pathOf(std::string const& name, bool useCaches) {
     if (!platform::isSafeRelativePath(name) || name.find('/') != std::string::npos)
@@ -33,24 +31,7 @@ std::optional<std::string> LoadPreferences(std::string const& name, bool useCach
     std::optional<std::string> const path = pathOf(name, useCaches);
     if (!path)
         return std::nullopt;
-    int const fd = ::open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    std::optional<std::string> bytes;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxPreferenceBytes) {
-        std::string content;
-        char buffer[16384];
-        ssize_t got = 0;
-        while ((got = ::read(fd, buffer, sizeof buffer)) > 0 &&
-               static_cast<off_t>(content.size()) <= kMaxPreferenceBytes) {
-            content.append(buffer, static_cast<size_t>(got));
-        }
-        if (got == 0)
-            bytes = std::move(content);
-    }
-    ::close(fd);
-    return bytes;
+    return platform::readWholeFile(*path, kMaxPreferenceBytes);
 }
 
 bool SavePreferences(std::string_view bytes, std::string const& name, bool useCaches) {

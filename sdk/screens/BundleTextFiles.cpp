@@ -2,15 +2,13 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UnicodeText.h"
-
-#include <fstream>
-#include <iterator>
+#include "platform/foundation/WholeFile.h"
 
 namespace sdk {
 namespace {
 
 // Bundle text files are small; a larger one is no text file of ours.
-constexpr std::streamsize kMaxTextFileBytes = 4 << 20;
+constexpr size_t kMaxTextFileBytes = size_t{4} << 20;
 
 // The array under a language code of one element, or null.
 platform::Value::Array const* entryFor(platform::Value const& element, std::string_view language) {
@@ -21,16 +19,9 @@ platform::Value::Array const* entryFor(platform::Value const& element, std::stri
 }  // namespace
 
 std::optional<platform::Value> readUtf16Json(std::string const& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::string bytes;
-    bytes.resize(static_cast<size_t>(kMaxTextFileBytes) + 1);
-    file.read(bytes.data(), kMaxTextFileBytes + 1);
-    if (file.gcount() > kMaxTextFileBytes)
-        return std::nullopt;
-    bytes.resize(static_cast<size_t>(file.gcount()));
-    std::optional<std::string> const text = platform::utf8FromUtf16(bytes);
+    std::optional<std::string> const bytes =
+        platform::readWholeFile(path, kMaxTextFileBytes, platform::FileLinks::Followed);
+    std::optional<std::string> const text = bytes ? platform::utf8FromUtf16(*bytes) : std::nullopt;
     return text ? platform::parseJson(*text) : std::nullopt;
 }
 

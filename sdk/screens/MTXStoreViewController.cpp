@@ -1,5 +1,6 @@
 #include "sdk/screens/MTXStoreViewController.h"
 
+#include "platform/net/HttpExchange.h"
 #include "platform/services/Browser.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/DeviceFacts.h"
@@ -91,27 +92,6 @@ std::string formatCounts(std::string const& format, std::initializer_list<long> 
     return out;
 }
 
-std::string lowered(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// The host of an absolute URL, lower-cased; empty when it has none.
-std::string hostOf(std::string const& url) {
-    size_t const scheme = url.find("://");
-    if (scheme == std::string::npos)
-        return {};
-    size_t const start = scheme + 3;
-    size_t end = url.find_first_of("/?#", start);
-    std::string authority = url.substr(start, end == std::string::npos ? end : end - start);
-    if (size_t const at = authority.rfind('@'); at != std::string::npos)
-        authority.erase(0, at + 1);
-    if (size_t const colon = authority.find(':'); colon != std::string::npos)
-        authority.erase(colon);
-    return lowered(authority);
-}
-
 // An alert button's title: its text, else the key.
 std::string buttonTitle(char const* key) {
     std::string const text = storeText(key);
@@ -121,7 +101,7 @@ std::string buttonTitle(char const* key) {
 }  // namespace
 
 bool isAppStoreLink(std::string const& url) {
-    std::string const host = hostOf(url);
+    std::string const host = platform::urlHost(url);
     std::string const store = kAppStoreHost;
     return host == store || (host.size() > store.size() && host.ends_with("." + store));
 }

@@ -1,7 +1,7 @@
 #include "sdk/screens/PRXImageLoader.h"
 
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/WholeFile.h"
 #include "platform/net/HttpExchange.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/screens/PRXOfflinePage.h"
@@ -113,7 +113,8 @@ bool PRXImageLoader::fetchAndWrite(Job const& job) {
     if (reply.body.empty() || folder.empty())
         return true;
     platform::makeDirectories(folder);
-    bool const written = platform::writeFileAtomically(platform::joinPath(folder, job.name), reply.body);
+    bool const written =
+        platform::writeFileAtomically(platform::joinPath(folder, job.name), reply.body);
     sdk::PRINT_LOG("PRX: Image %s: %s", written ? "saved" : "not saved", job.name.c_str());
     return written;
 }

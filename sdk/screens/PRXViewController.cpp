@@ -2,6 +2,7 @@
 
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/WholeFile.h"
 #include "platform/services/Browser.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
@@ -21,8 +22,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 float PRX_MAIN_SCREEN_WIDTH = 0;
 float PRX_MAIN_SCREEN_HEIGHT = 0;
@@ -40,7 +39,7 @@ namespace {
 constexpr char PAGE_TEXT_SCRIPT[] = "document.documentElement.outerHTML";
 constexpr auto LINK_WAIT = std::chrono::seconds(3);
 // A static page far past this is not ours.
-constexpr std::streamsize MAX_STATIC_PAGE_BYTES = std::streamsize{4} << 20;
+constexpr size_t MAX_STATIC_PAGE_BYTES = size_t{4} << 20;
 
 int intValue(std::string const& text) {
     long const value = std::strtol(text.c_str(), nullptr, 10);
@@ -401,12 +400,9 @@ void PRXViewController::loadLocalPage() {
     std::string const bundle = platform::folders().bundle;
     std::string const path = bundle + "/" + name;
     std::string page;
-    if (platform::isSafeRelativePath(name)) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        if (in && bytes << in.rdbuf() && bytes.tellp() <= MAX_STATIC_PAGE_BYTES)
-            page = bytes.str();
-    }
+    if (platform::isSafeRelativePath(name))
+        page = platform::readWholeFile(path, MAX_STATIC_PAGE_BYTES, platform::FileLinks::Followed)
+                   .value_or(std::string());
     sdk::PRINT_LOG("PRX: URL: %s", path.c_str());
     if (!page.empty())
         displayWebViewFromData(page, bundle);

@@ -41,8 +41,9 @@ TEST(MoreGamesFiles, TheDemoBundleHoldsTextsPageAndPictures) {
             platform::Value const* text = table.find(key);
             ASSERT_TRUE(text && text->asString() && !text->asString()->empty())
                 << language << " " << key;
-            if (std::string(key) == "StaticPage")
+            if (std::string(key) == "StaticPage") {
                 EXPECT_TRUE(std::ifstream(out.file(*text->asString())).good()) << language;
+            }
         }
     }
     EXPECT_EQ(*PRXController::getFileContents(out.file(stringsFile), "strings", "fr")

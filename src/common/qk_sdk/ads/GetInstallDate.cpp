@@ -1,8 +1,8 @@
 #include "qk_sdk/ads/GetInstallDate.h"
 
 #include "microedition/System.h"
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/WholeFile.h"
 #include "sdk/core/CoreMain.h"
 
 #include <fcntl.h>
