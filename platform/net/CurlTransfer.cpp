@@ -271,7 +271,9 @@ bool CurlTransfer::configure(HttpFailure& failure) {
     } else if (method == "HEAD") {
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     } else {
-        if (method == "POST" || !m_request.body.empty()) {
+        // A PUT without a body still says "Content-Length: 0": servers may refuse one
+        // that gives neither a length nor a chunked body.
+        if (method == "POST" || method == "PUT" || !m_request.body.empty()) {
             curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(m_request.body.size()));
             curl_easy_setopt(c, CURLOPT_POSTFIELDS, m_request.body.data());

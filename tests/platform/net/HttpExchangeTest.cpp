@@ -139,6 +139,17 @@ TEST_P(ExchangeKinds, MethodHeadersAndBodyReachThePeer) {
     EXPECT_EQ(backend.trackingPosts(), std::vector<std::string>{request.body});
 }
 
+TEST_P(ExchangeKinds, ABodilessPutGivesItsLength) {
+    size_t const before = backend.requests().size();
+    HttpRequest const request = testRequest(backend.url(STATUS_PATH), "PUT");
+    // The peer's web server answers 400 itself to a PUT without a length.
+    EXPECT_NE(run(GetParam(), request).status, 400);
+    ASSERT_EQ(backend.requests().size(), before + 1);
+    testsupport::PeerRequest const seen = backend.requests().back();
+    EXPECT_EQ(seen.method, "PUT");
+    EXPECT_EQ(seen.header("Content-Length"), "0");
+}
+
 TEST_P(ExchangeKinds, ReplyOverTheCapFails) {
     HttpRequest request = testRequest(backend.url(STATUS_PATH));
     request.maxReplyBytes = 10;
