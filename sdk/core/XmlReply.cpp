@@ -105,4 +105,38 @@ std::string XmlReply::child(Node element, std::string_view name) {
     return std::string();
 }
 
+namespace {
+
+bool isElementNamed(xmlNode const* node, std::string_view name) {
+    return node->type == XML_ELEMENT_NODE && node->name &&
+           name == reinterpret_cast<char const*>(node->name);
+}
+
+}  // namespace
+
+XmlReply::Node XmlReply::firstChild(Node element, std::string_view name) {
+    if (!element)
+        return nullptr;
+    for (xmlNode const* node = element->children; node; node = node->next) {
+        if (isElementNamed(node, name))
+            return node;
+    }
+    return nullptr;
+}
+
+std::vector<XmlReply::Node> XmlReply::childrenNamed(Node element, std::string_view name) {
+    std::vector<Node> found;
+    if (!element)
+        return found;
+    for (xmlNode const* node = element->children; node; node = node->next) {
+        if (isElementNamed(node, name))
+            found.push_back(node);
+    }
+    return found;
+}
+
+std::string XmlReply::text(Node element) {
+    return element ? textOf(xmlNodeGetContent(element)) : std::string();
+}
+
 }  // namespace sdk

@@ -34,6 +34,12 @@ public:
     static std::vector<std::pair<std::string, std::string>> children(Node element);
     // The text of the first such child of that name; the empty text when none.
     static std::string child(Node element, std::string_view name);
+    // The first element child of that name, leaf or not; null when none.
+    static Node firstChild(Node element, std::string_view name);
+    // Every element child of that name, in document order.
+    static std::vector<Node> childrenNamed(Node element, std::string_view name);
+    // The element's text content; the empty text for none.
+    static std::string text(Node element);
 
 private:
     _xmlDoc* m_doc = nullptr;
