@@ -28,6 +28,9 @@ public:
     bool isDocument() const { return m_doc != nullptr; }
     // The elements the path matches, in document order; none without a document.
     std::vector<Node> select(char const* path) const;
+    // The elements of that name anywhere in the document, in document order: what "//name"
+    // selects, found by one walk of the tree instead of an XPath evaluation.
+    std::vector<Node> elementsNamed(std::string_view name) const;
     // The attribute's text; the empty text when missing.
     static std::string attribute(Node element, char const* name);
     // The element children that have a name and a text value, as (name, text).

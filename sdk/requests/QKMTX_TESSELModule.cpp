@@ -359,7 +359,7 @@ Value galleryOf(XmlReply::Node element) {
     setInteger(gallery.statusId, element, "statusId");
     if (std::optional<std::string> const time = childText(element, "lastUpdateTime"))
         gallery.lastUpdateTime = galleryDate(*time);
-    return gallery.encodeWithCoder().object();
+    return gallery.encodeWithCoder().release();
 }
 
 // The result of an XML state: "error" and what the state reads from the document.
@@ -375,10 +375,10 @@ Value xmlResult(Result kind, XmlReply const* xml, int64_t xmlError) {
     result.set("error", xmlError);
     if (!xml)
         return result;
-    auto const nodes = [xml](char const* path) { return xml->select(path); };
+    auto const nodes = [xml](std::string_view name) { return xml->elementsNamed(name); };
     switch (kind) {
         case Result::ReceivedInvites: {
-            std::vector<XmlReply::Node> const found = nodes("//invitation");
+            std::vector<XmlReply::Node> const found = nodes("invitation");
             if (found.empty())
                 break;
             Value invitations = Value::array();
@@ -396,7 +396,7 @@ Value xmlResult(Result kind, XmlReply const* xml, int64_t xmlError) {
             break;
         }
         case Result::SentInvites: {
-            std::vector<XmlReply::Node> const found = nodes("//users");
+            std::vector<XmlReply::Node> const found = nodes("users");
             if (found.empty())
                 break;
             Value ids = Value::array();
@@ -410,7 +410,7 @@ Value xmlResult(Result kind, XmlReply const* xml, int64_t xmlError) {
             break;
         }
         case Result::Galleries: {
-            std::vector<XmlReply::Node> const found = nodes("//gallerys");
+            std::vector<XmlReply::Node> const found = nodes("gallerys");
             if (found.empty())
                 break;
             Value galleries = Value::array();
@@ -422,19 +422,19 @@ Value xmlResult(Result kind, XmlReply const* xml, int64_t xmlError) {
             break;
         }
         case Result::GalleryAvatars: {
-            std::vector<XmlReply::Node> const found = nodes("//avatars");
+            std::vector<XmlReply::Node> const found = nodes("avatars");
             if (found.empty())
                 break;
             Value avatars = Value::array();
             for (XmlReply::Node list : found) {
                 for (XmlReply::Node avatar : XmlReply::childrenNamed(list, "avatar"))
-                    avatars.append(CreateIdentityAvatarFromXML(avatar).encodeWithCoder().object());
+                    avatars.append(CreateIdentityAvatarFromXML(avatar).encodeWithCoder().release());
             }
             result.set("avatarList", std::move(avatars));
             break;
         }
         case Result::UserAvatars: {
-            std::vector<XmlReply::Node> const found = nodes("//users");
+            std::vector<XmlReply::Node> const found = nodes("users");
             if (found.empty())
                 break;
             Value users = Value::array();
@@ -446,7 +446,7 @@ Value xmlResult(Result kind, XmlReply const* xml, int64_t xmlError) {
                         if (XmlReply::Node avatar = XmlReply::firstChild(user, "avatar"))
                             entry.set(
                                 "avatar",
-                                CreateIdentityAvatarFromXML(avatar).encodeWithCoder().object());
+                                CreateIdentityAvatarFromXML(avatar).encodeWithCoder().release());
                     }
                     users.append(std::move(entry));
                 }
@@ -455,19 +455,19 @@ Value xmlResult(Result kind, XmlReply const* xml, int64_t xmlError) {
             break;
         }
         case Result::ProfileVisible: {
-            std::vector<XmlReply::Node> const found = nodes("//result");
+            std::vector<XmlReply::Node> const found = nodes("result");
             if (!found.empty())
                 result.set("profileVisible", booleanValue(XmlReply::text(found.front())));
             break;
         }
         case Result::ProfilePrivacy: {
-            std::vector<XmlReply::Node> const found = nodes("//result");
+            std::vector<XmlReply::Node> const found = nodes("result");
             if (!found.empty())
                 result.set("privacySetting", XmlReply::text(found.front()));
             break;
         }
         case Result::FriendIds: {
-            std::vector<XmlReply::Node> const found = nodes("//user");
+            std::vector<XmlReply::Node> const found = nodes("user");
             if (found.empty())
                 break;
             Value users = Value::array();
@@ -526,7 +526,7 @@ void QKMTX_TESSELModule::OnNetworkDone(int requestId, int moduleState,
             else
                 xml.emplace("<?xml" + text.substr(5));
             if (xml->isDocument()) {
-                std::vector<XmlReply::Node> const errors = xml->select("//error");
+                std::vector<XmlReply::Node> const errors = xml->elementsNamed("error");
                 if (!errors.empty())
                     xmlError = integerValue(XmlReply::attribute(errors.front(), "code"));
             } else if (readsXml) {
