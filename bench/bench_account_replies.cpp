@@ -2,10 +2,10 @@
 // a 1,000-id friend list (state 49) and a 100-avatar gallery (state 37), each against a bare
 // libxml2 parse of the same bytes into a tree (target: within 2 times; the XPath look-ups and
 // the records come on top of the parse).
+#include "BareXmlParse.h"
 #include "sdk/requests/QKMTX_TESSELModule.h"
 
 #include <benchmark/benchmark.h>
-#include <libxml/parser.h>
 
 #include <string>
 
@@ -54,22 +54,13 @@ void readThroughModule(benchmark::State& state, int moduleState, std::string con
     state.counters["events"] = events;
 }
 
-void bareParse(benchmark::State& state, std::string const& reply) {
-    for (auto _ : state) {
-        xmlDoc* const doc = xmlReadMemory(reply.data(), static_cast<int>(reply.size()), nullptr,
-                                          nullptr, XML_PARSE_NONET);
-        benchmark::DoNotOptimize(doc);
-        xmlFreeDoc(doc);
-    }
-}
-
 void BM_FriendIdListRead(benchmark::State& state) {
     readThroughModule(state, 49, friendIdList());
 }
 BENCHMARK(BM_FriendIdListRead);
 
 void BM_FriendIdListBareParse(benchmark::State& state) {
-    bareParse(state, friendIdList());
+    bareXmlParse(state, friendIdList());
 }
 BENCHMARK(BM_FriendIdListBareParse);
 
@@ -79,7 +70,7 @@ void BM_GalleryAvatarsRead(benchmark::State& state) {
 BENCHMARK(BM_GalleryAvatarsRead);
 
 void BM_GalleryAvatarsBareParse(benchmark::State& state) {
-    bareParse(state, gallery());
+    bareXmlParse(state, gallery());
 }
 BENCHMARK(BM_GalleryAvatarsBareParse);
 

@@ -108,8 +108,15 @@ std::string XmlReply::child(Node element, std::string_view name) {
 namespace {
 
 bool isElementNamed(xmlNode const* node, std::string_view name) {
-    return node->type == XML_ELEMENT_NODE && node->name &&
-           name == reinterpret_cast<char const*>(node->name);
+    if (node->type != XML_ELEMENT_NODE || !node->name)
+        return false;
+    // The node's name ends at its terminator, which differs from every character of a name.
+    char const* const own = reinterpret_cast<char const*>(node->name);
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (own[i] != name[i])
+            return false;
+    }
+    return own[name.size()] == '\0';
 }
 
 }  // namespace

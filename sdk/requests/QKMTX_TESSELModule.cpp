@@ -425,10 +425,11 @@ Value xmlResult(Result kind, XmlReply const* xml, int64_t xmlError) {
             std::vector<XmlReply::Node> const found = nodes("avatars");
             if (found.empty())
                 break;
-            Value avatars = Value::array();
+            Value::Array avatars;
             for (XmlReply::Node list : found) {
                 for (XmlReply::Node avatar : XmlReply::childrenNamed(list, "avatar"))
-                    avatars.append(CreateIdentityAvatarFromXML(avatar).encodeWithCoder().release());
+                    avatars.push_back(
+                        CreateIdentityAvatarFromXML(avatar).encodeWithCoder().release());
             }
             result.set("avatarList", std::move(avatars));
             break;
@@ -470,11 +471,11 @@ Value xmlResult(Result kind, XmlReply const* xml, int64_t xmlError) {
             std::vector<XmlReply::Node> const found = nodes("user");
             if (found.empty())
                 break;
-            Value users = Value::array();
+            Value::Array users;
+            users.reserve(found.size());
             for (XmlReply::Node user : found) {
-                Value entry = Value::dictionary();
-                entry.set("userId", integerValue(childText(user, "userId").value_or("0")));
-                users.append(std::move(entry));
+                int64_t const id = integerValue(childText(user, "userId").value_or("0"));
+                users.emplace_back(Value::Dictionary{{"userId", Value(id)}});
             }
             result.set("users", std::move(users));
             break;
