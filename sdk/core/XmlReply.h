@@ -1,4 +1,5 @@
-// A reply of the leaderboard service read as an XML document that answers XPath queries.
+// A reply of the leaderboard service or of the friends and avatar servers read as an XML
+// document that answers XPath queries.
 // The reader loads no DTD, expands no entities, reaches no network and refuses documents
 // with a document type or larger than kMaxBytes: such a reply reads as no document.
 #pragma once

@@ -46,9 +46,20 @@ char const* audienceText(bool everyone) {
     return everyone ? "EVERYONE" : "NO_ONE";
 }
 
-}  // namespace
+// "quarryId=%llu&friendId=%llu" with the token beside it: the friends server's pair requests.
+Value friendPair(uint64_t quarryId, uint64_t friendId, std::string const& authToken) {
+    Value params = withParams("quarryId=" + idText(quarryId) + "&friendId=" + idText(friendId));
+    params.set("authToken", authToken);
+    return params;
+}
 
-namespace {
+// An empty query with the own id (as a number) for the path and the token.
+Value ownIdInPath(uint64_t quarryId, std::string const& authToken) {
+    Value params = withParams(std::string());
+    params.set("quarryId", static_cast<int64_t>(quarryId));
+    params.set("authToken", authToken);
+    return params;
+}
 
 enum class Server { User, Friends, Avatar };
 enum class Body { None, Params, Empty };
@@ -702,17 +713,6 @@ int QKMTX_TESSELModule::ChangePassword(std::string const& backendId, std::string
                                    "&authToken=" + encodedQuery(authToken)));
 }
 
-namespace {
-
-// "quarryId=%llu&friendId=%llu" with the token beside it: the friends server's pair requests.
-Value friendPair(uint64_t quarryId, uint64_t friendId, std::string const& authToken) {
-    Value params = withParams("quarryId=" + idText(quarryId) + "&friendId=" + idText(friendId));
-    params.set("authToken", authToken);
-    return params;
-}
-
-}  // namespace
-
 int QKMTX_TESSELModule::DeleteFriend(uint64_t quarryId, uint64_t friendId,
                                      std::string const& authToken) {
     return addState(23, friendPair(quarryId, friendId, authToken));
@@ -753,18 +753,6 @@ int QKMTX_TESSELModule::GetPendingReceivedInvites(uint64_t quarryId, std::string
     params.set("authToken", authToken);
     return addState(27, std::move(params));
 }
-
-namespace {
-
-// An empty query with the own id (as a number) for the path and the token.
-Value ownIdInPath(uint64_t quarryId, std::string const& authToken) {
-    Value params = withParams(std::string());
-    params.set("quarryId", static_cast<int64_t>(quarryId));
-    params.set("authToken", authToken);
-    return params;
-}
-
-}  // namespace
 
 int QKMTX_TESSELModule::GetPendingSentInvites(uint64_t quarryId, std::string const& authToken) {
     return addState(28, ownIdInPath(quarryId, authToken));
