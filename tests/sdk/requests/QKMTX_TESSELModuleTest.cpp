@@ -10,6 +10,7 @@
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "support/LoopbackServer.h"
 #include "support/SdkStartup.h"
 
 #include <gtest/gtest.h>
@@ -726,3 +727,66 @@ TEST(QKMTX_TESSELModule, GalleriesBecomeRecordsWithTheirUpdateTimes) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Through the core to a friends server on this machine and back.
+
+TEST(QKMTX_TESSELModule, FriendIdsTravelThroughTheCoreAndEachFailureGivesOneEvent) {
+    testsupport::LoopbackServer friends;
+    friends.route("friendIds", "GET", "/friends/user/*/globalgroup/friendIds",
+                  [](testsupport::PeerRequest const&) {
+                      testsupport::PeerReply reply;
+                      reply.contentType = "application/xml";
+                      reply.body =
+                          xml("<r><users><user><userId>11</userId></user>"
+                              "<user><userId>12</userId></user></users></r>");
+                      return reply;
+                  });
+    ASSERT_TRUE(friends.start());
+    Value info = testsupport::SdkStartup::defaultInfo();
+    info.set("TesselFriendsServer", friends.url(""));
+    testsupport::SdkStartup sdk(info);
+    sdk.start();
+    ASSERT_TRUE(sdk.waitForEvent(MTXEvent::DirectorReplyHandled, 1));
+    QKMTX_TESSELModule module;
+    MTX_AddModule(&module);
+    Recorded events(module);
+
+    int const id = module.GetFriendIdListPrivate(42, TOKEN);
+    ASSERT_TRUE(sdk.tickUntil([&] { return !events.sent.empty(); }));
+    ASSERT_EQ(events.sent.size(), 1u);
+    EXPECT_EQ(events.sent[0].eventId, MTXEvent::FriendIdList);
+    EXPECT_EQ(events.sent[0].requestId, id);
+    EXPECT_EQ(events.sent[0].result,
+              jsonReply(R"({"error":0,"users":[{"userId":11},{"userId":12}]})"));
+    std::vector<testsupport::PeerRequest> const sent = friends.requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].path, "/friends/user/42/globalgroup/friendIds");
+    EXPECT_EQ(sent[0].query, "");
+    EXPECT_EQ(sent[0].header("AuthToken"), TOKEN_IN_HEADER);
+
+    struct Failure {
+        char const* name;
+        testsupport::Knobs knobs;
+    };
+    testsupport::Knobs status;
+    status.status = 503;
+    testsupport::Knobs malformed;
+    malformed.malformed = true;
+    testsupport::Knobs truncated;
+    truncated.truncated = true;
+    for (Failure const& failure : {Failure{"status", status}, Failure{"malformed", malformed},
+                                   Failure{"truncated", truncated}}) {
+        SCOPED_TRACE(failure.name);
+        friends.setKnobs("friendIds", failure.knobs);
+        events.sent.clear();
+        int const failed = module.GetFriendIdListPrivate(42, TOKEN);
+        ASSERT_TRUE(sdk.tickUntil([&] { return !events.sent.empty(); }));
+        // A few more ticks show that nothing follows the one event.
+        int ticks = 0;
+        sdk.tickUntil([&] { return ++ticks > 10; });
+        ASSERT_EQ(events.sent.size(), 1u);
+        EXPECT_EQ(events.sent[0].eventId, MTXEvent::ModuleRequestFailed);
+        EXPECT_EQ(events.sent[0].requestId, failed);
+    }
+}
