@@ -43,15 +43,11 @@ platform::Value wrapped(std::string const& body) {
 
 void readThroughModule(benchmark::State& state, int moduleState, std::string const& body) {
     QKMTX_TESSELModule module;
-    int events = 0;
-    module.SetEventCallback([&events](int, int, platform::Value const& result, bool) {
-        benchmark::DoNotOptimize(result);
-        ++events;
-    });
+    module.SetEventCallback(
+        [](int, int, platform::Value const& result, bool) { benchmark::DoNotOptimize(result); });
     platform::Value const reply = wrapped(body);
     for (auto _ : state)
         module.OnNetworkDone(1, moduleState, reply);
-    state.counters["events"] = events;
 }
 
 void BM_FriendIdListRead(benchmark::State& state) {
