@@ -37,29 +37,27 @@ constexpr uint32_t PICTURE_SIDES[] = {32, 64, 128};
 // Names the user-name check calls profane.
 constexpr char const* PROFANE[] = {"darn", "heck"};
 
+std::string hexOf(unsigned char const* bytes, size_t count) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += DIGITS[bytes[i] >> 4];
+        text += DIGITS[bytes[i] & 0xF];
+    }
+    return text;
+}
+
 std::string randomHex(size_t bytes) {
     std::vector<unsigned char> raw(bytes);
     RAND_bytes(raw.data(), static_cast<int>(raw.size()));
-    std::string text;
-    for (unsigned char byte : raw) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", byte);
-        text += pair;
-    }
-    return text;
+    return hexOf(raw.data(), raw.size());
 }
 
 std::string sha256Hex(std::string const& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
+    return hexOf(digest, length);
 }
 
 std::string lower(std::string text) {
@@ -1104,11 +1102,11 @@ AccountFake::~AccountFake() {
 
 bool AccountFake::start(int friendsPort, int avatarPort) {
     if (!m_friends.start(friendsPort)) {
-        m_startFailure = "the friends server: " + m_friends.startFailure();
+        m_startFailure = "the friends server cannot listen: " + m_friends.startFailure();
         return false;
     }
     if (!m_avatar.start(avatarPort)) {
-        m_startFailure = "the avatar server: " + m_avatar.startFailure();
+        m_startFailure = "the avatar server cannot listen: " + m_avatar.startFailure();
         return false;
     }
     std::lock_guard<std::mutex> hold(m_store->lock);
