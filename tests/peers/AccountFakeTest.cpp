@@ -323,6 +323,7 @@ TEST_F(AccountConversation, RegistrationSignsUpWithTheWelcomeCircle) {
     // The backend's encrypted token for the new backend id is the one registration gave.
     EXPECT_EQ(user("GET", "iphone/getEncryptedToken?uid=50009&udid=1")["encryptedToken"],
               made["encryptedToken"]);
+    EXPECT_EQ(user("GET", "iphone/getEncryptedToken?uid=777&udid=1")["encryptedToken"], "");
     EXPECT_EQ(accounts.friendsOf(newbie).size(), 2u);
     nlohmann::json const names =
         user("GET", "core/isUsernameAvailableWithProfanity?userName=newbie&namespace=cem_qk_id");
