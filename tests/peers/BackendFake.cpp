@@ -153,6 +153,14 @@ void BackendFake::setLeaderboardUrl(std::string url) {
     m_leaderboardUrl = std::move(url);
 }
 
+void BackendFake::setEncryptedTokens(
+    std::function<std::string(std::string const& backendId)> tokenOf) {
+    script("getEncryptedToken", [tokenOf = std::move(tokenOf)](PeerRequest const& request) {
+        std::string const uid = request.queryValue("uid");
+        return json({{"resultCode", 0}, {"encryptedToken", tokenOf(uid)}, {"userId", uid}});
+    });
+}
+
 void BackendFake::replace(std::string const& endpoint, std::string jsonText) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_scripted.erase(endpoint);

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -37,6 +38,10 @@ public:
     // the last word of their path ("getDirectionByBundle", "logEvent", …).
     void replace(std::string const& endpoint, std::string json);
     void script(std::string const& endpoint, Handler handler);
+    // Another fake's accounts own backend ids (the account fake): the encrypted-token request
+    // answers with the token that tokenOf gives for the requested id (empty for none) instead
+    // of its canned reply. That fake's user-server rows join this port through route().
+    void setEncryptedTokens(std::function<std::string(std::string const& backendId)> tokenOf);
     // The main menu's promotions as make run shows them: a banner (a picture with a link) and
     // three tickers with their links, in place of the empty replies.
     void serveMenuPromotions();

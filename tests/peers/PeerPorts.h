@@ -11,5 +11,8 @@ constexpr int LEADERBOARD_PORT = 8076;
 constexpr int ATTRIBUTION_PORT = 8077;
 // The demo bundle's "MGServerAddr" names this port.
 constexpr int CATALOGUE_PORT = 8078;
+// The demo bundle's "TesselFriendsServer" and "TesselAvatarServer" name these ports.
+constexpr int FRIENDS_PORT = 8072;
+constexpr int AVATAR_PORT = 8073;
 
 }  // namespace peers

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <chrono>
@@ -26,7 +27,11 @@ extern char** environ;
 namespace {
 
 std::vector<std::string> const ANY_PORTS = {"--leaderboard-port", "0", "--backend-port",   "0",
-                                            "--attribution-port", "0", "--catalogue-port", "0"};
+                                            "--attribution-port", "0", "--catalogue-port", "0",
+                                            "--friends-port",     "0", "--avatar-port",    "0"};
+std::string const ANY_PORTS_TEXT =
+    "--leaderboard-port 0 --backend-port 0 --attribution-port 0 "
+    "--catalogue-port 0 --friends-port 0 --avatar-port 0";
 
 // A running skyvault-peers with its standard output in a pipe.
 class PeersProcess {
@@ -94,7 +99,7 @@ private:
     std::string m_pending;
 };
 
-// The URLs of a ready line: leaderboard, backend, attribution, catalogue.
+// The URLs of a ready line: leaderboard, backend, attribution, catalogue, friends, avatar.
 std::vector<std::string> urlsOf(std::string const& ready) {
     std::vector<std::string> urls;
     for (size_t at = ready.find("http://"); at != std::string::npos;
@@ -107,6 +112,42 @@ std::string fetch(std::string const& url) {
     platform::HttpReply const reply = platform::exchange(testsupport::testRequest(url));
     EXPECT_EQ(reply.status, 200) << url;
     return reply.body;
+}
+
+nlohmann::json fetchJson(std::string const& url, std::string const& method = "GET",
+                         std::string body = {}) {
+    platform::HttpRequest request = testsupport::testRequest(url, method);
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = std::move(body);
+    platform::HttpReply const reply = platform::exchange(request);
+    EXPECT_EQ(reply.status, 200) << url;
+    return nlohmann::json::parse(reply.body, nullptr, false);
+}
+
+// The auth token of an account that signs in by e-mail and password, through the backend.
+std::string authToken(std::string const& backend, std::string const& email) {
+    nlohmann::json const signedIn =
+        fetchJson(backend + "/user/api/iphone/authenticateUser?uid=0&email=" + email +
+                  "&password=pass1234&udid=1");
+    return fetchJson(backend +
+                     "/user/api/core/getAuthToken?uid=" + signedIn["user"].value("uid", "") +
+                     "&encryptedToken=" + signedIn.value("encryptedToken", ""))
+        .value("authToken", "");
+}
+
+std::string withToken(std::string const& url, std::string const& token) {
+    platform::HttpRequest request = testsupport::testRequest(url);
+    request.headers = {{"AuthToken", token.substr(token.rfind('/') + 1)}};
+    platform::HttpReply const reply = platform::exchange(request);
+    EXPECT_EQ(reply.status, 200) << url;
+    return reply.body;
+}
+
+size_t count(std::string const& text, std::string const& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
 }
 
 int modeOf(std::string const& path) {
@@ -122,7 +163,7 @@ TEST(SkyvaultPeers, AnswersOnItsPortsAndKeepsItsState) {
         std::string const ready = peers.readLine();
         ASSERT_EQ(ready.rfind("skyvault-peers: ready", 0), 0u) << ready;
         std::vector<std::string> const urls = urlsOf(ready);
-        ASSERT_EQ(urls.size(), 4u) << ready;
+        ASSERT_EQ(urls.size(), 6u) << ready;
         // The seeded rivals, the director pointing at the leaderboard, the attribution service,
         // the catalogue's page.
         EXPECT_NE(fetch(urls[0] + "/stats?game=skyvault&statTypeCode=highscore_level3&count=29")
@@ -139,32 +180,59 @@ TEST(SkyvaultPeers, AnswersOnItsPortsAndKeepsItsState) {
         join.headers = {{"py_auth_params", "FEED"}};
         join.body = "application=iphone\napplicationUserId=FEED\ndisplayName=Kept\n";
         registered = platform::exchange(join).body;
+        // A new account meets the rivals: two friends, one invitation, the default gallery.
+        nlohmann::json const account = fetchJson(
+            urls[1] + "/user/api/core/registerUser", "POST",
+            R"({"uid":"50001","email":"new@example.com","password":"pass1234","dob":"2000-01-01",)"
+            R"("tosVersion":"1","userName":"newbie"})");
+        ASSERT_EQ(account.value("resultCode", 1), 0) << account;
+        std::string const id = std::to_string(account["user"].value("quarryId", uint64_t{0}));
+        std::string const token = authToken(urls[1], "new%40example.com");
+        EXPECT_EQ(
+            count(withToken(urls[4] + "/friends/user/" + id + "/globalgroup/friendIds", token),
+                  "<userId>"),
+            2u);
+        EXPECT_EQ(count(withToken(urls[4] + "/friends/retrieveInvitation?quarryId=" + id, token),
+                        "<invitation>"),
+                  1u);
+        EXPECT_NE(withToken(urls[5] + "/avatar/galleries/frontend", token)
+                      .find("<galleryName>gallery.name.tesselmobile</galleryName>"),
+                  std::string::npos);
         EXPECT_EQ(peers.stop(), 0);
         EXPECT_EQ(peers.readLine(), "skyvault-peers: stopped");
     }
     EXPECT_EQ(modeOf(state.file("leaderboard.json")), 0600);
     EXPECT_EQ(modeOf(state.file("backend.json")), 0600);
+    EXPECT_EQ(modeOf(state.file("accounts.json")), 0600);
+    EXPECT_EQ(testsupport::readFile(state.file("accounts.json")).find("pass1234"),
+              std::string::npos);
     PeersProcess again(state.path());
     std::vector<std::string> const urls = urlsOf(again.readLine());
-    ASSERT_EQ(urls.size(), 4u);
+    ASSERT_EQ(urls.size(), 6u);
     EXPECT_EQ(fetch(urls[0] + "/users?application=iphone&applicationUserId=FEED"),
               registered.substr(0, registered.find("</Resources>")) + "</Resources>");
+    EXPECT_FALSE(authToken(urls[1], "new%40example.com").empty());
 }
 
 TEST(SkyvaultPeers, NamesAPortItCannotTake) {
-    testsupport::LoopbackServer taken;
-    ASSERT_TRUE(taken.start());
-    testsupport::TempDir folder;
-    std::string const port = std::to_string(taken.port());
-    int const status =
-        testsupport::runProgram(SKYVAULT_PEERS,
-                                {"--leaderboard-port", "0", "--attribution-port", "0",
-                                 "--catalogue-port", "0", "--backend-port", port},
-                                "/dev/null", folder.file("errors"));
-    EXPECT_EQ(status, 1);
-    std::string const errors = testsupport::readFile(folder.file("errors"));
-    EXPECT_NE(errors.find("backend"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("port " + port), std::string::npos) << errors;
+    struct Case {
+        char const* option;
+        char const* name;
+    } const cases[] = {{"--backend-port", "backend"}, {"--friends-port", "friends server"}};
+    for (Case const& c : cases) {
+        testsupport::LoopbackServer taken;
+        ASSERT_TRUE(taken.start());
+        testsupport::TempDir folder;
+        std::string const port = std::to_string(taken.port());
+        std::vector<std::string> args = ANY_PORTS;
+        args.insert(args.end(), {c.option, port});
+        int const status =
+            testsupport::runProgram(SKYVAULT_PEERS, args, "/dev/null", folder.file("errors"));
+        EXPECT_EQ(status, 1) << c.name;
+        std::string const errors = testsupport::readFile(folder.file("errors"));
+        EXPECT_NE(errors.find(c.name), std::string::npos) << errors;
+        EXPECT_NE(errors.find("port " + port), std::string::npos) << errors;
+    }
 }
 
 // scripts/run.sh with a stand-in for the game that shows what the peers wrote meanwhile.
@@ -180,9 +248,7 @@ int runScript(testsupport::TempDir const& folder, std::string const& peersArgs,
 
 TEST(MakeRun, StartsThePeersBeforeTheGameAndStopsThemAfter) {
     testsupport::TempDir folder;
-    int const status = runScript(
-        folder, "--leaderboard-port 0 --backend-port 0 --attribution-port 0 --catalogue-port 0",
-        {"cat", folder.file("peers/peers.log")});
+    int const status = runScript(folder, ANY_PORTS_TEXT, {"cat", folder.file("peers/peers.log")});
     EXPECT_EQ(status, 0);
     std::string const output = testsupport::readFile(folder.file("output"));
     size_t const started = output.find("run: fake peers started (pid ");
@@ -206,10 +272,8 @@ TEST(MakeRun, GameRunsOfflineWhenThePeersCannotStart) {
     ASSERT_TRUE(taken.start());
     testsupport::TempDir folder;
     std::string const port = std::to_string(taken.port());
-    int const status = runScript(
-        folder,
-        "--leaderboard-port 0 --attribution-port 0 --catalogue-port 0 --backend-port " + port,
-        {"echo", "the game ran"});
+    int const status =
+        runScript(folder, ANY_PORTS_TEXT + " --backend-port " + port, {"echo", "the game ran"});
     EXPECT_EQ(status, 0);
     std::string const output = testsupport::readFile(folder.file("output"));
     EXPECT_NE(output.find("the fake peers did not start"), std::string::npos) << output;

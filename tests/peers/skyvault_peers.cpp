@@ -1,8 +1,10 @@
-// skyvault-peers: the fake leaderboard, backend, attribution service and more-games catalogue
-// for make run, on
+// skyvault-peers: the fake leaderboard, backend (with the account servers' user endpoints),
+// friends and avatar servers, attribution service and more-games catalogue for make run, on
 // fixed loopback ports (PeerPorts.h) unless told otherwise, with the leaderboard's users,
-// stats and challenges and the backend's ids kept in a state folder across runs. Prints one
-// "ready" line once every fake listens, runs until SIGTERM or SIGINT and then saves.
+// stats and challenges, the backend's ids and the accounts kept in a state folder across runs.
+// The first run makes the leaderboard's rivals accounts too. Prints one "ready" line once
+// every fake listens, runs until SIGTERM or SIGINT and then saves.
+#include "peers/AccountFake.h"
 #include "peers/AttributionFake.h"
 #include "peers/BackendFake.h"
 #include "peers/CatalogueFake.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr char USAGE[] =
     "usage: skyvault-peers [--state DIR] [--leaderboard-port N] [--backend-port N]\n"
     "                      [--attribution-port N] [--catalogue-port N]\n"
+    "                      [--friends-port N] [--avatar-port N]\n"
     "                      (a port of 0 takes any free one)\n";
 
 nlohmann::json readState(std::string const& path) {
@@ -68,6 +71,8 @@ int main(int argc, char** argv) {
     int backendPort = peers::BACKEND_PORT;
     int attributionPort = peers::ATTRIBUTION_PORT;
     int cataloguePort = peers::CATALOGUE_PORT;
+    int friendsPort = peers::FRIENDS_PORT;
+    int avatarPort = peers::AVATAR_PORT;
     for (int i = 1; i < argc; ++i) {
         std::string const option = argv[i];
         bool const hasValue = i + 1 < argc;
@@ -82,6 +87,10 @@ int main(int argc, char** argv) {
             ok = readPort(argv[++i], attributionPort);
         } else if (option == "--catalogue-port" && hasValue) {
             ok = readPort(argv[++i], cataloguePort);
+        } else if (option == "--friends-port" && hasValue) {
+            ok = readPort(argv[++i], friendsPort);
+        } else if (option == "--avatar-port" && hasValue) {
+            ok = readPort(argv[++i], avatarPort);
         } else {
             ok = false;
         }
@@ -100,12 +109,15 @@ int main(int argc, char** argv) {
     peers::Outbox outbox;
     peers::LeaderboardFake leaderboard(outbox);
     peers::BackendFake backend(outbox);
+    peers::AccountFake accounts(backend);
     peers::AttributionFake attribution;
     peers::CatalogueFake catalogue;
     std::string const leaderboardFile =
         stateFolder.empty() ? "" : platform::joinPath(stateFolder, "leaderboard.json");
     std::string const backendFile =
         stateFolder.empty() ? "" : platform::joinPath(stateFolder, "backend.json");
+    std::string const accountsFile =
+        stateFolder.empty() ? "" : platform::joinPath(stateFolder, "accounts.json");
     if (!stateFolder.empty() && !platform::makeDirectories(stateFolder)) {
         std::fprintf(stderr, "skyvault-peers: cannot make the state folder %s\n",
                      stateFolder.c_str());
@@ -118,6 +130,11 @@ int main(int argc, char** argv) {
         leaderboard.seedRivals();
     if (!backendFile.empty())
         backend.loadState(readState(backendFile));
+    nlohmann::json const savedAccounts = accountsFile.empty() ? nullptr : readState(accountsFile);
+    if (savedAccounts.is_object())
+        accounts.loadState(savedAccounts);
+    else
+        accounts.seedRivals(leaderboard.saveState()["users"]);
 
     struct Peer {
         char const* name;
@@ -134,11 +151,18 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!accounts.start(friendsPort, avatarPort)) {
+        std::fprintf(stderr, "skyvault-peers: %s\n", accounts.startFailure().c_str());
+        return 1;
+    }
     backend.setLeaderboardUrl(leaderboard.url(""));
     backend.serveMenuPromotions();
-    std::printf("skyvault-peers: ready: leaderboard %s, backend %s, attribution %s, catalogue %s\n",
-                leaderboard.url("").c_str(), backend.url("").c_str(), attribution.url("").c_str(),
-                catalogue.url("").c_str());
+    std::printf(
+        "skyvault-peers: ready: leaderboard %s, backend %s, attribution %s, catalogue %s, "
+        "friends %s, avatar %s\n",
+        leaderboard.url("").c_str(), backend.url("").c_str(), attribution.url("").c_str(),
+        catalogue.url("").c_str(), accounts.friends().url("").c_str(),
+        accounts.avatar().url("").c_str());
     std::fflush(stdout);
 
     int signal = 0;
@@ -146,7 +170,8 @@ int main(int argc, char** argv) {
     bool saved_ok = true;
     if (!leaderboardFile.empty()) {
         saved_ok = writeState(leaderboardFile, leaderboard.saveState()) &&
-                   writeState(backendFile, backend.saveState());
+                   writeState(backendFile, backend.saveState()) &&
+                   writeState(accountsFile, accounts.saveState());
     }
     std::printf("skyvault-peers: stopped%s\n", saved_ok ? "" : " (the state could not be saved)");
     return 0;
