@@ -2,6 +2,7 @@
 // which also queues its follow-up) and a 60-user list (type 70, the id pairs), each against a
 // bare libxml2 parse of the same bytes into a tree (target: within 2 times; the XPath look-ups
 // and the records come on top of the parse).
+#include "BareXmlParse.h"
 #include "platform/app/RunLoop.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreUserInfo.h"
@@ -9,7 +10,6 @@
 #include "sdk/core/SocialRequests.h"
 
 #include <benchmark/benchmark.h>
-#include <libxml/parser.h>
 
 #include <string>
 
@@ -60,15 +60,6 @@ struct Sdk {
     CoreController controller;
 };
 
-void bareParse(benchmark::State& state, std::string const& reply) {
-    for (auto _ : state) {
-        xmlDoc* const doc = xmlReadMemory(reply.data(), static_cast<int>(reply.size()), nullptr,
-                                          nullptr, XML_PARSE_NONET);
-        benchmark::DoNotOptimize(doc);
-        xmlFreeDoc(doc);
-    }
-}
-
 void BM_LeaderboardPageRead(benchmark::State& state) {
     Sdk sdk;
     std::optional<std::string> const reply = leaderboardPage();
@@ -80,7 +71,7 @@ void BM_LeaderboardPageRead(benchmark::State& state) {
 BENCHMARK(BM_LeaderboardPageRead);
 
 void BM_LeaderboardPageBareParse(benchmark::State& state) {
-    bareParse(state, leaderboardPage());
+    bareXmlParse(state, leaderboardPage());
 }
 BENCHMARK(BM_LeaderboardPageBareParse);
 
@@ -93,7 +84,7 @@ void BM_UserListRead(benchmark::State& state) {
 BENCHMARK(BM_UserListRead);
 
 void BM_UserListBareParse(benchmark::State& state) {
-    bareParse(state, userList());
+    bareXmlParse(state, userList());
 }
 BENCHMARK(BM_UserListBareParse);
 

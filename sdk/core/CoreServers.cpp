@@ -1,5 +1,7 @@
 #include "sdk/core/CoreServers.h"
 
+#include "platform/foundation/BundleInfo.h"
+#include "platform/net/HttpExchange.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreNetwork.h"
@@ -179,4 +181,18 @@ std::string MTX_GetUserServerAddress() {
 
 std::string GetPylonServerUrl() {
     return currentServerBases().leaderboard;
+}
+
+std::optional<std::string> BundleServerBase(std::string_view key) {
+    std::optional<platform::Value> const configured = platform::bundleInfoValue(key);
+    if (!configured || !configured->asString())
+        return std::nullopt;
+    std::string base = *configured->asString();
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    if (platform::isExchangeUrl(base))
+        return base;
+    std::string const name(key);
+    sdk::PRINT_WARNING("%s is not https (or http to this machine): not used", name.c_str());
+    return std::nullopt;
 }

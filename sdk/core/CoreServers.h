@@ -4,6 +4,7 @@
 // once the director hands out the real addresses.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,11 @@ std::string GetDefaultServerAddress(std::string_view environment, std::string_vi
 
 // Server addresses go out over https; plain http is only for the loopback host.
 bool isAcceptableServerBase(std::string_view url);
+
+// A base address the bundle's Info.plist sets under the key, without trailing "/"; none when
+// the key is missing or the transport would refuse the address (not https, nor http to this
+// machine), which is logged.
+std::optional<std::string> BundleServerBase(std::string_view key);
 
 // The current base of a server kind; null for an unknown kind.
 std::string* serverBaseOf(std::string_view kind);

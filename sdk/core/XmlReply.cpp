@@ -105,4 +105,77 @@ std::string XmlReply::child(Node element, std::string_view name) {
     return std::string();
 }
 
+namespace {
+
+bool isElementNamed(xmlNode const* node, std::string_view name) {
+    if (node->type != XML_ELEMENT_NODE || !node->name)
+        return false;
+    // The node's name ends at its terminator, which differs from every character of a name.
+    char const* const own = reinterpret_cast<char const*>(node->name);
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (own[i] != name[i])
+            return false;
+    }
+    return own[name.size()] == '\0';
+}
+
+}  // namespace
+
+XmlReply::Node XmlReply::firstChild(Node element, std::string_view name) {
+    if (!element)
+        return nullptr;
+    for (xmlNode const* node = element->children; node; node = node->next) {
+        if (isElementNamed(node, name))
+            return node;
+    }
+    return nullptr;
+}
+
+std::vector<XmlReply::Node> XmlReply::childrenNamed(Node element, std::string_view name) {
+    std::vector<Node> found;
+    if (!element)
+        return found;
+    for (xmlNode const* node = element->children; node; node = node->next) {
+        if (isElementNamed(node, name))
+            found.push_back(node);
+    }
+    return found;
+}
+
+std::string XmlReply::text(Node element) {
+    if (!element)
+        return std::string();
+    // A leaf's single text node is read in place, without the copy the library would make.
+    xmlNode const* const only = element->children;
+    if (only && !only->next &&
+        (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE))
+        return only->content ? std::string(reinterpret_cast<char const*>(only->content))
+                             : std::string();
+    return textOf(xmlNodeGetContent(element));
+}
+
+std::vector<XmlReply::Node> XmlReply::elementsNamed(std::string_view name) const {
+    std::vector<Node> found;
+    if (!m_doc)
+        return found;
+    // Depth first in document order, without recursion: a deep document cannot exhaust the stack.
+    xmlNode const* const root = xmlDocGetRootElement(m_doc);
+    xmlNode const* node = root;
+    while (node) {
+        // As XPath without registered prefixes, only elements outside any namespace match.
+        if (!node->ns && isElementNamed(node, name))
+            found.push_back(node);
+        if (node->children && node->type == XML_ELEMENT_NODE) {
+            node = node->children;
+            continue;
+        }
+        while (node && node != root && !node->next)
+            node = node->parent;
+        if (!node || node == root)
+            break;
+        node = node->next;
+    }
+    return found;
+}
+
 }  // namespace sdk

@@ -3,7 +3,11 @@
 // state's parameters; the core asks PrepareRequest for each request's HTTP description and
 // hands the reply to OnNetworkDone, which reports exactly one event through the event
 // callback. The friends and avatar servers answer in XML, the user server in JSON.
-// Main thread only; the module keeps no per-request state.
+// Results read from XML carry "error" (a number) and their lists; records in them are keyed
+// objects (IdentityAvatar, IdentityAvatarGallery: decode with their initWithCoder), and the
+// e-mail status of state 40 is {"discoverableByEmail": bool, "visibility": 4 or 1}. A friends
+// or avatar reply that is empty, cut or no XML document fails (event 110) rather than
+// answering an empty list. Main thread only; the module keeps no per-request state.
 #pragma once
 
 #include "platform/foundation/Value.h"

@@ -14,6 +14,7 @@
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CorePreferences.h"
+#include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/screens/BundleTextFiles.h"
 #include "sdk/screens/PRXImageLoader.h"
@@ -147,17 +148,8 @@ std::optional<std::string> PRXController::getString(std::string const& key) cons
 }
 
 std::string PRXController::serverAddress() {
-    std::optional<platform::Value> const configured = platform::bundleInfoValue("MGServerAddr");
-    if (configured && configured->asString()) {
-        std::string base = *configured->asString();
-        while (!base.empty() && base.back() == '/')
-            base.pop_back();
-        // The page's address carries the device id: it never goes out in the clear.
-        if (platform::isExchangeUrl(base))
-            return base;
-        sdk::PRINT_WARNING("PRX: MGServerAddr is not https (or http to this machine): not used");
-    }
-    return PRX_BUILT_IN_SERVER;
+    // The page's address carries the device id: it never goes out in the clear.
+    return BundleServerBase("MGServerAddr").value_or(PRX_BUILT_IN_SERVER);
 }
 
 std::string PRXController::getNetworkConnectionType() {
