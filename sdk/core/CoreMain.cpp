@@ -108,10 +108,6 @@ void BringTQMSIntoForeground() {
     if (bShowingMoreGames)
         MTXPRX_EnterForeground();
     controller.mFreeSpace = getFreeSpace();
-    if (MTXTESSEL_IsStarted()) {
-        sdk::PRINT_LOG("Entering foreground, AutoLogin Tessel.");
-        AutoLogin();
-    }
     bAppMinimized = false;
 }
 

@@ -26,7 +26,7 @@ void GameOrientationChanged(int orientation);
 void SendTQMSIntoBackground();
 // The application came back: the SDK starts when it has not, and asks the director again
 // when the hardware id is missing or the last reply is at least 300 seconds old; a new
-// tracking session starts; a started account module signs in again automatically.
+// tracking session starts.
 void BringTQMSIntoForeground();
 // The application resigns active: a visible in-app message alert goes away, to come back on
 // resume, and an open more-games catalogue pauses.

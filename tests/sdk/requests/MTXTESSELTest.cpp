@@ -73,6 +73,19 @@ int queuedState(int requestId) {
     return record ? std::stoi(textAt(*record, "moduleState")) : -1;
 }
 
+// The queued request's URL, "AuthToken" header and body, as "URL AuthToken:token Body:body".
+std::string sentText(int requestId) {
+    std::optional<Value> const record = queuedRecord(requestId);
+    if (!record)
+        return std::string();
+    Value const* headers = record->find("requestHeaders");
+    Value const* body = record->find("postData");
+    return textAt(*record, "url") +
+           " AuthToken:" + (headers ? textAt(*headers, "AuthToken") : std::string()) + " Body:" +
+           (body && body->asData() ? std::string(body->asData()->begin(), body->asData()->end())
+                                   : std::string());
+}
+
 // The events clients received, of one request id.
 std::vector<int> eventIds(std::vector<SdkEvent> const& events) {
     std::vector<int> ids;
@@ -112,6 +125,7 @@ TEST(MTXTESSEL, RequestFunctionsRefuseBeforeTheStartAndWithoutASignedInUser) {
         std::function<int()> call;
         int state;
         bool needsSignIn;
+        char const* sent = nullptr;  // the own ids and token as the request carries them
     };
     sdk::AccountModule& module = sdk::accountModule();
     auto op = [&module](char const* name, Value arguments = Value::dictionary()) {
@@ -143,15 +157,18 @@ TEST(MTXTESSEL, RequestFunctionsRefuseBeforeTheStartAndWithoutASignedInUser) {
         {"SearchUsersByEmail", op("SearchUsersByEmail", dict({{"emails", list({"a@b"})}})), 43,
          false},
         {"GetDocument", op("GetDocument", dict({{"documentType", "terms"}})), 15, false},
-        {"ChangePassword", op("ChangePassword", dict({{"newPassword", "pw2"}})), 22, true},
-        {"DeleteFriend", op("DeleteFriend", dict({{"quarryId", "77"}})), 23, true},
+        {"ChangePassword", op("ChangePassword", dict({{"newPassword", "pw2"}})), 22, true,
+         "uid=50001&newPassword=pw2&authToken=%2Fauthtoken%2Ftok-1"},
+        {"DeleteFriend", op("DeleteFriend", dict({{"quarryId", "77"}})), 23, true,
+         "quarryId=4242&friendId=77 AuthToken:tok-1"},
         {"InviteFriend", op("InviteFriend", dict({{"quarryId", "77"}, {"source", "mobile"}})), 24,
          true},
         {"AcceptInvite", op("AcceptInvite", dict({{"quarryId", "77"}})), 25, true},
         {"DeclineInvite", op("DeclineInvite", dict({{"quarryId", "77"}})), 26, true},
         {"GetPendingReceivedInvites", op("GetPendingReceivedInvites"), 27, true},
         {"GetPendingSentInvites", op("GetPendingSentInvites"), 28, true},
-        {"BlockUser", op("BlockUser", dict({{"quarryId", "77"}})), 30, true},
+        {"BlockUser", op("BlockUser", dict({{"quarryId", "77"}})), 30, true,
+         "quarryId=4242&friendId=77 AuthToken:tok-1"},
         {"UnblockUser", op("UnblockUser", dict({{"quarryId", "77"}})), 31, true},
         {"MapFacebookUser", [] { return MTXTESSEL_MapFacebookUser("fb-1"); }, 18, true},
         {"GetDiscoverableByFacebookStatus", op("GetDiscoverableByFacebookStatus"), 34, true},
@@ -165,14 +182,15 @@ TEST(MTXTESSEL, RequestFunctionsRefuseBeforeTheStartAndWithoutASignedInUser) {
              return MTXTESSEL_GetAvatarsByUserIds({"7", "8"});
          },
          38, true},
-        {"SetUserAvatar", [] { return MTXTESSEL_SetUserAvatar(9); }, 39, true},
-        {"GetEmailOptInStatus", op("GetEmailOptInStatus"), 40, true},
+        {"SetUserAvatar", [] { return MTXTESSEL_SetUserAvatar(9); }, 39, true, "/9/user/4242"},
+        {"GetEmailOptInStatus", op("GetEmailOptInStatus"), 40, true, "quarryUid=4242"},
         {"ChangeDiscoverableByEmail",
          op("ChangeDiscoverableByEmail", dict({{"discoverable", false}})), 41, true},
         {"ChangeEmailVisibility", op("ChangeEmailVisibility", dict({{"audience", 4}})), 42, true},
-        {"ReportUser", op("ReportUser", dict({{"quarryId", "77"}, {"message", "m"}})), 44, true},
+        {"ReportUser", op("ReportUser", dict({{"quarryId", "77"}, {"message", "m"}})), 44, true,
+         "\"language\":\"en\""},
         {"CheckProfileVisibility", op("CheckProfileVisibility", dict({{"quarryId", "77"}})), 45,
-         true},
+         true, "/user/4242/visibility/friend/77 AuthToken:tok-1"},
         {"GetProfilePrivacy", op("GetProfilePrivacy"), 46, true},
         {"SetProfilePrivacy", op("SetProfilePrivacy", dict({{"audience", 1}})), 47, true},
     };
@@ -196,6 +214,8 @@ TEST(MTXTESSEL, RequestFunctionsRefuseBeforeTheStartAndWithoutASignedInUser) {
         int const id = c.call();
         ASSERT_GE(id, 0) << c.name;
         EXPECT_EQ(queuedState(id), c.state) << c.name;
+        if (c.sent)
+            EXPECT_NE(sentText(id).find(c.sent), std::string::npos) << sentText(id);
     }
     // Signed in without a token counts as not signed in; a password change asks only for
     // a token that is not empty.
