@@ -17,10 +17,13 @@
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/TrackingStore.h"
 #include "sdk/requests/ChainedRequestManager.h"
+#include "sdk/requests/MTXTESSEL.h"
 #include "sdk/screens/MTXStoreController.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -30,6 +33,26 @@ constexpr char CUSTOM_DEVICE_ID_PREFIX[] = "233533342F2D";
 std::string withoutDashes(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
     return text;
+}
+
+// The account token after a pause: a lapsed one means signing in again, else the renewal
+// timer is set again for the time it has left (a minute early when it can be).
+void renewAccountTokenOnResume() {
+    if (!MTXTESSEL_IsStarted() || !MTXTESSEL_IsLoggedIn())
+        return;
+    double const lifetime = MTXTESSEL_GetAuthTokenRenewInterval();
+    std::optional<platform::TimePoint> const updated = MTXTESSEL_GetAutoTokenLastUpdateDate();
+    double const age =
+        updated ? std::fabs(std::chrono::duration<double>(TesselClockNow() - *updated).count())
+                : 0.0;
+    if (updated && age >= lifetime) {
+        AutoLogin();
+        return;
+    }
+    double remaining = lifetime - std::floor(age);
+    if (remaining > 60)
+        remaining -= 60;
+    MTXTESSEL_ResetRenewAuthTokenTimerWithInterval(remaining);
 }
 
 }  // namespace
@@ -101,6 +124,7 @@ void ResumeTQMS() {
     MTXStore_Resume();
     if (bShowingMoreGames)
         MTXPRX_ResumeMoreGames();
+    renewAccountTokenOnResume();
 }
 
 int CleanTQMS() {

@@ -32,8 +32,9 @@ void BringTQMSIntoForeground();
 // resume, and an open more-games catalogue pauses.
 void PauseTQMS();
 // The application is active again: the waiting attribution report of the start goes out, an
-// alert the pause took away shows again and an open catalogue resumes. (The social module's
-// token renewal comes with the account module.)
+// alert the pause took away shows again and an open catalogue resumes. A signed-in player's
+// account token is renewed by signing in again when it has lapsed, else its renewal timer is
+// set again for the time left.
 void ResumeTQMS();
 // Asks for a post of at most count stored tracking events at the next tick (a full batch
 // when count is below 1 or above it) and answers a new request id (sdk/core/CoreTracking.cpp).

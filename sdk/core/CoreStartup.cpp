@@ -17,6 +17,7 @@
 #include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainedRequestManager.h"
+#include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
 #include <algorithm>
@@ -232,6 +233,7 @@ void ReleaseMTXGlobals() {
     gGetDirectionUpdateTime.reset();
     requestParams = platform::Value::dictionary();
     m_ModulesArray.clear();
+    ReleaseTesselAccount();
     mIACConfig = -1;
     mTESSELConfig = -1;
     ChainedRequestManager::destroyInstance();

@@ -6,6 +6,7 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/requests/AuthTokenRenewer.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
 #include <algorithm>
@@ -82,7 +83,10 @@ int GetFirstShowOrientation() {
 
 void SetIsLoggingIn(bool loggingIn) {
     int& counter = state().loggingInCounter;
+    int const before = counter;
     counter = loggingIn ? counter + 1 : std::max(counter - 1, 0);
+    if (before > 0 && counter == 0)
+        AuthTokenRenewer::signInsEnded();
 }
 
 void ResetIsLoggingIn() {

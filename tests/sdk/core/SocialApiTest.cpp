@@ -13,6 +13,7 @@
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainFactory.h"
 #include "sdk/requests/ServiceChains.h"
+#include "support/RecordingChains.h"
 #include "support/RecordingCorvidUI.h"
 #include "support/SocialSdk.h"
 
@@ -37,28 +38,6 @@ std::string textAt(Value const& payload, char const* key) {
     Value const* value = payload.find(key);
     return value ? value->toText().value_or("<other>") : std::string("<none>");
 }
-
-// Records every chain started under the given names; each ends at once with its success
-// event.
-class RecordingFactory {
-public:
-    explicit RecordingFactory(std::vector<std::string> names) : m_names(std::move(names)) {
-        for (std::string const& name : m_names) {
-            registerChainMaker(name, [this](ChainStart const& start) {
-                started.push_back(start);
-                return std::make_shared<CRDelayedCompleteEvent>(Value("done"));
-            });
-        }
-    }
-    ~RecordingFactory() {
-        for (std::string const& name : m_names)
-            registerChainMaker(name, nullptr);
-    }
-    std::vector<ChainStart> started;
-
-private:
-    std::vector<std::string> m_names;
-};
 
 class RecordingModule : public sdk::AccountModule {
 public:
@@ -142,7 +121,7 @@ TEST(SocialApi, EachChainFunctionStartsItsChainWithItsEvents) {
     };
     SocialSdk sdk;
     for (Case const& c : cases) {
-        RecordingFactory factory({c.chain});
+        testsupport::RecordingChains factory({c.chain});
         int const id = c.call();
         ASSERT_GE(id, 0) << c.chain;
         ASSERT_EQ(factory.started.size(), 1u) << c.chain;
@@ -266,7 +245,7 @@ TEST(SocialApi, LogOutWithAndWithoutForce) {
         SocialSdk sdk;
         RecordingModule module;
         module.signedIn = c.signedIn;
-        RecordingFactory factory({"CRAnonymousLogin"});
+        testsupport::RecordingChains factory({"CRAnonymousLogin"});
         int const id = LogOut(c.force);
         ASSERT_TRUE(sdk.settle(id));
         std::vector<SdkEvent> const events = sdk.eventsOf(id);
@@ -358,7 +337,7 @@ TEST(SocialApi, PostLoginRequestsFetchOwnedGamesOnceAndInvitesWithTheLogoOrWindo
         module.loggedIn = c.loggedIn;
         if (c.user)
             module.user = userOf("50001", c.gamesFetched);
-        RecordingFactory factory({"CRGetGamesOwned"});
+        testsupport::RecordingChains factory({"CRGetGamesOwned"});
         testsupport::RecordingRootInstalled ui;
         if (c.root) {
             CheckTESSELUIViewController();
