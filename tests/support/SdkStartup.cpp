@@ -32,13 +32,15 @@ platform::Value SdkStartup::defaultInfo() {
     return info;
 }
 
-SdkStartup::SdkStartup(platform::Value info) {
+SdkStartup::SdkStartup(platform::Value info, std::function<void(SdkStartup&)> const& beforeStart) {
     platform::RunLoop::setMain(&loop);
     platform::setFreeSpaceOverride(uint64_t{1} << 30);
     platform::setReachabilityOverride(std::string("W"));
     m_previousDefaults = platform::UserDefaults::standard().path();
     platform::UserDefaults::setStandardPath(defaults.file("UserDefaults.plist"));
     sdk::SetDebugEnabled(false);
+    if (beforeStart)
+        beforeStart(*this);
     backend.start();
     for (char const* environment : {"dev", "int", "stage", "live"}) {
         EnvironmentHosts hosts;

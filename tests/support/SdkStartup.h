@@ -23,7 +23,10 @@ public:
     // schemes of the ids the fake director hands out.
     static platform::Value defaultInfo();
 
-    explicit SdkStartup(platform::Value info = defaultInfo());
+    // beforeStart runs before the backend starts serving: the place to join other fakes'
+    // routes to it.
+    explicit SdkStartup(platform::Value info = defaultInfo(),
+                        std::function<void(SdkStartup&)> const& beforeStart = {});
     ~SdkStartup();
 
     void writeInfo(platform::Value const& info);

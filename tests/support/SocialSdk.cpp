@@ -12,7 +12,8 @@
 
 namespace testsupport {
 
-SocialSdk::SocialSdk() {
+SocialSdk::SocialSdk(std::function<void(SdkStartup&)> const& beforeStart)
+    : SdkStartup(defaultInfo(), beforeStart) {
     leaderboard.start();
     start();
     tickUntil([] { return mtxUserInfo && !mtxUserInfo->m_QKUID.empty(); });

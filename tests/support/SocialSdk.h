@@ -6,6 +6,7 @@
 #include "peers/LeaderboardFake.h"
 #include "support/SdkStartup.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace testsupport {
 
 class SocialSdk : public SdkStartup {
 public:
-    SocialSdk();
+    // beforeStart: as for SdkStartup.
+    explicit SocialSdk(std::function<void(SdkStartup&)> const& beforeStart = {});
     ~SocialSdk();
 
     // Queues the type under a new request id with the parameters; returns the id.
