@@ -4,6 +4,7 @@
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/requests/MTXTESSEL.h"
+#include "sdk/requests/ProfileChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
 #include <unicode/uchar.h>
@@ -524,5 +525,7 @@ ChainMakerTable friendAndProfileChainMakers() {
                  idsInput(start, "meridianIds").value_or(IdList()));
          }},
     };
+    for (auto& [name, maker] : profileChainMakers())
+        table[name] = std::move(maker);
     return table;
 }
