@@ -48,7 +48,6 @@ std::vector<StandInChain> const& standInChains() {
         {"CRGetReceivedInvites", 172},
         {"CRGetFacebookFriends", 79},
         {"CRGetGoogleContacts", 232},
-        {"CRReportUser", 240},
         {"CRGetUserFeeds", 43},
         {"CRPostStory", 46},
         {"CRDeleteStory", 48},

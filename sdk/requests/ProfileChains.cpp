@@ -2,6 +2,7 @@
 
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
+#include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SocialApi.h"
@@ -343,6 +344,78 @@ void CRGetProfilePrivacy::sendCompleteEvent() {
         sendEvent(m_OriginalErrorEvent, m_CompletedResults);
 }
 
+// --- CRReportUser ---
+
+CRReportUser::CRReportUser(std::string quarryId, int customerServiceIssue, std::string message)
+    : m_QuarryId(std::move(quarryId)),
+      m_CustomerServiceIssue(customerServiceIssue),
+      m_Message(std::move(message)),
+      m_Country(tesselData().getCountry().value_or("")) {
+    if (m_Country.size() > 1)
+        m_State = 3;
+}
+
+void CRReportUser::sendNextRequest() {
+    if (m_State == 1) {
+        m_PendingRequestId = MTX_GetIPLocation();
+        m_State = 2;
+    } else if (m_State == 3) {
+        m_PendingRequestId =
+            ReportUserPrivate(m_QuarryId, m_CustomerServiceIssue, m_Message, m_Country);
+        m_State = 4;
+    } else {
+        return;
+    }
+    if (m_PendingRequestId < 0) {
+        m_CompletedResults = notSignedInResults();
+        m_State = 6;
+    }
+}
+
+bool CRReportUser::isWaitingForResponseFromRequestId(int requestId, int eventId) {
+    if (requestId != m_PendingRequestId || m_PendingRequestId < 0)
+        return false;
+    if (isFailureEvent(eventId))
+        return true;
+    if (m_State == 2)
+        return eventId == MTXEvent::IpLocation || eventId == MTXEvent::IpLocationFailed;
+    if (m_State == 4)
+        return eventId == MTXEvent::UserReported || eventId == MTXEvent::UserReportFailed;
+    return false;
+}
+
+void CRReportUser::handleResponseFromRequestId(int, int eventId, Value const& data) {
+    m_PendingRequestId = -1;
+    if (isFailureEvent(eventId)) {
+        m_CompletedResults = Value();
+        m_State = 7;
+        return;
+    }
+    if (m_State == 2) {
+        std::string const* country = data.asString();
+        if (eventId == MTXEvent::IpLocation && country && !country->empty()) {
+            m_Country = *country;
+            tesselData().updateCountryCache(m_Country);
+        } else {
+            sdk::PRINT_LOG("Error getting IP location for ReportUser. Defaulting to PT");
+            m_Country = "PT";
+        }
+        m_State = 3;
+        return;
+    }
+    m_CompletedResults = data;
+    m_State = eventId == MTXEvent::UserReported ? 5 : 6;
+}
+
+void CRReportUser::sendCompleteEvent() {
+    if (m_State == 5)
+        sendEvent(m_OriginalSuccessEvent, m_CompletedResults);
+    else if (m_State == 7)
+        sendEvent(MTXEvent::GenericFailure, Value());
+    else
+        sendEvent(m_OriginalErrorEvent, m_CompletedResults);
+}
+
 // --- CRGetAvatarsByUserIds ---
 
 CRGetAvatarsByUserIds::CRGetAvatarsByUserIds(IdList quarryIds) {
@@ -592,6 +665,12 @@ ChainMakerTable profileChainMakers() {
         {"CRGetUserProfile",
          [](ChainStart const& start) {
              return std::make_shared<CRGetUserProfile>(textInput(start, "quarryId"));
+         }},
+        {"CRReportUser",
+         [](ChainStart const& start) {
+             return std::make_shared<CRReportUser>(textInput(start, "quarryId"),
+                                                   intInput(start, "issue", 0),
+                                                   textInput(start, "message"));
          }},
         {"CRGetProfilePrivacy",
          [](ChainStart const&) { return std::make_shared<CRGetProfilePrivacy>(); }},

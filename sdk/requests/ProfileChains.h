@@ -1,7 +1,8 @@
 // The chains that read and change what the player platform knows of a user: profile
-// visibility, the profile, the own privacy setting, avatars, the default avatar gallery and
-// the own avatar. Each answers from the social cache where it can, writes every server answer
-// back into it and ends with one completion event under its own request id. Main thread only.
+// visibility, the profile, the own privacy setting, a report about a user, avatars, the default
+// avatar gallery and the own avatar. Each answers from the social cache where it can, writes every
+// server answer back into it and ends with one completion event under its own request id. Main
+// thread only.
 #pragma once
 
 #include "sdk/requests/FriendListChains.h"
@@ -75,6 +76,28 @@ public:
 private:
     // 1 to send, 2 waiting, 3 success, 4 error, 5 transport failure.
     int m_state = 1;
+};
+
+class CRReportUser : public SocialChain {
+public:
+    CRReportUser(std::string quarryId, int customerServiceIssue, std::string message);
+
+    bool isWaitingToSendNextRequest() override { return m_State == 1 || m_State == 3; }
+    void sendNextRequest() override;
+    bool isWaitingForResponseFromRequestId(int requestId, int eventId) override;
+    void handleResponseFromRequestId(int requestId, int eventId,
+                                     platform::Value const& data) override;
+    bool isComplete() override { return m_State >= 5; }
+    void sendCompleteEvent() override;
+
+private:
+    std::string m_QuarryId;
+    int m_CustomerServiceIssue = 0;
+    std::string m_Message;
+    std::string m_Country;
+    // 1 ask the IP location, 2 waiting, 3 report, 4 waiting, 5 success, 6 error, 7 transport
+    // failure.
+    int m_State = 1;
 };
 
 class CRGetAvatarsByUserIds : public SocialChain {

@@ -7,6 +7,7 @@
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/core/SocialApi.h"
+#include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/requests/FriendListChains.h"
 #include "sdk/requests/MTXTESSEL.h"
@@ -339,6 +340,44 @@ TEST(FriendListChains, PayloadsOfTheWrongKindEndTheChainInItsErrorState) {
         EXPECT_EQ(names, c.cachedNames);
         chain.sendCompleteEvent();
         EXPECT_EQ(eventIds(sdk.eventsOf(id)), std::vector<int>{c.event});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FriendListChains, LeaderboardIdsListOnlyTheMappedOnesInRequestOrder) {
+    testsupport::SocialSdk sdk;
+    socialInfo().appName = "meridian";
+    std::string const ben = sdk.leaderboard.addUser({"", "Ben", "", "", "", "50002"});
+    QKMTX_TESSELData& cache = tesselData();
+    cache.updateMeridianIdPylonIdMap(std::string("50001"), std::string("py-ana"));
+    auto pairOf = [](std::string const& meridianId, std::string const& pylonId) {
+        Value pair = Value::dictionary();
+        pair.set("meridianId", meridianId);
+        pair.set("pylonId", pylonId);
+        return pair;
+    };
+    struct Case {
+        std::vector<std::string> ids;
+        Value::Array pairs;
+        size_t requests;
+    };
+    Case const cases[] = {
+        {{"50002", "50001", "50009"}, {pairOf("50002", ben), pairOf("50001", "py-ana")}, 1},
+        // The answer was kept: the same ids again need no request.
+        {{"50001", "50002"}, {pairOf("50001", "py-ana"), pairOf("50002", ben)}, 0},
+    };
+    for (Case const& c : cases) {
+        size_t const before = sdk.leaderboard.requests().size();
+        int const id = GetPylonIds(texts(c.ids));
+        ASSERT_TRUE(sdk.settle(id));
+        std::vector<SdkEvent> const events = sdk.eventsOf(id);
+        ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::LeaderboardIdsReady});
+        ASSERT_TRUE(events[0].payload.find("idPairs"));
+        EXPECT_EQ(*events[0].payload.find("idPairs"), Value(c.pairs));
+        EXPECT_EQ(sdk.leaderboard.requests().size() - before, c.requests);
     }
 }
 

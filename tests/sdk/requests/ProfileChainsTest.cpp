@@ -265,7 +265,9 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
     std::string const ana = std::to_string(stage.ana);
     struct Step {
         char const* name;
-        char const* endpoint;  // an account fake endpoint, or the backend's profile
+        char const* endpoint;
+        // The account fake's friends, avatar or user server, or the backend's own endpoint.
+        enum { Friends, Avatar, User, Backend } where;
         std::function<int()> start;
         // The event for a 500, a malformed reply and no reply.
         std::vector<int> events;
@@ -275,6 +277,7 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
         // The visibility chain reports its failures as its own error.
         {"visibility",
          "friendVisibility",
+         Step::Friends,
          [&] {
              cache.mProfileVisibility.clear();
              return CheckProfileVisibility(ana);
@@ -282,6 +285,7 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          {256, 256, 256}},
         {"profile",
          "getUserProfile",
+         Step::Backend,
          [&] {
              cache.mUserProfiles.clear();
              cache.updateProfileVisibilityCacheWithQuarryId(ana, true);
@@ -289,9 +293,14 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          },
          // A reply no reader accepts: the profile request answers with its own error.
          {failed, MTXEvent::UserProfileFailed, failed}},
-        {"privacy", "visibility", [] { return GetProfilePrivacy(); }, {failed, failed, failed}},
+        {"privacy",
+         "visibility",
+         Step::Friends,
+         [] { return GetProfilePrivacy(); },
+         {failed, failed, failed}},
         {"avatars",
          "userAvatars",
+         Step::Avatar,
          [&] {
              cache.clearAllUserAvatarMappings();
              return GetAvatarsByUserIds(texts({ana}));
@@ -299,6 +308,7 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          {failed, failed, failed}},
         {"galleries",
          "frontend",
+         Step::Avatar,
          [&] {
              cache.setDefaultAvatarGallery(std::nullopt);
              return GetDefaultAvatarGallery();
@@ -306,23 +316,44 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          {failed, failed, failed}},
         {"gallery avatars",
          "galleryAvatars",
+         Step::Avatar,
          [&] {
              cache.setDefaultAvatarGallery(std::nullopt);
              return GetDefaultAvatarGallery();
          },
          {failed, failed, failed}},
-        {"set avatar", "setAvatar", [] { return SetUserAvatar(1); }, {failed, failed, failed}},
+        {"set avatar",
+         "setAvatar",
+         Step::Avatar,
+         [] { return SetUserAvatar(1); },
+         {failed, failed, failed}},
+        // A location the reader cannot take is no location: the report goes out with "PT".
+        {"report location",
+         "getGeolocationFromRequest",
+         Step::Backend,
+         [&] {
+             cache.mCountryCache.reset();
+             return ReportUser(ana, 1, "m");
+         },
+         {failed, MTXEvent::UserReported, failed}},
+        {"report",
+         "reportUser",
+         Step::User,
+         [&] {
+             cache.updateCountryCache(std::string("DE"));
+             return ReportUser(ana, 1, "m");
+         },
+         {failed, failed, failed}},
     };
     std::vector<SdkEvent>& events = stage.sdk.recorder.events;
     for (Step const& step : steps) {
         for (Failure failure : {Failure::Status, Failure::Malformed, Failure::NoReply}) {
             SCOPED_TRACE(std::string(step.name) + " " + std::to_string(int(failure)));
-            bool const backend = std::string(step.endpoint) == "getUserProfile";
-            LoopbackServer& server =
-                backend ? static_cast<LoopbackServer&>(stage.sdk.backend)
-                : std::string(step.endpoint).find("isibility") != std::string::npos
-                    ? stage.accounts->friends()
-                    : stage.accounts->avatar();
+            bool const backend = step.where == Step::Backend;
+            LoopbackServer& server = step.where == Step::Friends ? stage.accounts->friends()
+                                     : step.where == Step::Avatar
+                                         ? stage.accounts->avatar()
+                                         : static_cast<LoopbackServer&>(stage.sdk.backend);
             Knobs knobs;
             if (failure == Failure::Status)
                 knobs.status = 500;
@@ -353,6 +384,50 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
             stage.accounts->setKnobs(step.endpoint, Knobs{});
             stage.sdk.backend.setKnobs(step.endpoint, Knobs{});
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProfileChains, AReportCarriesTheCachedCountryTheIpLocationOrPT) {
+    ProfileStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    ASSERT_TRUE(stage.signedIn);
+    QKMTX_TESSELData& cache = tesselData();
+    struct Case {
+        char const* cached;    // none: no country cached
+        char const* location;  // the IP location's answer; none: the fake's own
+        char const* country;   // what the report carries
+        size_t locationRequests;
+    };
+    Case const cases[] = {
+        {"DE", nullptr, "DE", 0},
+        {nullptr, R"({"resultCode":0,"countryCode":"FR"})", "FR", 1},
+        // The answer was kept.
+        {"", nullptr, "FR", 0},
+        {nullptr, R"({"resultCode":0,"countryCode":"UNKNOWN"})", "PT", 1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.country);
+        if (c.cached && *c.cached)
+            cache.updateCountryCache(std::string(c.cached));
+        else if (!c.cached)
+            cache.mCountryCache.reset();
+        if (c.location)
+            stage.sdk.backend.replace("getGeolocationFromRequest", c.location);
+        size_t const before = stage.sdk.requestsTo("getGeolocationFromRequest").size();
+        std::vector<SdkEvent> const events =
+            stage.answerTo(ReportUser(std::to_string(stage.bob), 3, "rude"));
+        ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::UserReported});
+        std::vector<AccountFake::Report> const reports = stage.accounts->reports();
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back().target, stage.bob);
+        EXPECT_EQ(reports.back().message, "rude");
+        EXPECT_EQ(reports.back().country, c.country);
+        EXPECT_EQ(stage.sdk.requestsTo("getGeolocationFromRequest").size() - before,
+                  c.locationRequests);
     }
 }
 
