@@ -38,7 +38,6 @@ std::vector<StandInChain> const& standInChains() {
         {"CRRenewAuthToken", 114},
         {"CRRenewPylonToken", 116},
         {"CRGetCorvidDisabledMessage", 292},
-        {"CRPostUserListStatsGetUserInfo", 81},
         {"CRGetRegisteredUsersByFacebookId", 214},
         {"CRInviteGetUserInfo", 169},
         {"CRInviteFriend", 101},

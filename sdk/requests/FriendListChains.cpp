@@ -3,6 +3,7 @@
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SocialApi.h"
+#include "sdk/core/SocialInfo.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/requests/ProfileChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
@@ -501,6 +502,61 @@ void CRGetPylonIds::sendCompleteEvent() {
         sendEvent(m_OriginalErrorEvent, m_CompletedResults);
 }
 
+// --- CRPostUserListStatsGetUserInfo ---
+
+CRPostUserListStatsGetUserInfo::CRPostUserListStatsGetUserInfo(std::optional<IdList> quarryIds,
+                                                               std::optional<IdList> meridianIds)
+    : m_QuarryIds(std::move(quarryIds)), m_MeridianIds(std::move(meridianIds)) {}
+
+void CRPostUserListStatsGetUserInfo::sendNextRequest() {
+    Value const quarryIds = m_QuarryIds ? textList(*m_QuarryIds) : Value();
+    Value const meridianIds = m_MeridianIds ? textList(*m_MeridianIds) : Value();
+    m_PendingRequestId = GetUserInfo(quarryIds, meridianIds);
+    if (m_PendingRequestId < 0) {
+        m_CompletedResults = notSignedInResults();
+        m_State = 4;
+        return;
+    }
+    m_State = 2;
+}
+
+bool CRPostUserListStatsGetUserInfo::isWaitingForResponseFromRequestId(int requestId, int eventId) {
+    if (m_State != 2 || requestId != m_PendingRequestId)
+        return false;
+    return eventId == MTXEvent::UserRecordsDone || eventId == MTXEvent::UserRecordsFailed ||
+           isFailureEvent(eventId);
+}
+
+void CRPostUserListStatsGetUserInfo::handleResponseFromRequestId(int, int eventId,
+                                                                 Value const& data) {
+    m_PendingRequestId = -1;
+    m_CompletedResults = data;
+    // The leaderboard's caller knows only its error event: a transport failure ends so too.
+    if (eventId != MTXEvent::UserRecordsDone) {
+        m_State = 4;
+        return;
+    }
+    std::optional<std::vector<SocialUser>> users = socialUsersOf(data.find("userInfo"));
+    if (!users) {
+        m_CompletedResults = unreadableReplyResults();
+        m_State = 4;
+        return;
+    }
+    m_Users = std::move(*users);
+    m_State = 3;
+}
+
+void CRPostUserListStatsGetUserInfo::sendCompleteEvent() {
+    if (m_State == 3) {
+        Social_Info& session = socialInfo();
+        session.requestId = m_OriginalRequestId;
+        session.didReceiveUserInfo(std::move(m_Users), "tessel");
+        finishChainedRequest();
+    } else {
+        sendEvent(m_OriginalErrorEvent, m_CompletedResults);
+    }
+}
+
 // --- the makers ---
 
 ChainMakerTable friendAndProfileChainMakers() {
@@ -518,6 +574,11 @@ ChainMakerTable friendAndProfileChainMakers() {
          [](ChainStart const& start) {
              return std::make_shared<CRIsAppUser>(
                  idsInput(start, "meridianIds").value_or(IdList()));
+         }},
+        {"CRPostUserListStatsGetUserInfo",
+         [](ChainStart const& start) {
+             return std::make_shared<CRPostUserListStatsGetUserInfo>(
+                 idsInput(start, "quarryIds"), idsInput(start, "meridianIds"));
          }},
         {"CRGetPylonIds",
          [](ChainStart const& start) {

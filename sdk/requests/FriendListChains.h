@@ -129,6 +129,29 @@ private:
     IdList m_MeridianIdsToRequest;
 };
 
+// The user records of a leaderboard page's users, handed to the session record; nothing is
+// sent on success.
+class CRPostUserListStatsGetUserInfo : public SocialChain {
+public:
+    CRPostUserListStatsGetUserInfo(std::optional<IdList> quarryIds,
+                                   std::optional<IdList> meridianIds);
+
+    bool isWaitingToSendNextRequest() override { return m_State == 1; }
+    void sendNextRequest() override;
+    bool isWaitingForResponseFromRequestId(int requestId, int eventId) override;
+    void handleResponseFromRequestId(int requestId, int eventId,
+                                     platform::Value const& data) override;
+    bool isComplete() override { return m_State >= 3; }
+    void sendCompleteEvent() override;
+
+private:
+    // 1 to send, 2 waiting, 3 success, 4 error (a transport failure included).
+    int m_State = 1;
+    std::optional<IdList> m_QuarryIds;
+    std::optional<IdList> m_MeridianIds;
+    std::vector<SocialUser> m_Users;
+};
+
 using ChainMakerTable = std::map<std::string, ChainMaker, std::less<>>;
 
 // The makers of the friend-list, user-information and profile chains by name: the chain

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ namespace {
 using platform::Value;
 using testsupport::AccountStage;
 using testsupport::Knobs;
+using testsupport::LoopbackServer;
 using testsupport::SdkEvent;
 
 std::vector<int> eventIds(std::vector<SdkEvent> const& events) {
@@ -251,6 +253,8 @@ TEST(FriendListChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          MTXEvent::AppUsersFailed},
     };
     std::vector<SdkEvent>& events = stage.sdk.recorder.events;
+    // Held replies count per server over the whole run.
+    std::map<LoopbackServer const*, int> held;
     for (Step const& step : steps) {
         for (Failure failure : {Failure::Status, Failure::Malformed, Failure::NoReply}) {
             SCOPED_TRACE(std::string(step.name) + " " + std::to_string(int(failure)));
@@ -261,11 +265,18 @@ TEST(FriendListChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
             else
                 stage.sdk.backend.setKnobs(step.endpoint, knobsFor(failure));
             size_t const first = events.size();
-            size_t const sent = server.requests().size();
+            // Only the failing endpoint's requests count: the backend serves others meanwhile.
+            auto requestsToStep = [&] {
+                size_t count = 0;
+                for (testsupport::PeerRequest const& request : server.requests())
+                    count += request.path.find(step.endpoint) != std::string::npos;
+                return count;
+            };
+            size_t const sent = requestsToStep();
             int const id = step.start();
             if (failure == Failure::NoReply) {
-                ASSERT_TRUE(stage.sdk.tickUntil([&] { return server.requests().size() > sent; }));
-                ASSERT_TRUE(server.waitForHeld(1));
+                ASSERT_TRUE(stage.sdk.tickUntil([&] { return requestsToStep() > sent; }));
+                ASSERT_TRUE(server.waitForHeld(++held[&server]));
                 stage.sdk.clock.advance(std::chrono::milliseconds(CoreNetwork::kTimeoutMs));
                 stage.sdk.loop.runPending();
                 server.clearKnobs();
@@ -378,6 +389,59 @@ TEST(FriendListChains, LeaderboardIdsListOnlyTheMappedOnesInRequestOrder) {
         ASSERT_TRUE(events[0].payload.find("idPairs"));
         EXPECT_EQ(*events[0].payload.find("idPairs"), Value(c.pairs));
         EXPECT_EQ(sdk.leaderboard.requests().size() - before, c.requests);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FriendListChains, ALeaderboardPagesUsersGoToTheSessionRecordOrTheErrorEvent) {
+    FriendStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    ASSERT_TRUE(stage.signedIn);
+    tesselData().setCachedAllFriendsIds({std::to_string(stage.ana)});
+    struct Case {
+        bool refused;
+        std::vector<int> events;
+        std::vector<std::string> handedOver;
+    };
+    Case const cases[] = {
+        {false, {}, {"alice"}},
+        {true, {MTXEvent::FriendsLeaderboardFailed}, {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.refused);
+        Knobs knobs;
+        if (c.refused)
+            knobs.error = testsupport::PeerError{peers::AccountFake::UNKNOWN_USER, "unknown user",
+                                                 "quarryUid"};
+        stage.accounts->setKnobs("getUserInfo", knobs);
+        tesselData().clearBasicUserInfosExceptCurrentUser();
+        resetSocialInfo();
+        ChainStart start;
+        start.name = "CRPostUserListStatsGetUserInfo";
+        start.inputs.set("quarryIds", texts({std::to_string(stage.alice)}));
+        start.requestId = mtxController->getNextRequestId();
+        start.successEvent = -1;
+        start.errorEvent = MTXEvent::FriendsLeaderboardFailed;
+        start.removeRequestIdOnFinish = false;
+        ASSERT_TRUE(startChain(start));
+        ASSERT_TRUE(stage.sdk.tickUntil([&] {
+            return !socialInfo().receivedUserInfo.empty() ||
+                   !stage.sdk.eventsOf(start.requestId).empty();
+        }));
+        int ticks = 0;
+        stage.sdk.tickUntil([&] { return ++ticks > 20; });
+        EXPECT_EQ(eventIds(stage.sdk.eventsOf(start.requestId)), c.events);
+        std::vector<std::string> names;
+        for (SocialUser const& user : socialInfo().receivedUserInfo)
+            names.push_back(user.displayname.value_or(""));
+        EXPECT_EQ(names, c.handedOver);
+        if (!c.refused) {
+            EXPECT_EQ(socialInfo().receivedUserInfoNetwork, "tessel");
+            EXPECT_EQ(socialInfo().requestId, start.requestId);
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,8 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          {failed, failed, failed}},
     };
     std::vector<SdkEvent>& events = stage.sdk.recorder.events;
+    // Held replies count per server over the whole run.
+    std::map<LoopbackServer const*, int> held;
     for (Step const& step : steps) {
         for (Failure failure : {Failure::Status, Failure::Malformed, Failure::NoReply}) {
             SCOPED_TRACE(std::string(step.name) + " " + std::to_string(int(failure)));
@@ -366,11 +369,24 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
             else
                 stage.accounts->setKnobs(step.endpoint, knobs);
             size_t const first = events.size();
-            size_t const sent = requestsTo(server, "");
+            // The failing endpoint's path, so that an earlier step's request does not count.
+            static std::map<std::string, std::string> const PATHS = {
+                {"friendVisibility", "/visibility/friend/"},
+                {"getUserProfile", "getUserProfile"},
+                {"visibility", "/visibility"},
+                {"userAvatars", "/avatar/user/"},
+                {"frontend", "/frontend"},
+                {"galleryAvatars", "/avatar/gallery/"},
+                {"setAvatar", "/avatar/"},
+                {"getGeolocationFromRequest", "getGeolocationFromRequest"},
+                {"reportUser", "reportUser"},
+            };
+            std::string const& path = PATHS.at(step.endpoint);
+            size_t const sent = requestsTo(server, path);
             int const id = step.start();
             if (failure == Failure::NoReply) {
-                ASSERT_TRUE(stage.sdk.tickUntil([&] { return requestsTo(server, "") > sent; }));
-                ASSERT_TRUE(server.waitForHeld(1));
+                ASSERT_TRUE(stage.sdk.tickUntil([&] { return requestsTo(server, path) > sent; }));
+                ASSERT_TRUE(server.waitForHeld(++held[&server]));
                 stage.sdk.clock.advance(std::chrono::milliseconds(CoreNetwork::kTimeoutMs));
                 stage.sdk.loop.runPending();
                 server.clearKnobs();
