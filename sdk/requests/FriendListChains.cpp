@@ -128,6 +128,15 @@ void SocialChain::sendEvent(int eventId, Value const& results) {
     finishChainedRequest();
 }
 
+void SocialChain::sendOutcome(bool succeeded, bool transportFailed) {
+    if (succeeded)
+        sendEvent(m_OriginalSuccessEvent, m_CompletedResults);
+    else if (transportFailed)
+        sendEvent(MTXEvent::GenericFailure, Value());
+    else
+        sendEvent(m_OriginalErrorEvent, m_CompletedResults);
+}
+
 Value SocialChain::notSignedInResults() {
     return CreateStandardErrorDictionary("", "", kNotSignedInCode, "", "");
 }
@@ -326,12 +335,7 @@ void CRGetFriendList::handleResponseFromRequestId(int, int eventId, Value const&
 }
 
 void CRGetFriendList::sendCompleteEvent() {
-    if (m_State == 4)
-        sendEvent(m_OriginalSuccessEvent, m_CompletedResults);
-    else if (m_State == 6)
-        sendEvent(MTXEvent::GenericFailure, Value());
-    else
-        sendEvent(m_OriginalErrorEvent, m_CompletedResults);
+    sendOutcome(m_State == 4, m_State == 6);
 }
 
 // --- CRIsAppUser ---
@@ -405,12 +409,7 @@ void CRIsAppUser::buildSuccessResults() {
 }
 
 void CRIsAppUser::sendCompleteEvent() {
-    if (m_State == 3)
-        sendEvent(m_OriginalSuccessEvent, m_CompletedResults);
-    else if (m_State == 5)
-        sendEvent(MTXEvent::GenericFailure, Value());
-    else
-        sendEvent(m_OriginalErrorEvent, m_CompletedResults);
+    sendOutcome(m_State == 3, m_State == 5);
 }
 
 // --- CRGetPylonIds ---
@@ -494,12 +493,7 @@ void CRGetPylonIds::buildSuccessResults() {
 }
 
 void CRGetPylonIds::sendCompleteEvent() {
-    if (m_State == 3)
-        sendEvent(m_OriginalSuccessEvent, m_CompletedResults);
-    else if (m_State == 5)
-        sendEvent(MTXEvent::GenericFailure, Value());
-    else
-        sendEvent(m_OriginalErrorEvent, m_CompletedResults);
+    sendOutcome(m_State == 3, m_State == 5);
 }
 
 // --- CRPostUserListStatsGetUserInfo ---

@@ -26,6 +26,9 @@ protected:
     // The event with the results to the chain waiting for it, else to the owning client; then
     // the chain's request id is released.
     void sendEvent(int eventId, platform::Value const& results);
+    // The success event with the results, 36 without a payload after a transport or module
+    // failure, else the error event with the results.
+    void sendOutcome(bool succeeded, bool transportFailed);
     // A step the account module refused at once (not started or nobody signed in).
     static platform::Value notSignedInResults();
     // A reply whose values are not of the kinds the step reads.

@@ -283,12 +283,7 @@ bool CRGetUserProfile::cancel() {
 void CRGetUserProfile::sendCompleteEvent() {
     if (m_State == 10)
         return;
-    if (m_State == 7)
-        sendEvent(m_OriginalSuccessEvent, m_CompletedResults);
-    else if (m_State == 9)
-        sendEvent(MTXEvent::GenericFailure, Value());
-    else
-        sendEvent(m_OriginalErrorEvent, m_CompletedResults);
+    sendOutcome(m_State == 7, m_State == 9);
 }
 
 // --- CRGetProfilePrivacy ---
@@ -336,12 +331,7 @@ void CRGetProfilePrivacy::handleResponseFromRequestId(int, int eventId, Value co
 }
 
 void CRGetProfilePrivacy::sendCompleteEvent() {
-    if (m_state == 3)
-        sendEvent(m_OriginalSuccessEvent, m_CompletedResults);
-    else if (m_state == 5)
-        sendEvent(MTXEvent::GenericFailure, Value());
-    else
-        sendEvent(m_OriginalErrorEvent, m_CompletedResults);
+    sendOutcome(m_state == 3, m_state == 5);
 }
 
 // --- CRReportUser ---
@@ -408,12 +398,7 @@ void CRReportUser::handleResponseFromRequestId(int, int eventId, Value const& da
 }
 
 void CRReportUser::sendCompleteEvent() {
-    if (m_State == 5)
-        sendEvent(m_OriginalSuccessEvent, m_CompletedResults);
-    else if (m_State == 7)
-        sendEvent(MTXEvent::GenericFailure, Value());
-    else
-        sendEvent(m_OriginalErrorEvent, m_CompletedResults);
+    sendOutcome(m_State == 5, m_State == 7);
 }
 
 // --- CRGetAvatarsByUserIds ---
@@ -499,12 +484,7 @@ void CRGetAvatarsByUserIds::handleResponseFromRequestId(int, int eventId, Value 
 }
 
 void CRGetAvatarsByUserIds::sendCompleteEvent() {
-    if (m_State == 3)
-        sendEvent(m_OriginalSuccessEvent, m_CompletedResults);
-    else if (m_State == 5)
-        sendEvent(MTXEvent::GenericFailure, Value());
-    else
-        sendEvent(m_OriginalErrorEvent, m_CompletedResults);
+    sendOutcome(m_State == 3, m_State == 5);
 }
 
 // --- CRGetDefaultAvatarGallery ---
@@ -600,12 +580,7 @@ void CRGetDefaultAvatarGallery::handleResponseFromRequestId(int, int eventId, Va
 }
 
 void CRGetDefaultAvatarGallery::sendCompleteEvent() {
-    if (m_State == 7)
-        sendEvent(m_OriginalSuccessEvent, m_CompletedResults);
-    else if (m_State == 9)
-        sendEvent(MTXEvent::GenericFailure, Value());
-    else
-        sendEvent(m_OriginalErrorEvent, m_CompletedResults);
+    sendOutcome(m_State == 7, m_State == 9);
 }
 
 // --- CRSetUserAvatar ---
