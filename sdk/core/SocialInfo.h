@@ -63,6 +63,15 @@ public:
     std::string const& getParamsData() const { return m_postData; }
     void setPostParamsData(std::string text) { m_postData = std::move(text); }
 
+    // The user records of a leaderboard page, kept with the network that named them until the
+    // social data layer takes them.
+    void didReceiveUserInfo(std::vector<SocialUser> users, std::string network) {
+        receivedUserInfo = std::move(users);
+        receivedUserInfoNetwork = std::move(network);
+    }
+    std::vector<SocialUser> receivedUserInfo;
+    std::string receivedUserInfoNetwork;
+
     void setLeaderboard(platform::Value board, int requestId);
     // The board stored for the id; none when there is none.
     platform::Value const* getLeaderboard(int requestId) const;

@@ -3,6 +3,7 @@
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/requests/ChainedRequestManager.h"
+#include "sdk/requests/FriendListChains.h"
 #include "sdk/requests/ServiceChains.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 namespace {
 
 std::map<std::string, ChainMaker, std::less<>>& makers() {
-    static std::map<std::string, ChainMaker, std::less<>> table;
+    static std::map<std::string, ChainMaker, std::less<>> table = friendAndProfileChainMakers();
     return table;
 }
 
@@ -37,11 +38,6 @@ std::vector<StandInChain> const& standInChains() {
         {"CRRenewAuthToken", 114},
         {"CRRenewPylonToken", 116},
         {"CRGetCorvidDisabledMessage", 292},
-        {"CRGetFriendList", 102},
-        {"CRGetUserInfos", 165},
-        {"CRGetPylonIds", 105},
-        {"CRIsAppUser", 107},
-        {"CRPostUserListStatsGetUserInfo", 81},
         {"CRGetRegisteredUsersByFacebookId", 214},
         {"CRInviteGetUserInfo", 169},
         {"CRInviteFriend", 101},
@@ -51,13 +47,6 @@ std::vector<StandInChain> const& standInChains() {
         {"CRGetReceivedInvites", 172},
         {"CRGetFacebookFriends", 79},
         {"CRGetGoogleContacts", 232},
-        {"CRGetUserProfile", 242},
-        {"CRCheckProfileVisibility", 256},
-        {"CRGetProfilePrivacy", 180},
-        {"CRReportUser", 240},
-        {"CRGetAvatarsByUserIds", 109},
-        {"CRSetUserAvatar", 238},
-        {"CRGetDefaultAvatarGallery", 220},
         {"CRGetUserFeeds", 43},
         {"CRPostStory", 46},
         {"CRDeleteStory", 48},

@@ -3,6 +3,7 @@
 // error events, the two-step sequences (58 then 60 then the chain, 67 then 65), the replies'
 // edge cases (user lookup paths, session lifetimes, ranks, id pairs of another application),
 // refused and damaged documents, and seeded damage to every reply.
+#include "sdk/core/AccountModule.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreRequestTable.h"
@@ -225,14 +226,15 @@ Board seedBoard(SocialSdk& sdk) {
 
 TEST(SocialRequests, ALeaderboardPageNamesItsUsersThenHandsThemToTheChain) {
     SocialSdk sdk;
+    // The account module and its cache run, as after the SDK's start.
+    sdk::accountModule().start();
     Board const board = seedBoard(sdk);
     socialInfo().currentPeriod = "&period=alltime";
     int const request = sdk.queue(58);
     ASSERT_TRUE(sdk.settle(request));
-    // The user-information chain is not built yet: its stand-in ends it.
+    // No user server answers here: the user-information chain ends with its error event.
     std::vector<SdkEvent> const events = sdk.eventsOf(request);
     ASSERT_EQ(idsOf(events), std::vector<int>{MTXEvent::FriendsLeaderboardFailed});
-    EXPECT_EQ(textAt(events[0].payload, "errorCode"), "-21003");
     std::vector<testsupport::PeerRequest> const sent = sdk.leaderboard.requests();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].path, "/py/stats");

@@ -15,6 +15,7 @@
 #include "sdk/requests/IdentityRecords.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/QKMTX_TESSELData.h"
+#include "support/AccountStage.h"
 #include "support/RecordingChains.h"
 #include "support/SocialSdk.h"
 
@@ -35,7 +36,6 @@ using testsupport::Knobs;
 using testsupport::PeerRequest;
 using testsupport::SdkEvent;
 
-constexpr char OWN_PASSWORD[] = "Own-Pass-93";
 constexpr char NEW_PASSWORD[] = "New-Pass-47";
 
 std::string textAt(Value const& payload, char const* key) {
@@ -83,89 +83,7 @@ std::string presentedToken(PeerRequest const& request) {
     return token;
 }
 
-// The SDK on the fake backend with the account fake's friends and avatar servers as its own;
-// the player's account (on the SDK's backend id) has a friend, an invitation from a third
-// account and a fourth account it can invite; the default gallery has three avatars.
-struct AccountStage {
-    AccountStage() {
-        started = accounts->start();
-        if (!started)
-            return;
-        Value info = testsupport::SdkStartup::defaultInfo();
-        info.set("TesselFriendsServer", accounts->friends().url(""));
-        info.set("TesselAvatarServer", accounts->avatar().url(""));
-        sdk.writeInfo(info);
-        backendId = mtxUserInfo->m_QKUID;
-        own = accounts->addAccount(
-            {0, backendId, "me@example.com", OWN_PASSWORD, "me_runs", "Me Runs", ""});
-        ana = accounts->addAccount({0, "", "ana@example.com", "anapass1", "ana", "Ana", ""});
-        bob = accounts->addAccount({0, "", "bob@example.com", "bobpass1", "bob", "Bob", ""});
-        cleo = accounts->addAccount({0, "", "cleo@example.com", "cleopass", "cleo", "Cleo", ""});
-        accounts->befriend(own, ana);
-        accounts->invite(cleo, own, "race me");
-        gallery = accounts->addGallery(AccountFake::DEFAULT_GALLERY, "All", 3);
-        MTXTESSEL_Start();
-    }
-
-    // Ticks until the request has its event (and a little past, so a second would show).
-    std::vector<SdkEvent> answerTo(int requestId) {
-        EXPECT_GE(requestId, 0);
-        sdk.settle(requestId);
-        return sdk.eventsOf(requestId);
-    }
-
-    // Signs the player in as a successful sign-in leaves the state: the encrypted token's
-    // sign-in, the auth token it buys, the own account id. Returns the auth token.
-    std::string signIn() {
-        encryptedToken = accounts->encryptedTokenOf(own);
-        std::vector<SdkEvent> const signedIn =
-            answerTo(MTXTESSEL_AuthenticateTesselUser(backendId, encryptedToken));
-        EXPECT_EQ(eventIds(signedIn), std::vector<int>{MTXEvent::AccountSignInDone});
-        if (signedIn.empty())
-            return {};
-        Value const* coded = signedIn[0].payload.find("userInfo");
-        Value wrapped = Value::dictionary();
-        wrapped.set("u", Value(Value::Array{coded ? *coded : Value()}));
-        EXPECT_EQ(quarryIdsIn(wrapped, "u"), std::vector<std::string>{std::to_string(own)});
-        g_LoggedIn = true;
-        g_UserInfo.quarryId = own;
-        std::vector<SdkEvent> const token =
-            answerTo(MTXTESSEL_GetAuthToken(backendId, encryptedToken));
-        EXPECT_EQ(eventIds(token), std::vector<int>{MTXEvent::AccountModuleState3Done});
-        std::string const authToken = token.empty() ? "" : textAt(token[0].payload, "authToken");
-        EXPECT_EQ(authToken.rfind(AccountFake::AUTH_TOKEN_PREFIX, 0), 0u) << authToken;
-        MTXTESSEL_SetAuthTokenString(authToken);
-        bareToken =
-            authToken.substr(std::min(authToken.size(), sizeof AccountFake::AUTH_TOKEN_PREFIX - 1));
-        return authToken;
-    }
-
-    // The requests the friends and avatar servers received, and the user server's that act
-    // for the player with its token.
-    std::vector<PeerRequest> tokenRequests() const {
-        std::vector<PeerRequest> all = accounts->friends().requests();
-        for (auto const& more :
-             {accounts->avatar().requests(), sdk.requestsTo("changeEmailOptinStatus"),
-              sdk.requestsTo("changeUserPassword")})
-            all.insert(all.end(), more.begin(), more.end());
-        return all;
-    }
-
-    // The account fake reads the SDK's clock: it goes first, its held replies answered.
-    ~AccountStage() { accounts.reset(); }
-
-    // Declared before the SDK: the account fake's rows join the backend before it serves.
-    std::unique_ptr<AccountFake> accounts;
-    testsupport::SocialSdk sdk{[this](testsupport::SdkStartup& startup) {
-        accounts = std::make_unique<AccountFake>(startup.backend, startup.clock);
-    }};
-    bool started = false;
-    std::string backendId;
-    uint64_t own = 0, ana = 0, bob = 0, cleo = 0;
-    int gallery = 0;
-    std::string encryptedToken;
-    std::string bareToken;
-};
+using testsupport::AccountStage;
 
 TEST(AccountAgainstFakes, ASignedInPlayerUsesFriendsInvitationsAndAvatarsUntilTheTokenLapses) {
     // The SDK's log with its debug lines (requests, headers, bodies): kept for the end.

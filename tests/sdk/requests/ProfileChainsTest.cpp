@@ -1,0 +1,450 @@
+// The profile, privacy and avatar chains against the account and backend fakes with a
+// signed-in player: what the cache answers without a request, what the answers leave in the
+// cache, the swallowed second answer of a failed profile, the default gallery by name, the
+// privacy setting's mapping, and one completion event under the chain's id whichever way a
+// waiting step fails.
+#include "peers/AccountFake.h"
+#include "sdk/core/CoreController.h"
+#include "sdk/core/CoreEventIds.h"
+#include "sdk/core/CoreNetwork.h"
+#include "sdk/core/SocialApi.h"
+#include "sdk/requests/ChainFactory.h"
+#include "sdk/requests/MTXTESSEL.h"
+#include "sdk/requests/ProfileChains.h"
+#include "sdk/social/QKMTX_TESSELData.h"
+#include "support/AccountStage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using peers::AccountFake;
+using platform::Value;
+using testsupport::AccountStage;
+using testsupport::Knobs;
+using testsupport::LoopbackServer;
+using testsupport::SdkEvent;
+
+std::vector<int> eventIds(std::vector<SdkEvent> const& events) {
+    std::vector<int> ids;
+    for (SdkEvent const& event : events)
+        ids.push_back(event.eventId);
+    return ids;
+}
+
+std::string textAt(Value const& payload, char const* key) {
+    Value const* value = payload.find(key);
+    return value ? value->toText().value_or("<other>") : std::string("<none>");
+}
+
+Value texts(std::vector<std::string> const& items) {
+    Value list = Value::array();
+    for (std::string const& item : items)
+        list.append(item);
+    return list;
+}
+
+std::vector<std::string> quarryIdsIn(Value const& payload) {
+    std::vector<std::string> ids;
+    for (SocialUser const& user :
+         socialUsersOf(payload.find("userInfo")).value_or(std::vector<SocialUser>()))
+        ids.push_back(user.quarryId.value_or(""));
+    return ids;
+}
+
+size_t requestsTo(LoopbackServer const& server, std::string const& part) {
+    size_t count = 0;
+    for (testsupport::PeerRequest const& request : server.requests())
+        count += request.path.find(part) != std::string::npos;
+    return count;
+}
+
+struct ProfileStage : AccountStage {
+    ProfileStage() {
+        if (!started)
+            return;
+        signedIn = !signIn().empty();
+        // The cache knows the player's own record, as a sign-in leaves it.
+        SocialUser self;
+        self.quarryId = std::to_string(own);
+        self.qkmobileUserId = backendId;
+        tesselData().setMQuarryId(self.quarryId);
+        tesselData().updateBasicUserInfoWithSocialUsers({self});
+    }
+    size_t visibilityRequests() const {
+        return requestsTo(accounts->friends(), "/visibility/friend/");
+    }
+    size_t profileRequests() const { return sdk.requestsTo("getUserProfile").size(); }
+    size_t avatarRequests() const { return accounts->avatar().requests().size(); }
+
+    bool signedIn = false;
+};
+
+template <typename Chain>
+struct Exposed : Chain {
+    using Chain::Chain;
+    int pending() const { return this->m_PendingRequestId; }
+};
+
+TEST(ProfileChains, ProfilesComeFromTheCacheWhereKnownAndAnswersAreWrittenBack) {
+    ProfileStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    ASSERT_TRUE(stage.signedIn);
+    QKMTX_TESSELData& cache = tesselData();
+    std::string const own = std::to_string(stage.own);
+    std::string const ana = std::to_string(stage.ana);
+    std::string const bob = std::to_string(stage.bob);
+    cache.updateProfileVisibilityCacheWithQuarryId(bob, false);
+    stage.sdk.backend.replace("getUserProfile", R"({"resultCode":0,"uid":60001,"quarryId":")" +
+                                                    ana +
+                                                    R"(","firstName":"Ana","gender":"FEMALE"})");
+    struct Case {
+        char const* name;
+        std::function<int()> start;
+        int event;
+        std::string user;
+        size_t visibility;
+        size_t profile;
+    };
+    Case const cases[] = {
+        // The own profile is always visible.
+        {"own visibility", [&] { return CheckProfileVisibility(own); }, 255, own, 0, 0},
+        {"hidden profile", [&] { return GetUserProfile(bob); }, 241, bob, 0, 0},
+        {"nothing cached", [&] { return GetUserProfile(ana); }, 241, ana, 1, 1},
+        {"again", [&] { return GetUserProfile(ana); }, 241, ana, 0, 0},
+        {"visibility again", [&] { return CheckProfileVisibility(ana); }, 255, ana, 0, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t const visibility = stage.visibilityRequests();
+        size_t const profile = stage.profileRequests();
+        std::vector<SdkEvent> const events = stage.answerTo(c.start());
+        ASSERT_EQ(eventIds(events), std::vector<int>{c.event});
+        EXPECT_EQ(quarryIdsIn(events[0].payload), std::vector<std::string>{c.user});
+        EXPECT_EQ(stage.visibilityRequests() - visibility, c.visibility);
+        EXPECT_EQ(stage.profileRequests() - profile, c.profile);
+    }
+    EXPECT_TRUE(cache.getProfileVisibilityWithQuarryId(ana).has_value());
+    std::optional<IdentityUserProfile> const profile = cache.getUserProfile(ana);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->first_name, "Ana");
+    EXPECT_EQ(profile->gender, 1);
+}
+
+TEST(ProfileChains, AFailedVisibilitySwallowsTheLaterProfileAnswer) {
+    ProfileStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    ASSERT_TRUE(stage.signedIn);
+    // The profile reply comes slowly, in pieces; the visibility refusal at once.
+    Knobs slow;
+    slow.pauseMs = 250;
+    stage.sdk.backend.setKnobs("getUserProfile", slow);
+    Knobs refused;
+    refused.error = testsupport::PeerError{AccountFake::XML_UNKNOWN_USER, "USER_NOT_FOUND", "id"};
+    stage.accounts->setKnobs("friendVisibility", refused);
+    std::vector<SdkEvent>& events = stage.sdk.recorder.events;
+    size_t const first = events.size();
+    int const id = GetUserProfile(std::to_string(stage.ana));
+    ASSERT_TRUE(stage.sdk.tickUntil([&] { return !stage.sdk.eventsOf(id).empty(); }));
+    // The profile's answer, when it comes, reaches nobody.
+    ASSERT_TRUE(stage.sdk.tickUntil([&] { return mtxController->transport().activeCount() == 0; }));
+    int ticks = 0;
+    stage.sdk.tickUntil([&] { return ++ticks > 20; });
+    EXPECT_EQ(stage.profileRequests(), 1u);
+    std::vector<SdkEvent> const mine(events.begin() + first, events.end());
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0].requestId, id);
+    EXPECT_EQ(mine[0].eventId, MTXEvent::UserProfileFailed);
+    EXPECT_EQ(textAt(mine[0].payload, "errorCode"), std::to_string(AccountFake::XML_UNKNOWN_USER));
+}
+
+TEST(ProfileChains, AvatarsAndTheDefaultGalleryComeFromTheCacheOnceFetched) {
+    ProfileStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    ASSERT_TRUE(stage.signedIn);
+    QKMTX_TESSELData& cache = tesselData();
+    std::string const own = std::to_string(stage.own);
+    std::string const ana = std::to_string(stage.ana);
+
+    // The gallery: fetched, then served; a cached gallery of another name is fetched again.
+    std::vector<SdkEvent> events = stage.answerTo(GetDefaultAvatarGallery());
+    ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::DefaultAvatarGallery});
+    std::optional<IdentityAvatarGallery> gallery = cache.getDefaultAvatarGallery();
+    ASSERT_TRUE(gallery);
+    EXPECT_EQ(gallery->galleryName, AccountFake::DEFAULT_GALLERY);
+    ASSERT_EQ(gallery->avatars.size(), 3u);
+    size_t before = stage.avatarRequests();
+    EXPECT_EQ(eventIds(stage.answerTo(GetDefaultAvatarGallery())),
+              std::vector<int>{MTXEvent::DefaultAvatarGallery});
+    EXPECT_EQ(stage.avatarRequests(), before);
+    IdentityAvatarGallery renamed = *gallery;
+    renamed.galleryName = "gallery.name.other";
+    cache.setDefaultAvatarGallery(renamed);
+    EXPECT_EQ(eventIds(stage.answerTo(GetDefaultAvatarGallery())),
+              std::vector<int>{MTXEvent::DefaultAvatarGallery});
+    EXPECT_GT(stage.avatarRequests(), before);
+    ChainStart start;
+    start.name = "CRGetDefaultAvatarGallery";
+    start.inputs.set("galleryName", "gallery.name.none");
+    start.requestId = mtxController->getNextRequestId();
+    start.successEvent = MTXEvent::DefaultAvatarGallery;
+    start.errorEvent = MTXEvent::DefaultAvatarGalleryFailed;
+    ASSERT_TRUE(startChain(start));
+    events = stage.answerTo(start.requestId);
+    ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::DefaultAvatarGalleryFailed});
+    EXPECT_EQ(textAt(events[0].payload, "errorCode"), "-1007");
+
+    // The own avatar set: no payload; the map remembers it.
+    int const chosen = gallery->avatars[1].avatarId;
+    events = stage.answerTo(SetUserAvatar(chosen));
+    ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::AvatarSet});
+    EXPECT_TRUE(events[0].payload.isNull());
+    EXPECT_EQ(cache.getUserAvatarMapping(own), chosen);
+
+    // Users' avatars: fetched once (empty ids skipped), then served with no request.
+    stage.accounts->setAvatarOf(stage.ana, gallery->avatars[2].avatarId);
+    cache.clearAllUserAvatarMappings();
+    for (size_t expected : {1u, 0u}) {
+        before = requestsTo(stage.accounts->avatar(), "/avatars");
+        events = stage.answerTo(GetAvatarsByUserIds(texts({own, "", ana})));
+        ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::AvatarsReady});
+        EXPECT_EQ(quarryIdsIn(events[0].payload), (std::vector<std::string>{own, ana}));
+        EXPECT_EQ(requestsTo(stage.accounts->avatar(), "/avatars") - before, expected);
+    }
+    EXPECT_EQ(cache.getUserAvatarMapping(ana), gallery->avatars[2].avatarId);
+    ASSERT_TRUE(cache.getAvatar(gallery->avatars[2].avatarId));
+}
+
+TEST(ProfileChains, EveryoneInAnyCaseIsTheOpenAudienceAndOtherKindsAreErrors) {
+    testsupport::SocialSdk sdk;
+    MTXTESSEL_Start();
+    struct Case {
+        Value setting;
+        int event;
+        char const* audience;
+    };
+    Case const cases[] = {
+        {Value("Everyone"), MTXEvent::ProfilePrivacyReady, "4"},
+        {Value("EVERYONE"), MTXEvent::ProfilePrivacyReady, "4"},
+        {Value("Friends"), MTXEvent::ProfilePrivacyReady, "1"},
+        {Value("NoOne"), MTXEvent::ProfilePrivacyReady, "1"},
+        {Value(4), MTXEvent::ProfilePrivacyFailed, "<none>"},
+    };
+    int id = 800;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(textAt(Value::Dictionary{{"s", c.setting}}, "s"));
+        Exposed<CRGetProfilePrivacy> chain;
+        chain.initOriginalRequestId(++id, MTXEvent::ProfilePrivacyReady,
+                                    MTXEvent::ProfilePrivacyFailed);
+        chain.sendNextRequest();
+        ASSERT_TRUE(chain.isWaitingForResponseFromRequestId(chain.pending(),
+                                                            MTXEvent::ProfilePrivacyReady));
+        Value reply = Value::dictionary();
+        reply.set("privacySetting", c.setting);
+        chain.handleResponseFromRequestId(chain.pending(), MTXEvent::ProfilePrivacyReady, reply);
+        ASSERT_TRUE(chain.isComplete());
+        chain.sendCompleteEvent();
+        std::vector<SdkEvent> const events = sdk.eventsOf(id);
+        ASSERT_EQ(eventIds(events), std::vector<int>{c.event});
+        EXPECT_EQ(textAt(events[0].payload, "privacySetting"), c.audience);
+    }
+}
+
+enum class Failure { Status, Malformed, NoReply };
+
+TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
+    ProfileStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    ASSERT_TRUE(stage.signedIn);
+    QKMTX_TESSELData& cache = tesselData();
+    std::string const ana = std::to_string(stage.ana);
+    struct Step {
+        char const* name;
+        char const* endpoint;
+        // The account fake's friends, avatar or user server, or the backend's own endpoint.
+        enum { Friends, Avatar, User, Backend } where;
+        std::function<int()> start;
+        // The event for a 500, a malformed reply and no reply.
+        std::vector<int> events;
+    };
+    int const failed = MTXEvent::GenericFailure;
+    Step const steps[] = {
+        // The visibility chain reports its failures as its own error.
+        {"visibility",
+         "friendVisibility",
+         Step::Friends,
+         [&] {
+             cache.mProfileVisibility.clear();
+             return CheckProfileVisibility(ana);
+         },
+         {256, 256, 256}},
+        {"profile",
+         "getUserProfile",
+         Step::Backend,
+         [&] {
+             cache.mUserProfiles.clear();
+             cache.updateProfileVisibilityCacheWithQuarryId(ana, true);
+             return GetUserProfile(ana);
+         },
+         // A reply no reader accepts: the profile request answers with its own error.
+         {failed, MTXEvent::UserProfileFailed, failed}},
+        {"privacy",
+         "visibility",
+         Step::Friends,
+         [] { return GetProfilePrivacy(); },
+         {failed, failed, failed}},
+        {"avatars",
+         "userAvatars",
+         Step::Avatar,
+         [&] {
+             cache.clearAllUserAvatarMappings();
+             return GetAvatarsByUserIds(texts({ana}));
+         },
+         {failed, failed, failed}},
+        {"galleries",
+         "frontend",
+         Step::Avatar,
+         [&] {
+             cache.setDefaultAvatarGallery(std::nullopt);
+             return GetDefaultAvatarGallery();
+         },
+         {failed, failed, failed}},
+        {"gallery avatars",
+         "galleryAvatars",
+         Step::Avatar,
+         [&] {
+             cache.setDefaultAvatarGallery(std::nullopt);
+             return GetDefaultAvatarGallery();
+         },
+         {failed, failed, failed}},
+        {"set avatar",
+         "setAvatar",
+         Step::Avatar,
+         [] { return SetUserAvatar(1); },
+         {failed, failed, failed}},
+        // A location the reader cannot take is no location: the report goes out with "PT".
+        {"report location",
+         "getGeolocationFromRequest",
+         Step::Backend,
+         [&] {
+             cache.mCountryCache.reset();
+             return ReportUser(ana, 1, "m");
+         },
+         {failed, MTXEvent::UserReported, failed}},
+        {"report",
+         "reportUser",
+         Step::User,
+         [&] {
+             cache.updateCountryCache(std::string("DE"));
+             return ReportUser(ana, 1, "m");
+         },
+         {failed, failed, failed}},
+    };
+    std::vector<SdkEvent>& events = stage.sdk.recorder.events;
+    // Held replies count per server over the whole run.
+    std::map<LoopbackServer const*, int> held;
+    for (Step const& step : steps) {
+        for (Failure failure : {Failure::Status, Failure::Malformed, Failure::NoReply}) {
+            SCOPED_TRACE(std::string(step.name) + " " + std::to_string(int(failure)));
+            bool const backend = step.where == Step::Backend;
+            LoopbackServer& server = step.where == Step::Friends ? stage.accounts->friends()
+                                     : step.where == Step::Avatar
+                                         ? stage.accounts->avatar()
+                                         : static_cast<LoopbackServer&>(stage.sdk.backend);
+            Knobs knobs;
+            if (failure == Failure::Status)
+                knobs.status = 500;
+            else if (failure == Failure::Malformed)
+                knobs.malformed = true;
+            else
+                knobs.hold = true;
+            if (backend)
+                stage.sdk.backend.setKnobs(step.endpoint, knobs);
+            else
+                stage.accounts->setKnobs(step.endpoint, knobs);
+            size_t const first = events.size();
+            // The failing endpoint's path, so that an earlier step's request does not count.
+            static std::map<std::string, std::string> const PATHS = {
+                {"friendVisibility", "/visibility/friend/"},
+                {"getUserProfile", "getUserProfile"},
+                {"visibility", "/visibility"},
+                {"userAvatars", "/avatar/user/"},
+                {"frontend", "/frontend"},
+                {"galleryAvatars", "/avatar/gallery/"},
+                {"setAvatar", "/avatar/"},
+                {"getGeolocationFromRequest", "getGeolocationFromRequest"},
+                {"reportUser", "reportUser"},
+            };
+            std::string const& path = PATHS.at(step.endpoint);
+            size_t const sent = requestsTo(server, path);
+            int const id = step.start();
+            if (failure == Failure::NoReply) {
+                ASSERT_TRUE(stage.sdk.tickUntil([&] { return requestsTo(server, path) > sent; }));
+                ASSERT_TRUE(server.waitForHeld(++held[&server]));
+                stage.sdk.clock.advance(std::chrono::milliseconds(CoreNetwork::kTimeoutMs));
+                stage.sdk.loop.runPending();
+                server.clearKnobs();
+                server.release();
+            }
+            stage.sdk.settle(id);
+            std::vector<SdkEvent> const mine(events.begin() + first, events.end());
+            ASSERT_EQ(eventIds(mine).size(), 1u) << ::testing::PrintToString(eventIds(mine));
+            EXPECT_EQ(mine[0].requestId, id);
+            EXPECT_EQ(mine[0].eventId, step.events[static_cast<size_t>(failure)]);
+            stage.accounts->setKnobs(step.endpoint, Knobs{});
+            stage.sdk.backend.setKnobs(step.endpoint, Knobs{});
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProfileChains, AReportCarriesTheCachedCountryTheIpLocationOrPT) {
+    ProfileStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    ASSERT_TRUE(stage.signedIn);
+    QKMTX_TESSELData& cache = tesselData();
+    struct Case {
+        char const* cached;    // none: no country cached
+        char const* location;  // the IP location's answer; none: the fake's own
+        char const* country;   // what the report carries
+        size_t locationRequests;
+    };
+    Case const cases[] = {
+        {"DE", nullptr, "DE", 0},
+        {nullptr, R"({"resultCode":0,"countryCode":"FR"})", "FR", 1},
+        // The answer was kept.
+        {"", nullptr, "FR", 0},
+        {nullptr, R"({"resultCode":0,"countryCode":"UNKNOWN"})", "PT", 1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.country);
+        if (c.cached && *c.cached)
+            cache.updateCountryCache(std::string(c.cached));
+        else if (!c.cached)
+            cache.mCountryCache.reset();
+        if (c.location)
+            stage.sdk.backend.replace("getGeolocationFromRequest", c.location);
+        size_t const before = stage.sdk.requestsTo("getGeolocationFromRequest").size();
+        std::vector<SdkEvent> const events =
+            stage.answerTo(ReportUser(std::to_string(stage.bob), 3, "rude"));
+        ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::UserReported});
+        std::vector<AccountFake::Report> const reports = stage.accounts->reports();
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back().target, stage.bob);
+        EXPECT_EQ(reports.back().message, "rude");
+        EXPECT_EQ(reports.back().country, c.country);
+        EXPECT_EQ(stage.sdk.requestsTo("getGeolocationFromRequest").size() - before,
+                  c.locationRequests);
+    }
+}
+
+}  // namespace
