@@ -141,6 +141,7 @@ TEST(SocialApi, EachChainFunctionStartsItsChainWithItsEvents) {
 TEST(SocialApi, TheStandInEndsEveryChainOnceWithItsErrorEvent) {
     SocialSdk sdk;
     for (StandInChain const& chain : standInChains()) {
+        registerChainMaker(chain.name, nullptr);  // the stand-in, also for a chain built since
         ChainStart start;
         start.name = chain.name;
         start.requestId = mtxController->getNextRequestId();

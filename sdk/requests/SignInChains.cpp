@@ -1,0 +1,764 @@
+#include "sdk/requests/SignInChains.h"
+
+#include "platform/foundation/KeyedArchive.h"
+#include "sdk/core/AppLinks.h"
+#include "sdk/core/CoreController.h"
+#include "sdk/core/CoreEventIds.h"
+#include "sdk/core/CoreLog.h"
+#include "sdk/core/CoreMain.h"
+#include "sdk/core/CoreTracking.h"
+#include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/CorvidState.h"
+#include "sdk/core/EventDispatch.h"
+#include "sdk/core/SocialApi.h"
+#include "sdk/core/SocialFeeds.h"
+#include "sdk/core/SocialInfo.h"
+#include "sdk/requests/ChainFactory.h"
+#include "sdk/requests/MTXTESSEL.h"
+#include "sdk/social/QKMTX_TESSELData.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+
+using platform::Value;
+
+namespace {
+
+constexpr int TRANSPORT_FAILURE = MTXEvent::GenericFailure;
+constexpr int MODULE_FAILURE = MTXEvent::ModuleRequestFailed;
+
+bool isTransportFailure(int eventId) {
+    return eventId == TRANSPORT_FAILURE || eventId == MODULE_FAILURE;
+}
+
+std::string inputText(ChainStart const& start, char const* key) {
+    Value const* value = start.inputs.find(key);
+    return value ? value->toText().value_or(std::string()) : std::string();
+}
+
+// The access token the leaderboard session was last opened with; the session record keeps
+// no auth parameters of its own yet.
+std::string& leaderboardAuthParams() {
+    static std::string params;
+    return params;
+}
+
+// The leaderboard session's bookkeeping for a sign-in: the session record takes the user.
+void noteLeaderboardLogin(std::string const& accessToken, std::optional<SocialUser> user) {
+    leaderboardAuthParams() = accessToken;
+    if (user)
+        socialInfo().currentUser = std::move(user);
+}
+
+// The leaderboard session opened: the session record takes the key and the user's
+// leaderboard id. Its renewal timer belongs to the social-network layer, which keeps it.
+void openLeaderboardSession(std::string const& sessionKey, std::string const& pylonUserId,
+                            std::string const& meridianId) {
+    Social_Info& session = socialInfo();
+    session.pySessionKey = sessionKey;
+    Value row = Value::dictionary();
+    row.set("meridianId", meridianId);
+    row.set("pylonId", pylonUserId);
+    Value rows = Value::array();
+    rows.append(std::move(row));
+    session.updateMeridianIdPylonIdMapWithArray(rows);
+    if (session.currentUser)
+        session.currentUser->pylonUserId = pylonUserId;
+    session.socialNetworkIsConnected = true;
+}
+
+std::string backendIdNow() {
+    return mtxUserInfo ? mtxUserInfo->m_QKUID : std::string();
+}
+
+// A cached push token is registered again for the new identity; the previous id's
+// registration is revoked when the identity changed.
+void reRegisterDeviceToken(std::string const& previousId, std::string const& newId) {
+    if (std::optional<std::vector<uint8_t>> const token = GetCachedDeviceToken()) {
+        std::optional<std::string> revoke;
+        if (!previousId.empty() && previousId != newId)
+            revoke = previousId;
+        MTX_IgnoreResponse(RegisterDeviceTokenPrivate(token, revoke), MTXEvent::PushTokenStored,
+                           MTXEvent::PushTokenFailed);
+    }
+    CheckAndSetOwnedGame();
+}
+
+void loggedInFollowUp() {
+    if (!IsLoggedIn())
+        return;
+    SBSendGameEvent(MTXEvent::UserSignedIn, -1, Value());
+    MakeDefaultPostLoginCorvidRequests();
+}
+
+// The user record a sign-in reply carries under "userInfo"; none when it is missing or
+// not a user record.
+std::optional<SocialUser> replyUser(Value const& reply) {
+    Value const* coded = reply.find("userInfo");
+    if (!coded)
+        return std::nullopt;
+    std::optional<platform::KeyedDecoder> const decoder =
+        platform::KeyedDecoder::open(*coded, {SocialUser::kClassName});
+    return decoder ? SocialUser::initWithCoder(*decoder) : std::nullopt;
+}
+
+Value withStage(Value const& results, char const* stage) {
+    return ChainedRequest::logErrorStageInResultDictionary(results, stage, false);
+}
+
+// A reply's positive whole number, written as a number or as decimal text; 0 otherwise.
+int positiveSeconds(Value const& reply, char const* key) {
+    Value const* value = reply.find(key);
+    int64_t seconds = 0;
+    if (!value)
+        return 0;
+    if (int64_t const* number = value->asInteger()) {
+        seconds = *number;
+    } else if (std::string const* text = value->asString()) {
+        auto const [end, error] =
+            std::from_chars(text->data(), text->data() + text->size(), seconds);
+        if (error != std::errc() || end != text->data() + text->size())
+            return 0;
+    }
+    return seconds > 0 && seconds <= INT32_MAX ? int(seconds) : 0;
+}
+
+}  // namespace
+
+// --- helpers ---
+
+void wipeSecret(std::string& secret) {
+    std::fill(secret.begin(), secret.end(), '\0');
+    secret.clear();
+    secret.shrink_to_fit();
+}
+
+std::optional<std::string> replyString(Value const& reply, char const* key) {
+    Value const* value = reply.find(key);
+    std::string const* text = value ? value->asString() : nullptr;
+    if (!text || text->empty())
+        return std::nullopt;
+    return *text;
+}
+
+std::optional<std::string> replyId(Value const& reply, char const* key) {
+    Value const* value = reply.find(key);
+    if (int64_t const* number = value ? value->asInteger() : nullptr)
+        return std::to_string(*number);
+    return replyString(reply, key);
+}
+
+void SignInCount::raise() {
+    ++m_LoggingInCount;
+    SetIsLoggingIn(true);
+}
+
+void SignInCount::lower() {
+    if (m_LoggingInCount <= 0)
+        return;
+    --m_LoggingInCount;
+    SetIsLoggingIn(false);
+}
+
+void SignInCount::lowerAll() {
+    while (m_LoggingInCount > 0)
+        lower();
+}
+
+// --- the step machine ---
+
+bool StepChain::isWaitingForResponseFromRequestId(int requestId, int eventId) {
+    return m_State < m_FirstFinalState && m_State % 2 == 0 && m_PendingRequestId >= 0 &&
+           requestId == m_PendingRequestId && accepts(eventId);
+}
+
+void StepChain::handleResponseFromRequestId(int, int eventId, Value const& data) {
+    m_PendingRequestId = -1;
+    handle(eventId, data);
+}
+
+bool StepChain::isWaitingToSendNextRequest() {
+    return m_State < m_FirstFinalState && m_State % 2 == 1;
+}
+
+void StepChain::sendNextRequest() {
+    int const id = sendStep();
+    ++m_State;
+    m_PendingRequestId = id;
+    // A sub-request refused before anything was queued never answers: it fails like one
+    // whose exchange failed, so the chain cannot wait for ever.
+    if (id < 0)
+        handle(TRANSPORT_FAILURE, Value());
+}
+
+bool StepChain::accepts(int eventId) const {
+    return eventId == m_StepSuccessEvent || eventId == m_StepErrorEvent ||
+           isTransportFailure(eventId);
+}
+
+bool StepChain::cancelInto(int cancelledState) {
+    if (m_IsCanceled)
+        return true;
+    if (m_PendingRequestId != -1 && m_PendingRequestId != m_OriginalRequestId)
+        CancelNetworkRequest(m_PendingRequestId);
+    m_PendingRequestId = -1;
+    m_State = cancelledState;
+    ChainedRequest::cancel();
+    return true;
+}
+
+// --- CRRenewAuthToken: 1-2 token, 3-4 log-out; 5 renewed, 6 logged out, 7 log-out failed ---
+
+CRRenewAuthToken::CRRenewAuthToken(std::string meridianId, std::string encryptedToken)
+    : StepChain(5),
+      m_MeridianId(std::move(meridianId)),
+      m_EncryptedToken(std::move(encryptedToken)) {}
+
+CRRenewAuthToken::~CRRenewAuthToken() {
+    wipeSecret(m_EncryptedToken);
+    wipeSecret(m_AuthToken);
+}
+
+int CRRenewAuthToken::sendStep() {
+    if (m_State == 1) {
+        m_StepSuccessEvent = MTXEvent::AccountModuleState3Done;
+        m_StepErrorEvent = MTXEvent::AccountModuleState3Failed;
+        return MTXTESSEL_GetAuthToken(m_MeridianId, m_EncryptedToken);
+    }
+    LogQKServer(80054, 15, "Automatic", 15, "No Data Connection");
+    m_StepSuccessEvent = MTXEvent::LoggedOut;
+    m_StepErrorEvent = MTXEvent::LogOutFailed;
+    return LogOut(false);
+}
+
+void CRRenewAuthToken::handle(int eventId, Value const& data) {
+    if (m_State == 2) {
+        std::optional<std::string> const token = eventId == MTXEvent::AccountModuleState3Done
+                                                     ? replyString(data, "authToken")
+                                                     : std::nullopt;
+        if (token) {
+            m_AuthToken = *token;
+            m_State = 5;
+            return;
+        }
+        // A refusal, a transport failure and a reply without a token are failed attempts.
+        ++m_RetryAttemptNumber;
+        m_State = m_RetryAttemptNumber <= 1 ? 1 : 3;
+        return;
+    }
+    m_State = isTransportFailure(eventId) ? 7 : 6;
+}
+
+void CRRenewAuthToken::sendCompleteEvent() {
+    if (m_State == 5) {
+        MTXTESSEL_SetAuthTokenString(m_AuthToken);
+        MTXTESSEL_ResetRenewAuthTokenTimer();
+        if (IsSocialAuthenticationEnabled() && m_AuthToken != leaderboardAuthParams())
+            noteLeaderboardLogin(m_AuthToken, MTXTESSEL_GetCurrentUser());
+        sdk::PRINT_LOG("*** AuthToken Renewal SUCCESS.");
+    } else if (m_State == 7) {
+        MTX_Events_Send_By_CRManager(TRANSPORT_FAILURE, m_OriginalRequestId, Value());
+    } else {
+        sdk::PRINT_LOG("*** AuthToken Renewal ERROR!");
+        MTX_Events_Send_By_CRManager(m_OriginalErrorEvent, m_OriginalRequestId,
+                                     CreateStandardErrorDictionary("", "", "", "", ""));
+    }
+    wipeSecret(m_AuthToken);
+    finishChainedRequest();
+}
+
+// --- CRChangePassword: 1-2 change, 3-4 sign in again; 5 done, 6 error, 7 transport ---
+
+CRChangePassword::CRChangePassword(std::string newPassword)
+    : StepChain(5), m_NewPassword(std::move(newPassword)) {
+    if (std::optional<SocialUser> const user = MTXTESSEL_GetCurrentUser())
+        m_Email = user->email.value_or(std::string());
+}
+
+CRChangePassword::~CRChangePassword() {
+    wipeSecret(m_NewPassword);
+}
+
+int CRChangePassword::sendStep() {
+    if (m_State == 1) {
+        m_StepSuccessEvent = MTXEvent::PasswordChanged;
+        m_StepErrorEvent = MTXEvent::PasswordChangeFailed;
+        return ChangePasswordPrivate(m_NewPassword);
+    }
+    m_StepSuccessEvent = MTXEvent::AccountSignInDone;
+    m_StepErrorEvent = MTXEvent::AccountSignInFailed;
+    int const id = AuthenticateTesselUser(m_Email, m_NewPassword);
+    // The sign-in chain holds its own copy from here on.
+    wipeSecret(m_NewPassword);
+    return id;
+}
+
+void CRChangePassword::handle(int eventId, Value const& data) {
+    if (m_State == 4) {
+        // The password change stands whether or not the new sign-in succeeds.
+        m_State = 5;
+        return;
+    }
+    if (eventId == MTXEvent::PasswordChanged) {
+        m_CompletedResults = data;
+        m_State = 3;
+    } else if (isTransportFailure(eventId)) {
+        m_CompletedResults = Value();
+        m_State = 7;
+    } else {
+        m_CompletedResults = AutoFormatTesselErrorResults(data);
+        m_State = 6;
+    }
+}
+
+void CRChangePassword::sendCompleteEvent() {
+    wipeSecret(m_NewPassword);
+    int const eventId = m_State == 5   ? m_OriginalSuccessEvent
+                        : m_State == 7 ? TRANSPORT_FAILURE
+                                       : m_OriginalErrorEvent;
+    MTX_Events_Send_By_CRManager(eventId, m_OriginalRequestId, m_CompletedResults);
+    finishChainedRequest();
+}
+
+// --- CRAuthenticateEncryptedToken: 1-2 sign in, 3-4 auth token, 5-6 leaderboard;
+// 7 success, 8 error, 9 transport, 10 cancelled ---
+
+CRAuthenticateEncryptedToken::CRAuthenticateEncryptedToken(std::string encryptedToken,
+                                                           std::string meridianId)
+    : StepChain(7),
+      m_EncryptedToken(std::move(encryptedToken)),
+      m_MeridianId(std::move(meridianId)),
+      m_PreviousMeridianId(backendIdNow()) {
+    m_LoggingInCount.raise();
+}
+
+CRAuthenticateEncryptedToken::~CRAuthenticateEncryptedToken() {
+    wipeSecret(m_EncryptedToken);
+    wipeSecret(m_AuthToken);
+}
+
+int CRAuthenticateEncryptedToken::sendStep() {
+    if (m_State == 1) {
+        m_StepSuccessEvent = MTXEvent::AccountSignInDone;
+        m_StepErrorEvent = MTXEvent::AccountSignInFailed;
+        return MTXTESSEL_AuthenticateTesselUser(m_MeridianId, m_EncryptedToken);
+    }
+    if (m_State == 3) {
+        m_StepSuccessEvent = MTXEvent::AccountModuleState3Done;
+        m_StepErrorEvent = MTXEvent::AccountModuleState3Failed;
+        return MTXTESSEL_GetAuthToken(m_MeridianId, m_EncryptedToken);
+    }
+    m_StepSuccessEvent = MTXEvent::LeaderboardSignInDone;
+    m_StepErrorEvent = MTXEvent::LeaderboardSignInFailed;
+    return AuthenticateSocialPrivate(m_MeridianId, "meridian", m_AuthToken);
+}
+
+void CRAuthenticateEncryptedToken::handle(int eventId, Value const& data) {
+    if (isTransportFailure(eventId)) {
+        m_CompletedResults = Value();
+        m_State = 9;
+        return;
+    }
+    if (m_State == 2) {
+        std::optional<SocialUser> user;
+        std::optional<std::string> fresh;
+        if (eventId == MTXEvent::AccountSignInDone) {
+            user = replyUser(data);
+            fresh = replyString(data, "encryptedToken");
+        }
+        if (user && fresh) {
+            m_SocialUser = std::move(*user);
+            m_EncryptedToken = std::move(*fresh);
+            m_State = 3;
+            return;
+        }
+        m_CompletedResults = withStage(data, "AuthenticateEncryptedToken");
+        m_State = 8;
+        return;
+    }
+    if (m_State == 4) {
+        std::optional<std::string> token, uid;
+        if (eventId == MTXEvent::AccountModuleState3Done) {
+            token = replyString(data, "authToken");
+            uid = replyId(data, "uid");
+        }
+        // A token reply without a token or an id refuses the step.
+        if (!token || !uid) {
+            m_CompletedResults = withStage(data, "GetAuthToken");
+            m_State = 8;
+            return;
+        }
+        m_AuthToken = std::move(*token);
+        m_MeridianId = std::move(*uid);
+        m_SocialUser.qkmobileUserId = m_MeridianId;
+        if (!IsSocialAuthenticationEnabled()) {
+            m_State = 7;
+            return;
+        }
+        noteLeaderboardLogin(m_AuthToken, m_SocialUser);
+        m_State = 5;
+        return;
+    }
+    if (eventId == MTXEvent::LeaderboardSignInDone) {
+        m_State = 7;
+        return;
+    }
+    m_CompletedResults = withStage(data, "AuthenticateSocial");
+    m_State = 8;
+}
+
+void CRAuthenticateEncryptedToken::signedIn() {
+    MTXTESSEL_SetAuthTokenString(m_AuthToken);
+    MTXTESSEL_ResetRenewAuthTokenTimer();
+    g_LoggedIn = true;
+    QKMTX_TESSELData& cache = tesselData();
+    cache.setLoginTime();
+    cache.setQkMobileID(m_MeridianId);
+    uint64_t quarryId = 0;
+    std::string const account = m_SocialUser.quarryId.value_or(std::string());
+    std::from_chars(account.data(), account.data() + account.size(), quarryId);
+    g_UserInfo.quarryId = quarryId;
+    if (mtxUserInfo)
+        mtxUserInfo->m_QKUID = m_MeridianId;
+    cache.setEncryptedToken(m_EncryptedToken);
+    SetHasFriendCountBeenLogged(false);
+    cache.updateBasicUserInfoWithSocialUsers({m_SocialUser});
+    cache.save();
+    std::vector<SocialUser> const full =
+        cache.getFullSocialUserWithQuarryIds(std::nullopt, std::vector<std::string>{m_MeridianId});
+    SocialUser const user = full.empty() ? m_SocialUser : full.front();
+    Social_Info const& session = socialInfo();
+    std::optional<std::string> const networkId =
+        session.currentUser ? session.currentUser->facebookId : std::nullopt;
+    if (session.isSocialNetworkConnected() && networkId && !networkId->empty() &&
+        user.facebookId != networkId)
+        MTXTESSEL_MapFacebookUser(*networkId);
+    reRegisterDeviceToken(m_PreviousMeridianId, m_MeridianId);
+    m_CompletedResults = Value::dictionary();
+    m_CompletedResults.set("userInfo", user.encodeWithCoder().object());
+    m_CompletedResults.set("resultCode", "0");
+}
+
+void CRAuthenticateEncryptedToken::sendCompleteEvent() {
+    int eventId = m_OriginalErrorEvent;
+    if (m_State == 7) {
+        signedIn();
+        eventId = m_OriginalSuccessEvent;
+    } else if (m_State == 9) {
+        eventId = TRANSPORT_FAILURE;
+    }
+    m_LoggingInCount.lower();
+    if (m_State != 10)
+        MTX_Events_Send_By_CRManager(eventId, m_OriginalRequestId, m_CompletedResults);
+    wipeSecret(m_EncryptedToken);
+    wipeSecret(m_AuthToken);
+    finishChainedRequest();
+}
+
+// --- CRAuthenticateManual and CRAuthenticateQuarryOnly: 1-2 sign in, 3-4 encrypted-token
+// sign-in; 5 success, 6 error, 7 transport, 8 login disabled, 9 cancelled ---
+
+CRAuthenticateManual::CRAuthenticateManual(std::string meridianId, std::string email,
+                                           std::string password)
+    : StepChain(5),
+      m_Email(std::move(email)),
+      m_Password(std::move(password)),
+      m_MeridianId(std::move(meridianId)) {
+    if (IsCorvidLoginDisabled()) {
+        m_CompletedResults = CreateStandardErrorDictionary(
+            "", "", "-1013", "Corvid login disabled for this app.", "");
+        m_State = 8;
+    }
+    // A manual sign-in takes over from whatever sign-in was counting.
+    ResetIsLoggingIn();
+    m_LoggingInCount.raise();
+}
+
+CRAuthenticateManual::CRAuthenticateManual(QuarryOnly, std::string email, std::string password,
+                                           std::string username)
+    : CRAuthenticateManual(std::string(), std::move(email), std::move(password)) {
+    m_Username = std::move(username);
+    m_QuarryOnly = true;
+}
+
+CRAuthenticateManual::~CRAuthenticateManual() {
+    wipeSecret(m_Password);
+    wipeSecret(m_EncryptedToken);
+}
+
+bool CRAuthenticateManual::cancel() {
+    return cancelInto(9);
+}
+
+int CRAuthenticateManual::sendStep() {
+    if (m_State == 1) {
+        int id;
+        if (m_QuarryOnly) {
+            m_StepSuccessEvent = MTXEvent::AccountOnlySignInDone;
+            m_StepErrorEvent = MTXEvent::AccountOnlySignInFailed;
+            id = AuthenticateQuarryOnlyUserPrivate(m_Email, m_Password, m_Username);
+        } else {
+            m_StepSuccessEvent = MTXEvent::AccountSignInDone;
+            m_StepErrorEvent = MTXEvent::AccountSignInFailed;
+            id = MTXTESSEL_AuthenticateTesselUser(m_MeridianId, m_Email, m_Password);
+        }
+        // The password has gone with the request; the chain needs it no more.
+        wipeSecret(m_Password);
+        return id;
+    }
+    m_StepSuccessEvent = MTXEvent::AccountSignInDone;
+    m_StepErrorEvent = MTXEvent::AccountSignInFailed;
+    return AuthenticateEncryptedTokenPrivate(m_MeridianId, m_EncryptedToken);
+}
+
+void CRAuthenticateManual::handle(int eventId, Value const& data) {
+    if (isTransportFailure(eventId)) {
+        m_CompletedResults = Value();
+        m_State = 7;
+        return;
+    }
+    if (m_State == 2) {
+        std::optional<std::string> token, uid;
+        if (eventId == m_StepSuccessEvent) {
+            token = replyString(data, "encryptedToken");
+            if (std::optional<SocialUser> const user = replyUser(data))
+                uid = user->qkmobileUserId;
+            if (uid && uid->empty())
+                uid.reset();
+        }
+        if (token && uid) {
+            m_EncryptedToken = std::move(*token);
+            m_MeridianId = std::move(*uid);
+            m_State = 3;
+            return;
+        }
+        // The account system's own refusals (a user name not allowed) pass on unchanged.
+        bool const passOn = m_QuarryOnly && eventId != m_StepSuccessEvent;
+        m_CompletedResults = passOn ? data : withStage(data, "AuthenticateCorvidUser");
+        m_State = 6;
+        return;
+    }
+    m_CompletedResults = data;
+    if (eventId == MTXEvent::AccountSignInDone) {
+        m_State = 5;
+        return;
+    }
+    if (!m_QuarryOnly)
+        m_CompletedResults = withStage(data, "AuthenticateEncryptedToken");
+    m_State = 6;
+}
+
+void CRAuthenticateManual::sendCompleteEvent() {
+    int eventId = m_OriginalErrorEvent;
+    if (m_State == 5) {
+        eventId = m_OriginalSuccessEvent;
+        LogQKServer(80039, 15, "Manual");
+    } else if (m_State == 6 || m_State == 7) {
+        ResetQKUIDOnError();
+        if (m_State == 7)
+            eventId = TRANSPORT_FAILURE;
+    }
+    m_LoggingInCount.lower();
+    if (m_State != 9) {
+        MTX_Events_Send_By_CRManager(eventId, m_OriginalRequestId, m_CompletedResults);
+        if (m_State == 5)
+            loggedInFollowUp();
+    }
+    wipeSecret(m_Password);
+    wipeSecret(m_EncryptedToken);
+    finishChainedRequest();
+}
+
+// --- CRAuthenticatePylon: 1-2 find the user, 3-4 create it, 5-6 session key;
+// 7 success, 8 error, 9 transport ---
+
+CRAuthenticatePylon::CRAuthenticatePylon(std::string meridianId, std::string authMethod,
+                                         std::string authParams)
+    : StepChain(7),
+      m_MeridianId(std::move(meridianId)),
+      m_AuthMethod(std::move(authMethod)),
+      m_AuthParams(std::move(authParams)) {}
+
+CRAuthenticatePylon::~CRAuthenticatePylon() {
+    wipeSecret(m_AuthParams);
+    wipeSecret(m_SessionKey);
+}
+
+int CRAuthenticatePylon::sendStep() {
+    if (m_State == 1) {
+        m_StepSuccessEvent = MTXEvent::LeaderboardUserFound;
+        m_StepErrorEvent = MTXEvent::LeaderboardUserLookupFailed;
+        return PylonGetUserIndirectPrivate("meridian", m_MeridianId);
+    }
+    if (m_State == 3) {
+        m_StepSuccessEvent = MTXEvent::LeaderboardUserCreated;
+        m_StepErrorEvent = MTXEvent::LeaderboardUserCreateFailed;
+        return PylonPostUserPrivate("meridian", m_MeridianId, m_AuthMethod, m_AuthParams);
+    }
+    m_StepSuccessEvent = MTXEvent::LeaderboardSessionToken;
+    m_StepErrorEvent = MTXEvent::LeaderboardSessionTokenFailed;
+    return PylonGetTokenPrivate(m_MeridianId, m_PylonUserId, m_AuthMethod, m_AuthParams);
+}
+
+bool CRAuthenticatePylon::accepts(int eventId) const {
+    return eventId == m_StepSuccessEvent || eventId == m_StepErrorEvent ||
+           eventId == TRANSPORT_FAILURE || eventId == MTXEvent::LeaderboardServiceFailed;
+}
+
+void CRAuthenticatePylon::handle(int eventId, Value const& data) {
+    if (eventId == TRANSPORT_FAILURE || eventId == MTXEvent::LeaderboardServiceFailed) {
+        m_CompletedResults = Value();
+        m_State = 9;
+        return;
+    }
+    if (m_State == 2) {
+        std::optional<std::string> const pylonUserId =
+            eventId == MTXEvent::LeaderboardUserFound ? replyId(data, "pylonUserId") : std::nullopt;
+        if (pylonUserId) {
+            m_PylonUserId = *pylonUserId;
+            m_State = 5;
+        } else if (m_GetUserRetryCount < 1) {
+            // Not known to the service yet: create the user, then look it up once more.
+            m_State = 3;
+        } else {
+            m_CompletedResults = withStage(data, "PylonGetUser");
+            m_State = 8;
+        }
+        return;
+    }
+    if (m_State == 4) {
+        if (eventId == MTXEvent::LeaderboardUserCreated) {
+            ++m_GetUserRetryCount;
+            m_State = 1;
+        } else {
+            m_CompletedResults = withStage(data, "PylonPostUser");
+            m_State = 8;
+        }
+        return;
+    }
+    std::optional<std::string> const key = eventId == MTXEvent::LeaderboardSessionToken
+                                               ? replyString(data, "sessionKey")
+                                               : std::nullopt;
+    // A session reply without a key refuses the step.
+    if (!key) {
+        m_CompletedResults = withStage(data, "PylonGetToken");
+        m_State = 8;
+        return;
+    }
+    m_SessionKey = *key;
+    m_SessionKeySecondsToExpiration = positiveSeconds(data, "secondsToExpiration");
+    m_State = 7;
+}
+
+void CRAuthenticatePylon::sendCompleteEvent() {
+    int eventId = m_OriginalSuccessEvent;
+    if (m_State == 7) {
+        openLeaderboardSession(m_SessionKey, m_PylonUserId, m_MeridianId);
+    } else {
+        socialInfo().didLogoutFromSocialNetwork();
+        eventId = m_State == 9 ? TRANSPORT_FAILURE : m_OriginalErrorEvent;
+    }
+    MTX_Events_Send_By_CRManager(eventId, m_OriginalRequestId, m_CompletedResults);
+    wipeSecret(m_AuthParams);
+    wipeSecret(m_SessionKey);
+    finishChainedRequest();
+}
+
+// --- CRAnonymousLogin: 1-2 anonymous id, 3-4 leaderboard; 5 success, 6 error, 7 transport ---
+
+CRAnonymousLogin::CRAnonymousLogin() : StepChain(5), m_PreviousMeridianId(backendIdNow()) {}
+
+int CRAnonymousLogin::sendStep() {
+    if (m_State == 1) {
+        m_StepSuccessEvent = MTXEvent::AnonymousUserId;
+        m_StepErrorEvent = MTXEvent::AnonymousUserIdFailed;
+        return GetAnonQKMobileUId(!(IsCorvidLoginDisabled() || IsCorvidAutoLoginDisabled()));
+    }
+    m_StepSuccessEvent = MTXEvent::LeaderboardSignInDone;
+    m_StepErrorEvent = MTXEvent::LeaderboardSignInFailed;
+    return AuthenticateSocialPrivate(m_MeridianId, "meridian_device", GetDeviceId());
+}
+
+void CRAnonymousLogin::handle(int eventId, Value const& data) {
+    if (isTransportFailure(eventId)) {
+        m_MeridianId.clear();
+        m_State = 7;
+        return;
+    }
+    if (m_State == 2) {
+        Value wrapped = Value::dictionary();
+        wrapped.set("id", data);
+        std::optional<std::string> const id =
+            eventId == MTXEvent::AnonymousUserId ? replyId(wrapped, "id") : std::nullopt;
+        if (!id) {
+            m_State = 6;
+            return;
+        }
+        m_MeridianId = *id;
+        if (!IsSocialAuthenticationEnabled()) {
+            m_State = 5;
+            return;
+        }
+        socialInfo().didLogoutFromSocialNetwork();
+        SocialUser user;
+        user.qkmobileUserId = m_MeridianId;
+        noteLeaderboardLogin(GetDeviceId(), user);
+        m_State = 3;
+        return;
+    }
+    if (eventId == MTXEvent::LeaderboardSignInDone) {
+        m_State = 5;
+        return;
+    }
+    socialInfo().didLogoutFromSocialNetwork();
+    m_State = 6;
+}
+
+void CRAnonymousLogin::sendCompleteEvent() {
+    Value payload;
+    int eventId = m_OriginalSuccessEvent;
+    if (m_State == 5) {
+        if (mtxUserInfo)
+            mtxUserInfo->m_QKUID = m_MeridianId;
+        reRegisterDeviceToken(m_PreviousMeridianId, m_MeridianId);
+        payload = Value(m_MeridianId);
+    } else {
+        ResetQKUIDOnError();
+        eventId = m_State == 7 ? TRANSPORT_FAILURE : m_OriginalErrorEvent;
+    }
+    MTX_Events_Send_By_CRManager(eventId, m_OriginalRequestId, payload);
+    finishChainedRequest();
+}
+
+// --- registration ---
+
+void registerSignInChains() {
+    registerChainMaker("CRRenewAuthToken", [](ChainStart const& start) {
+        return std::make_shared<CRRenewAuthToken>(inputText(start, "meridianId"),
+                                                  inputText(start, "encryptedToken"));
+    });
+    registerChainMaker("CRChangePassword", [](ChainStart const& start) {
+        return std::make_shared<CRChangePassword>(inputText(start, "newPassword"));
+    });
+    registerChainMaker("CRAuthenticateEncryptedToken", [](ChainStart const& start) {
+        return std::make_shared<CRAuthenticateEncryptedToken>(inputText(start, "encryptedToken"),
+                                                              inputText(start, "meridianId"));
+    });
+    registerChainMaker("CRAuthenticateManual", [](ChainStart const& start) {
+        return std::make_shared<CRAuthenticateManual>(inputText(start, "meridianId"),
+                                                      inputText(start, "email"),
+                                                      inputText(start, "password"));
+    });
+    registerChainMaker("CRAuthenticateQuarryOnly", [](ChainStart const& start) {
+        return std::make_shared<CRAuthenticateQuarryOnly>(
+            inputText(start, "email"), inputText(start, "password"), inputText(start, "userName"));
+    });
+    registerChainMaker("CRAuthenticatePylon", [](ChainStart const& start) {
+        return std::make_shared<CRAuthenticatePylon>(inputText(start, "meridianId"),
+                                                     inputText(start, "authMethod"),
+                                                     inputText(start, "authParams"));
+    });
+    registerChainMaker("CRAnonymousLogin",
+                       [](ChainStart const&) { return std::make_shared<CRAnonymousLogin>(); });
+}
