@@ -14,6 +14,7 @@
 #include "sdk/core/SocialFeeds.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainFactory.h"
+#include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int TRANSPORT_FAILURE = MTXEvent::GenericFailure;
 constexpr int MODULE_FAILURE = MTXEvent::ModuleRequestFailed;
+// The auto-login's success when the signed-in backend id is not the one the SDK held.
+constexpr int IDENTITY_CHANGED = 119;
 
 bool isTransportFailure(int eventId) {
     return eventId == TRANSPORT_FAILURE || eventId == MODULE_FAILURE;
@@ -731,6 +734,327 @@ void CRAnonymousLogin::sendCompleteEvent() {
     finishChainedRequest();
 }
 
+// --- CRAutoLogin: 1-2 latest id, 3-4 server token, 5-6 sign in with it, 7-8 sign in with
+// the cached token, 9-10 leaderboard, 11-12 and 13-14 anonymous id; 15 success, 16 error,
+// 17 cancelled ---
+
+namespace {
+
+std::string cachedEncryptedToken() {
+    return tesselData().encryptedToken().value_or(std::string());
+}
+
+std::string cachedBackendId() {
+    return tesselData().qkMobileID().value_or(std::string());
+}
+
+// A reply's flag: true, a non-zero number or the text "true".
+bool replyFlag(Value const& reply, char const* key) {
+    Value const* value = reply.find(key);
+    if (!value)
+        return false;
+    if (bool const* flag = value->asBoolean())
+        return *flag;
+    if (int64_t const* number = value->asInteger())
+        return *number != 0;
+    std::string const* text = value->asString();
+    return text && (*text == "true" || *text == "1");
+}
+
+}  // namespace
+
+CRAutoLogin::CRAutoLogin() : StepChain(15), m_PreviousMeridianId(backendIdNow()) {
+    if (IsCorvidLoginDisabled()) {
+        logAutoLoginProgress("AutoLogin::Corvid Login Disabled. Force anonymous login.");
+        m_UpdateAnonymousUidPriority = false;
+        m_State = 13;
+        LogoutClearState();
+    } else if (IsCorvidAutoLoginDisabled()) {
+        m_UpdateAnonymousUidPriority = false;
+        byPassServerAutoLogin();
+    }
+    m_LoggingInCount.raise();
+}
+
+CRAutoLogin::~CRAutoLogin() {
+    if (m_LoggingInCount.held() > 0)
+        SetAutoLoginRequestId(-1);
+    wipeSecret(m_EncryptedTokenFromServer);
+}
+
+void CRAutoLogin::initOriginalRequestId(int requestId, int successEvent, int errorEvent) {
+    ChainedRequest::initOriginalRequestId(requestId, successEvent, errorEvent);
+    SetAutoLoginRequestId(requestId);
+}
+
+void CRAutoLogin::logAutoLoginProgress(std::string line) {
+    sdk::PRINT_LOG("%s", line.c_str());
+    m_ProgressLog.push_back(std::move(line));
+}
+
+void CRAutoLogin::byPassServerAutoLogin() {
+    std::string const reason =
+        IsCorvidAutoLoginDisabled() ? "Corvid AutoLogin Disabled" : "Bypass true";
+    if (!cachedEncryptedToken().empty()) {
+        m_MeridianId = cachedBackendId();
+        logAutoLoginProgress("AutoLogin::" + reason +
+                             ". Authenticate with cached token, and cached uid (" + m_MeridianId +
+                             ")");
+        m_State = 7;
+        return;
+    }
+    logAutoLoginProgress("AutoLogin::" + reason + ". No cached token. Get anonymous id.");
+    m_State = 13;
+    LogoutClearState();
+}
+
+int CRAutoLogin::sendStep() {
+    switch (m_State) {
+        case 1:
+            m_StepSuccessEvent = MTXEvent::LatestUserId;
+            m_StepErrorEvent = MTXEvent::LatestUserIdFailed;
+            return GetLatestUId();
+        case 3:
+            m_StepSuccessEvent = MTXEvent::EncryptedToken;
+            m_StepErrorEvent = MTXEvent::EncryptedTokenFailed;
+            return GetEncryptedToken(m_MeridianId);
+        case 5:
+        case 7:
+            m_StepSuccessEvent = MTXEvent::AccountSignInDone;
+            m_StepErrorEvent = MTXEvent::AccountSignInFailed;
+            return AuthenticateEncryptedTokenPrivate(
+                m_MeridianId, m_State == 5 ? m_EncryptedTokenFromServer : cachedEncryptedToken());
+        case 9:
+            m_StepSuccessEvent = MTXEvent::LeaderboardSignInDone;
+            m_StepErrorEvent = MTXEvent::LeaderboardSignInFailed;
+            return AuthenticateSocialPrivate(m_MeridianId, "meridian_device", GetDeviceId());
+        default:
+            m_StepSuccessEvent = MTXEvent::AnonymousUserId;
+            m_StepErrorEvent = MTXEvent::AnonymousUserIdFailed;
+            return GetAnonQKMobileUId(m_State == 11 ? true : m_UpdateAnonymousUidPriority);
+    }
+}
+
+void CRAutoLogin::serverErrorReport() {
+    LogQKServer(80054, 15, "Automatic", 15, "Server Error");
+    LogoutClearState();
+}
+
+void CRAutoLogin::handle(int eventId, Value const& data) {
+    bool const hasCachedToken = !cachedEncryptedToken().empty();
+    switch (m_State) {
+        case 2: {
+            std::optional<std::string> const uid =
+                eventId == MTXEvent::LatestUserId ? replyId(data, "uid") : std::nullopt;
+            if (eventId == MTXEvent::LatestUserId &&
+                (replyFlag(data, "byPass") || IsCorvidAutoLoginDisabled())) {
+                if (IsCorvidAutoLoginDisabled())
+                    m_UpdateAnonymousUidPriority = false;
+                byPassServerAutoLogin();
+                return;
+            }
+            if (!uid) {
+                logAutoLoginProgress("AutoLogin::Error getting latest uid.");
+                m_CompletedResults = withStage(data, "GetLatestUid");
+                m_LastRequestServerError = isTransportFailure(eventId);
+                m_State = 16;
+                serverErrorReport();
+                return;
+            }
+            m_MeridianId = *uid;
+            if (replyFlag(data, "isAnon")) {
+                LogoutClearState();
+                if (IsSocialAuthenticationEnabled()) {
+                    logAutoLoginProgress(
+                        "AutoLogin::Got LatestUID. Anonymous, skip to AuthenticateSocial");
+                    SocialUser user;
+                    user.qkmobileUserId = m_MeridianId;
+                    user.pylonApplicationUserId = m_MeridianId;
+                    socialInfo().didLogoutFromSocialNetwork();
+                    noteLeaderboardLogin(GetDeviceId(), user);
+                    m_State = 9;
+                } else {
+                    logAutoLoginProgress(
+                        "AutoLogin::Got LatestUID. Anonymous. SocialAuthentication not enabled. "
+                        "Done.");
+                    m_CompletedResults = data;
+                    m_State = 15;
+                }
+                return;
+            }
+            if (cachedBackendId() == m_MeridianId && hasCachedToken) {
+                logAutoLoginProgress(
+                    "AutoLogin::Got LatestUID.  UID matches cached. Attempting authentication "
+                    "with cached token.");
+                m_State = 7;
+            } else {
+                logAutoLoginProgress(
+                    "AutoLogin::Got LatestUID.  UID doesn't match cached or no cached token. "
+                    "Requesting encrypted token.");
+                m_State = 3;
+            }
+            return;
+        }
+        case 4: {
+            std::optional<std::string> const token = eventId == MTXEvent::EncryptedToken
+                                                         ? replyString(data, "encryptedToken")
+                                                         : std::nullopt;
+            if (token) {
+                m_EncryptedTokenFromServer = *token;
+                logAutoLoginProgress("AutoLogin::Got non-empty encrypted token. Authenticating.");
+                m_State = 5;
+            } else if (!hasCachedToken) {
+                logAutoLoginProgress("AutoLogin::Failed getting encrypted token. No cached token.");
+                m_CompletedResults = withStage(data, "GetEncryptedToken");
+                m_State = 11;
+                serverErrorReport();
+            } else {
+                m_MeridianId = cachedBackendId();
+                logAutoLoginProgress(
+                    "AutoLogin::Failed getting encrypted token. Authenticate with cached token, "
+                    "and cached uid (" +
+                    m_MeridianId + ")");
+                m_State = 7;
+            }
+            return;
+        }
+        case 6:
+            if (eventId == MTXEvent::AccountSignInDone) {
+                logAutoLoginProgress("AutoLogin::AUTHENTICATED with server encrypted token.");
+                m_CompletedResults = data;
+                m_State = 15;
+            } else if (!hasCachedToken) {
+                logAutoLoginProgress(
+                    "AutoLogin::Failed server token authentication. No cached token. Error.");
+                m_CompletedResults = withStage(data, "AuthenticateEncryptedToken");
+                m_State = 11;
+                serverErrorReport();
+            } else {
+                logAutoLoginProgress(
+                    "AutoLogin::Failed server token authentication. Authenticate with cached "
+                    "token.");
+                m_State = 7;
+            }
+            return;
+        case 8:
+            m_CompletedResults = data;
+            if (eventId == MTXEvent::AccountSignInDone) {
+                logAutoLoginProgress("AutoLogin::AUTHENTICATED with cached token.");
+                m_State = 15;
+                return;
+            }
+            logAutoLoginProgress("AutoLogin::Failed authentication with cached token. Error.");
+            m_State = 11;
+            m_CompletedResults = withStage(m_CompletedResults, "AuthenticateEncryptedToken");
+            serverErrorReport();
+            return;
+        case 10:
+            if (eventId == MTXEvent::LeaderboardSignInDone) {
+                logAutoLoginProgress("AutoLogin::Authenticated social with anonymous UID.");
+                m_CompletedResults = data;
+                m_State = 15;
+                return;
+            }
+            logAutoLoginProgress("AutoLogin::Error authenticating social with anonymous UID.");
+            m_CompletedResults = withStage(data, "AuthenticateSocial");
+            m_LastRequestServerError = isTransportFailure(eventId);
+            m_State = 16;
+            return;
+        default: {
+            Value wrapped = Value::dictionary();
+            wrapped.set("id", data);
+            std::optional<std::string> const id =
+                eventId == MTXEvent::AnonymousUserId ? replyId(wrapped, "id") : std::nullopt;
+            if (!id) {
+                logAutoLoginProgress("AutoLogin::Error getting an anonymous UID.");
+                m_CompletedResults = withStage(m_CompletedResults, "GetAnonQKMobileUId");
+                m_LastRequestServerError = isTransportFailure(eventId);
+                m_State = 16;
+                return;
+            }
+            logAutoLoginProgress("AutoLogin::Got an anonymous UID.");
+            m_MeridianId = *id;
+            if (mtxUserInfo)
+                mtxUserInfo->m_QKUID = m_MeridianId;
+            reRegisterDeviceToken(m_PreviousMeridianId, m_MeridianId);
+            if (m_State == 14) {
+                m_CompletedResults = data;
+                m_State = 15;
+            } else {
+                // The sign-in failed; the player goes on anonymously.
+                m_State = 16;
+            }
+            return;
+        }
+    }
+}
+
+bool CRAutoLogin::cancel() {
+    if (m_IsCanceled)
+        return true;
+    logAutoLoginProgress("AutoLogin::AutoLogin CANCEL received.");
+    return cancelInto(17);
+}
+
+void CRAutoLogin::sendCompleteEvent() {
+    int eventId = m_OriginalErrorEvent;
+    if (m_State == 15) {
+        eventId = m_OriginalSuccessEvent;
+        if (!m_PreviousMeridianId.empty() && m_PreviousMeridianId != "0" &&
+            m_PreviousMeridianId != m_MeridianId) {
+            eventId = IDENTITY_CHANGED;
+            logAutoLoginProgress(
+                "AutoLogin::Sending AutoLogin success-IDENTITY CHANGED event. "
+                "prevUid(" +
+                m_PreviousMeridianId + ") currentUid(" + m_MeridianId + ")");
+        } else {
+            logAutoLoginProgress("AutoLogin::Sending AutoLogin success event. uid(" + m_MeridianId +
+                                 ")");
+        }
+        if (IsLoggedIn())
+            LogQKServer(80039, 15, "Automatic");
+    } else if (m_State == 17) {
+        logAutoLoginProgress("AutoLogin::AutoLogin CANCELED. Forcing logout.");
+    } else {
+        logAutoLoginProgress("AutoLogin::Sending AutoLogin error event. uid(" + m_MeridianId + ")");
+    }
+    m_LoggingInCount.lower();
+    SetAutoLoginRequestId(-1);
+    Value results = m_CompletedResults.isNull() ? Value::dictionary() : m_CompletedResults;
+    if (results.asDictionary()) {
+        Value log = Value::array();
+        for (std::string const& line : m_ProgressLog)
+            log.append(line);
+        results.set("log", std::move(log));
+    }
+    if (m_State == 17) {
+        LogOut(true);
+        MTXTESSEL_StopRenewAuthTokenTimer();
+        SBDispatchEventsToAll(MTXEvent::AutoLoginFinished, m_OriginalRequestId, results);
+        finishChainedRequest();
+        return;
+    }
+    if (m_LastRequestServerError)
+        eventId = TRANSPORT_FAILURE;
+    ChainedRequestManager* const manager = ChainedRequestManager::getInstance();
+    if (manager->isChainedRequestWaitingforResponseFromRequestId(m_OriginalRequestId, eventId))
+        manager->handleResponseFromRequestId(m_OriginalRequestId, eventId, results);
+    else
+        SBDispatchEventsToAll(eventId, m_OriginalRequestId, results);
+    if (m_State == 15 && IsLoggedIn()) {
+        loggedInFollowUp();
+    } else if (m_State == 16) {
+        if (IsLoggedIn()) {
+            LogQKServer(80054, 15, "Automatic", 15, "No Data Connection");
+            LogOut(true);
+        } else {
+            MTXTESSEL_StopRenewAuthTokenTimer();
+        }
+    }
+    wipeSecret(m_EncryptedTokenFromServer);
+    finishChainedRequest();
+}
+
 // --- registration ---
 
 void registerSignInChains() {
@@ -759,6 +1083,8 @@ void registerSignInChains() {
                                                      inputText(start, "authMethod"),
                                                      inputText(start, "authParams"));
     });
+    registerChainMaker("CRAutoLogin",
+                       [](ChainStart const&) { return std::make_shared<CRAutoLogin>(); });
     registerChainMaker("CRAnonymousLogin",
                        [](ChainStart const&) { return std::make_shared<CRAnonymousLogin>(); });
 }

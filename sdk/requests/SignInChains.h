@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Registers every chain of this family with the chain factory by name.
 void registerSignInChains();
@@ -194,4 +195,31 @@ private:
 
     std::string m_MeridianId;
     std::string m_PreviousMeridianId;
+};
+
+// The silent sign-in at start: the cached or the server's encrypted token, else an anonymous
+// id; its completion carries the progress "log" and goes to every client.
+class CRAutoLogin : public StepChain {
+public:
+    CRAutoLogin();
+    ~CRAutoLogin() override;
+    void initOriginalRequestId(int requestId, int successEvent, int errorEvent) override;
+    bool cancel() override;
+    void sendCompleteEvent() override;
+
+    void byPassServerAutoLogin();
+    void logAutoLoginProgress(std::string line);
+
+private:
+    int sendStep() override;
+    void handle(int eventId, platform::Value const& data) override;
+    void serverErrorReport();
+
+    std::string m_MeridianId;
+    std::string m_PreviousMeridianId;
+    std::string m_EncryptedTokenFromServer;
+    std::vector<std::string> m_ProgressLog;
+    SignInCount m_LoggingInCount;
+    bool m_LastRequestServerError = false;
+    bool m_UpdateAnonymousUidPriority = true;
 };

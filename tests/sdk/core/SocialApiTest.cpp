@@ -465,6 +465,7 @@ TEST(SocialApi, SocialNetworkLoginAndContactsEndOnceThroughTheStandIns) {
 TEST(SocialApi, StartingSignsInAutomaticallyAndTheStandInEndsIt) {
     SocialSdk sdk;
     RecordingModule module;
+    registerChainMaker("CRAutoLogin", nullptr);  // the stand-in, though the chain is built
     EXPECT_EQ(StartCorvid(false), 1);
     EXPECT_FALSE(IsSocialAuthenticationEnabled());
     EXPECT_GT(module.starts, 0);

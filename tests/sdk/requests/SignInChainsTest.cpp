@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -673,6 +674,249 @@ TEST(SignInChains, TheSignInCounterIsBackAtZeroWhenTheManagerDropsTheChains) {
     int ticks = 0;
     stage.sdk.tickUntil([&] { return ++ticks > 40; });
     EXPECT_TRUE(stage.sdk.eventsOf(manual).empty());
+}
+
+// The distinct event ids the request's clients received, and how many the game's handler got.
+std::pair<std::vector<int>, int> autoLoginEvents(SignInStage const& stage, int id) {
+    std::vector<int> ids;
+    int toGame = 0;
+    for (SdkEvent const& event : stage.sdk.eventsOf(id)) {
+        if (std::find(ids.begin(), ids.end(), event.eventId) == ids.end())
+            ids.push_back(event.eventId);
+        if (event.client == 0)
+            ++toGame;
+    }
+    return {ids, toGame};
+}
+
+std::vector<std::string> progressLog(Value const& payload) {
+    std::vector<std::string> lines;
+    if (Value const* log = payload.find("log"); log && log->asArray()) {
+        for (Value const& line : *log->asArray())
+            lines.push_back(line.toText().value_or("<other>"));
+    }
+    return lines;
+}
+
+TEST(SignInChains, TheAutoLoginTakesEachOfItsPaths) {
+    enum class Cache { None, Token, BadToken };
+    struct Case {
+        char const* name;
+        Cache cache;
+        std::string previousId;   // empty: the SDK's own
+        char const* latestReply;  // null: the backend's own
+        bool loginDisabled;
+        bool anonymousFails;
+        int event;
+        std::string firstLine;
+        std::vector<std::string> stages;
+        bool signedIn;
+    };
+    std::string const matches =
+        "AutoLogin::Got LatestUID.  UID matches cached. Attempting authentication with cached "
+        "token.";
+    Case const cases[] = {
+        {"the cached id with its token",
+         Cache::Token,
+         "",
+         nullptr,
+         false,
+         false,
+         MTXEvent::SignInDone,
+         matches,
+         {},
+         true},
+        {"another previous id", Cache::Token, "777", nullptr, false, false, 119, matches, {}, true},
+        {"bypass with a cached token",
+         Cache::Token,
+         "",
+         R"({"resultCode":0,"uid":"%","byPass":true})",
+         false,
+         false,
+         MTXEvent::SignInDone,
+         "AutoLogin::Bypass true. Authenticate with cached token, and cached uid (%)",
+         {},
+         true},
+        {"bypass without a cached token",
+         Cache::None,
+         "",
+         R"({"resultCode":0,"uid":"%","byPass":true})",
+         false,
+         false,
+         MTXEvent::SignInDone,
+         "AutoLogin::Bypass true. No cached token. Get anonymous id.",
+         {},
+         false},
+        {"an anonymous latest id with the leaderboard sign-in",
+         Cache::None,
+         "",
+         R"({"resultCode":0,"uid":"%","byPass":false,"isAnon":true})",
+         false,
+         false,
+         MTXEvent::SignInDone,
+         "AutoLogin::Got LatestUID. Anonymous, skip to AuthenticateSocial",
+         {},
+         false},
+        {"the server's token",
+         Cache::None,
+         "",
+         nullptr,
+         false,
+         false,
+         MTXEvent::SignInDone,
+         "AutoLogin::Got LatestUID.  UID doesn't match cached or no cached token. Requesting "
+         "encrypted token.",
+         {},
+         true},
+        {"a failing cached token",
+         Cache::BadToken,
+         "",
+         nullptr,
+         false,
+         false,
+         MTXEvent::SignInFailed,
+         matches,
+         // The sign-in chain's own stage, then the auto-login's.
+         {"AuthenticateEncryptedToken", "AuthenticateEncryptedToken"},
+         false},
+        {"a failing cached token, the anonymous id lost",
+         Cache::BadToken,
+         "",
+         nullptr,
+         false,
+         true,
+         MTXEvent::GenericFailure,
+         matches,
+         {"GetAnonQKMobileUId", "AuthenticateEncryptedToken", "AuthenticateEncryptedToken"},
+         false},
+        {"a latest id without an id",
+         Cache::None,
+         "",
+         R"({"resultCode":0,"uid":[1]})",
+         false,
+         false,
+         MTXEvent::SignInFailed,
+         "AutoLogin::Error getting latest uid.",
+         {"GetLatestUid"},
+         false},
+        {"login disabled",
+         Cache::Token,
+         "",
+         nullptr,
+         true,
+         false,
+         MTXEvent::SignInDone,
+         "AutoLogin::Corvid Login Disabled. Force anonymous login.",
+         {},
+         false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        std::vector<std::string> secrets;
+        {
+            SignInStage stage;
+            ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+            sdk::SetDebugEnabled(true);
+            auto const filled = [&](std::string text) {
+                if (size_t const at = text.find('%'); at != std::string::npos)
+                    text.replace(at, 1, stage.backendId);
+                return text;
+            };
+            std::string const token = stage.accounts->encryptedTokenOf(stage.own);
+            secrets.push_back(token);
+            if (c.cache != Cache::None) {
+                tesselData().setQkMobileID(stage.backendId);
+                tesselData().setEncryptedToken(c.cache == Cache::Token ? token : "bad-token");
+            }
+            if (!c.previousId.empty())
+                mtxUserInfo->m_QKUID = c.previousId;
+            if (c.latestReply)
+                stage.sdk.backend.setKnobs("getLatestUid", jsonReply(filled(c.latestReply)));
+            if (c.anonymousFails)
+                stage.sdk.backend.setKnobs("getAnonUid", failingStatus());
+            if (c.loginDisabled)
+                UpdateIfNewer_CorvidLoginDisabled(true, 1e12);
+            size_t const firstEvent = stage.sdk.recorder.events.size();
+
+            int const id = AutoLogin();
+            EXPECT_EQ(GetAutoLoginRequestId(), id);
+            EXPECT_TRUE(IsLoggingIn());
+            ASSERT_TRUE(stage.sdk.settle(id));
+            int ticks = 0;
+            stage.sdk.tickUntil([&] { return ++ticks > 40; });
+            auto const [ids, toGame] = autoLoginEvents(stage, id);
+            EXPECT_EQ(ids, std::vector<int>{c.event});
+            EXPECT_EQ(toGame, 1);
+            std::vector<SdkEvent> const events = stage.sdk.eventsOf(id);
+            ASSERT_FALSE(events.empty());
+            if (std::string const* anonymousId = events[0].payload.asString()) {
+                // An anonymous id's answer is the id itself, with no room for the log.
+                EXPECT_EQ(*anonymousId, mtxUserInfo->m_QKUID);
+            } else {
+                std::vector<std::string> const lines = progressLog(events[0].payload);
+                ASSERT_GE(lines.size(), 2u);
+                EXPECT_EQ(lines.front(), filled(c.firstLine));
+                EXPECT_EQ(lines.back().rfind("AutoLogin::Sending AutoLogin", 0), 0u)
+                    << lines.back();
+            }
+            EXPECT_EQ(stagesOf(events[0].payload), c.stages);
+            EXPECT_EQ(MTXTESSEL_IsLoggedIn(), c.signedIn);
+            EXPECT_FALSE(IsLoggingIn());
+            EXPECT_EQ(GetAutoLoginRequestId(), -1);
+            if (c.cache == Cache::BadToken) {
+                EXPECT_EQ(tracked(80054, &stage.sdk.tracking),
+                          std::vector<std::string>{"Automatic/Server Error"});
+                EXPECT_FALSE(g_AuthTokenRenewer && g_AuthTokenRenewer->isTimerRunning());
+            }
+            if (c.signedIn) {
+                EXPECT_EQ(tracked(80039, &stage.sdk.tracking),
+                          std::vector<std::string>{"Automatic/"});
+                ASSERT_TRUE(MTXTESSEL_GetAuthTokenString());
+                secrets.push_back(MTXTESSEL_GetAuthTokenString()->substr(
+                    sizeof AccountFake::AUTH_TOKEN_PREFIX - 1));
+            }
+            std::string const payloads = stage.allPayloads(firstEvent);
+            for (std::string const& secret : secrets)
+                EXPECT_EQ(payloads.find(secret), std::string::npos) << secret;
+        }
+        std::string const output = testing::internal::GetCapturedStderr();
+        for (std::string const& secret : secrets)
+            EXPECT_EQ(output.find(secret), std::string::npos) << "a secret in the log";
+    }
+}
+
+TEST(SignInChains, ACancelledAutoLoginLogsOutAndTellsEveryClient) {
+    SignInStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    int const id = AutoLogin();
+    ASSERT_TRUE(stage.sdk.tickUntil([&] { return !stage.sdk.requestsTo("getLatestUid").empty(); }));
+    ChainedRequestManager::getInstance()->cancelChainedRequest(id);
+    ASSERT_TRUE(stage.sdk.settle(id));
+    int ticks = 0;
+    stage.sdk.tickUntil([&] { return ++ticks > 40; });
+    auto const [ids, toGame] = autoLoginEvents(stage, id);
+    EXPECT_EQ(ids, std::vector<int>{MTXEvent::AutoLoginFinished});
+    EXPECT_EQ(toGame, 1);
+    std::vector<std::string> const lines = progressLog(stage.sdk.eventsOf(id)[0].payload);
+    EXPECT_EQ(lines, (std::vector<std::string>{"AutoLogin::AutoLogin CANCEL received.",
+                                               "AutoLogin::AutoLogin CANCELED. Forcing logout."}));
+    EXPECT_FALSE(IsLoggingIn());
+    EXPECT_EQ(GetAutoLoginRequestId(), -1);
+    EXPECT_FALSE(MTXTESSEL_IsLoggedIn());
+}
+
+TEST(SignInChains, AManualSignInDuringAnAutoLoginCountsAfresh) {
+    SignInStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    int const automatic = AutoLogin();
+    int const manual = AuthenticateTesselUser("me@example.com", OWN_PASSWORD);
+    EXPECT_TRUE(IsLoggingIn());
+    ASSERT_TRUE(stage.sdk.settle(manual));
+    ASSERT_TRUE(stage.sdk.settle(automatic));
+    EXPECT_EQ(eventIds(stage.sdk.eventsOf(manual)), std::vector<int>{MTXEvent::AccountSignInDone});
+    EXPECT_FALSE(IsLoggingIn());
+    EXPECT_TRUE(MTXTESSEL_IsLoggedIn());
 }
 
 }  // namespace
