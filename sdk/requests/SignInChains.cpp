@@ -10,6 +10,7 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialFeeds.h"
 #include "sdk/core/SocialInfo.h"
@@ -1055,6 +1056,259 @@ void CRAutoLogin::sendCompleteEvent() {
     finishChainedRequest();
 }
 
+// --- CRRenewPylonToken: 1-2 session key; 3 renewed, 4 refused, 5 transport ---
+
+CRRenewPylonToken::CRRenewPylonToken(std::string meridianId, std::string pylonUserId,
+                                     std::string authMethod, std::string authParams)
+    : StepChain(3),
+      m_MeridianId(std::move(meridianId)),
+      m_PylonUserId(std::move(pylonUserId)),
+      m_AuthMethod(std::move(authMethod)),
+      m_AuthParams(std::move(authParams)) {}
+
+CRRenewPylonToken::~CRRenewPylonToken() {
+    wipeSecret(m_AuthParams);
+    wipeSecret(m_SessionKey);
+}
+
+int CRRenewPylonToken::sendStep() {
+    m_StepSuccessEvent = MTXEvent::LeaderboardSessionToken;
+    m_StepErrorEvent = MTXEvent::LeaderboardSessionTokenFailed;
+    return PylonGetTokenPrivate(m_MeridianId, m_PylonUserId, m_AuthMethod, m_AuthParams);
+}
+
+bool CRRenewPylonToken::accepts(int eventId) const {
+    return eventId == m_StepSuccessEvent || eventId == m_StepErrorEvent ||
+           eventId == TRANSPORT_FAILURE || eventId == MTXEvent::LeaderboardServiceFailed;
+}
+
+void CRRenewPylonToken::handle(int eventId, Value const& data) {
+    if (eventId == TRANSPORT_FAILURE) {
+        m_CompletedResults = Value();
+        m_State = 5;
+        return;
+    }
+    std::optional<std::string> const key = eventId == MTXEvent::LeaderboardSessionToken
+                                               ? replyString(data, "sessionKey")
+                                               : std::nullopt;
+    // A session reply without a key refuses the renewal.
+    if (!key) {
+        m_CompletedResults = data;
+        m_State = 4;
+        return;
+    }
+    m_SessionKey = *key;
+    m_SessionKeySecondsToExpiration = positiveSeconds(data, "secondsToExpiration");
+    m_State = 3;
+}
+
+void CRRenewPylonToken::sendCompleteEvent() {
+    if (m_State == 3) {
+        socialInfo().pySessionKey = m_SessionKey;
+        sdk::PRINT_LOG("*** PylonToken Renewal SUCCESS.");
+    } else {
+        sdk::PRINT_LOG(m_State == 5 ? "*** PylonToken Renewal ERROR! Server error!"
+                                    : "*** PylonToken Renewal ERROR!");
+        socialInfo().didLogoutFromSocialNetwork();
+        MTX_Events_Send_By_CRManager(m_State == 5 ? TRANSPORT_FAILURE : m_OriginalErrorEvent,
+                                     m_OriginalRequestId, m_CompletedResults);
+    }
+    wipeSecret(m_SessionKey);
+    finishChainedRequest();
+}
+
+// --- CRRegisterTesselUser: 1-2 anonymous id, 3-4 id and IP location, 5 IP location alone,
+// 6-7 register, 8-9 sign in; 10 success, 11 error, 12 cancelled ---
+
+namespace {
+
+Value registrationIdError() {
+    return CreateStandardErrorDictionary(
+        "", "", "-1010", "Error getting anonymous QKMobile UID for registration", "");
+}
+
+// An event's payload that is itself the value: a non-empty text or a whole number.
+std::optional<std::string> payloadId(Value const& data) {
+    Value wrapped = Value::dictionary();
+    wrapped.set("v", data);
+    return replyId(wrapped, "v");
+}
+
+}  // namespace
+
+CRRegisterTesselUser::CRRegisterTesselUser(Inputs inputs)
+    : StepChain(10), m_Inputs(std::move(inputs)) {
+    m_Country = tesselData().getRegistrationCountry().value_or(std::string());
+    m_State = m_Country.size() > 1 ? 1 : 3;
+}
+
+CRRegisterTesselUser::~CRRegisterTesselUser() {
+    wipeSecret(m_Inputs.password);
+    wipeSecret(m_EncryptedToken);
+}
+
+bool CRRegisterTesselUser::isWaitingToSendNextRequest() {
+    return m_State == 1 || m_State == 3 || m_State == 6 || m_State == 8;
+}
+
+void CRRegisterTesselUser::sendNextRequest() {
+    switch (m_State) {
+        case 1:
+        case 3:
+            m_PendingRequestId = GetAnonQKMobileUId(false);
+            if (m_State == 3)
+                m_IPLocationPendingRequestId = MTX_GetIPLocation();
+            break;
+        case 6:
+            m_PendingRequestId = MTXTESSEL_RegisterTesselUser(
+                m_MeridianId, m_Inputs.username, m_Inputs.email, m_Inputs.password,
+                m_Inputs.birthDate, m_Country, m_Inputs.language, m_Inputs.tosVersion,
+                m_Inputs.status, m_Inputs.globalOptIn, m_Inputs.thirdPartyOptIn);
+            // The password has gone with the request; the chain needs it no more.
+            wipeSecret(m_Inputs.password);
+            break;
+        default:
+            m_PendingRequestId = AuthenticateEncryptedTokenPrivate(m_MeridianId, m_EncryptedToken);
+            break;
+    }
+    ++m_State;
+    if (m_PendingRequestId < 0) {
+        m_PendingRequestId = -1;
+        handle(TRANSPORT_FAILURE, Value());
+    }
+}
+
+bool CRRegisterTesselUser::isWaitingForResponseFromRequestId(int requestId, int eventId) {
+    if (m_State >= 10 || requestId < 0)
+        return false;
+    if ((m_State == 4 || m_State == 5) && requestId == m_IPLocationPendingRequestId)
+        return eventId == MTXEvent::IpLocation || eventId == MTXEvent::IpLocationFailed ||
+               eventId == TRANSPORT_FAILURE;
+    bool const waitingState = m_State == 2 || m_State == 4 || m_State == 7 || m_State == 9;
+    if (requestId != m_PendingRequestId || !waitingState)
+        return false;
+    if (eventId == TRANSPORT_FAILURE)
+        return true;
+    switch (m_State) {
+        case 2:
+        case 4:
+            return eventId == MTXEvent::AnonymousUserId ||
+                   eventId == MTXEvent::AnonymousUserIdFailed;
+        case 7:
+            return eventId == MTXEvent::RegistrationDone || eventId == MTXEvent::RegistrationFailed;
+        default:
+            return eventId == MTXEvent::AccountSignInDone ||
+                   eventId == MTXEvent::AccountSignInFailed;
+    }
+}
+
+void CRRegisterTesselUser::handleResponseFromRequestId(int requestId, int eventId,
+                                                       Value const& data) {
+    if ((m_State == 4 || m_State == 5) && requestId == m_IPLocationPendingRequestId) {
+        takeCountry(eventId, data);
+        return;
+    }
+    m_PendingRequestId = -1;
+    handle(eventId, data);
+}
+
+void CRRegisterTesselUser::takeCountry(int eventId, Value const& data) {
+    m_IPLocationPendingRequestId = -1;
+    std::optional<std::string> const country =
+        eventId == MTXEvent::IpLocation ? payloadId(data) : std::nullopt;
+    if (country) {
+        m_Country = *country;
+        tesselData().updateCountryCache(m_Country);
+    } else {
+        // Without an IP location the registration goes on with the default country.
+        m_Country = "PT";
+    }
+    m_State = m_State == 4 ? 2 : 6;
+}
+
+void CRRegisterTesselUser::failedAnonymousId() {
+    if (m_IPLocationPendingRequestId >= 0) {
+        MTX_IgnoreResponse(m_IPLocationPendingRequestId, MTXEvent::IpLocation,
+                           MTXEvent::IpLocationFailed);
+        m_IPLocationPendingRequestId = -1;
+    }
+    m_CompletedResults = registrationIdError();
+    m_State = 11;
+}
+
+void CRRegisterTesselUser::handle(int eventId, Value const& data) {
+    switch (m_State) {
+        case 2:
+        case 4: {
+            std::optional<std::string> const id =
+                eventId == MTXEvent::AnonymousUserId ? payloadId(data) : std::nullopt;
+            if (!id) {
+                failedAnonymousId();
+                return;
+            }
+            m_MeridianId = *id;
+            m_State = m_State == 2 ? 6 : 5;
+            return;
+        }
+        case 7: {
+            std::optional<std::string> const token = eventId == MTXEvent::RegistrationDone
+                                                         ? replyString(data, "encryptedToken")
+                                                         : std::nullopt;
+            if (!token) {
+                m_CompletedResults = data;
+                m_State = 11;
+                return;
+            }
+            RovezoDadoviTrackingManager::uploadRegistrationEvent("");
+            m_EncryptedToken = *token;
+            m_State = 8;
+            return;
+        }
+        default:
+            m_CompletedResults = data;
+            if (eventId != MTXEvent::AccountSignInDone) {
+                m_State = 11;
+                return;
+            }
+            m_State = 10;
+            MTX_IgnoreResponse(SBChangeDiscoverableByEmail(true, MTXClient::Internal),
+                               MTXEvent::DiscoverableByEmailChanged,
+                               MTXEvent::DiscoverableByEmailChangeFailed);
+            return;
+    }
+}
+
+bool CRRegisterTesselUser::cancel() {
+    if (m_IsCanceled)
+        return true;
+    for (int* pending : {&m_PendingRequestId, &m_IPLocationPendingRequestId}) {
+        if (*pending != -1 && *pending != m_OriginalRequestId)
+            CancelNetworkRequest(*pending);
+        *pending = -1;
+    }
+    // The account may exist already: nobody stays signed in to half a registration.
+    if (m_State > 6)
+        LogOut(true);
+    m_State = 12;
+    ChainedRequest::cancel();
+    return true;
+}
+
+void CRRegisterTesselUser::sendCompleteEvent() {
+    if (m_State == 10) {
+        MTX_Events_Send_By_CRManager(m_OriginalSuccessEvent, m_OriginalRequestId,
+                                     m_CompletedResults);
+        SBSendGameEvent(MTXEvent::UserRegistered, -1, Value());
+        if (IsLoggedIn())
+            SBSendGameEvent(MTXEvent::UserSignedIn, -1, Value());
+    } else if (m_State == 11) {
+        MTX_Events_Send_By_CRManager(m_OriginalErrorEvent, m_OriginalRequestId, m_CompletedResults);
+    }
+    wipeSecret(m_Inputs.password);
+    wipeSecret(m_EncryptedToken);
+    finishChainedRequest();
+}
+
 // --- registration ---
 
 void registerSignInChains() {
@@ -1082,6 +1336,24 @@ void registerSignInChains() {
         return std::make_shared<CRAuthenticatePylon>(inputText(start, "meridianId"),
                                                      inputText(start, "authMethod"),
                                                      inputText(start, "authParams"));
+    });
+    registerChainMaker("CRRenewPylonToken", [](ChainStart const& start) {
+        return std::make_shared<CRRenewPylonToken>(
+            inputText(start, "meridianId"), inputText(start, "pylonUserId"),
+            inputText(start, "authMethod"), inputText(start, "authParams"));
+    });
+    registerChainMaker("CRRegisterTesselUser", [](ChainStart const& start) {
+        CRRegisterTesselUser::Inputs inputs;
+        inputs.username = inputText(start, "userName");
+        inputs.email = inputText(start, "email");
+        inputs.password = inputText(start, "password");
+        inputs.birthDate = inputText(start, "birthDate");
+        inputs.language = inputText(start, "language");
+        inputs.tosVersion = inputText(start, "tosVersion");
+        inputs.status = inputText(start, "status");
+        inputs.globalOptIn = inputText(start, "globalOptIn") == "1";
+        inputs.thirdPartyOptIn = inputText(start, "thirdPartyOptIn") == "1";
+        return std::make_shared<CRRegisterTesselUser>(std::move(inputs));
     });
     registerChainMaker("CRAutoLogin",
                        [](ChainStart const&) { return std::make_shared<CRAutoLogin>(); });

@@ -223,3 +223,57 @@ private:
     bool m_LastRequestServerError = false;
     bool m_UpdateAnonymousUidPriority = true;
 };
+
+// Renews the leaderboard-service session key when the session's timer fires; a failure ends
+// the session.
+class CRRenewPylonToken : public StepChain {
+public:
+    CRRenewPylonToken(std::string meridianId, std::string pylonUserId, std::string authMethod,
+                      std::string authParams);
+    ~CRRenewPylonToken() override;
+    void sendCompleteEvent() override;
+
+private:
+    int sendStep() override;
+    bool accepts(int eventId) const override;
+    void handle(int eventId, platform::Value const& data) override;
+
+    std::string m_MeridianId;
+    std::string m_PylonUserId;
+    std::string m_AuthMethod;
+    std::string m_AuthParams;
+    std::string m_SessionKey;
+    int m_SessionKeySecondsToExpiration = 0;
+};
+
+// Registers a new account (an anonymous id and, without a cached registration country, the
+// IP location asked for side by side), then signs it in.
+class CRRegisterTesselUser : public StepChain {
+public:
+    struct Inputs {
+        std::string username, email, password, birthDate, language, tosVersion, status;
+        bool globalOptIn = false;
+        bool thirdPartyOptIn = false;
+    };
+    explicit CRRegisterTesselUser(Inputs inputs);
+    ~CRRegisterTesselUser() override;
+    bool isWaitingForResponseFromRequestId(int requestId, int eventId) override;
+    void handleResponseFromRequestId(int requestId, int eventId,
+                                     platform::Value const& data) override;
+    bool isWaitingToSendNextRequest() override;
+    void sendNextRequest() override;
+    bool cancel() override;
+    void sendCompleteEvent() override;
+
+private:
+    int sendStep() override { return -1; }
+    void handle(int eventId, platform::Value const& data) override;
+    void takeCountry(int eventId, platform::Value const& data);
+    void failedAnonymousId();
+
+    Inputs m_Inputs;
+    std::string m_Country;
+    std::string m_MeridianId;
+    std::string m_EncryptedToken;
+    int m_IPLocationPendingRequestId = -1;
+};

@@ -13,6 +13,7 @@
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/AuthTokenRenewer.h"
+#include "sdk/requests/ChainFactory.h"
 #include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/requests/SignInChains.h"
@@ -20,6 +21,7 @@
 #include "support/SocialSdk.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -917,6 +919,184 @@ TEST(SignInChains, AManualSignInDuringAnAutoLoginCountsAfresh) {
     EXPECT_EQ(eventIds(stage.sdk.eventsOf(manual)), std::vector<int>{MTXEvent::AccountSignInDone});
     EXPECT_FALSE(IsLoggingIn());
     EXPECT_TRUE(MTXTESSEL_IsLoggedIn());
+}
+
+std::string registeredCountry(SignInStage const& stage) {
+    std::vector<testsupport::PeerRequest> const sent = stage.sdk.requestsTo("registerUser");
+    if (sent.empty())
+        return "<none>";
+    nlohmann::json const body = nlohmann::json::parse(sent.back().body, nullptr, false);
+    return body.is_object() && body.contains("country") && body["country"].is_string()
+               ? body["country"].get<std::string>()
+               : "<other>";
+}
+
+TEST(SignInChains, RegistrationAsksForTheIdAndTheCountryAndSignsTheNewAccountIn) {
+    struct Case {
+        char const* name;
+        char const* endpoint;
+        Knobs knobs;
+        bool backendKnob;
+        bool countryCached;
+        std::vector<int> events;
+        char const* country;
+        char const* errorCode;
+    };
+    Knobs taken;
+    taken.error = testsupport::PeerError{AccountFake::EMAIL_TAKEN, "taken", "email"};
+    // Rows: name, endpoint, knobs, on the backend, a registration country cached, events,
+    // the country registered, the error code.
+    Case const cases[] = {
+        {"the IP location answers",
+         "",
+         Knobs{},
+         false,
+         false,
+         {MTXEvent::RegistrationDone},
+         "US",
+         nullptr},
+        {"the registration country cached",
+         "getGeolocationFromRequest",
+         failingStatus(),
+         true,
+         true,
+         {MTXEvent::RegistrationDone},
+         "FR",
+         nullptr},
+        {"the IP location fails",
+         "getGeolocationFromRequest",
+         failingStatus(),
+         true,
+         false,
+         {MTXEvent::RegistrationDone},
+         "PT",
+         nullptr},
+        {"refused",
+         "registerUser",
+         taken,
+         false,
+         false,
+         {MTXEvent::RegistrationFailed},
+         "US",
+         "-20056"},
+        {"the anonymous id fails",
+         "getAnonUid",
+         failingStatus(),
+         true,
+         false,
+         {MTXEvent::RegistrationFailed},
+         "<none>",
+         "-1010"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        {
+            SignInStage stage;
+            ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+            sdk::SetDebugEnabled(true);
+            if (c.backendKnob)
+                stage.sdk.backend.setKnobs(c.endpoint, c.knobs);
+            else if (*c.endpoint)
+                stage.accounts->setKnobs(c.endpoint, c.knobs);
+            tesselData().mRegistrationCountryCache.reset();
+            if (c.countryCached)
+                tesselData().updateCountryCache(std::string("FR"));
+            Value registration = Value::dictionary();
+            registration.set("userName", "new_runner");
+            registration.set("email", "new@example.com");
+            registration.set("password", NEW_PASSWORD);
+            registration.set("birthDate", "2000-01-01");
+            registration.set("tosVersion", "3");
+            registration.set("status", "ACTIVE");
+            registration.set("globalOptIn", true);
+            int const id = RegisterTesselUser(registration);
+            std::vector<SdkEvent> const events = stage.answerTo(id);
+            int ticks = 0;
+            stage.sdk.tickUntil([&] { return ++ticks > 40; });
+            ASSERT_EQ(eventIds(stage.sdk.eventsOf(id)), c.events)
+                << (events.empty() ? "" : platform::writeJson(events[0].payload).value_or(""));
+            if (c.errorCode) {
+                EXPECT_EQ(textAt(events[0].payload, "errorCode"), c.errorCode);
+            }
+            EXPECT_EQ(registeredCountry(stage), c.country);
+            bool const registered = c.events[0] == MTXEvent::RegistrationDone;
+            EXPECT_EQ(MTXTESSEL_IsLoggedIn(), registered);
+            std::vector<int> gameEvents;
+            for (SdkEvent const& event : stage.sdk.recorder.events) {
+                if (event.client == 0 && (event.eventId == MTXEvent::UserRegistered ||
+                                          event.eventId == MTXEvent::UserSignedIn))
+                    gameEvents.push_back(event.eventId);
+            }
+            std::vector<int> const expectedGameEvents =
+                registered ? std::vector<int>{MTXEvent::UserRegistered, MTXEvent::UserSignedIn}
+                           : std::vector<int>{};
+            EXPECT_EQ(gameEvents, expectedGameEvents);
+            EXPECT_FALSE(IsLoggingIn());
+            EXPECT_EQ(stage.allPayloads().find(NEW_PASSWORD), std::string::npos);
+        }
+        std::string const output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(output.find(NEW_PASSWORD), std::string::npos) << "the password in the log";
+    }
+}
+
+TEST(SignInChains, TheSessionKeyRenewalIsSilentWhenItWorksAndEndsTheSessionWhenNot) {
+    struct Case {
+        char const* name;
+        std::optional<Knobs> knobs;
+        char const* reply;
+        std::vector<int> events;
+    };
+    Knobs down;
+    down.status = 503;
+    Case const cases[] = {
+        {"renewed", std::nullopt, nullptr, {}},
+        {"a reply without a key",
+         std::nullopt,
+         "<Token></Token>",
+         {MTXEvent::SessionKeyRenewFailed}},
+        // The service's failure (66) is a refusal of the renewal, not a lost exchange.
+        {"the service fails", down, nullptr, {MTXEvent::SessionKeyRenewFailed}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignInStage stage;
+        ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+        if (c.knobs)
+            stage.sdk.leaderboard.setKnobs("token", *c.knobs);
+        if (c.reply)
+            stage.sdk.answerXml("token", c.reply);
+        socialInfo().pySessionKey = "old-key";
+        size_t const firstEvent = stage.sdk.recorder.events.size();
+        ChainStart start;
+        start.name = "CRRenewPylonToken";
+        start.inputs.set("meridianId", stage.backendId);
+        start.inputs.set("pylonUserId", "p-1");
+        start.inputs.set("authMethod", "meridian_device");
+        start.inputs.set("authParams", "device");
+        start.requestId = -1;
+        start.successEvent = MTXEvent::SessionKeyRenewed;
+        start.errorEvent = MTXEvent::SessionKeyRenewFailed;
+        start.removeRequestIdOnFinish = false;
+        ASSERT_TRUE(startChain(start));
+        ASSERT_TRUE(stage.sdk.tickUntil([&] { return !stage.sdk.leaderboard.requests().empty(); }));
+        int ticks = 0;
+        stage.sdk.tickUntil([&] { return ++ticks > 60; });
+        std::vector<int> events;
+        for (size_t i = firstEvent; i < stage.sdk.recorder.events.size(); ++i) {
+            SdkEvent const& event = stage.sdk.recorder.events[i];
+            if (event.requestId == -1 && (event.eventId == MTXEvent::SessionKeyRenewed ||
+                                          event.eventId == MTXEvent::SessionKeyRenewFailed ||
+                                          event.eventId == MTXEvent::GenericFailure))
+                events.push_back(event.eventId);
+        }
+        EXPECT_EQ(events, c.events);
+        if (c.events.empty()) {
+            EXPECT_EQ(socialInfo().pySessionKey, std::optional<std::string>(SESSION_KEY));
+        } else {
+            EXPECT_FALSE(socialInfo().isPylonAuthenticated());
+        }
+    }
 }
 
 }  // namespace
