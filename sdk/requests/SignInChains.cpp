@@ -1,15 +1,19 @@
 #include "sdk/requests/SignInChains.h"
 
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/WholeFile.h"
 #include "sdk/core/AppLinks.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreMain.h"
+#include "sdk/core/CoreMessages.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/core/MessageRecords.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialFeeds.h"
@@ -1309,6 +1313,78 @@ void CRRegisterTesselUser::sendCompleteEvent() {
     finishChainedRequest();
 }
 
+// --- CRGetCorvidDisabledMessage: 1-2 the server's message; 3 fetched, 4 refused, 5 transport,
+// 6 from the cache or the bundle ---
+
+int CRGetCorvidDisabledMessage::sendStep() {
+    m_StepSuccessEvent = MTXEvent::ServiceDisabledMessage;
+    m_StepErrorEvent = MTXEvent::ServiceDisabledMessageFailed;
+    return GetCorvidDisabledMessagePrivate();
+}
+
+Value CRGetCorvidDisabledMessage::buildResultDictionaryFromLocal() {
+    std::optional<RegistrationMessage> record = tesselData().getCorvidDisabledMessage();
+    if (!record) {
+        // Only a plain language code names the file, so no code can lead the path elsewhere.
+        std::string const language = GetLanguage();
+        bool const plain =
+            !language.empty() && std::all_of(language.begin(), language.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+            });
+        std::optional<std::string> const path =
+            plain ? platform::bundleLookup("", "corvid_disabled_message_" + language + ".html")
+                  : std::nullopt;
+        std::optional<std::string> const text =
+            path ? platform::readWholeFile(*path, 1 << 20, platform::FileLinks::Followed)
+                 : std::nullopt;
+        if (!text)
+            return Value();
+        record = RegistrationMessage{};
+        record->m_messageId = 0;
+        record->m_title = std::string();
+        record->m_message = *text;
+        record->m_URL = std::string();
+        record->m_type = RegistrationMessage::SERVICE_DISABLED_TYPE;
+    }
+    Value result = Value::dictionary();
+    result.set("registrationMessagesData", sdk::archivedList(std::vector{*record}));
+    result.set("resultCode", "0");
+    return result;
+}
+
+void CRGetCorvidDisabledMessage::handle(int eventId, Value const& data) {
+    if (eventId == MTXEvent::ServiceDisabledMessage) {
+        m_CompletedResults = data;
+        m_State = 3;
+        Value const* list = data.find("registrationMessagesData");
+        if (list && list->asArray() && !list->asArray()->empty()) {
+            std::optional<platform::KeyedDecoder> const decoder = platform::KeyedDecoder::open(
+                list->asArray()->front(), {RegistrationMessage::kClassName});
+            if (decoder)
+                tesselData().updateCorvidDisabledMessage(
+                    RegistrationMessage::initWithCoder(*decoder));
+        }
+        return;
+    }
+    m_CompletedResults = buildResultDictionaryFromLocal();
+    if (!m_CompletedResults.isNull()) {
+        m_State = 6;
+    } else if (isTransportFailure(eventId)) {
+        m_State = 5;
+    } else {
+        m_CompletedResults = AutoFormatTesselErrorResults(data);
+        m_State = 4;
+    }
+}
+
+void CRGetCorvidDisabledMessage::sendCompleteEvent() {
+    int const eventId = m_State == 3 || m_State == 6 ? m_OriginalSuccessEvent
+                        : m_State == 5               ? TRANSPORT_FAILURE
+                                                     : m_OriginalErrorEvent;
+    MTX_Events_Send_By_CRManager(eventId, m_OriginalRequestId, m_CompletedResults);
+    finishChainedRequest();
+}
+
 // --- registration ---
 
 void registerSignInChains() {
@@ -1354,6 +1430,9 @@ void registerSignInChains() {
         inputs.globalOptIn = inputText(start, "globalOptIn") == "1";
         inputs.thirdPartyOptIn = inputText(start, "thirdPartyOptIn") == "1";
         return std::make_shared<CRRegisterTesselUser>(std::move(inputs));
+    });
+    registerChainMaker("CRGetCorvidDisabledMessage", [](ChainStart const&) {
+        return std::make_shared<CRGetCorvidDisabledMessage>();
     });
     registerChainMaker("CRAutoLogin",
                        [](ChainStart const&) { return std::make_shared<CRAutoLogin>(); });

@@ -277,3 +277,17 @@ private:
     std::string m_EncryptedToken;
     int m_IPLocationPendingRequestId = -1;
 };
+
+// Fetches the message shown while the player platform is switched off; without the server's,
+// the cached one or the bundle's HTML file for the SDK's language.
+class CRGetCorvidDisabledMessage : public StepChain {
+public:
+    CRGetCorvidDisabledMessage() : StepChain(3) {}
+    void sendCompleteEvent() override;
+    // The cached record, else the bundle file's text as a record; none without either.
+    static platform::Value buildResultDictionaryFromLocal();
+
+private:
+    int sendStep() override;
+    void handle(int eventId, platform::Value const& data) override;
+};

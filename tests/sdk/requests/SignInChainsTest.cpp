@@ -5,11 +5,13 @@
 #include "peers/AccountFake.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/WholeFile.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/core/MessageRecords.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/AuthTokenRenewer.h"
@@ -1095,6 +1097,83 @@ TEST(SignInChains, TheSessionKeyRenewalIsSilentWhenItWorksAndEndsTheSessionWhenN
             EXPECT_EQ(socialInfo().pySessionKey, std::optional<std::string>(SESSION_KEY));
         } else {
             EXPECT_FALSE(socialInfo().isPylonAuthenticated());
+        }
+    }
+}
+
+std::vector<std::string> disabledMessages(Value const& payload) {
+    std::vector<std::string> texts;
+    Value const* list = payload.find("registrationMessagesData");
+    if (!list || !list->asArray())
+        return texts;
+    for (Value const& item : *list->asArray()) {
+        auto const decoder = platform::KeyedDecoder::open(item, {RegistrationMessage::kClassName});
+        std::optional<RegistrationMessage> const record =
+            decoder ? RegistrationMessage::initWithCoder(*decoder) : std::nullopt;
+        texts.push_back(record ? record->m_message.value_or("") : "<other>");
+    }
+    return texts;
+}
+
+TEST(SignInChains, TheDisabledMessageFallsBackToTheCacheThenTheBundleFile) {
+    struct Case {
+        char const* name;
+        bool serverFails;
+        bool cached;
+        bool file;
+        char const* language;
+        int event;
+        std::vector<std::string> messages;
+    };
+    Case const cases[] = {
+        {"from the server", false, false, false, "en", MTXEvent::ServiceDisabledMessage, {}},
+        {"the cached record",
+         true,
+         true,
+         true,
+         "en",
+         MTXEvent::ServiceDisabledMessage,
+         {"cached words"}},
+        {"the bundle file",
+         true,
+         false,
+         true,
+         "en",
+         MTXEvent::ServiceDisabledMessage,
+         {"<p>file words</p>"}},
+        {"neither", true, false, false, "en", MTXEvent::GenericFailure, {}},
+        {"a language code that is a path reads no file",
+         true,
+         false,
+         true,
+         "../en",
+         MTXEvent::GenericFailure,
+         {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignInStage stage;
+        ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+        if (c.serverFails)
+            stage.sdk.backend.setKnobs("getRegistrationMessages", failingStatus());
+        if (c.cached) {
+            RegistrationMessage record;
+            record.m_message = std::string("cached words");
+            record.m_type = RegistrationMessage::SERVICE_DISABLED_TYPE;
+            tesselData().updateCorvidDisabledMessage(record);
+        } else {
+            tesselData().clearCorvidDisabledMessage();
+        }
+        if (c.file) {
+            std::string const text = "<p>file words</p>";
+            ASSERT_TRUE(platform::writeFileAtomically(
+                stage.sdk.folders.bundle().path() + "/corvid_disabled_message_en.html", text));
+        }
+        mtxUserInfo->m_LangCode = c.language;
+        std::vector<SdkEvent> const events = stage.answerTo(GetCorvidDisabledMessage());
+        ASSERT_EQ(eventIds(events), std::vector<int>{c.event});
+        if (c.event == MTXEvent::ServiceDisabledMessage && !c.messages.empty()) {
+            EXPECT_EQ(disabledMessages(events[0].payload), c.messages);
         }
     }
 }
