@@ -1178,4 +1178,36 @@ TEST(SignInChains, TheDisabledMessageFallsBackToTheCacheThenTheBundleFile) {
     }
 }
 
+TEST(SignInChains, ARegistrationCancelledAfterItWasSentLogsOut) {
+    SignInStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    Knobs held;
+    held.hold = true;
+    stage.accounts->setKnobs("registerUser", held);
+    Value registration = Value::dictionary();
+    registration.set("userName", "new_runner");
+    registration.set("email", "new@example.com");
+    registration.set("password", NEW_PASSWORD);
+    registration.set("birthDate", "2000-01-01");
+    registration.set("tosVersion", "3");
+    registration.set("status", "ACTIVE");
+    int const id = RegisterTesselUser(registration);
+    ASSERT_TRUE(stage.sdk.tickUntil([&] { return !stage.sdk.requestsTo("registerUser").empty(); }));
+    ASSERT_TRUE(stage.sdk.backend.waitForHeld(1));
+    ChainedRequestManager::getInstance()->cancelChainedRequest(id);
+    stage.sdk.backend.clearKnobs();
+    stage.sdk.backend.release();
+    ASSERT_TRUE(stage.sdk.tickUntil([&] {
+        return std::any_of(stage.sdk.recorder.events.begin(), stage.sdk.recorder.events.end(),
+                           [](SdkEvent const& e) { return e.eventId == MTXEvent::LoggedOut; });
+    }));
+    int ticks = 0;
+    stage.sdk.tickUntil([&] { return ++ticks > 40; });
+    for (SdkEvent const& event : stage.sdk.eventsOf(id)) {
+        EXPECT_NE(event.eventId, MTXEvent::RegistrationDone);
+        EXPECT_NE(event.eventId, MTXEvent::RegistrationFailed);
+    }
+    EXPECT_FALSE(MTXTESSEL_IsLoggedIn());
+}
+
 }  // namespace
