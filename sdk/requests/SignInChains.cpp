@@ -14,6 +14,7 @@
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/MessageRecords.h"
+#include "sdk/core/RecordCoding.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialFeeds.h"
@@ -753,19 +754,6 @@ std::string cachedBackendId() {
     return tesselData().qkMobileID().value_or(std::string());
 }
 
-// A reply's flag: true, a non-zero number or the text "true".
-bool replyFlag(Value const& reply, char const* key) {
-    Value const* value = reply.find(key);
-    if (!value)
-        return false;
-    if (bool const* flag = value->asBoolean())
-        return *flag;
-    if (int64_t const* number = value->asInteger())
-        return *number != 0;
-    std::string const* text = value->asString();
-    return text && (*text == "true" || *text == "1");
-}
-
 }  // namespace
 
 CRAutoLogin::CRAutoLogin() : StepChain(15), m_PreviousMeridianId(backendIdNow()) {
@@ -852,7 +840,7 @@ void CRAutoLogin::handle(int eventId, Value const& data) {
             std::optional<std::string> const uid =
                 eventId == MTXEvent::LatestUserId ? replyId(data, "uid") : std::nullopt;
             if (eventId == MTXEvent::LatestUserId &&
-                (replyFlag(data, "byPass") || IsCorvidAutoLoginDisabled())) {
+                (sdk::replyBool(data, "byPass") || IsCorvidAutoLoginDisabled())) {
                 if (IsCorvidAutoLoginDisabled())
                     m_UpdateAnonymousUidPriority = false;
                 byPassServerAutoLogin();
@@ -867,7 +855,7 @@ void CRAutoLogin::handle(int eventId, Value const& data) {
                 return;
             }
             m_MeridianId = *uid;
-            if (replyFlag(data, "isAnon")) {
+            if (sdk::replyBool(data, "isAnon")) {
                 LogoutClearState();
                 if (IsSocialAuthenticationEnabled()) {
                     logAutoLoginProgress(
