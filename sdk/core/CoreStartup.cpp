@@ -18,6 +18,7 @@
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/requests/MTXTESSEL.h"
+#include "sdk/requests/SignInChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
 #include <algorithm>
@@ -155,6 +156,7 @@ void CheckMTXController() {
     writeVersionLines();
 
     ChainedRequestManager::getInstance();
+    registerSignInChains();
     CheckMTXUserInfo();
     CheckSocialInfo();
     MTXPRX_StartUp();

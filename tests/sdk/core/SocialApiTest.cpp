@@ -141,6 +141,7 @@ TEST(SocialApi, EachChainFunctionStartsItsChainWithItsEvents) {
 TEST(SocialApi, TheStandInEndsEveryChainOnceWithItsErrorEvent) {
     SocialSdk sdk;
     for (StandInChain const& chain : standInChains()) {
+        registerChainMaker(chain.name, nullptr);  // the stand-in, also for a chain built since
         ChainStart start;
         start.name = chain.name;
         start.requestId = mtxController->getNextRequestId();
@@ -464,6 +465,7 @@ TEST(SocialApi, SocialNetworkLoginAndContactsEndOnceThroughTheStandIns) {
 TEST(SocialApi, StartingSignsInAutomaticallyAndTheStandInEndsIt) {
     SocialSdk sdk;
     RecordingModule module;
+    registerChainMaker("CRAutoLogin", nullptr);  // the stand-in, though the chain is built
     EXPECT_EQ(StartCorvid(false), 1);
     EXPECT_FALSE(IsSocialAuthenticationEnabled());
     EXPECT_GT(module.starts, 0);

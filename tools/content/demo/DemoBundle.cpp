@@ -8,6 +8,7 @@
 #include "content/demo/DemoQuads.h"
 #include "content/demo/DemoRunners.h"
 #include "content/demo/DemoSounds.h"
+#include "content/demo/DisabledMessages.h"
 #include "content/demo/Fonts.h"
 #include "content/demo/GameObjectTable.h"
 #include "content/demo/Legibility.h"
@@ -45,6 +46,7 @@ constexpr BundlePart PARTS[] = {
     {"unlockables.bin", writeUnlockables},
     {"SoftGate pictures", writeSoftGatePictures},
     {"more-games files", writeMoreGamesFiles},
+    {"disabled-message pages", writeDisabledMessages},
     {"level palettes", writeLevelPalettes},
     {"level maps", writeLevelMaps},
     {"vessa.m3g", writeRunnerFigures},
