@@ -214,8 +214,9 @@ TEST(MTXTESSEL, RequestFunctionsRefuseBeforeTheStartAndWithoutASignedInUser) {
         int const id = c.call();
         ASSERT_GE(id, 0) << c.name;
         EXPECT_EQ(queuedState(id), c.state) << c.name;
-        if (c.sent)
+        if (c.sent) {
             EXPECT_NE(sentText(id).find(c.sent), std::string::npos) << sentText(id);
+        }
     }
     // Signed in without a token counts as not signed in; a password change asks only for
     // a token that is not empty.
