@@ -16,13 +16,6 @@ using platform::Value;
 
 namespace {
 
-std::vector<int> eventIds(std::vector<SdkEvent> const& events) {
-    std::vector<int> ids;
-    for (SdkEvent const& event : events)
-        ids.push_back(event.eventId);
-    return ids;
-}
-
 std::string quarryIdOf(Value const* coded) {
     std::optional<platform::KeyedDecoder> const decoder =
         coded ? platform::KeyedDecoder::open(*coded, {SocialUser::kClassName}) : std::nullopt;

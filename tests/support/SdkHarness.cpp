@@ -9,6 +9,26 @@
 #include <cstdlib>
 
 namespace testsupport {
+
+std::vector<int> eventIds(std::vector<SdkEvent> const& events) {
+    std::vector<int> ids;
+    for (SdkEvent const& event : events)
+        ids.push_back(event.eventId);
+    return ids;
+}
+
+std::string textAt(platform::Value const& payload, char const* key) {
+    platform::Value const* value = payload.find(key);
+    return value ? value->toText().value_or("<other>") : std::string("<none>");
+}
+
+platform::Value textList(std::vector<std::string> const& items) {
+    platform::Value list = platform::Value::array();
+    for (std::string const& item : items)
+        list.append(item);
+    return list;
+}
+
 namespace {
 
 EventRecorder* g_recorder = nullptr;

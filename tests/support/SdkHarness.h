@@ -30,6 +30,13 @@ struct SdkEvent {
     bool operator==(SdkEvent const&) const = default;
 };
 
+// The events' ids, in order.
+std::vector<int> eventIds(std::vector<SdkEvent> const& events);
+// The payload's value at the key as text: "<none>" when missing, "<other>" when not text-like.
+std::string textAt(platform::Value const& payload, char const* key);
+// A list value of the texts.
+platform::Value textList(std::vector<std::string> const& items);
+
 // Records every event of every client (handlers registered for clients 0 to 4).
 class EventRecorder {
 public:

@@ -25,14 +25,10 @@ namespace {
 using platform::Value;
 using testsupport::SdkEvent;
 using testsupport::SocialSdk;
+using testsupport::textAt;
 
 constexpr char LAUNCH[] =
     "corvidLaunch=true&corvidLaunchSourceAppProdId=4102&corvidLaunchSourceUI=";
-
-std::string textAt(Value const& payload, char const* key) {
-    Value const* value = payload.find(key);
-    return value ? value->toText().value_or("<other>") : std::string("<none>");
-}
 
 // The platform's opener, recorded: every URL it was asked to start a browser for.
 struct RecordingOpener {

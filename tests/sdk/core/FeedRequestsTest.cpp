@@ -25,11 +25,7 @@ using platform::Value;
 using testsupport::PeerRequest;
 using testsupport::SdkEvent;
 using testsupport::SocialSdk;
-
-std::string textAt(Value const& payload, char const* key) {
-    Value const* value = payload.find(key);
-    return value ? value->toText().value_or("<other>") : std::string("<none>");
-}
+using testsupport::textAt;
 
 Value list(std::initializer_list<Value> items) {
     return Value(Value::Array(items));

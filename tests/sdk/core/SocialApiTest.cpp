@@ -24,20 +24,10 @@
 namespace {
 
 using platform::Value;
+using testsupport::eventIds;
 using testsupport::SdkEvent;
 using testsupport::SocialSdk;
-
-std::vector<int> idsOf(std::vector<SdkEvent> const& events) {
-    std::vector<int> ids;
-    for (SdkEvent const& event : events)
-        ids.push_back(event.eventId);
-    return ids;
-}
-
-std::string textAt(Value const& payload, char const* key) {
-    Value const* value = payload.find(key);
-    return value ? value->toText().value_or("<other>") : std::string("<none>");
-}
+using testsupport::textAt;
 
 class RecordingModule : public sdk::AccountModule {
 public:
@@ -134,7 +124,7 @@ TEST(SocialApi, EachChainFunctionStartsItsChainWithItsEvents) {
         }
         EXPECT_TRUE(sdk.eventsOf(id).empty()) << c.chain;
         ASSERT_TRUE(sdk.settle(id)) << c.chain;
-        EXPECT_EQ(idsOf(sdk.eventsOf(id)), std::vector<int>{c.success}) << c.chain;
+        EXPECT_EQ(eventIds(sdk.eventsOf(id)), std::vector<int>{c.success}) << c.chain;
     }
 }
 
@@ -151,7 +141,7 @@ TEST(SocialApi, TheStandInEndsEveryChainOnceWithItsErrorEvent) {
         EXPECT_TRUE(sdk.eventsOf(start.requestId).empty()) << chain.name;
         ASSERT_TRUE(sdk.settle(start.requestId)) << chain.name;
         std::vector<SdkEvent> const events = sdk.eventsOf(start.requestId);
-        ASSERT_EQ(idsOf(events), std::vector<int>{chain.errorEvent}) << chain.name;
+        ASSERT_EQ(eventIds(events), std::vector<int>{chain.errorEvent}) << chain.name;
         EXPECT_EQ(textAt(events[0].payload, "errorCode"), "-21003") << chain.name;
     }
     ChainStart unknown;
@@ -216,7 +206,7 @@ TEST(SocialApi, ModuleOperationsAnswerTheirIdOrTheirErrorOnTheNextTick) {
         EXPECT_TRUE(sdk.eventsOf(refused).empty()) << c.operation;
         ASSERT_TRUE(sdk.settle(refused)) << c.operation;
         std::vector<SdkEvent> const events = sdk.eventsOf(refused);
-        ASSERT_EQ(idsOf(events), std::vector<int>{c.error}) << c.operation;
+        ASSERT_EQ(eventIds(events), std::vector<int>{c.error}) << c.operation;
         EXPECT_EQ(textAt(events[0].payload, "errorCode"), "-21003") << c.operation;
     }
     EXPECT_GT(module.starts, 0);
@@ -257,11 +247,11 @@ TEST(SocialApi, LogOutWithAndWithoutForce) {
             ASSERT_EQ(factory.started.size(), 1u);
             EXPECT_EQ(factory.started[0].successEvent, 111);
             EXPECT_EQ(factory.started[0].errorEvent, 112);
-            EXPECT_EQ(idsOf(events), std::vector<int>{111});
+            EXPECT_EQ(eventIds(events), std::vector<int>{111});
             EXPECT_EQ(games, 1);
         } else {
             EXPECT_TRUE(factory.started.empty());
-            ASSERT_EQ(idsOf(events), std::vector<int>{112});
+            ASSERT_EQ(eventIds(events), std::vector<int>{112});
             EXPECT_EQ(textAt(events[0].payload, "errorCode"), "-21003");
             EXPECT_EQ(games, 0);
         }
@@ -381,7 +371,7 @@ TEST(SocialApi, FriendAchievementsFetchTheTypesFirstWhenUnknown) {
     std::string const id = sdk.leaderboard.addUser({"", "Ana", "device-1", "", "", "50001"});
     int const first = GetFriendAchievementsByPylonId(id);
     ASSERT_TRUE(sdk.settle(first));
-    EXPECT_EQ(idsOf(sdk.eventsOf(first)), std::vector<int>{MTXEvent::AchievementsReady});
+    EXPECT_EQ(eventIds(sdk.eventsOf(first)), std::vector<int>{MTXEvent::AchievementsReady});
     ASSERT_EQ(sdk.leaderboard.requests().size(), 2u);
     EXPECT_EQ(sdk.leaderboard.requests()[0].path, "/py/achievementtypes");
     EXPECT_EQ(socialInfo().requestId, first);

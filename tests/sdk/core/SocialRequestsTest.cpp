@@ -21,6 +21,7 @@
 
 namespace {
 
+using testsupport::eventIds;
 using testsupport::SdkEvent;
 using testsupport::SocialSdk;
 
@@ -29,13 +30,6 @@ platform::Value params(std::initializer_list<std::pair<char const*, platform::Va
     for (auto const& [key, value] : entries)
         out.set(key, value);
     return out;
-}
-
-std::vector<int> idsOf(std::vector<SdkEvent> const& events) {
-    std::vector<int> ids;
-    for (SdkEvent const& event : events)
-        ids.push_back(event.eventId);
-    return ids;
 }
 
 std::string textAt(platform::Value const& payload, char const* key) {
@@ -68,7 +62,7 @@ TEST(SocialRequests, AUserLookupSendsTheCommonHeadersAndFindsTheServiceUser) {
         sdk.queue(54, params({{"application", "meridian"}, {"applicationUserId", "50001"}}));
     ASSERT_TRUE(sdk.settle(request));
     std::vector<SdkEvent> const events = sdk.eventsOf(request);
-    ASSERT_EQ(idsOf(events), std::vector<int>{MTXEvent::LeaderboardUserFound});
+    ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::LeaderboardUserFound});
     EXPECT_EQ(textAt(events[0].payload, "pylonUserId"), id);
     testsupport::PeerRequest const sent = sdk.lastRequest();
     EXPECT_EQ(sent.method, "GET");
@@ -130,7 +124,7 @@ TEST(SocialRequests, AnErrorElementGoesToTheGameThenToTheTypesErrorEvent) {
         int const request = sdk.queue(c.type, c.params);
         ASSERT_TRUE(sdk.settle(request)) << c.type;
         std::vector<SdkEvent> const events = sdk.eventsOf(request);
-        ASSERT_EQ(idsOf(events), std::vector<int>{c.event}) << c.type;
+        ASSERT_EQ(eventIds(events), std::vector<int>{c.event}) << c.type;
         EXPECT_FALSE(textAt(events[0].payload, "errorType").empty()) << c.type;
         EXPECT_NE(textAt(events[0].payload, "errorCode"), "<none>") << c.type;
         // The game heard of it first, with the same dictionary.
@@ -150,7 +144,7 @@ TEST(SocialRequests, ARegistrationPostsItsPairs) {
                                               {"authMethod", "meridian"},
                                               {"authParams", "token-1"}}));
     ASSERT_TRUE(sdk.settle(request));
-    EXPECT_EQ(idsOf(sdk.eventsOf(request)), std::vector<int>{MTXEvent::LeaderboardUserCreated});
+    EXPECT_EQ(eventIds(sdk.eventsOf(request)), std::vector<int>{MTXEvent::LeaderboardUserCreated});
     testsupport::PeerRequest const sent = sdk.lastRequest();
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.path, "/py/users");
@@ -180,7 +174,7 @@ TEST(SocialRequests, SessionLifetimesBecomeSecondsToExpiration) {
                                                   {"meridianUserId", "50001"}}));
         ASSERT_TRUE(sdk.settle(request)) << c.date;
         std::vector<SdkEvent> const events = sdk.eventsOf(request);
-        ASSERT_EQ(idsOf(events), std::vector<int>{MTXEvent::LeaderboardSessionToken}) << c.date;
+        ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::LeaderboardSessionToken}) << c.date;
         EXPECT_EQ(textAt(events[0].payload, "sessionKey"), "k-1") << c.date;
         EXPECT_EQ(textAt(events[0].payload, "secondsToExpiration"), c.seconds.value_or("<none>"))
             << c.date;
@@ -201,7 +195,7 @@ TEST(SocialRequests, TheServicesOwnTokenReplyCarriesItsLifetime) {
         57, params({{"pylonUserId", id}, {"authMethod", "iphone"}, {"authParams", "device-1"}}));
     ASSERT_TRUE(sdk.settle(request));
     std::vector<SdkEvent> const events = sdk.eventsOf(request);
-    ASSERT_EQ(idsOf(events), std::vector<int>{MTXEvent::LeaderboardSessionToken});
+    ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::LeaderboardSessionToken});
     EXPECT_EQ(textAt(events[0].payload, "secondsToExpiration"), "93784");
     EXPECT_EQ(textAt(events[0].payload, "sessionKey").size(), 32u);
 }
@@ -234,7 +228,7 @@ TEST(SocialRequests, ALeaderboardPageNamesItsUsersThenHandsThemToTheChain) {
     ASSERT_TRUE(sdk.settle(request));
     // No user server answers here: the user-information chain ends with its error event.
     std::vector<SdkEvent> const events = sdk.eventsOf(request);
-    ASSERT_EQ(idsOf(events), std::vector<int>{MTXEvent::FriendsLeaderboardFailed});
+    ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::FriendsLeaderboardFailed});
     std::vector<testsupport::PeerRequest> const sent = sdk.leaderboard.requests();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].path, "/py/stats");
@@ -263,11 +257,12 @@ TEST(SocialRequests, AFailingUserListReleasesTheResponseQueue) {
     sdk.leaderboard.setKnobs("userList", failing);
     int const request = sdk.queue(58);
     ASSERT_TRUE(sdk.settle(request));
-    EXPECT_EQ(idsOf(sdk.eventsOf(request)), std::vector<int>{MTXEvent::LeaderboardServiceFailed});
+    EXPECT_EQ(eventIds(sdk.eventsOf(request)),
+              std::vector<int>{MTXEvent::LeaderboardServiceFailed});
     // A later reply is still handled.
     int const next = sdk.queue(73);
     ASSERT_TRUE(sdk.settle(next));
-    EXPECT_EQ(idsOf(sdk.eventsOf(next)), std::vector<int>{MTXEvent::IpLocation});
+    EXPECT_EQ(eventIds(sdk.eventsOf(next)), std::vector<int>{MTXEvent::IpLocation});
 }
 
 TEST(SocialRequests, FriendsStatsComeSortedByRank) {
@@ -281,7 +276,7 @@ TEST(SocialRequests, FriendsStatsComeSortedByRank) {
     int const request = sdk.queue(59);
     ASSERT_TRUE(sdk.settle(request));
     std::vector<SdkEvent> const events = sdk.eventsOf(request);
-    ASSERT_EQ(idsOf(events), std::vector<int>{MTXEvent::FriendsLeaderboardReady});
+    ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::FriendsLeaderboardReady});
     platform::Value const* list = events[0].payload.find("leaderkey");
     ASSERT_TRUE(list && list->asArray());
     ASSERT_EQ(list->asArray()->size(), 3u);
@@ -328,7 +323,7 @@ TEST(SocialRequests, AFriendIdsRefusalClearsTheFriends) {
     sdk.leaderboard.setKnobs("userList", refusing);
     int const request = sdk.queue(56);
     ASSERT_TRUE(sdk.settle(request));
-    EXPECT_EQ(idsOf(sdk.eventsOf(request)), std::vector<int>{MTXEvent::FriendListFailed});
+    EXPECT_EQ(eventIds(sdk.eventsOf(request)), std::vector<int>{MTXEvent::FriendListFailed});
     EXPECT_TRUE(socialInfo().friendsArray.empty());
 }
 
@@ -353,7 +348,7 @@ TEST(SocialRequests, AStatPostCarriesTheSessionAndThePreparedData) {
     socialInfo().setPostParams(post);
     int const request = sdk.queue(61);
     ASSERT_TRUE(sdk.settle(request));
-    EXPECT_EQ(idsOf(sdk.eventsOf(request)), std::vector<int>{MTXEvent::UserStatsReady});
+    EXPECT_EQ(eventIds(sdk.eventsOf(request)), std::vector<int>{MTXEvent::UserStatsReady});
     EXPECT_EQ(sdk.leaderboard.statValue(board.ana, "highscore_level1"), 500);
     testsupport::PeerRequest const sent = sdk.lastRequest();
     EXPECT_EQ(sent.header("py_session_key"), key);
@@ -367,12 +362,12 @@ TEST(SocialRequests, AchievementsArePostedThenReadWithTheirTypes) {
     socialInfo().achievementTypeCode = "ghost_chaser";
     int const posted = sdk.queue(66);
     ASSERT_TRUE(sdk.settle(posted));
-    EXPECT_EQ(idsOf(sdk.eventsOf(posted)), std::vector<int>{MTXEvent::AchievementOfTypeReady});
+    EXPECT_EQ(eventIds(sdk.eventsOf(posted)), std::vector<int>{MTXEvent::AchievementOfTypeReady});
     socialInfo().achievementsUserId = board.ana;
     int const request = sdk.queue(67);
     ASSERT_TRUE(sdk.settle(request));
     std::vector<SdkEvent> const events = sdk.eventsOf(request);
-    ASSERT_EQ(idsOf(events), std::vector<int>{MTXEvent::AchievementsReady});
+    ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::AchievementsReady});
     platform::Value const* list = events[0].payload.find("achievementList");
     ASSERT_TRUE(list && list->asArray());
     ASSERT_EQ(list->asArray()->size(), 3u);
@@ -391,7 +386,7 @@ TEST(SocialRequests, AnAchievementPostWithoutAUserQueuesNothing) {
     int const request = sdk.queue(66);
     ASSERT_TRUE(sdk.settle(request));
     std::vector<SdkEvent> const events = sdk.eventsOf(request);
-    ASSERT_EQ(idsOf(events), std::vector<int>{MTXEvent::AchievementOfTypeFailed});
+    ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::AchievementOfTypeFailed});
     EXPECT_EQ(textAt(events[0].payload, "errorCode"), "-1006");
     EXPECT_TRUE(sdk.leaderboard.requests().empty());
 }
@@ -405,7 +400,7 @@ TEST(SocialRequests, IdPairsKeepTheBackendsUsersOnly) {
         int const request = sdk.queue(70, params({{"meridianIds", "50002,50004"}}));
         ASSERT_TRUE(sdk.settle(request));
         std::vector<SdkEvent> const events = sdk.eventsOf(request);
-        ASSERT_EQ(idsOf(events), std::vector<int>{MTXEvent::LeaderboardIdsReady});
+        ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::LeaderboardIdsReady});
         EXPECT_EQ(textAt(events[0].payload, "resultCode"), "0");
         platform::Value expected = platform::Value::array();
         if (std::string(application) == "meridian") {
@@ -447,7 +442,7 @@ TEST(SocialRequests, TheLocationReplySetsTheCountryOrSaysWhy) {
         int const request = sdk.queue(73);
         ASSERT_TRUE(sdk.settle(request)) << c.name;
         std::vector<SdkEvent> const events = sdk.eventsOf(request);
-        ASSERT_EQ(idsOf(events), std::vector<int>{c.event}) << c.name;
+        ASSERT_EQ(eventIds(events), std::vector<int>{c.event}) << c.name;
         EXPECT_EQ(events[0].payload, c.payload) << c.name;
         EXPECT_EQ(mtxUserInfo->m_Country == "US", c.event == MTXEvent::IpLocation) << c.name;
     }
@@ -463,7 +458,7 @@ TEST(SocialRequests, AnyServiceRequestGoesOutAsAskedAndComesBackRaw) {
         sdk.queue(69, params({{"method", "3"}, {"uri", "/users/" + id}, {"headers", headers}}));
     ASSERT_TRUE(sdk.settle(request));
     std::vector<SdkEvent> const events = sdk.eventsOf(request);
-    ASSERT_EQ(idsOf(events), std::vector<int>{MTXEvent::LeaderboardRawReply});
+    ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::LeaderboardRawReply});
     ASSERT_TRUE(events[0].payload.asString());
     EXPECT_NE(events[0].payload.asString()->find("<pylonUserId>" + id), std::string::npos);
     testsupport::PeerRequest const sent = sdk.lastRequest();
@@ -487,7 +482,8 @@ TEST(SocialRequests, DamagedAndRefusedDocumentsGiveTheTypesErrorWithoutTheGamesE
             sdk.queue(54, params({{"application", "meridian"}, {"applicationUserId", "1"}}));
         ASSERT_TRUE(sdk.settle(request)) << reply;
         std::vector<SdkEvent> const events = sdk.eventsOf(request);
-        ASSERT_EQ(idsOf(events), std::vector<int>{MTXEvent::LeaderboardUserLookupFailed}) << reply;
+        ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::LeaderboardUserLookupFailed})
+            << reply;
         EXPECT_EQ(textAt(events[0].payload, "errorCode"), "-1001") << reply;
     }
     EXPECT_EQ(errorElementEvents(sdk), 0);

@@ -32,23 +32,13 @@ namespace {
 
 using peers::AccountFake;
 using platform::Value;
+using testsupport::eventIds;
 using testsupport::Knobs;
 using testsupport::PeerRequest;
 using testsupport::SdkEvent;
+using testsupport::textAt;
 
 constexpr char NEW_PASSWORD[] = "New-Pass-47";
-
-std::string textAt(Value const& payload, char const* key) {
-    Value const* value = payload.find(key);
-    return value ? value->toText().value_or("<other>") : std::string("<none>");
-}
-
-std::vector<int> eventIds(std::vector<SdkEvent> const& events) {
-    std::vector<int> ids;
-    for (SdkEvent const& event : events)
-        ids.push_back(event.eventId);
-    return ids;
-}
 
 // The keyed records of a result list, decoded.
 template <typename Record>

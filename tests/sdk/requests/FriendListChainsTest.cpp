@@ -27,28 +27,12 @@ namespace {
 
 using platform::Value;
 using testsupport::AccountStage;
+using testsupport::eventIds;
 using testsupport::Knobs;
 using testsupport::LoopbackServer;
 using testsupport::SdkEvent;
-
-std::vector<int> eventIds(std::vector<SdkEvent> const& events) {
-    std::vector<int> ids;
-    for (SdkEvent const& event : events)
-        ids.push_back(event.eventId);
-    return ids;
-}
-
-std::string textAt(Value const& payload, char const* key) {
-    Value const* value = payload.find(key);
-    return value ? value->toText().value_or("<other>") : std::string("<none>");
-}
-
-Value texts(std::vector<std::string> const& items) {
-    Value list = Value::array();
-    for (std::string const& item : items)
-        list.append(item);
-    return list;
-}
+using testsupport::textAt;
+using testsupport::textList;
 
 std::vector<std::string> displayNames(Value const& payload, char const* key) {
     std::vector<std::string> names;
@@ -170,7 +154,7 @@ TEST(FriendListChains, CachedRecordsAndFlagsAnswerWithoutARequestAndAnswersAreWr
     EXPECT_TRUE(CRGetUserInfos(IdList{std::to_string(stage.bob)}, std::nullopt).isComplete());
     size_t records = stage.userRecordRequests();
     std::vector<SdkEvent> events =
-        stage.answerTo(GetUserInfo(texts({std::to_string(stage.bob)}), Value()));
+        stage.answerTo(GetUserInfo(textList({std::to_string(stage.bob)}), Value()));
     ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::UserRecordsDone});
     EXPECT_EQ(displayNames(events[0].payload, "userInfo"), std::vector<std::string>{"Bob"});
     EXPECT_EQ(stage.userRecordRequests(), records);
@@ -178,7 +162,7 @@ TEST(FriendListChains, CachedRecordsAndFlagsAnswerWithoutARequestAndAnswersAreWr
     // A record not cached is fetched once, then served from the cache.
     for (size_t expected : {1u, 0u}) {
         records = stage.userRecordRequests();
-        events = stage.answerTo(GetUserInfo(texts({std::to_string(stage.cleo)}), Value()));
+        events = stage.answerTo(GetUserInfo(textList({std::to_string(stage.cleo)}), Value()));
         ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::UserRecordsDone});
         EXPECT_EQ(displayNames(events[0].payload, "userInfo"), std::vector<std::string>{"Cleo"});
         EXPECT_EQ(stage.userRecordRequests() - records, expected);
@@ -194,7 +178,7 @@ TEST(FriendListChains, CachedRecordsAndFlagsAnswerWithoutARequestAndAnswersAreWr
     for (Case const& c :
          {Case{{"60001"}, 0}, Case{{"60001", "60002", "60003"}, 1}, Case{{"60002", "60003"}, 0}}) {
         size_t const before = stage.sdk.requestsTo("isAppUser").size();
-        events = stage.answerTo(IsAppUser(texts(c.ids)));
+        events = stage.answerTo(IsAppUser(textList(c.ids)));
         ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::AppUsersReady});
         EXPECT_EQ(stage.sdk.requestsTo("isAppUser").size() - before, c.requests);
     }
@@ -243,12 +227,12 @@ TEST(FriendListChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          [&] {
              cache.setCachedAllFriendsIds({ana});
              cache.clearBasicUserInfosExceptCurrentUser();
-             return GetUserInfo(texts({ana}), Value());
+             return GetUserInfo(textList({ana}), Value());
          }},
         {"app users", false, "isAppUser",
          [] {
              tesselData().mIsAppUser.clear();
-             return IsAppUser(texts({"60009"}));
+             return IsAppUser(textList({"60009"}));
          },
          MTXEvent::AppUsersFailed},
     };
@@ -382,7 +366,7 @@ TEST(FriendListChains, LeaderboardIdsListOnlyTheMappedOnesInRequestOrder) {
     };
     for (Case const& c : cases) {
         size_t const before = sdk.leaderboard.requests().size();
-        int const id = GetPylonIds(texts(c.ids));
+        int const id = GetPylonIds(textList(c.ids));
         ASSERT_TRUE(sdk.settle(id));
         std::vector<SdkEvent> const events = sdk.eventsOf(id);
         ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::LeaderboardIdsReady});
@@ -421,7 +405,7 @@ TEST(FriendListChains, ALeaderboardPagesUsersGoToTheSessionRecordOrTheErrorEvent
         resetSocialInfo();
         ChainStart start;
         start.name = "CRPostUserListStatsGetUserInfo";
-        start.inputs.set("quarryIds", texts({std::to_string(stage.alice)}));
+        start.inputs.set("quarryIds", textList({std::to_string(stage.alice)}));
         start.requestId = mtxController->getNextRequestId();
         start.successEvent = -1;
         start.errorEvent = MTXEvent::FriendsLeaderboardFailed;

@@ -28,9 +28,11 @@
 namespace {
 
 using platform::Value;
+using testsupport::eventIds;
 using testsupport::RecordingChains;
 using testsupport::SdkEvent;
 using testsupport::SocialSdk;
+using testsupport::textAt;
 
 constexpr uint64_t OWN_ID = 4242;
 constexpr char TOKEN[] = "/authtoken/tok-1";
@@ -44,11 +46,6 @@ Value dict(std::initializer_list<std::pair<char const*, Value>> entries) {
 
 Value list(std::initializer_list<Value> items) {
     return Value(Value::Array(items));
-}
-
-std::string textAt(Value const& payload, char const* key) {
-    Value const* value = payload.find(key);
-    return value ? value->toText().value_or("<other>") : std::string("<none>");
 }
 
 void signIn() {
@@ -87,13 +84,6 @@ std::string sentText(int requestId) {
 }
 
 // The events clients received, of one request id.
-std::vector<int> eventIds(std::vector<SdkEvent> const& events) {
-    std::vector<int> ids;
-    for (SdkEvent const& event : events)
-        ids.push_back(event.eventId);
-    return ids;
-}
-
 // The user records of a result list, decoded.
 std::vector<SocialUser> usersIn(Value const& payload, char const* key) {
     std::vector<SocialUser> users;

@@ -27,28 +27,12 @@ namespace {
 using peers::AccountFake;
 using platform::Value;
 using testsupport::AccountStage;
+using testsupport::eventIds;
 using testsupport::Knobs;
 using testsupport::LoopbackServer;
 using testsupport::SdkEvent;
-
-std::vector<int> eventIds(std::vector<SdkEvent> const& events) {
-    std::vector<int> ids;
-    for (SdkEvent const& event : events)
-        ids.push_back(event.eventId);
-    return ids;
-}
-
-std::string textAt(Value const& payload, char const* key) {
-    Value const* value = payload.find(key);
-    return value ? value->toText().value_or("<other>") : std::string("<none>");
-}
-
-Value texts(std::vector<std::string> const& items) {
-    Value list = Value::array();
-    for (std::string const& item : items)
-        list.append(item);
-    return list;
-}
+using testsupport::textAt;
+using testsupport::textList;
 
 std::vector<std::string> quarryIdsIn(Value const& payload) {
     std::vector<std::string> ids;
@@ -212,7 +196,7 @@ TEST(ProfileChains, AvatarsAndTheDefaultGalleryComeFromTheCacheOnceFetched) {
     cache.clearAllUserAvatarMappings();
     for (size_t expected : {1u, 0u}) {
         before = requestsTo(stage.accounts->avatar(), "/avatars");
-        events = stage.answerTo(GetAvatarsByUserIds(texts({own, "", ana})));
+        events = stage.answerTo(GetAvatarsByUserIds(textList({own, "", ana})));
         ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::AvatarsReady});
         EXPECT_EQ(quarryIdsIn(events[0].payload), (std::vector<std::string>{own, ana}));
         EXPECT_EQ(requestsTo(stage.accounts->avatar(), "/avatars") - before, expected);
@@ -304,7 +288,7 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          Step::Avatar,
          [&] {
              cache.clearAllUserAvatarMappings();
-             return GetAvatarsByUserIds(texts({ana}));
+             return GetAvatarsByUserIds(textList({ana}));
          },
          {failed, failed, failed}},
         {"galleries",

@@ -37,24 +37,14 @@ namespace {
 
 using peers::AccountFake;
 using platform::Value;
+using testsupport::eventIds;
 using testsupport::Knobs;
 using testsupport::SdkEvent;
+using testsupport::textAt;
 
 constexpr char OWN_PASSWORD[] = "Own-Pass-93";
 constexpr char NEW_PASSWORD[] = "New-Pass-47";
 constexpr char SESSION_KEY[] = "5e55105eeded";
-
-std::string textAt(Value const& payload, char const* key) {
-    Value const* value = payload.find(key);
-    return value ? value->toText().value_or("<other>") : std::string("<none>");
-}
-
-std::vector<int> eventIds(std::vector<SdkEvent> const& events) {
-    std::vector<int> ids;
-    for (SdkEvent const& event : events)
-        ids.push_back(event.eventId);
-    return ids;
-}
 
 void trackedIn(Value const& value, int eventType, std::vector<std::string>& values) {
     if (value.find("eventType") && textAt(value, "eventType") == std::to_string(eventType)) {
