@@ -89,4 +89,11 @@ std::vector<PeerRequest> AccountStage::tokenRequests() const {
     return all;
 }
 
+size_t requestsTo(LoopbackServer const& server, std::string const& part) {
+    size_t count = 0;
+    for (PeerRequest const& request : server.requests())
+        count += request.path.find(part) != std::string::npos;
+    return count;
+}
+
 }  // namespace testsupport

@@ -41,4 +41,14 @@ struct AccountStage {
     std::string bareToken;
 };
 
+// How many requests the server received whose path holds the part.
+size_t requestsTo(LoopbackServer const& server, std::string const& part);
+
+// Exposes a chain's pending sub-request, for payloads a test hands in.
+template <typename Chain>
+struct Exposed : Chain {
+    using Chain::Chain;
+    int pending() const { return this->m_PendingRequestId; }
+};
+
 }  // namespace testsupport

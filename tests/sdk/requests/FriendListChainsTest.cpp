@@ -28,8 +28,10 @@ namespace {
 using platform::Value;
 using testsupport::AccountStage;
 using testsupport::eventIds;
+using testsupport::Exposed;
 using testsupport::Knobs;
 using testsupport::LoopbackServer;
+using testsupport::requestsTo;
 using testsupport::SdkEvent;
 using testsupport::textAt;
 using testsupport::textList;
@@ -54,23 +56,11 @@ struct FriendStage : AccountStage {
         signedIn = !signIn().empty();
     }
 
-    size_t friendIdRequests() const {
-        size_t count = 0;
-        for (testsupport::PeerRequest const& request : accounts->friends().requests())
-            count += request.path.find("friendIds") != std::string::npos;
-        return count;
-    }
+    size_t friendIdRequests() const { return requestsTo(accounts->friends(), "friendIds"); }
     size_t userRecordRequests() const { return sdk.requestsTo("getUserInfo").size(); }
 
     uint64_t alice = 0;
     bool signedIn = false;
-};
-
-// Exposes a chain's pending sub-request, for payloads handed in by the test.
-template <typename Chain>
-struct Exposed : Chain {
-    using Chain::Chain;
-    int pending() const { return this->m_PendingRequestId; }
 };
 
 TEST(FriendListChains, TheFriendListComesFromTheCacheWhileFreshAndSortedWithoutRegardToCase) {

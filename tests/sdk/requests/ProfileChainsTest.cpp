@@ -28,8 +28,10 @@ using peers::AccountFake;
 using platform::Value;
 using testsupport::AccountStage;
 using testsupport::eventIds;
+using testsupport::Exposed;
 using testsupport::Knobs;
 using testsupport::LoopbackServer;
+using testsupport::requestsTo;
 using testsupport::SdkEvent;
 using testsupport::textAt;
 using testsupport::textList;
@@ -40,13 +42,6 @@ std::vector<std::string> quarryIdsIn(Value const& payload) {
          socialUsersOf(payload.find("userInfo")).value_or(std::vector<SocialUser>()))
         ids.push_back(user.quarryId.value_or(""));
     return ids;
-}
-
-size_t requestsTo(LoopbackServer const& server, std::string const& part) {
-    size_t count = 0;
-    for (testsupport::PeerRequest const& request : server.requests())
-        count += request.path.find(part) != std::string::npos;
-    return count;
 }
 
 struct ProfileStage : AccountStage {
@@ -68,12 +63,6 @@ struct ProfileStage : AccountStage {
     size_t avatarRequests() const { return accounts->avatar().requests().size(); }
 
     bool signedIn = false;
-};
-
-template <typename Chain>
-struct Exposed : Chain {
-    using Chain::Chain;
-    int pending() const { return this->m_PendingRequestId; }
 };
 
 TEST(ProfileChains, ProfilesComeFromTheCacheWhereKnownAndAnswersAreWrittenBack) {
