@@ -623,6 +623,11 @@ bool LoopbackServer::waitForHeld(int count) {
                                     [&] { return m_impl->heldArrivals >= count; });
 }
 
+int LoopbackServer::heldArrivals() const {
+    std::lock_guard<std::mutex> hold(m_impl->lock);
+    return m_impl->heldArrivals;
+}
+
 void LoopbackServer::release() {
     {
         std::lock_guard<std::mutex> hold(m_impl->lock);

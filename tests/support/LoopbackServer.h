@@ -89,6 +89,8 @@ public:
     // Waits until that many requests in all have reached held replies: their clients have
     // sent them and wait. False when they do not come within a generous bound.
     bool waitForHeld(int count);
+    // How many requests in all have reached held replies so far.
+    int heldArrivals() const;
     bool waitForStalledRequests(int count) { return waitForHeld(count); }
     // Lets every reply held now go, and the slow ones now under way finish without pauses;
     // later requests of held routes wait again.

@@ -222,9 +222,11 @@ TEST_F(Leaderboard, APickedEntrysGhostIsStoredBeforeTheChallengeQuestion) {
     UI::LeaderboardList* const list = lists().getCurrentList();
     ASSERT_NE(list, nullptr);
     setup.hold("stat");
+    // The boards' own held replies count too: wait for one more, the ghost's.
+    int const heldBefore = setup.peer.fake().heldArrivals();
     auto const [x, y] = rowPoint(2);
     tap(x, y);
-    ASSERT_TRUE(setup.peer.fake().waitForHeld(1));
+    ASSERT_TRUE(setup.peer.fake().waitForHeld(heldBefore + 1));
     std::vector<testsupport::PeerRequest> fetches = ghostFetches();
     ASSERT_EQ(fetches.size(), 1u);
     EXPECT_EQ(fetches[0].path, "/stats/" + setup.statIdOf(rivals[2], BOARD1));
