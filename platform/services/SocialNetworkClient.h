@@ -1,18 +1,22 @@
 // Stands in for the social network's client library: a session (access token and expiry date,
 // log-in with a permission list, log-out), requests by method name with parameters and an HTTP
 // method, the "stream.publish" dialog, and a login button with a type and a logged-in look.
-// Limits: no social network is reachable. The program's client logs nobody in and fails every
-// request and dialog on a later pass of the main loop; tests install a fake that answers from
-// tables. Main thread only; every callback comes on the main loop.
+// Limits: no social network is reachable. The program's client answers from tables read from
+// the JSON file that SKYVAULT_SOCIAL_TABLES names (`make run` has the fake peers write one);
+// without them it logs nobody in and fails every request and dialog. Answers come on a later
+// pass of the main loop. Tests install a fake with knobs over the same tables. Main thread only.
 #pragma once
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/Button.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -99,6 +103,26 @@ public:
 
     virtual std::shared_ptr<SocialLoginButton> loginButton() = 0;
 };
+
+// What a client without a network answers from: the player's own row, the friends' rows, the
+// permissions held, the pages the player is a fan of, and the session a log-in gives.
+struct SocialNetworkTables {
+    Value ownRow = Value::dictionary();
+    Value friendRows = Value::array();
+    // "publish_stream", "offline_access"; absent counts as not granted.
+    std::map<std::string, bool> permissions;
+    std::set<std::string> fanPages;
+    std::string token;
+    double lifetimeSeconds = 3600;
+};
+
+// The rows the tables give a query text: the permission rows, the fan row, the friends, the
+// users of an id list, or the own row.
+Value answerSocialQuery(SocialNetworkTables const& tables, std::string const& query);
+// Tables from their JSON form {"ownRow", "friendRows", "permissions": {name: bool},
+// "fanPages": [id]}; none when the text is not that shape. The token is left empty.
+std::optional<SocialNetworkTables> parseSocialNetworkTables(std::string_view json);
+std::optional<std::string> socialNetworkTablesJson(SocialNetworkTables const& tables);
 
 // Makes the client for a social-network application id.
 using SocialNetworkClientMaker =

@@ -13,24 +13,14 @@ using platform::Value;
 
 namespace {
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-// The row's uid as text, whether the table holds it as a number or a text.
-std::string uidOf(Value const& row) {
-    Value const* uid = row.find("uid");
-    return uid ? uid->toText().value_or(std::string()) : std::string();
-}
-
 // The table a request reads: a query's table, else the method name.
 std::string tableOf(std::string const& method, Value const& params) {
     Value const* query = params.find("query");
     if (method != "fql.query" || !query || !query->asString())
         return method;
-    std::string const q = lowered(*query->asString());
+    std::string q = *query->asString();
+    std::transform(q.begin(), q.end(), q.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     for (char const* table : {"permissions", "page_fan", "friend"}) {
         if (q.find(std::string("from ") + table) != std::string::npos)
             return table;
@@ -132,55 +122,10 @@ void FakeSocialNetworkClient::requestWithMethodName(std::string const& method, V
     else if (malformed)
         answer = malformedSocialRows();
     else if (method == "fql.query" && params.find("query") && params.find("query")->asString())
-        answer = answerQuery(*params.find("query")->asString());
+        answer = platform::answerSocialQuery(m_tables, *params.find("query")->asString());
     else if (method == "stream.publish")
         answer.set("post_id", "1_2");
     later(delegate, [delegate, answer] { delegate->socialRequestLoaded(answer); });
-}
-
-Value FakeSocialNetworkClient::answerQuery(std::string const& query) const {
-    std::string const q = lowered(query);
-    Value rows = Value::array();
-    if (q.find("from permissions") != std::string::npos) {
-        for (char const* permission : {"publish_stream", "offline_access"}) {
-            if (q.find(std::string("select ") + permission) == std::string::npos)
-                continue;
-            auto const granted = m_tables.permissions.find(permission);
-            Value row = Value::dictionary();
-            row.set(permission, granted != m_tables.permissions.end() && granted->second ? 1 : 0);
-            rows.append(row);
-        }
-    } else if (q.find("from page_fan") != std::string::npos) {
-        std::string const marker = "page_id = ";
-        size_t const at = q.rfind(marker);
-        std::string const page = at == std::string::npos ? "" : q.substr(at + marker.size());
-        if (m_tables.fanPages.count(page)) {
-            Value row = Value::dictionary();
-            row.set("page_id", page);
-            rows.append(row);
-        }
-    } else if (q.find("from friend") != std::string::npos) {
-        rows = m_tables.friendRows;
-    } else if (size_t const in = q.find("uid in ("); in != std::string::npos) {
-        std::string ids = q.substr(in + 8, q.find(')', in) - in - 8);
-        std::set<std::string> wanted;
-        size_t start = 0;
-        while (start <= ids.size()) {
-            size_t const comma = std::min(ids.find(',', start), ids.size());
-            wanted.insert(ids.substr(start, comma - start));
-            start = comma + 1;
-        }
-        Value::Array all =
-            m_tables.friendRows.asArray() ? *m_tables.friendRows.asArray() : Value::Array{};
-        all.push_back(m_tables.ownRow);
-        for (Value const& row : all) {
-            if (wanted.count(uidOf(row)))
-                rows.append(row);
-        }
-    } else if (q.find("uid = me()") != std::string::npos) {
-        rows.append(m_tables.ownRow);
-    }
-    return rows;
 }
 
 void FakeSocialNetworkClient::dialog(std::string const& action, Value const& params,

@@ -20,14 +20,9 @@
 
 namespace testsupport {
 
-struct SocialNetworkTables {
-    platform::Value ownRow = platform::Value::dictionary();
-    platform::Value friendRows = platform::Value::array();
-    // "publish_stream", "offline_access"; absent counts as not granted.
-    std::map<std::string, bool> permissions;
-    std::set<std::string> fanPages;
-    std::string token = "tok-SECRET-4711";
-    double lifetimeSeconds = 3600;
+// The fake's tables start with a token to look for in logs.
+struct SocialNetworkTables : platform::SocialNetworkTables {
+    SocialNetworkTables() { token = "tok-SECRET-4711"; }
 };
 
 enum class SocialOutcome { Complete, Cancel, Fail };
@@ -82,9 +77,6 @@ public:
                 platform::SocialDialogDelegate* delegate) override;
     void forgetDelegate(void const* delegate) override;
     std::shared_ptr<platform::SocialLoginButton> loginButton() override;
-
-    // The rows the tables give a query text; failing tables are not consulted here.
-    platform::Value answerQuery(std::string const& query) const;
 
 private:
     void later(void const* delegate, std::function<void()> task);

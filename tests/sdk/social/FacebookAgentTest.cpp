@@ -515,6 +515,52 @@ TEST(FacebookAgent, NoLogLineCarriesTheAccessToken) {
     EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
 }
 
+TEST(FacebookAgent, TheProgramsClientAnswersFromTheTablesFileOrLogsNobodyIn) {
+    struct Case {
+        char const* name;
+        bool damaged;
+        std::vector<std::string> calls;
+    };
+    Case const cases[] = {
+        {"tables", false, {"loggedIn", "friends"}},
+        {"damaged tables", true, {"logInFailed", "friendsFailed"}},
+    };
+    for (Case const& c : cases) {
+        SocialNetworkStage stage;
+        stage.tables.ownRow = userRow(int64_t{1001}, "Ann", "female");
+        stage.tables.friendRows.append(userRow("2002", "Bob", "male"));
+        platform::setSocialNetworkClientMaker({});
+        std::string const file = stage.dir.file("social.json");
+        std::string const text = platform::socialNetworkTablesJson(stage.tables).value_or("");
+        FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_TRUE(out);
+        std::fputs(c.damaged ? text.substr(0, text.size() / 2).c_str() : text.c_str(), out);
+        std::fclose(out);
+        setenv("SKYVAULT_SOCIAL_TABLES", file.c_str(), 1);
+        RecordingDelegate heard;
+        {
+            FacebookAgent agent("4242", std::nullopt);
+            agent.setDelegate(&heard);
+            agent.fbLogin();
+            for (int pass = 0; pass < 10; ++pass)
+                stage.loop.runPending();
+            agent.getFriends();
+            for (int pass = 0; pass < 10; ++pass)
+                stage.loop.runPending();
+            EXPECT_EQ(agent.isConnected(), !c.damaged) << c.name;
+        }
+        unsetenv("SKYVAULT_SOCIAL_TABLES");
+        EXPECT_EQ(heard.calls, c.calls) << c.name;
+        if (!c.damaged) {
+            ASSERT_EQ(heard.lastRows.asArray()->size(), 1u);
+            EXPECT_EQ(
+                FacebookUser::initWithFacebookDictionaryContents(heard.lastRows.asArray()->at(0))
+                    .facebookId,
+                "2002");
+        }
+    }
+}
+
 TEST(FacebookUser, RowsGiveTheirFieldsOrTheDefaults) {
     struct Case {
         char const* name;
