@@ -35,6 +35,8 @@ if [ -x "$peers" ] && mkdir -p "$state"; then
     done
     if grep -q '^skyvault-peers: ready' "$log"; then
         echo "run: fake peers started (pid $pid): $(sed -n 's/^skyvault-peers: ready: //p' "$log")"
+        # The game's social-network client answers from the peers' tables: the rivals as friends.
+        export SKYVAULT_SOCIAL_TABLES="$state/social.json"
     else
         echo "run: the fake peers did not start ($(tail -n 1 "$log")); the game runs offline."
         kill "$pid" 2>/dev/null

@@ -1,6 +1,7 @@
 // skyvault-peers as make run uses it: it answers on its ports, keeps its state across runs,
 // names a port it cannot take; and scripts/run.sh starts it before the game and stops it
 // after, or runs the game offline when it cannot start. Every run here takes free ports.
+#include "platform/services/SocialNetworkClient.h"
 #include "support/Exchanges.h"
 #include "support/LoopbackServer.h"
 #include "support/RunProgram.h"
@@ -164,6 +165,17 @@ TEST(SkyvaultPeers, AnswersOnItsPortsAndKeepsItsState) {
         ASSERT_EQ(ready.rfind("skyvault-peers: ready", 0), 0u) << ready;
         std::vector<std::string> const urls = urlsOf(ready);
         ASSERT_EQ(urls.size(), 6u) << ready;
+        // The game's social network: the rivals are the player's friends.
+        std::optional<platform::SocialNetworkTables> const social =
+            platform::parseSocialNetworkTables(testsupport::readFile(state.file("social.json")));
+        ASSERT_TRUE(social);
+        EXPECT_EQ(social->friendRows.asArray()->size(), 4u);
+        EXPECT_EQ(platform::answerSocialQuery(*social,
+                                              "SELECT uid FROM user WHERE uid IN "
+                                              "(100000000000002)")
+                      .asArray()
+                      ->size(),
+                  1u);
         // The seeded rivals, the director pointing at the leaderboard, the attribution service,
         // the catalogue's page.
         EXPECT_NE(fetch(urls[0] + "/stats?game=skyvault&statTypeCode=highscore_level3&count=29")

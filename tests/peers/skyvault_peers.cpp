@@ -3,14 +3,17 @@
 // fixed loopback ports (PeerPorts.h) unless told otherwise, with the leaderboard's users,
 // stats and challenges, the backend's ids and the accounts kept in a state folder across runs.
 // The first run makes the leaderboard's rivals accounts too. Prints one "ready" line once
-// every fake listens, runs until SIGTERM or SIGINT and then saves.
+// every fake listens, runs until SIGTERM or SIGINT and then saves. The game's social network,
+// which no peer serves, gets its tables ("social.json": the rivals as friends) in the folder.
 #include "peers/AccountFake.h"
 #include "peers/AttributionFake.h"
 #include "peers/BackendFake.h"
 #include "peers/CatalogueFake.h"
 #include "peers/LeaderboardFake.h"
 #include "peers/PeerPorts.h"
+#include "peers/SocialSeed.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/WholeFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -135,6 +138,14 @@ int main(int argc, char** argv) {
         accounts.loadState(savedAccounts);
     else
         accounts.seedRivals(leaderboard.saveState()["users"]);
+    // The game's social network (no peer serves it) befriends the rivals, for make run.
+    if (!stateFolder.empty()) {
+        std::optional<std::string> const social = platform::socialNetworkTablesJson(
+            peers::socialTablesOfRivals(leaderboard.saveState()["users"]));
+        if (!social ||
+            !platform::writeFileAtomically(platform::joinPath(stateFolder, "social.json"), *social))
+            std::fprintf(stderr, "skyvault-peers: the social network's tables were not written\n");
+    }
 
     struct Peer {
         char const* name;

@@ -1,0 +1,57 @@
+#include "sdk/social/FacebookUser.h"
+
+#include "platform/ui/ImageView.h"
+#include "sdk/core/RecordCoding.h"
+
+using platform::Value;
+
+int socialGender(std::optional<std::string> const& text) {
+    if (text == "male")
+        return 0;
+    if (text == "female")
+        return 1;
+    return 2;
+}
+
+namespace {
+
+// The flag as the network may send it: a boolean, or a whole number as a number or text.
+int rowInteger(Value const& row, char const* key) {
+    Value const* value = row.find(key);
+    bool const* flag = value ? value->asBoolean() : nullptr;
+    return flag ? int(*flag) : sdk::replyInt(row, key);
+}
+
+}  // namespace
+
+FacebookUser FacebookUser::initWithFacebookDictionaryContents(Value const& row) {
+    FacebookUser user;
+    user.first_name = sdk::replyScalarText(row, "first_name");
+    user.is_app_user = rowInteger(row, "is_app_user");
+    user.last_name = sdk::replyScalarText(row, "last_name");
+    user.full_name = sdk::replyScalarText(row, "name");
+    user.pic_square = sdk::replyScalarText(row, "pic_square");
+    user.facebookId = sdk::replyScalarText(row, "uid");
+    user.gender = socialGender(sdk::replyScalarText(row, "sex"));
+    return user;
+}
+
+FacebookUser FacebookUser::initWithFacebookUser(FacebookUser const& other) {
+    FacebookUser user = other;
+    user.pictureDelegate.reset();
+    return user;
+}
+
+std::shared_ptr<platform::Bitmap const> FacebookUser::picture() const {
+    if (m_picture)
+        return m_picture;
+    return platform::ui::imageNamed("defaultPic.png");
+}
+
+void FacebookUser::setPicture(std::shared_ptr<platform::Bitmap const> picture) {
+    m_picture = std::move(picture);
+    if (!m_picture)
+        return;
+    if (std::shared_ptr<FacebookUserDelegate> const delegate = pictureDelegate.lock())
+        delegate->facebookUserDidChangePicture(*this);
+}

@@ -1,0 +1,61 @@
+// One social-network user (the player or a friend) as the network's user rows give it, with
+// the matching player record once known and a picture. The agent's delegate and the friend
+// import chains make and read them. Main thread only.
+#pragma once
+
+#include "platform/foundation/Value.h"
+#include "platform/graphics/Bitmap.h"
+#include "sdk/social/SocialUser.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class FacebookUser;
+
+// Told when a user's picture changes.
+class FacebookUserDelegate {
+public:
+    virtual ~FacebookUserDelegate() = default;
+    virtual void facebookUserDidChangePicture(FacebookUser& user) = 0;
+};
+
+class FacebookUser {
+public:
+    using Text = std::optional<std::string>;
+
+    Text first_name;
+    Text last_name;
+    Text full_name;
+    Text pic_square;
+    Text facebookId;
+    // 0 male, 1 female, 2 unknown.
+    int gender = 2;
+    std::optional<SocialUser> socialUser;
+    int is_app_user = 0;
+    // Held weakly: a delegate that has gone away is never told.
+    std::weak_ptr<FacebookUserDelegate> pictureDelegate;
+
+    FacebookUser() = default;
+    // From a user row: "first_name", "last_name", "name", "pic_square", "uid", "sex",
+    // "is_app_user". An absent, null or wrongly typed value gives the default.
+    static FacebookUser initWithFacebookDictionaryContents(platform::Value const& row);
+    // Every field but the delegate.
+    static FacebookUser initWithFacebookUser(FacebookUser const& user);
+
+    // The loaded picture, else the bundle's "defaultPic.png" (null when that is missing too).
+    std::shared_ptr<platform::Bitmap const> picture() const;
+    std::shared_ptr<platform::Bitmap const> const& loadedPicture() const { return m_picture; }
+    // Keeps the picture; a real one is told to the picture delegate.
+    void setPicture(std::shared_ptr<platform::Bitmap const> picture);
+    // The picture cache's answer: its "image".
+    void imageLoadingDone(std::shared_ptr<platform::Bitmap const> image) {
+        setPicture(std::move(image));
+    }
+
+private:
+    std::shared_ptr<platform::Bitmap const> m_picture;
+};
+
+// 0 for "male", 1 for "female", else 2.
+int socialGender(std::optional<std::string> const& text);
