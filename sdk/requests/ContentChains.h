@@ -201,5 +201,10 @@ std::optional<int> sellIdOf(platform::Value const& value);
 // with an empty key or a value that is no text or number are skipped.
 std::string replacedTokens(std::string body, platform::Value const& replacements);
 
-// The makers of these chains by name.
+// The makers of these chains by name, with their inputs: CRGetUserFeeds "meridianIds" (text),
+// "categories" (text), "includeGlobal", "page" and "pageSize" (-1 when missing),
+// "lastUpdateTime" (a date or seconds); CRPostStory "owner", "category", "templateLabel",
+// "overrideValues", "link", "metadata", "imageUrl"; CRDeleteStory "storyId"; CRGetGameInfo
+// "sellIds"; CRGetGamesOwned "meridianIds" (a list); CRGetLogoMessages "messageType",
+// "replacements". Inputs of other kinds count as missing.
 ChainMakerTable contentChainMakers();

@@ -9,16 +9,17 @@
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreMessages.h"
-#include "sdk/core/CoreNetwork.h"
 #include "sdk/core/SocialApi.h"
+#include "sdk/core/SocialFeeds.h"
+#include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/requests/ContentChains.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 #include "support/AccountStage.h"
+#include "support/FailingStep.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,7 +33,10 @@ using platform::Value;
 using testsupport::AccountStage;
 using testsupport::eventIds;
 using testsupport::Exposed;
+using testsupport::FailingStep;
+using testsupport::Failure;
 using testsupport::Knobs;
+using testsupport::knobsFor;
 using testsupport::LoopbackServer;
 using testsupport::PeerRequest;
 using testsupport::SdkEvent;
@@ -205,6 +209,12 @@ TEST(ContentChains, GamesComeFromTheCacheWhereKnownAndEachUserIsAskedForOnce) {
         EXPECT_EQ(keysOf(events[0].payload.find("gamesData")), c.games);
         EXPECT_EQ(stage.requests("getOwnedGamesById") - owned, c.ownedRequests);
         EXPECT_EQ(stage.requests("getGameInfo") - games, c.gameRequests);
+        if (c.ownedRequests) {
+            PeerRequest const sent = stage.lastTo("getOwnedGamesById");
+            std::string const text = sent.query + sent.body;
+            ASSERT_NE(text.find("60002"), std::string::npos) << text;
+            EXPECT_EQ(text.find("60002"), text.rfind("60002")) << text;
+        }
     }
     // The owned games arrive with the users' full records, the games attached.
     std::vector<SdkEvent> const events = stage.answerTo(GetGamesOwned(textList({"60002"})));
@@ -248,6 +258,20 @@ TEST(ContentChains, StoriesAndTheOwnedGameRecordLeaveTheirMarkInTheCache) {
     events = stage.answerTo(SetOwnedGame());
     ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::OwnedGameRecorded});
     EXPECT_TRUE(cache.compareLastUIDBySetOwnedGameWith(stage.backendId));
+    // The record sent after a sign-in is a blind send: a failure of it reaches nobody and
+    // leaves no chain behind.
+    cache.mLastUIDBySetOwnedGame.reset();
+    stage.sdk.backend.setKnobs("setOwnedGame", knobsFor(Failure::Status));
+    size_t const before = stage.sdk.recorder.events.size();
+    size_t const records = stage.requests("setOwnedGame");
+    CheckAndSetOwnedGame();
+    ASSERT_TRUE(stage.sdk.tickUntil([&] {
+        return stage.requests("setOwnedGame") > records &&
+               ChainedRequestManager::getInstance()->chainCount() == 0;
+    }));
+    EXPECT_EQ(stage.sdk.recorder.events.size(), before);
+    EXPECT_FALSE(cache.compareLastUIDBySetOwnedGameWith(stage.backendId));
+    stage.sdk.backend.setKnobs("setOwnedGame", Knobs{});
 
     // A story, and a story without an owner, which never reaches the server.
     size_t const posted = stage.requests("postStory");
@@ -338,8 +362,6 @@ TEST(ContentChains, LogoMessagesAreFilledPerRequestWhileTheCacheKeepsTheServersC
     EXPECT_EQ(cache.mGlobalLogoMessages.count("level_done"), 0u);
 }
 
-enum class Failure { Status, Malformed, NoReply };
-
 TEST(ContentChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
     ContentStage stage;
     ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
@@ -428,40 +450,21 @@ TEST(ContentChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          },
          {168, 168, 168}},
     };
-    std::vector<SdkEvent>& events = stage.sdk.recorder.events;
-    // Held replies count per server over the whole run.
     std::map<LoopbackServer const*, int> held;
     for (Step const& step : steps) {
-        for (Failure failure : {Failure::Status, Failure::Malformed, Failure::NoReply}) {
+        for (Failure failure : testsupport::ALL_FAILURES) {
             SCOPED_TRACE(std::string(step.name) + " " + std::to_string(int(failure)));
             LoopbackServer& server = step.where == Step::Friends
                                          ? stage.accounts->friends()
                                          : static_cast<LoopbackServer&>(stage.sdk.backend);
-            Knobs knobs;
-            if (failure == Failure::Status)
-                knobs.status = 500;
-            else if (failure == Failure::Malformed)
-                knobs.malformed = true;
-            else
-                knobs.hold = true;
             if (step.where == Step::Backend)
-                stage.sdk.backend.setKnobs(step.endpoint, knobs);
+                stage.sdk.backend.setKnobs(step.endpoint, knobsFor(failure));
             else
-                stage.accounts->setKnobs(step.endpoint, knobs);
-            auto sentToStep = [&] { return requestsTo(server, step.endpoint); };
-            size_t const first = events.size();
-            size_t const sent = sentToStep();
-            int const id = step.start();
-            if (failure == Failure::NoReply) {
-                ASSERT_TRUE(stage.sdk.tickUntil([&] { return sentToStep() > sent; }));
-                ASSERT_TRUE(server.waitForHeld(++held[&server]));
-                stage.sdk.clock.advance(std::chrono::milliseconds(CoreNetwork::kTimeoutMs));
-                stage.sdk.loop.runPending();
-                server.clearKnobs();
-                server.release();
-            }
-            stage.sdk.settle(id);
-            std::vector<SdkEvent> const mine(events.begin() + first, events.end());
+                stage.accounts->setKnobs(step.endpoint, knobsFor(failure));
+            FailingStep run{stage.sdk, server, [&] { return requestsTo(server, step.endpoint); },
+                            held};
+            int id = -1;
+            std::vector<SdkEvent> const mine = run.run(failure, step.start, id);
             ASSERT_EQ(mine.size(), 1u) << ::testing::PrintToString(eventIds(mine));
             EXPECT_EQ(mine[0].requestId, id);
             EXPECT_EQ(mine[0].eventId, step.events[static_cast<size_t>(failure)]);
