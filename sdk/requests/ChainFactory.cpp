@@ -47,13 +47,6 @@ std::vector<StandInChain> const& standInChains() {
         {"CRGetReceivedInvites", 172},
         {"CRGetFacebookFriends", 79},
         {"CRGetGoogleContacts", 232},
-        {"CRGetUserFeeds", 43},
-        {"CRPostStory", 46},
-        {"CRDeleteStory", 48},
-        {"CRGetGameInfo", 178},
-        {"CRGetGamesOwned", 176},
-        {"CRSetOwnedGame", 246},
-        {"CRGetLogoMessages", 168},
     };
     return CHAINS;
 }

@@ -1,0 +1,119 @@
+// The social content chains' own work, with no bare baseline, so against absolute targets.
+#include "platform/app/RunLoop.h"
+#include "sdk/core/CoreController.h"
+#include "sdk/core/CoreEventIds.h"
+#include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/EventDispatch.h"
+#include "sdk/requests/ChainedRequestManager.h"
+#include "sdk/requests/ContentChains.h"
+#include "sdk/social/QKMTX_TESSELData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+// ---------------------------------------------------------------------------------------------
+// Owned games and logo messages: the owned games of 100 users with 20 games each answered from
+// the cache (target under 5 ms), and the tokens of a 2 KB logo message with 10 keys replaced
+// (target under 50 us). Both run the chains' own steps without the manager's 0.15 s timers.
+namespace {
+
+using platform::Value;
+
+// The request machinery the chains take their ids from, and the scratch social cache.
+struct ContentSdk {
+    ContentSdk() : controller(loop) {
+        user.m_QKUID = "50001";
+        mtxUserInfo = &user;
+        mtxController = &controller;
+        controller.Start();
+        SBRegisterHandler([](int, int, Value const&) {}, MTXClient::Game);
+    }
+    ~ContentSdk() {
+        ChainedRequestManager::destroyInstance();
+        SBUnRegisterHandler(MTXClient::Game);
+        mtxController = nullptr;
+        mtxUserInfo = nullptr;
+    }
+    platform::RunLoop loop;
+    CoreUserInfo user;
+    CoreController controller;
+};
+
+// 100 users who own 20 games each out of 200, every record cached.
+IdList fillOwnedGames(QKMTX_TESSELData& cache) {
+    IdList ids;
+    std::vector<SocialUser> users;
+    std::map<int, GameInfo> games;
+    for (int i = 0; i < 100; ++i) {
+        SocialUser user;
+        user.quarryId = "q-" + std::to_string(i);
+        user.qkmobileUserId = std::to_string(60000 + i);
+        user.displayname = "Player " + std::to_string(i);
+        users.push_back(user);
+        ids.push_back(*user.qkmobileUserId);
+        Value owned = Value::array();
+        for (int g = 0; g < 20; ++g) {
+            int const sellId = 5000 + (i * 7 + g) % 200;
+            owned.append(sellId);
+            GameInfo& game = games[sellId];
+            game.m_sellId = sellId;
+            game.m_title = "Game " + std::to_string(sellId);
+            game.m_imageUrl = "https://images.example/" + std::to_string(sellId) + ".png";
+        }
+        cache.updateGamesOwned(*user.qkmobileUserId, owned);
+    }
+    cache.updateBasicUserInfoWithSocialUsers(users);
+    cache.updateGameInfoWithDictionary(games);
+    return ids;
+}
+
+void BM_OwnedGamesFromTheCache(benchmark::State& state) {
+    ContentSdk sdk;
+    IdList const ids = fillOwnedGames(tesselData());
+    ChainedRequestManager* const manager = ChainedRequestManager::getInstance();
+    for (auto _ : state) {
+        auto chain = std::make_shared<CRGetGamesOwned>(ids);
+        chain->initOriginalRequestId(mtxController->getNextRequestId(), 175, 176);
+        manager->addChainedRequest(chain);
+        // The game step: a game-information chain answered from the cache.
+        chain->sendNextRequest();
+        manager->sendCompletedChainedRequestEvents();
+        // The owned games' own completion.
+        manager->sendCompletedChainedRequestEvents();
+        if (manager->chainCount() != 0)
+            state.SkipWithError("the chains did not complete");
+    }
+}
+BENCHMARK(BM_OwnedGamesFromTheCache)->Unit(benchmark::kMillisecond);
+
+void BM_LogoMessageTokensReplaced(benchmark::State& state) {
+    ContentSdk sdk;
+    LogoMessage message;
+    message.m_messageId = 7;
+    message.m_messageType = LogoMessage::kGlobalType;
+    Value replacements = Value::dictionary();
+    std::string body;
+    for (int k = 0; k < 10; ++k) {
+        std::string const key = "%KEY" + std::to_string(k) + "%";
+        replacements.set(key, "value number " + std::to_string(k));
+        for (int n = 0; n < 4; ++n)
+            body += "Runners cross the rooftops, " + key + " leads the pack. ";
+    }
+    body.resize(2048, '.');
+    message.m_body = body;
+    tesselData().updateGlobalLogoMessages({{LogoMessage::kGlobalType, message}}, "en");
+    for (auto _ : state) {
+        // A fresh cache: the chain fills its message as it is made.
+        CRGetLogoMessages chain(LogoMessage::kGlobalType, replacements);
+        benchmark::DoNotOptimize(chain.isComplete());
+    }
+}
+BENCHMARK(BM_LogoMessageTokensReplaced)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+// ---------------------------------------------------------------------------------------------
+
+BENCHMARK_MAIN();
