@@ -4,6 +4,7 @@
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialInfo.h"
+#include "sdk/requests/InvitationChains.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/requests/ProfileChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
@@ -582,5 +583,6 @@ ChainMakerTable friendAndProfileChainMakers() {
     };
     for (auto& [name, maker] : profileChainMakers())
         table[name] = std::move(maker);
+    table.merge(invitationChainMakers());
     return table;
 }
