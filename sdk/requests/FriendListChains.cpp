@@ -161,6 +161,7 @@ std::optional<std::vector<SocialUser>> socialUsersOf(Value const* list) {
     if (!list || !list->asArray())
         return std::nullopt;
     std::vector<SocialUser> users;
+    users.reserve(list->asArray()->size());
     for (Value const& item : *list->asArray()) {
         std::optional<platform::KeyedDecoder> const decoder =
             platform::KeyedDecoder::open(item, {SocialUser::kClassName});

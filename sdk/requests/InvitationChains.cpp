@@ -71,6 +71,12 @@ std::optional<std::string> idInput(ChainStart const& start) {
     return idText(start.inputs.find("quarryId"));
 }
 
+Value invitationValue(IdentityInvite const& invite) {
+    Value entry = Value::dictionary();
+    entry.set("user", invite.user.encodeWithCoder().object());
+    return entry;
+}
+
 PushTemplate pushInput(ChainStart const& start) {
     PushTemplate push;
     if (Value const* label = start.inputs.find("pushLabel"); label && label->asString())
@@ -103,11 +109,8 @@ void PushTemplate::sendBlindTo(std::string const& meridianId) const {
 
 Value invitationsValue(std::vector<IdentityInvite> const& invites) {
     Value list = Value::array();
-    for (IdentityInvite const& invite : invites) {
-        Value entry = Value::dictionary();
-        entry.set("user", invite.user.encodeWithCoder().object());
-        list.append(std::move(entry));
-    }
+    for (IdentityInvite const& invite : invites)
+        list.append(invitationValue(invite));
     return list;
 }
 
@@ -454,14 +457,14 @@ void CRGetPendingInvites::sendCompleteEvent() {
 
 // --- CRInviteGetUserInfo ---
 
-CRInviteGetUserInfo::CRInviteGetUserInfo(std::vector<IdentityInvite> invites) {
-    for (IdentityInvite& invite : invites) {
-        // An invitation without the other player's id can be matched to no record.
-        if (!hasText(invite.user.quarryId))
-            continue;
+CRInviteGetUserInfo::CRInviteGetUserInfo(std::vector<IdentityInvite> invites)
+    : m_Invites(std::move(invites)) {
+    // An invitation without the other player's id can be matched to no record.
+    std::erase_if(m_Invites,
+                  [](IdentityInvite const& invite) { return !hasText(invite.user.quarryId); });
+    m_InviteQuarryIds.reserve(m_Invites.size());
+    for (IdentityInvite const& invite : m_Invites)
         m_InviteQuarryIds.push_back(*invite.user.quarryId);
-        m_Invites.push_back(std::move(invite));
-    }
 }
 
 void CRInviteGetUserInfo::sendNextRequest() {
@@ -512,12 +515,18 @@ void CRInviteGetUserInfo::handleResponseFromRequestId(int, int eventId, Value co
         if (auto const found = firstWithId.find(*user.quarryId); found != firstWithId.end())
             m_Invites[found->second].user = std::move(user);
     }
-    std::stable_sort(m_Invites.begin(), m_Invites.end(),
-                     [](IdentityInvite const& a, IdentityInvite const& b) {
-                         return a.user.compareDisplayname(b.user) < 0;
-                     });
+    // The order is sorted, not the records: they are large to move.
+    std::vector<size_t> order(m_Invites.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return m_Invites[a].user.compareDisplayname(m_Invites[b].user) < 0;
+    });
+    Value sorted = Value::array();
+    for (size_t i : order)
+        sorted.append(invitationValue(m_Invites[i]));
     m_CompletedResults = Value::dictionary();
-    m_CompletedResults.set("invitations", invitationsValue(m_Invites));
+    m_CompletedResults.set("invitations", std::move(sorted));
     m_CompletedResults.set("resultCode", "0");
     m_State = 3;
 }

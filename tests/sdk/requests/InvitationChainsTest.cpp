@@ -415,9 +415,10 @@ TEST(InvitationChains, EachFailingStepEndsTheChainOnceAndLaterStepsLeaveASuccess
              return InviteFriend(bob, 1, Value("corvid_push_invite"), Value(), Value());
          },
          MTXEvent::InvitationSent, true},
-        {"accept", "confirmInvitation", invitedByDan, MTXEvent::InviteAccepted, false},
         {"inviter's record", "getUserInfo", invitedByDan, MTXEvent::InviteAccepted, true},
         {"own avatar", "userAvatars", invitedByDan, MTXEvent::InviteAccepted, true},
+        // Last of Dan's: its held acceptance, answered late, takes the invitation it finds.
+        {"accept", "confirmInvitation", invitedByDan, MTXEvent::InviteAccepted, false},
         {"delete", "deleteFriend",
          [&] {
              stage.accounts->befriend(stage.own, stage.ana);
