@@ -1,4 +1,5 @@
-// The social content chains' own work, with no bare baseline, so against absolute targets.
+// The social content and invitation chains' own work, with no bare baseline, so against absolute
+// targets.
 #include "platform/app/RunLoop.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
@@ -6,6 +7,7 @@
 #include "sdk/core/EventDispatch.h"
 #include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/requests/ContentChains.h"
+#include "sdk/requests/InvitationChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Owned games and logo messages: the owned games of 100 users with 20 games each answered from
@@ -114,6 +117,51 @@ void BM_LogoMessageTokensReplaced(benchmark::State& state) {
 BENCHMARK(BM_LogoMessageTokensReplaced)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+// ---------------------------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------------------------
+// Invitations: 300 invitations matched to their user records and sorted by display name (target
+// under 3 ms).
+namespace {
+
+constexpr int INVITATIONS = 300;
+
+std::vector<IdentityInvite> invitations() {
+    std::vector<IdentityInvite> invites;
+    for (int i = 0; i < INVITATIONS; ++i)
+        invites.push_back(IdentityReceivedInvite::withQuarryId(std::to_string(70000 + i)));
+    return invites;
+}
+
+// The records reply, in another order than the invitations and not sorted by name.
+platform::Value recordsReply() {
+    platform::Value records = platform::Value::array();
+    for (int i = INVITATIONS - 1; i >= 0; --i) {
+        SocialUser user;
+        user.quarryId = std::to_string(70000 + i);
+        user.qkmobileUserId = std::to_string(60000 + i);
+        user.username = "runner" + std::to_string(i);
+        user.displayname = "Runner " + std::to_string((i * 7919) % INVITATIONS);
+        records.append(user.encodeWithCoder().object());
+    }
+    platform::Value reply = platform::Value::dictionary();
+    reply.set("userInfo", std::move(records));
+    return reply;
+}
+
+void BM_Match300InvitationsToTheirRecords(benchmark::State& state) {
+    std::vector<IdentityInvite> const invites = invitations();
+    platform::Value const reply = recordsReply();
+    for (auto _ : state) {
+        CRInviteGetUserInfo chain(invites);
+        chain.handleResponseFromRequestId(-1, MTXEvent::UserRecordsDone, reply);
+        benchmark::DoNotOptimize(chain.isComplete());
+    }
+}
+BENCHMARK(BM_Match300InvitationsToTheirRecords)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 
 BENCHMARK_MAIN();

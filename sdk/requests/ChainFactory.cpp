@@ -39,12 +39,6 @@ std::vector<StandInChain> const& standInChains() {
         {"CRRenewPylonToken", 116},
         {"CRGetCorvidDisabledMessage", 292},
         {"CRGetRegisteredUsersByFacebookId", 214},
-        {"CRInviteGetUserInfo", 169},
-        {"CRInviteFriend", 101},
-        {"CRAcceptInvite", 200},
-        {"CRDeleteFriend", 204},
-        {"CRGetSentInvites", 170},
-        {"CRGetReceivedInvites", 172},
         {"CRGetFacebookFriends", 79},
         {"CRGetGoogleContacts", 232},
     };

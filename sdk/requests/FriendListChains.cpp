@@ -5,6 +5,7 @@
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ContentChains.h"
+#include "sdk/requests/InvitationChains.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/requests/ProfileChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
@@ -161,6 +162,7 @@ std::optional<std::vector<SocialUser>> socialUsersOf(Value const* list) {
     if (!list || !list->asArray())
         return std::nullopt;
     std::vector<SocialUser> users;
+    users.reserve(list->asArray()->size());
     for (Value const& item : *list->asArray()) {
         std::optional<platform::KeyedDecoder> const decoder =
             platform::KeyedDecoder::open(item, {SocialUser::kClassName});
@@ -584,5 +586,6 @@ ChainMakerTable friendAndProfileChainMakers() {
     for (auto& [name, maker] : profileChainMakers())
         table[name] = std::move(maker);
     table.merge(contentChainMakers());
+    table.merge(invitationChainMakers());
     return table;
 }
