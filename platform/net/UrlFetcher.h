@@ -4,6 +4,7 @@
 // cap; one overall time limit; an HTTP error status counts as a failed fetch.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,7 +19,9 @@ struct FetchLimits {
 
 // The body of url into body; false (body empty) when the URL breaks the exchange's rules, the
 // peer cannot be reached or verified, the status is an error, the time runs out or the body
-// would pass the cap. Blocks the calling thread; safe on any thread.
-bool fetchUrl(std::string const& url, std::vector<uint8_t>& body, FetchLimits const& limits = {});
+// would pass the cap. Blocks the calling thread; safe on any thread. When cancel is given,
+// another thread may set it to end the fetch early (a failed fetch).
+bool fetchUrl(std::string const& url, std::vector<uint8_t>& body, FetchLimits const& limits = {},
+              std::atomic<bool> const* cancel = nullptr);
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/screens/MTXStoreController.h"
+#include "sdk/social/PictureImageCache.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
 #include <algorithm>
@@ -140,6 +141,8 @@ int CleanTQMS() {
     ReleaseMTXGlobals();
     ReleaseStoreGlobals();
     RovezoDadoviTrackingManager::shutdown();
+    // Its worker posts to the main loop, which ends after this.
+    releaseSharedPictureImageCache();
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/RecordCoding.h"
 #include "sdk/core/SocialApi.h"
+#include "sdk/social/PictureImageCache.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
 #include <algorithm>
@@ -266,7 +267,7 @@ void FillGetGameInfo(sdk::JsonReply const& reply, int requestId, int resultCode)
             if (!key)
                 continue;
             if (game.m_imageUrl && !game.m_imageUrl->empty())
-                sharedPictureImageCache().warm(*game.m_imageUrl);
+                sharedPictureImageCache().getImageWithDelegate({}, {}, *game.m_imageUrl);
             games.set(*key, game.encodeWithCoder().object());
         }
     }

@@ -1,6 +1,6 @@
 #include "sdk/screens/PRXOfflinePage.h"
 
-#include "platform/foundation/Digest.h"
+#include "sdk/social/PictureImageCache.h"
 
 #include <algorithm>
 #include <cctype>
@@ -87,10 +87,7 @@ bool isWebAddress(std::string_view url) {
 }  // namespace
 
 std::string PRXImageName(std::string_view url) {
-    std::string name = platform::md5Hex(url);
-    for (char& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name;
+    return PictureImageCache::md5(url);
 }
 
 bool PRXIsLendablePicture(std::string_view relativeName) {

@@ -86,11 +86,6 @@ std::unique_ptr<QKMTX_TESSELData>& owned() {
     return cache;
 }
 
-PictureImageCache*& installedPictures() {
-    static PictureImageCache* cache = nullptr;
-    return cache;
-}
-
 }  // namespace
 
 QKMTX_TESSELData* g_TESSELData = nullptr;
@@ -884,13 +879,4 @@ void installTesselData(QKMTX_TESSELData* cache) {
         owned().reset();
     scratch().reset();
     g_TESSELData = cache;
-}
-
-PictureImageCache& sharedPictureImageCache() {
-    static PictureImageCache standInPictures;
-    return installedPictures() ? *installedPictures() : standInPictures;
-}
-
-void installPictureImageCache(PictureImageCache* cache) {
-    installedPictures() = cache;
 }

@@ -302,14 +302,3 @@ QKMTX_TESSELData& tesselData();
 // Makes the cache the one g_TESSELData points at (null: none, and a fresh scratch one). The
 // caller keeps the cache alive until then.
 void installTesselData(QKMTX_TESSELData* cache);
-
-// The picture cache, asked to fetch a picture ahead of use. The stand-in fetches nothing; the
-// social data layer (and tests) install their own.
-class PictureImageCache {
-public:
-    virtual ~PictureImageCache() = default;
-    // Loads the picture into the cache, with nobody told when it arrives.
-    virtual void warm(std::string const& imageUrl) { (void)imageUrl; }
-};
-PictureImageCache& sharedPictureImageCache();
-void installPictureImageCache(PictureImageCache* cache);

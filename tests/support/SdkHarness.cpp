@@ -4,6 +4,7 @@
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/requests/ChainedRequestManager.h"
+#include "sdk/social/PictureImageCache.h"
 #include "support/Exchanges.h"
 
 #include <cstdlib>
@@ -151,6 +152,7 @@ SdkHarness::SdkHarness() {
 
 SdkHarness::~SdkHarness() {
     ChainedRequestManager::destroyInstance();
+    releaseSharedPictureImageCache();
     controller.StopMTXTimer();
     sdk::installCoreHooks(sdk::CoreHooks{});
     mtxController = nullptr;

@@ -12,6 +12,7 @@
 #include "sdk/core/FeedRecords.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialFeeds.h"
+#include "sdk/social/PictureImageCache.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 #include "support/SocialSdk.h"
 
@@ -61,9 +62,12 @@ public:
 
 class RecordingPictures : public PictureImageCache {
 public:
-    RecordingPictures() { installPictureImageCache(this); }
+    RecordingPictures() : PictureImageCache(nullptr) { installPictureImageCache(this); }
     ~RecordingPictures() override { installPictureImageCache(nullptr); }
-    void warm(std::string const& url) override { warmed.push_back(url); }
+    void getImageWithDelegate(PictureAsker asker, PictureAction, std::string const& url) override {
+        EXPECT_TRUE(asker.expired());
+        warmed.push_back(url);
+    }
     std::vector<std::string> warmed;
 };
 
