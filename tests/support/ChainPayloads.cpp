@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 
 namespace testsupport {
 
@@ -123,6 +124,9 @@ ChainRun driveChain(EventRecorder const& recorder, std::string const& name,
     ChainRun run;
     ChainedRequestManager::destroyInstance();
     signInByHand();
+    // Ids are reused once released and wrap at the controller's limit: the chain's
+    // sub-requests are the ids that turn live while it runs, whatever their numbers.
+    std::unordered_set<int> const liveBefore = mtxController->networkRequests;
     ChainStart start;
     start.name = name;
     start.inputs = chainInputs();
@@ -138,20 +142,28 @@ ChainRun driveChain(EventRecorder const& recorder, std::string const& name,
         for (size_t sends = 0; sends < kMaxSends && chain->isWaitingToSendNextRequest(); ++sends)
             chain->sendNextRequest();
     };
-    size_t answered = 0;
-    for (ChainAnswer const& answer : answers) {
-        sendAll();
-        if (chain->isComplete() || ++answered > kMaxAnswers)
-            break;
-        // Every id issued since the chain's own may be one of its sub-requests.
-        int const newest = mtxController->getNextRequestId();
+    auto waitedFor = [&] {
+        std::vector<int> ids;
+        for (int id : mtxController->networkRequests) {
+            if (id != start.requestId && liveBefore.count(id) == 0)
+                ids.push_back(id);
+        }
+        std::sort(ids.begin(), ids.end());
         std::vector<std::pair<int, int>> accepted;
-        for (int id = start.requestId + 1; id < newest; ++id) {
+        for (int id : ids) {
             for (int event = 0; event < kEventIdLimit; ++event) {
                 if (chain->isWaitingForResponseFromRequestId(id, event))
                     accepted.emplace_back(id, event);
             }
         }
+        return accepted;
+    };
+    size_t answered = 0;
+    for (ChainAnswer const& answer : answers) {
+        sendAll();
+        if (chain->isComplete() || ++answered > kMaxAnswers)
+            break;
+        std::vector<std::pair<int, int>> const accepted = waitedFor();
         if (accepted.empty())
             break;
         auto const [id, event] = accepted[answer.pick % accepted.size()];
@@ -159,20 +171,16 @@ ChainRun driveChain(EventRecorder const& recorder, std::string const& name,
     }
     sendAll();
     run.complete = chain->isComplete();
-    if (run.complete) {
+    if (run.complete)
         chain->sendCompleteEvent();
-    } else if (!chain->isWaitingToSendNextRequest()) {
-        int const newest = mtxController->getNextRequestId();
-        bool waits = false;
-        for (int id = start.requestId + 1; id < newest && !waits; ++id) {
-            for (int event = 0; event < kEventIdLimit && !waits; ++event)
-                waits = chain->isWaitingForResponseFromRequestId(id, event);
-        }
-        run.stuck = !waits;
-    }
+    else if (!chain->isWaitingToSendNextRequest())
+        run.stuck = waitedFor().empty();
     run.eventsUnderItsId = gameEventsUnder(recorder, start.requestId) - before;
     ChainedRequestManager::destroyInstance();
     mtxController->requestsQ.clear();
+    // Nothing answers the run's requests: their ids go back, or a long run would use them up.
+    std::erase_if(mtxController->networkRequests,
+                  [&](int id) { return liveBefore.count(id) == 0; });
     return run;
 }
 
