@@ -149,14 +149,28 @@ TEST(FriendListChains, CachedRecordsAndFlagsAnswerWithoutARequestAndAnswersAreWr
     EXPECT_EQ(displayNames(events[0].payload, "userInfo"), std::vector<std::string>{"Bob"});
     EXPECT_EQ(stage.userRecordRequests(), records);
 
-    // A record not cached is fetched once, then served from the cache.
-    for (size_t expected : {1u, 0u}) {
-        records = stage.userRecordRequests();
-        events = stage.answerTo(GetUserInfo(textList({std::to_string(stage.cleo)}), Value()));
-        ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::UserRecordsDone});
-        EXPECT_EQ(displayNames(events[0].payload, "userInfo"), std::vector<std::string>{"Cleo"});
-        EXPECT_EQ(stage.userRecordRequests() - records, expected);
+    // A record not cached is fetched once, then served from the cache, whether it was asked
+    // for by account id or by backend id.
+    stage.accounts->addAccount({0, "50077", "dan@example.com", "danpass1", "dan", "Dan", ""});
+    struct ById {
+        Value quarryIds;
+        Value meridianIds;
+        char const* name;
+    };
+    for (ById const& byId : {ById{textList({std::to_string(stage.cleo)}), Value(), "Cleo"},
+                             ById{Value(), textList({"50077"}), "Dan"},
+                             ById{Value(), textList({stage.backendId}), "Me Runs"}}) {
+        SCOPED_TRACE(byId.name);
+        for (size_t expected : {1u, 0u}) {
+            records = stage.userRecordRequests();
+            events = stage.answerTo(GetUserInfo(byId.quarryIds, byId.meridianIds));
+            ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::UserRecordsDone});
+            EXPECT_EQ(displayNames(events[0].payload, "userInfo"),
+                      std::vector<std::string>{byId.name});
+            EXPECT_EQ(stage.userRecordRequests() - records, expected);
+        }
     }
+    EXPECT_EQ(cache.getBasicUserInfoWithMeridianIds({"50077"}).size(), 1u);
 
     // App-user flags: all cached answers at once; the others are asked for and kept.
     cache.updateIsAppUserCacheWithMeridianId(std::string("60001"), true);

@@ -9,6 +9,7 @@
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/requests/ChainFactory.h"
+#include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/requests/ProfileChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
@@ -135,6 +136,38 @@ TEST(ProfileChains, AFailedVisibilitySwallowsTheLaterProfileAnswer) {
     EXPECT_EQ(mine[0].requestId, id);
     EXPECT_EQ(mine[0].eventId, MTXEvent::UserProfileFailed);
     EXPECT_EQ(textAt(mine[0].payload, "errorCode"), std::to_string(AccountFake::XML_UNKNOWN_USER));
+}
+
+TEST(ProfileChains, ACancelledProfileSendsNothingMoreAndNoEvent) {
+    ProfileStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    ASSERT_TRUE(stage.signedIn);
+    // The visibility's answer held: the chain is cancelled while it waits for it, the profile
+    // (sent first) already answered.
+    Knobs held;
+    held.hold = true;
+    stage.accounts->setKnobs("friendVisibility", held);
+    std::vector<SdkEvent>& events = stage.sdk.recorder.events;
+    size_t const first = events.size();
+    int const id = GetUserProfile(std::to_string(stage.ana));
+    ASSERT_TRUE(stage.sdk.tickUntil([&] {
+        return stage.accounts->friends().heldArrivals() == 1 && stage.profileRequests() == 1 &&
+               mtxController->transport().activeCount() == 1;
+    }));
+    size_t const backendRequests = stage.sdk.backend.requests().size();
+    size_t const friendsRequests = stage.accounts->friends().requests().size();
+
+    ChainedRequestManager::getInstance()->cancelChainedRequest(id);
+    stage.accounts->friends().clearKnobs();
+    stage.accounts->friends().release();
+    ASSERT_TRUE(stage.sdk.tickUntil([&] { return mtxController->transport().activeCount() == 0; }));
+    int ticks = 0;
+    stage.sdk.tickUntil([&] { return ++ticks > 40; });
+    EXPECT_EQ(eventIds(std::vector<SdkEvent>(events.begin() + first, events.end())),
+              std::vector<int>{});
+    EXPECT_EQ(stage.sdk.backend.requests().size(), backendRequests);
+    EXPECT_EQ(stage.accounts->friends().requests().size(), friendsRequests);
+    EXPECT_EQ(ChainedRequestManager::getInstance()->chainCount(), 0u);
 }
 
 TEST(ProfileChains, AvatarsAndTheDefaultGalleryComeFromTheCacheOnceFetched) {

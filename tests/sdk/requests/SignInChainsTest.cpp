@@ -6,6 +6,8 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/WholeFile.h"
+#include "platform/net/HttpTransport.h"
+#include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreUserInfo.h"
@@ -483,6 +485,124 @@ TEST(SignInChains, EachFailingSignInStepEndsWithItsStageAndOneEvent) {
     }
 }
 
+TEST(SignInChains, ACancelledSignInSendsNothingMoreAndLeavesThePlayerSignedOut) {
+    struct Case {
+        char const* name;
+        // The user-server step held while the chain is cancelled.
+        char const* heldEndpoint;
+        bool manual;
+    };
+    Case const cases[] = {
+        {"the encrypted token, signing in", "authenticateUser", false},
+        {"the encrypted token, fetching the auth token", "getAuthToken", false},
+        {"manual, signing in", "authenticateUser", true},
+        // The inner encrypted-token sign-in goes with the manual one.
+        {"manual, in its encrypted-token sign-in", "getAuthToken", true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignInStage stage;
+        ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+        Knobs held;
+        held.hold = true;
+        stage.accounts->setKnobs(c.heldEndpoint, held);
+        std::vector<SdkEvent>& events = stage.sdk.recorder.events;
+        size_t const first = events.size();
+        int const id = c.manual ? AuthenticateTesselUser("me@example.com", OWN_PASSWORD)
+                                : AuthenticateEncryptedTokenPrivate(
+                                      stage.backendId, stage.accounts->encryptedTokenOf(stage.own));
+        ASSERT_TRUE(
+            stage.sdk.tickUntil([&] { return !stage.sdk.requestsTo(c.heldEndpoint).empty(); }));
+        ASSERT_TRUE(stage.sdk.backend.waitForHeld(1));
+        size_t const requests = stage.sdk.backend.requests().size();
+        ChainedRequestManager::getInstance()->cancelChainedRequest(id);
+        stage.sdk.backend.clearKnobs();
+        stage.sdk.backend.release();
+        ASSERT_TRUE(
+            stage.sdk.tickUntil([&] { return mtxController->transport().activeCount() == 0; }));
+        int ticks = 0;
+        stage.sdk.tickUntil([&] { return ++ticks > 40; });
+        EXPECT_EQ(eventIds(std::vector<SdkEvent>(events.begin() + first, events.end())),
+                  std::vector<int>{});
+        EXPECT_EQ(stage.sdk.backend.requests().size(), requests);
+        EXPECT_FALSE(MTXTESSEL_IsLoggedIn());
+        EXPECT_FALSE(MTXTESSEL_GetAuthTokenString());
+        EXPECT_FALSE(IsLoggingIn());
+        EXPECT_EQ(ChainedRequestManager::getInstance()->chainCount(), 0u);
+    }
+}
+
+TEST(SignInChains, ASignInRegistersThePushTokenAgainAndMapsTheNetworksId) {
+    struct Case {
+        char const* name;
+        bool pushToken;
+        char const* previousId;  // empty: the SDK's own
+        char const* revokeId;    // null: no push registration expected
+        char const* networkId;   // the connected social network's user; null: none connected
+        char const* mappedId;    // null: no mapping expected
+        bool leaderboardSignIn = true;
+    };
+    Case const cases[] = {
+        {"nothing cached, nothing connected", false, "", nullptr, nullptr, nullptr},
+        {"the same id: registered again, nothing revoked", true, "", "", nullptr, nullptr},
+        {"another previous id: revoked", true, "777", "777", nullptr, nullptr},
+        // The session record stand-in keeps the network's user only while no leaderboard
+        // sign-in replaces it: declined, as the SDK's start alone can decline it.
+        {"a connected network user the account does not know", false, "", nullptr, "fb-4242",
+         "fb-4242", false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignInStage stage;
+        ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+        SetCachedDeviceToken(c.pushToken ? std::optional<std::vector<uint8_t>>({0xab, 0xcd, 0x01})
+                                         : std::nullopt);
+        if (*c.previousId)
+            mtxUserInfo->m_QKUID = c.previousId;
+        if (!c.leaderboardSignIn) {
+            // The auto-login that the start begins goes with the manager.
+            StartCorvidWithSignIn(false);
+            ChainedRequestManager::destroyInstance();
+        }
+        if (c.networkId) {
+            SocialUser networkUser;
+            networkUser.facebookId = std::string(c.networkId);
+            socialInfo().currentUser = networkUser;
+            socialInfo().socialNetworkIsConnected = true;
+            socialInfo().pySessionKey = std::string("network-session");
+        }
+        std::vector<SdkEvent> const events = stage.answerTo(AuthenticateEncryptedTokenPrivate(
+            stage.backendId, stage.accounts->encryptedTokenOf(stage.own)));
+        ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::AccountSignInDone});
+        int ticks = 0;
+        stage.sdk.tickUntil([&] { return ++ticks > 40; });
+        std::vector<testsupport::PeerRequest> const pushes = stage.sdk.requestsTo("storePushToken");
+        if (c.revokeId) {
+            ASSERT_EQ(pushes.size(), 1u);
+            EXPECT_EQ(pushes[0].queryValue("revokeId"), c.revokeId);
+            EXPECT_EQ(pushes[0].queryValue("uid"), stage.backendId);
+        } else {
+            EXPECT_TRUE(pushes.empty());
+        }
+        std::vector<testsupport::PeerRequest> const maps = stage.sdk.requestsTo("mapFacebookUser");
+        if (c.mappedId) {
+            ASSERT_EQ(maps.size(), 1u);
+            EXPECT_NE(maps[0].body.find(c.mappedId), std::string::npos) << maps[0].body;
+        } else {
+            EXPECT_TRUE(maps.empty());
+        }
+        // The registration's own answer reaches no client.
+        for (SdkEvent const& event : stage.sdk.recorder.events) {
+            EXPECT_NE(event.eventId, MTXEvent::PushTokenStored);
+            EXPECT_NE(event.eventId, MTXEvent::PushTokenFailed);
+        }
+        if (!c.leaderboardSignIn) {
+            StartCorvidWithSignIn(true);
+            ChainedRequestManager::destroyInstance();
+        }
+    }
+}
+
 TEST(SignInChains, ManualAndAccountOnlySignInsReportAndClearAsTheyShould) {
     struct Case {
         char const* name;
@@ -633,6 +753,64 @@ TEST(SignInChains, TheLeaderboardSignInCreatesAnUnknownUserAndLooksItUpOnceMore)
         if (c.session) {
             EXPECT_EQ(socialInfo().getMeridianIdPylonIdMapping(stage.backendId).has_value(), true);
         }
+    }
+}
+
+TEST(SignInChains, LeaderboardRepliesWithoutTheirIdOrKeyEndInTheFailingStepsError) {
+    struct Case {
+        char const* name;
+        char const* route;
+        char const* body;
+        int event;
+        std::vector<std::string> stages;
+        bool session;
+    };
+    Case const cases[] = {
+        {"a found user without an id",
+         "userLookup",
+         "<Resources></Resources>",
+         MTXEvent::LeaderboardSignInFailed,
+         {"PylonGetUser"},
+         false},
+        {"a found user with an empty id",
+         "userLookup",
+         "<Resources><URI>/users/</URI></Resources>",
+         MTXEvent::LeaderboardSignInFailed,
+         {"PylonGetUser"},
+         false},
+        {"a session without its key",
+         "token",
+         "<Token><expirationDate>2027-01-01T00:00:00Z</expirationDate></Token>",
+         MTXEvent::LeaderboardSignInFailed,
+         {"PylonGetToken"},
+         false},
+        {"a session with an empty key",
+         "token",
+         "<Token><sessionKey></sessionKey></Token>",
+         MTXEvent::LeaderboardSignInFailed,
+         {"PylonGetToken"},
+         false},
+        // The key is what the session needs; a lifetime it cannot read only arms no renewal.
+        {"a session whose lifetime is no date",
+         "token",
+         "<Token><sessionKey>5e55</sessionKey><expirationDate>soon</expirationDate></Token>",
+         MTXEvent::LeaderboardSignInDone,
+         {},
+         true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignInStage stage;
+        ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+        stage.sdk.answerXml(c.route, c.body);
+        std::vector<SdkEvent> const events = stage.answerTo(
+            AuthenticateSocialPrivate(stage.backendId, "meridian_device", "device-params"));
+        int ticks = 0;
+        stage.sdk.tickUntil([&] { return ++ticks > 40; });
+        ASSERT_EQ(eventIds(stage.sdk.eventsOf(events.empty() ? -1 : events[0].requestId)),
+                  std::vector<int>{c.event});
+        EXPECT_EQ(stagesOf(events[0].payload), c.stages);
+        EXPECT_EQ(socialInfo().isPylonAuthenticated(), c.session);
     }
 }
 
@@ -880,6 +1058,40 @@ TEST(SignInChains, TheAutoLoginTakesEachOfItsPaths) {
     }
 }
 
+// The leaderboard sign-in can be declined only when the SDK starts, which starts the auto-login
+// itself: that auto-login is the one under test.
+TEST(SignInChains, AnAnonymousLatestIdWithoutTheLeaderboardSignInEndsThere) {
+    SignInStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    stage.sdk.backend.setKnobs("getLatestUid", jsonReply(R"({"resultCode":0,"uid":")" +
+                                                         stage.backendId + R"(","isAnon":true})"));
+    size_t const leaderboardRequests = stage.sdk.leaderboard.requests().size();
+    StartCorvidWithSignIn(false);
+    int const id = GetAutoLoginRequestId();
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(stage.sdk.settle(id));
+    int ticks = 0;
+    stage.sdk.tickUntil([&] { return ++ticks > 40; });
+    auto const [ids, toGame] = autoLoginEvents(stage, id);
+    EXPECT_EQ(ids, std::vector<int>{MTXEvent::SignInDone});
+    EXPECT_EQ(toGame, 1);
+    std::vector<std::string> const lines = progressLog(stage.sdk.eventsOf(id)[0].payload);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(),
+              "AutoLogin::Got LatestUID. Anonymous. SocialAuthentication not enabled. Done.");
+    EXPECT_EQ(lines.back().rfind("AutoLogin::Sending AutoLogin", 0), 0u) << lines.back();
+    EXPECT_EQ(stage.sdk.leaderboard.requests().size(), leaderboardRequests);
+    EXPECT_FALSE(socialInfo().isPylonAuthenticated());
+    EXPECT_FALSE(MTXTESSEL_IsLoggedIn());
+    EXPECT_FALSE(IsLoggingIn());
+    EXPECT_EQ(GetAutoLoginRequestId(), -1);
+    // The wish back as the other tests expect it; the auto-login that starts goes with the
+    // manager.
+    StartCorvidWithSignIn(true);
+    ChainedRequestManager::destroyInstance();
+    EXPECT_FALSE(IsLoggingIn());
+}
+
 TEST(SignInChains, ACancelledAutoLoginLogsOutAndTellsEveryClient) {
     SignInStage stage;
     ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
@@ -1114,6 +1326,7 @@ TEST(SignInChains, TheDisabledMessageFallsBackToTheCacheThenTheBundleFile) {
         char const* language;
         int event;
         std::vector<std::string> messages;
+        bool refused = false;
     };
     Case const cases[] = {
         {"from the server", false, false, false, "en", MTXEvent::ServiceDisabledMessage, {}},
@@ -1139,12 +1352,23 @@ TEST(SignInChains, TheDisabledMessageFallsBackToTheCacheThenTheBundleFile) {
          "../en",
          MTXEvent::GenericFailure,
          {}},
+        // A refusal, not a transport failure: the chain's own error event.
+        {"neither, the server refusing",
+         true,
+         false,
+         false,
+         "en",
+         MTXEvent::ServiceDisabledMessageFailed,
+         {},
+         true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         SignInStage stage;
         ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-        if (c.serverFails)
+        if (c.refused)
+            stage.sdk.backend.setKnobs("getRegistrationMessages", refusal(-10001, "MISSING_FIELD"));
+        else if (c.serverFails)
             stage.sdk.backend.setKnobs("getRegistrationMessages", failingStatus());
         if (c.cached) {
             RegistrationMessage record;
@@ -1162,6 +1386,9 @@ TEST(SignInChains, TheDisabledMessageFallsBackToTheCacheThenTheBundleFile) {
         mtxUserInfo->m_LangCode = c.language;
         std::vector<SdkEvent> const events = stage.answerTo(GetCorvidDisabledMessage());
         ASSERT_EQ(eventIds(events), std::vector<int>{c.event});
+        if (c.refused) {
+            EXPECT_EQ(textAt(events[0].payload, "errorCode"), "-10001");
+        }
         if (c.event == MTXEvent::ServiceDisabledMessage && !c.messages.empty()) {
             EXPECT_EQ(disabledMessages(events[0].payload), c.messages);
         }
