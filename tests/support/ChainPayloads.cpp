@@ -62,6 +62,16 @@ Value chainInputs() {
     inputs.set("language", "en");
     inputs.set("tosVersion", "1");
     inputs.set("status", "1");
+    inputs.set("pushLabel", "invite");
+    inputs.set("storyId", "s-1");
+    Value sellIds = Value::array();
+    sellIds.append(int64_t{7});
+    sellIds.append(int64_t{8});
+    inputs.set("sellIds", sellIds);
+    inputs.set("messageType", "corvid_logo_message");
+    Value replacements = Value::dictionary();
+    replacements.set("USERNAME", "runner");
+    inputs.set("replacements", replacements);
     return inputs;
 }
 
@@ -115,7 +125,13 @@ std::vector<std::string> const& fuzzedChainNames() {
         "CRPostUserListStatsGetUserInfo",
         // Profile, privacy, report and avatars.
         "CRCheckProfileVisibility", "CRGetUserProfile", "CRGetProfilePrivacy", "CRReportUser",
-        "CRGetAvatarsByUserIds", "CRGetDefaultAvatarGallery", "CRSetUserAvatar"};
+        "CRGetAvatarsByUserIds", "CRGetDefaultAvatarGallery", "CRSetUserAvatar",
+        // Invitations and friendship.
+        "CRInviteFriend", "CRAcceptInvite", "CRDeleteFriend", "CRGetSentInvites",
+        "CRGetReceivedInvites", "CRInviteGetUserInfo",
+        // Feeds, stories, games and logo messages.
+        "CRGetUserFeeds", "CRPostStory", "CRDeleteStory", "CRGetGameInfo", "CRGetGamesOwned",
+        "CRSetOwnedGame", "CRGetLogoMessages"};
     return NAMES;
 }
 

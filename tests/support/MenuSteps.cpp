@@ -15,13 +15,22 @@ SceneMenu* menuOf(GameSceneStage& stage) {
 }
 
 bool settleIn(GameSceneStage& stage, int state) {
-    return stage.runUntil(
-        [&] {
-            SceneMenu* menu = menuOf(stage);
-            return menu && menu->getCurrentState() == state &&
-                   menu->getPhase() == SceneMenu::PHASE_ACTIVE && !stage.engine().isFading();
-        },
-        600);
+    // The menu loads on a thread of its own, which a busy machine can starve for far longer
+    // than the main loop's frames take: frames spent loading do not count against the wait.
+    constexpr int MAX_FRAMES = 600;
+    constexpr int MAX_LOADING_FRAMES = 20000;
+    int frames = 0;
+    int loadingFrames = 0;
+    for (;;) {
+        SceneMenu* menu = menuOf(stage);
+        if (menu && menu->getCurrentState() == state &&
+            menu->getPhase() == SceneMenu::PHASE_ACTIVE && !stage.engine().isFading())
+            return true;
+        bool const loading = menu && menu->getCurrentState() == SceneMenu::LOADING;
+        if (loading ? ++loadingFrames > MAX_LOADING_FRAMES : ++frames > MAX_FRAMES)
+            return false;
+        stage.frame();
+    }
 }
 
 UI::Window* onlyWindow(GameSceneStage& stage) {
