@@ -31,6 +31,13 @@ void Value::set(std::string key, Value value) {
     entries->emplace_back(std::move(key), std::move(value));
 }
 
+void Value::reserveMore(size_t count) {
+    if (auto* entries = std::get_if<Dictionary>(&m_value))
+        entries->reserve(entries->size() + count);
+    else if (auto* items = std::get_if<Array>(&m_value))
+        items->reserve(items->size() + count);
+}
+
 bool Value::remove(std::string_view key) {
     auto* entries = std::get_if<Dictionary>(&m_value);
     if (!entries)

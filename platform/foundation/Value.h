@@ -64,6 +64,9 @@ public:
     bool remove(std::string_view key);
     // Appends to an array; a null value becomes an empty array first.
     void append(Value value);
+    // Room for this many more entries of a dictionary or an array, so that a value built
+    // entry by entry is not moved as it grows. Does nothing on any other type.
+    void reserveMore(size_t count);
 
     // The value as text, the way the device describes scalars: texts as they are, integers
     // in decimal, reals in shortest form, booleans as "1" or "0". Nothing for other types.

@@ -42,6 +42,7 @@ std::optional<T> numberFromText(std::string const& text) {
 template <typename Record, size_t N>
 void encodeRecord(platform::KeyedEncoder& coder, Record const& record,
                   RecordField<Record> const (&fields)[N]) {
+    coder.reserveMore(N);
     for (RecordField<Record> const& field : fields) {
         platform::Value value;
         if (auto m = std::get_if<std::string Record::*>(&field.member))

@@ -176,6 +176,7 @@ std::optional<std::vector<SocialUser>> socialUsersOf(Value const* list) {
 
 Value socialUsersValue(std::vector<SocialUser> const& users) {
     Value list = Value::array();
+    list.reserveMore(users.size());
     for (SocialUser const& user : users)
         list.append(user.encodeWithCoder().object());
     return list;

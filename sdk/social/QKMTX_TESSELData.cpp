@@ -310,6 +310,7 @@ void QKMTX_TESSELData::updateBasicUserInfoWithSocialUsers(std::vector<SocialUser
 std::vector<SocialUser> QKMTX_TESSELData::getBasicUserInfoWithQuarryIds(
     std::vector<std::string> const& ids) {
     std::vector<SocialUser> found;
+    found.reserve(ids.size());
     double const at = now();
     for (std::string const& id : ids) {
         auto const entry = mBasicUserInfos.find(id);
@@ -394,10 +395,14 @@ std::vector<SocialUser> QKMTX_TESSELData::getFullSocialUserWithQuarryIds(
     std::stable_sort(records.begin(), records.end(), [](SocialUser const& a, SocialUser const& b) {
         return a.displayname.value_or(std::string()) < b.displayname.value_or(std::string());
     });
+    // The records are this call's own copies: each is completed in place and moved out, as
+    // large lists of full records otherwise spend most of their time copying.
     std::vector<SocialUser> full;
-    for (SocialUser const& record : records) {
-        SocialUser user = record.copy();
-        user.is_friend = isIdInFriendsList(record.quarryId.value_or(std::string())) ? 2 : 1;
+    full.reserve(records.size());
+    for (SocialUser& record : records) {
+        SocialUser user = std::move(record);
+        user.metaData.reset();
+        user.is_friend = isIdInFriendsList(user.quarryId.value_or(std::string())) ? 2 : 1;
         std::string const quarryId = user.quarryId.value_or(std::string());
         std::string const meridianId = user.qkmobileUserId.value_or(std::string());
         if (std::optional<int> const avatarId = getUserAvatarMapping(quarryId)) {
@@ -435,7 +440,7 @@ std::vector<SocialUser> QKMTX_TESSELData::getFullSocialUserWithQuarryIds(
             }
             user.gamesOwned = std::move(games);
         }
-        full.push_back(user.copy());
+        full.push_back(std::move(user));
     }
     return full;
 }

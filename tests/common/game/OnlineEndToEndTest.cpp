@@ -606,8 +606,9 @@ TEST(OnlineEndToEnd, FaultsAtEachStepEndInAMessageOrNothingAndBadInputIsRefused)
             }
             ASSERT_EQ(game.getWaitStep(), SceneGame::WAIT_FINISHED);
             EXPECT_EQ(game.isWaitMessageFailure(), fault.fails) << game.getWaitMessage();
-            if (fault.fails)
+            if (fault.fails) {
                 EXPECT_EQ(game.getWaitMessage(), SceneGame::TEXT_UPLOAD_FAILED);
+            }
         }
     }
     run.peer->fake().clearKnobs();
