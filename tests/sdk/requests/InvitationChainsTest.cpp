@@ -5,19 +5,18 @@
 // payloads of the wrong kinds.
 #include "peers/AccountFake.h"
 #include "sdk/core/CoreEventIds.h"
-#include "sdk/core/CoreNetwork.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/requests/InvitationChains.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 #include "support/AccountStage.h"
+#include "support/FailingStep.h"
 #include "support/RecordingChains.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,8 +28,9 @@ using platform::Value;
 using testsupport::AccountStage;
 using testsupport::eventIds;
 using testsupport::Exposed;
+using testsupport::FailingStep;
+using testsupport::Failure;
 using testsupport::Knobs;
-using testsupport::LoopbackServer;
 using testsupport::requestsTo;
 using testsupport::SdkEvent;
 using testsupport::textAt;
@@ -364,20 +364,6 @@ TEST(InvitationChains, PendingInvitationsComeSortedAndFromTheCacheFor120Seconds)
     SetTrackingWallClock(nullptr);
 }
 
-// How a waiting step's server fails.
-enum class Failure { Status, Malformed, NoReply };
-
-Knobs knobsFor(Failure failure) {
-    Knobs knobs;
-    if (failure == Failure::Status)
-        knobs.status = 500;
-    else if (failure == Failure::Malformed)
-        knobs.malformed = true;
-    else
-        knobs.hold = true;
-    return knobs;
-}
-
 TEST(InvitationChains, EachFailingStepEndsTheChainOnceAndLaterStepsLeaveASuccess) {
     InviteStage stage;
     ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
@@ -445,36 +431,18 @@ TEST(InvitationChains, EachFailingStepEndsTheChainOnceAndLaterStepsLeaveASuccess
          },
          MTXEvent::SentInvitationsReady, false},
     };
-    std::vector<SdkEvent>& events = stage.sdk.recorder.events;
-    std::map<LoopbackServer const*, int> held;
+    FailingStep failing(stage.sdk, *stage.accounts);
     for (Step const& step : steps) {
-        for (Failure failure : {Failure::Status, Failure::Malformed, Failure::NoReply}) {
+        for (Failure failure : testsupport::ALL_FAILURES) {
             SCOPED_TRACE(std::string(step.name) + " " + std::to_string(int(failure)));
             std::string const endpoint = step.endpoint;
-            LoopbackServer& server = endpoint == "getUserInfo"   ? stage.sdk.backend
-                                     : endpoint == "userAvatars" ? stage.accounts->avatar()
-                                                                 : stage.accounts->friends();
-            stage.accounts->setKnobs(endpoint, knobsFor(failure));
             // The own avatars' path is the only one of the avatar server's with "/user/".
-            auto sentToStep = [&] {
-                return requestsTo(server, endpoint == "userAvatars" ? "/user/" : endpoint);
-            };
-            size_t const sent = sentToStep();
-            size_t const first = events.size();
-            int const id = step.start();
-            if (failure == Failure::NoReply) {
-                ASSERT_TRUE(stage.sdk.tickUntil([&] { return sentToStep() > sent; }));
-                ASSERT_TRUE(server.waitForHeld(++held[&server]));
-                stage.sdk.clock.advance(std::chrono::milliseconds(CoreNetwork::kTimeoutMs));
-                stage.sdk.loop.runPending();
-                server.clearKnobs();
-                server.release();
-            }
-            stage.sdk.settle(id);
+            FailingStep::Outcome const outcome = failing.run(
+                failure, endpoint, step.start, endpoint == "userAvatars" ? "/user/" : "");
             std::vector<SdkEvent> mine;
-            for (size_t i = first; i < events.size(); ++i) {
-                if (events[i].requestId == id)
-                    mine.push_back(events[i]);
+            for (SdkEvent const& event : outcome.events) {
+                if (event.requestId == outcome.requestId)
+                    mine.push_back(event);
             }
             ASSERT_EQ(mine.size(), 1u);
             if (step.laterStep) {
@@ -482,7 +450,6 @@ TEST(InvitationChains, EachFailingStepEndsTheChainOnceAndLaterStepsLeaveASuccess
             } else {
                 EXPECT_NE(mine[0].eventId, step.success);
             }
-            stage.accounts->setKnobs(endpoint, Knobs{});
             stage.sdk.outbox.take(InviteStage::DAN_BACKEND_ID);
         }
     }
