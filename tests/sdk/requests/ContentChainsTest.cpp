@@ -82,7 +82,7 @@ struct ContentStage : AccountStage {
         dan = accounts->addAccount({0, "60002", "dan@example.com", "danpass1", "dan", "Dan", ""});
         eve = accounts->addAccount({0, "60003", "eve@example.com", "evepass1", "eve", "Eve", ""});
         accounts->befriend(own, dan);
-        signedIn = !signIn().empty();
+        signIn();
     }
     size_t requests(char const* endpoint) const { return sdk.requestsTo(endpoint).size(); }
     PeerRequest lastTo(char const* endpoint) const {
@@ -91,13 +91,11 @@ struct ContentStage : AccountStage {
     }
 
     uint64_t dan = 0, eve = 0;
-    bool signedIn = false;
 };
 
 TEST(ContentChains, FeedsAreAskedForTheGivenIdsOrTheFriendsThatHaveABackendId) {
     ContentStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     stage.sdk.backend.replace("getUserFeedsForAllGames", R"({"resultCode":0,"newsFeed":[]})");
     struct Case {
@@ -146,8 +144,7 @@ TEST(ContentChains, FeedsAreAskedForTheGivenIdsOrTheFriendsThatHaveABackendId) {
 
 TEST(ContentChains, GamesComeFromTheCacheWhereKnownAndEachUserIsAskedForOnce) {
     ContentStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     cache.updateGameInfoWithDictionary({{4101, game(4101, "Run")}});
     SocialUser dan;
@@ -229,8 +226,7 @@ TEST(ContentChains, GamesComeFromTheCacheWhereKnownAndEachUserIsAskedForOnce) {
 
 TEST(ContentChains, StoriesAndTheOwnedGameRecordLeaveTheirMarkInTheCache) {
     ContentStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     NewsFeed_Content story;
     story.m_newsFeedId = "n1";
@@ -285,8 +281,7 @@ TEST(ContentChains, StoriesAndTheOwnedGameRecordLeaveTheirMarkInTheCache) {
 
 TEST(ContentChains, LogoMessagesAreFilledPerRequestWhileTheCacheKeepsTheServersCopy) {
     ContentStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     stage.sdk.backend.replace("getLogoMessages",
                               R"({"resultCode":0,"logoMessages":[
@@ -362,8 +357,7 @@ TEST(ContentChains, LogoMessagesAreFilledPerRequestWhileTheCacheKeepsTheServersC
 
 TEST(ContentChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
     ContentStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     int const failed = MTXEvent::GenericFailure;
     struct Step {
@@ -446,8 +440,7 @@ TEST(ContentChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
 
 TEST(ContentChains, ACancelledFeedOrOwnedGamesChainSendsNothing) {
     ContentStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     struct Case {
         char const* name;
         char const* endpoint;

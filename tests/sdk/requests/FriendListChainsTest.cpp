@@ -52,20 +52,18 @@ struct FriendStage : AccountStage {
             accounts->addAccount({0, "", "alice@example.com", "alicepw1", "alice", "alice", ""});
         accounts->befriend(own, bob);
         accounts->befriend(own, alice);
-        signedIn = !signIn().empty();
+        signIn();
     }
 
     size_t friendIdRequests() const { return requestsTo(accounts->friends(), "friendIds"); }
     size_t userRecordRequests() const { return sdk.requestsTo("getUserInfo").size(); }
 
     uint64_t alice = 0;
-    bool signedIn = false;
 };
 
 TEST(FriendListChains, TheFriendListComesFromTheCacheWhileFreshAndSortedWithoutRegardToCase) {
     FriendStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     std::vector<std::string> const friends = {std::to_string(stage.ana), std::to_string(stage.bob),
                                               std::to_string(stage.alice)};
@@ -110,8 +108,7 @@ TEST(FriendListChains, TheFriendListComesFromTheCacheWhileFreshAndSortedWithoutR
 
 TEST(FriendListChains, TheInnerRecordsChainIsMappedToTheFriendList) {
     FriendStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     tesselData().setCachedAllFriendsIds({std::to_string(stage.ana)});
     int const id = mtxController->getNextRequestId();
     auto chain = std::make_shared<CRGetFriendList>(false);
@@ -129,8 +126,7 @@ TEST(FriendListChains, TheInnerRecordsChainIsMappedToTheFriendList) {
 
 TEST(FriendListChains, CachedRecordsAndFlagsAnswerWithoutARequestAndAnswersAreWrittenBack) {
     FriendStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     cache.setCachedAllFriendsIds({std::to_string(stage.ana)});
 
@@ -191,8 +187,7 @@ TEST(FriendListChains, CachedRecordsAndFlagsAnswerWithoutARequestAndAnswersAreWr
 
 TEST(FriendListChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
     FriendStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     std::string const ana = std::to_string(stage.ana);
     struct Step {
@@ -343,8 +338,7 @@ namespace {
 
 TEST(FriendListChains, ALeaderboardPagesUsersGoToTheSessionRecordOrTheErrorEvent) {
     FriendStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     tesselData().setCachedAllFriendsIds({std::to_string(stage.ana)});
     struct Case {
         bool refused;

@@ -70,7 +70,7 @@ struct InviteStage : AccountStage {
         dan = accounts->addAccount(
             {0, DAN_BACKEND_ID, "dan@example.com", "danpass1", "dan", "Dan", ""});
         accounts->invite(dan, own, "hi");
-        signedIn = !signIn().empty();
+        signIn();
         // The own record, as the sign-in chains leave it in the cache.
         SocialUser self;
         self.quarryId = idOf(own);
@@ -96,13 +96,11 @@ struct InviteStage : AccountStage {
 
     static constexpr char DAN_BACKEND_ID[] = "60078";
     uint64_t dan = 0;
-    bool signedIn = false;
 };
 
 TEST(InvitationChains, InvitingSendsTheSourceUnblocksOnceAndPushesToTheFriend) {
     InviteStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     struct Case {
         char const* name;
         uint64_t friendId;
@@ -180,8 +178,7 @@ TEST(InvitationChains, InvitingSendsTheSourceUnblocksOnceAndPushesToTheFriend) {
 
 TEST(InvitationChains, AcceptingSendsRecordAvatarAndStoryInOrderThenTellsTheGame) {
     InviteStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     testsupport::RecordingChains stories({"CRPostStory"});
     struct Case {
         char const* name;
@@ -261,8 +258,7 @@ TEST(InvitationChains, AcceptingSendsRecordAvatarAndStoryInOrderThenTellsTheGame
 
 TEST(InvitationChains, DeletingAFriendDropsTheFriendIdsAndHandsTheGameTheRecord) {
     InviteStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     SocialUser ana;
     ana.quarryId = idOf(stage.ana);
@@ -294,8 +290,7 @@ TEST(InvitationChains, DeletingAFriendDropsTheFriendIdsAndHandsTheGameTheRecord)
 
 TEST(InvitationChains, PendingInvitationsComeSortedAndFromTheCacheFor120Seconds) {
     InviteStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     double wall = 1.8e9;
     SetTrackingWallClock([&] { return wall; });
     for (uint64_t invited : {stage.cleo, stage.bob})
@@ -366,8 +361,7 @@ TEST(InvitationChains, PendingInvitationsComeSortedAndFromTheCacheFor120Seconds)
 
 TEST(InvitationChains, EachFailingStepEndsTheChainOnceAndLaterStepsLeaveASuccess) {
     InviteStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     testsupport::RecordingChains stories({"CRPostStory"});
     QKMTX_TESSELData& cache = tesselData();
     std::string const bob = idOf(stage.bob);
@@ -457,8 +451,7 @@ TEST(InvitationChains, EachFailingStepEndsTheChainOnceAndLaterStepsLeaveASuccess
 
 TEST(InvitationChains, AFailingRecordLookupOfInvitationsReachesTheCallerAs36) {
     InviteStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     stage.accounts->invite(stage.own, stage.bob);
     Knobs refused;
     refused.error =

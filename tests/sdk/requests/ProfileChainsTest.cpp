@@ -49,7 +49,7 @@ struct ProfileStage : AccountStage {
     ProfileStage() {
         if (!started)
             return;
-        signedIn = !signIn().empty();
+        signIn();
         // The cache knows the player's own record, as a sign-in leaves it.
         SocialUser self;
         self.quarryId = std::to_string(own);
@@ -62,14 +62,11 @@ struct ProfileStage : AccountStage {
     }
     size_t profileRequests() const { return sdk.requestsTo("getUserProfile").size(); }
     size_t avatarRequests() const { return accounts->avatar().requests().size(); }
-
-    bool signedIn = false;
 };
 
 TEST(ProfileChains, ProfilesComeFromTheCacheWhereKnownAndAnswersAreWrittenBack) {
     ProfileStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     std::string const own = std::to_string(stage.own);
     std::string const ana = std::to_string(stage.ana);
@@ -113,8 +110,7 @@ TEST(ProfileChains, ProfilesComeFromTheCacheWhereKnownAndAnswersAreWrittenBack) 
 
 TEST(ProfileChains, AFailedVisibilitySwallowsTheLaterProfileAnswer) {
     ProfileStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     // The profile reply comes slowly, in pieces; the visibility refusal at once.
     Knobs slow;
     slow.pauseMs = 250;
@@ -140,8 +136,7 @@ TEST(ProfileChains, AFailedVisibilitySwallowsTheLaterProfileAnswer) {
 
 TEST(ProfileChains, ACancelledProfileSendsNothingMoreAndNoEvent) {
     ProfileStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     // The visibility's answer held: the chain is cancelled while it waits for it, the profile
     // (sent first) already answered.
     Knobs held;
@@ -172,8 +167,7 @@ TEST(ProfileChains, ACancelledProfileSendsNothingMoreAndNoEvent) {
 
 TEST(ProfileChains, AvatarsAndTheDefaultGalleryComeFromTheCacheOnceFetched) {
     ProfileStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     std::string const own = std::to_string(stage.own);
     std::string const ana = std::to_string(stage.ana);
@@ -264,8 +258,7 @@ TEST(ProfileChains, EveryoneInAnyCaseIsTheOpenAudienceAndOtherKindsAreErrors) {
 
 TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
     ProfileStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     std::string const ana = std::to_string(stage.ana);
     struct Step {
@@ -371,8 +364,7 @@ namespace {
 
 TEST(ProfileChains, AReportCarriesTheCachedCountryTheIpLocationOrPT) {
     ProfileStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     struct Case {
         char const* cached;    // none: no country cached
