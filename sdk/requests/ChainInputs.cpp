@@ -25,11 +25,14 @@ std::optional<IdList> textsOf(Value const* list) {
     return texts;
 }
 
-std::optional<std::string> textInput(ChainStart const& start, char const* key) {
-    Value const* value = start.inputs.find(key);
+std::optional<std::string> textOrInteger(Value const* value) {
     if (!value || !(value->asString() || value->asInteger()))
         return std::nullopt;
     return value->toText();
+}
+
+std::optional<std::string> textInput(ChainStart const& start, char const* key) {
+    return textOrInteger(start.inputs.find(key));
 }
 
 std::string scalarTextInput(ChainStart const& start, char const* key) {

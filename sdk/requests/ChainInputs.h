@@ -16,10 +16,12 @@ using IdList = std::vector<std::string>;
 
 // An id's text: a text or an integer, not empty; none for other kinds.
 std::optional<std::string> idText(platform::Value const* value);
+// A text or an integer, as text (the empty text too); none for other kinds.
+std::optional<std::string> textOrInteger(platform::Value const* value);
 // The ids of a list (as idText; other entries skipped); none for a value that is no list.
 std::optional<IdList> textsOf(platform::Value const* list);
 
-// A text or an integer, as text (the empty text too); none for other kinds.
+// As textOrInteger.
 std::optional<std::string> textInput(ChainStart const& start, char const* key);
 // Any scalar as text: a text, an integer, a flag ("1" or "0") or a real; "" for other kinds.
 std::string scalarTextInput(ChainStart const& start, char const* key);

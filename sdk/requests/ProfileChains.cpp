@@ -58,10 +58,7 @@ std::optional<std::vector<Record>> recordsOf(Value const* list) {
 }
 
 std::optional<std::string> textField(Value const& fields, char const* key) {
-    Value const* value = fields.find(key);
-    if (!value || !(value->asString() || value->asInteger()))
-        return std::nullopt;
-    return value->toText();
+    return textOrInteger(fields.find(key));
 }
 
 int32_t intField(Value const& fields, char const* key, int32_t fallback) {
