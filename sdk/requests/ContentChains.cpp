@@ -11,6 +11,7 @@
 #include "sdk/core/RecordCoding.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialFeeds.h"
+#include "sdk/requests/ChainInputs.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
@@ -31,43 +32,6 @@ std::optional<Record> decoded(Value const& coded) {
     std::optional<platform::KeyedDecoder> const decoder =
         platform::KeyedDecoder::open(coded, {Record::kClassName});
     return decoder ? Record::initWithCoder(*decoder) : std::nullopt;
-}
-
-// A text input: a text or a number; none for anything else.
-std::optional<std::string> textInput(ChainStart const& start, char const* key) {
-    Value const* value = start.inputs.find(key);
-    if (!value || !(value->asString() || value->asInteger()))
-        return std::nullopt;
-    return value->toText();
-}
-
-int numberInput(ChainStart const& start, char const* key, int fallback) {
-    Value const* value = start.inputs.find(key);
-    if (int64_t const* number = value ? value->asInteger() : nullptr)
-        return *number >= INT32_MIN && *number <= INT32_MAX ? static_cast<int>(*number) : fallback;
-    return fallback;
-}
-
-bool truthInput(ChainStart const& start, char const* key) {
-    Value const* value = start.inputs.find(key);
-    if (bool const* flag = value ? value->asBoolean() : nullptr)
-        return *flag;
-    int64_t const* number = value ? value->asInteger() : nullptr;
-    return number && *number != 0;
-}
-
-// Seconds since 1970: a date or a number.
-std::optional<double> secondsInput(ChainStart const& start, char const* key) {
-    Value const* value = start.inputs.find(key);
-    if (!value)
-        return std::nullopt;
-    if (Value::Date const* date = value->asDate())
-        return date->secondsSinceEpoch;
-    if (double const* real = value->asReal())
-        return *real;
-    if (int64_t const* number = value->asInteger())
-        return static_cast<double>(*number);
-    return std::nullopt;
 }
 
 std::vector<int> sellIdsInput(ChainStart const& start, char const* key) {
@@ -702,16 +666,15 @@ ChainMakerTable contentChainMakers() {
          [](ChainStart const& start) {
              return std::make_shared<CRGetUserFeeds>(
                  textInput(start, "meridianIds"), textInput(start, "categories"),
-                 truthInput(start, "includeGlobal"), numberInput(start, "page", -1),
-                 numberInput(start, "pageSize", -1), secondsInput(start, "lastUpdateTime"));
+                 flagInput(start, "includeGlobal"), intInput(start, "page", -1),
+                 intInput(start, "pageSize", -1), secondsInput(start, "lastUpdateTime"));
          }},
         {"CRPostStory",
          [](ChainStart const& start) {
-             Value const* values = start.inputs.find("overrideValues");
              return std::make_shared<CRPostStory>(CRPostStory::Story{
                  textInput(start, "owner"), textInput(start, "category"),
                  textInput(start, "templateLabel"),
-                 values && values->asDictionary() ? *values : Value::dictionary(),
+                 dictionaryInput(start, "overrideValues").value_or(Value::dictionary()),
                  textInput(start, "link"), textInput(start, "metadata"),
                  textInput(start, "imageUrl")});
          }},
@@ -726,7 +689,7 @@ ChainMakerTable contentChainMakers() {
         {"CRGetGamesOwned",
          [](ChainStart const& start) {
              return std::make_shared<CRGetGamesOwned>(
-                 textsOf(start.inputs.find("meridianIds")).value_or(IdList()));
+                 idListInput(start, "meridianIds").value_or(IdList()));
          }},
         {"CRSetOwnedGame", [](ChainStart const&) { return std::make_shared<CRSetOwnedGame>(); }},
         {"CRGetLogoMessages",

@@ -4,6 +4,7 @@
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialInfo.h"
+#include "sdk/requests/ChainInputs.h"
 #include "sdk/requests/ContentChains.h"
 #include "sdk/requests/InvitationChains.h"
 #include "sdk/requests/MTXTESSEL.h"
@@ -89,37 +90,9 @@ std::vector<SocialUser> sortedByName(std::vector<SocialUser> users) {
     return sorted;
 }
 
-std::optional<IdList> idsInput(ChainStart const& start, char const* key) {
-    Value const* ids = start.inputs.find(key);
-    if (!ids || ids->isNull())
-        return std::nullopt;
-    return textsOf(ids).value_or(IdList());
-}
-
-bool flagInput(ChainStart const& start, char const* key) {
-    Value const* flag = start.inputs.find(key);
-    if (!flag)
-        return false;
-    if (bool const* value = flag->asBoolean())
-        return *value;
-    if (int64_t const* number = flag->asInteger())
-        return *number != 0;
-    return false;
-}
-
 }  // namespace
 
 // --- shared ---
-
-std::optional<std::string> idText(Value const* value) {
-    // Numbers are ids too; lists, dictionaries, none and the empty text are not.
-    if (!value || !(value->asString() || value->asInteger()))
-        return std::nullopt;
-    std::optional<std::string> text = value->toText();
-    if (!text || text->empty())
-        return std::nullopt;
-    return text;
-}
 
 bool SocialChain::isFailureEvent(int eventId) {
     return eventId == MTXEvent::GenericFailure || eventId == MTXEvent::ModuleRequestFailed;
@@ -145,17 +118,6 @@ Value SocialChain::notSignedInResults() {
 
 Value SocialChain::unreadableReplyResults() {
     return CreateStandardErrorDictionary("", "", "-1", "unreadable reply", "");
-}
-
-std::optional<IdList> textsOf(Value const* list) {
-    if (!list || !list->asArray())
-        return std::nullopt;
-    IdList texts;
-    for (Value const& item : *list->asArray()) {
-        if (std::optional<std::string> id = idText(&item))
-            texts.push_back(std::move(*id));
-    }
-    return texts;
 }
 
 std::optional<std::vector<SocialUser>> socialUsersOf(Value const* list) {
@@ -565,23 +527,23 @@ ChainMakerTable friendAndProfileChainMakers() {
          }},
         {"CRGetUserInfos",
          [](ChainStart const& start) {
-             return std::make_shared<CRGetUserInfos>(idsInput(start, "quarryIds"),
-                                                     idsInput(start, "meridianIds"));
+             return std::make_shared<CRGetUserInfos>(idListInput(start, "quarryIds"),
+                                                     idListInput(start, "meridianIds"));
          }},
         {"CRIsAppUser",
          [](ChainStart const& start) {
              return std::make_shared<CRIsAppUser>(
-                 idsInput(start, "meridianIds").value_or(IdList()));
+                 idListInput(start, "meridianIds").value_or(IdList()));
          }},
         {"CRPostUserListStatsGetUserInfo",
          [](ChainStart const& start) {
              return std::make_shared<CRPostUserListStatsGetUserInfo>(
-                 idsInput(start, "quarryIds"), idsInput(start, "meridianIds"));
+                 idListInput(start, "quarryIds"), idListInput(start, "meridianIds"));
          }},
         {"CRGetPylonIds",
          [](ChainStart const& start) {
              return std::make_shared<CRGetPylonIds>(
-                 idsInput(start, "meridianIds").value_or(IdList()));
+                 idListInput(start, "meridianIds").value_or(IdList()));
          }},
     };
     for (auto& [name, maker] : profileChainMakers())

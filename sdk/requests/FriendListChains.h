@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Value.h"
 #include "sdk/requests/ChainFactory.h"
+#include "sdk/requests/ChainInputs.h"
 #include "sdk/requests/ChainedRequest.h"
 #include "sdk/social/SocialUser.h"
 
@@ -15,8 +16,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-using IdList = std::vector<std::string>;
 
 // What the friend-list, user-information and profile chains share: one pending sub-request,
 // the completion payload and a completion that a waiting chain receives before any client.
@@ -38,11 +37,8 @@ protected:
     platform::Value m_CompletedResults;
 };
 
-// Payload readers that check kinds: an id's text (a text or a number, not empty); the texts of a
-// list (other entries skipped), none for a value that is no list; the user records of a list of
-// archived records.
-std::optional<std::string> idText(platform::Value const* value);
-std::optional<IdList> textsOf(platform::Value const* list);
+// The user records of a list of archived records (others skipped), none for a value that is no
+// list. The id readers are in ChainInputs.h.
 std::optional<std::vector<SocialUser>> socialUsersOf(platform::Value const* list);
 // Records as a payload list of archived records.
 platform::Value socialUsersValue(std::vector<SocialUser> const& users);

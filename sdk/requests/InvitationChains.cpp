@@ -6,6 +6,7 @@
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SocialApi.h"
+#include "sdk/requests/ChainInputs.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
@@ -67,10 +68,6 @@ Value missingIdResults() {
     return CreateStandardErrorDictionary("", "", "-1", "no account id", "");
 }
 
-std::optional<std::string> idInput(ChainStart const& start) {
-    return idText(start.inputs.find("quarryId"));
-}
-
 Value invitationValue(IdentityInvite const& invite) {
     Value entry = Value::dictionary();
     entry.set("user", invite.user.encodeWithCoder().object());
@@ -82,17 +79,11 @@ PushTemplate pushInput(ChainStart const& start) {
     if (Value const* label = start.inputs.find("pushLabel"); label && label->asString())
         push.label = *label->asString();
     // Values of other kinds are not sent.
-    if (Value const* values = start.inputs.find("pushOverrides"); values && values->asDictionary())
-        push.overrideValues = *values;
-    if (Value const* values = start.inputs.find("pushCustom"); values && values->asDictionary())
-        push.customParams = *values;
+    if (std::optional<Value> values = dictionaryInput(start, "pushOverrides"))
+        push.overrideValues = std::move(*values);
+    if (std::optional<Value> values = dictionaryInput(start, "pushCustom"))
+        push.customParams = std::move(*values);
     return push;
-}
-
-int intInput(ChainStart const& start, char const* key) {
-    Value const* value = start.inputs.find(key);
-    int64_t const* number = value ? value->asInteger() : nullptr;
-    return number ? static_cast<int>(*number) : 0;
 }
 
 }  // namespace
@@ -545,14 +536,16 @@ ChainMakerTable invitationChainMakers() {
         {"CRInviteFriend",
          [](ChainStart const& start) {
              return std::make_shared<CRInviteFriend>(
-                 idInput(start), intInput(start, "friendSource"), pushInput(start));
+                 idInput(start, "quarryId"), intInput(start, "friendSource", 0), pushInput(start));
          }},
         {"CRAcceptInvite",
          [](ChainStart const& start) {
-             return std::make_shared<CRAcceptInvite>(idInput(start), pushInput(start));
+             return std::make_shared<CRAcceptInvite>(idInput(start, "quarryId"), pushInput(start));
          }},
         {"CRDeleteFriend",
-         [](ChainStart const& start) { return std::make_shared<CRDeleteFriend>(idInput(start)); }},
+         [](ChainStart const& start) {
+             return std::make_shared<CRDeleteFriend>(idInput(start, "quarryId"));
+         }},
         {"CRGetSentInvites",
          [](ChainStart const&) { return std::make_shared<CRGetSentInvites>(); }},
         {"CRGetReceivedInvites",

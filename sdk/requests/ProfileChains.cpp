@@ -6,6 +6,7 @@
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SocialApi.h"
+#include "sdk/requests/ChainInputs.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
@@ -57,10 +58,7 @@ std::optional<std::vector<Record>> recordsOf(Value const* list) {
 }
 
 std::optional<std::string> textField(Value const& fields, char const* key) {
-    Value const* value = fields.find(key);
-    if (!value || !(value->asString() || value->asInteger()))
-        return std::nullopt;
-    return value->toText();
+    return textOrInteger(fields.find(key));
 }
 
 int32_t intField(Value const& fields, char const* key, int32_t fallback) {
@@ -72,17 +70,6 @@ int32_t intField(Value const& fields, char const* key, int32_t fallback) {
 bool equalsWithoutCase(std::string const& a, char const* b) {
     return icu::UnicodeString::fromUTF8(a).caseCompare(icu::UnicodeString::fromUTF8(b),
                                                        U_FOLD_CASE_DEFAULT) == 0;
-}
-
-std::string textInput(ChainStart const& start, char const* key) {
-    Value const* value = start.inputs.find(key);
-    return value ? value->toText().value_or("") : "";
-}
-
-int intInput(ChainStart const& start, char const* key, int fallback) {
-    Value const* value = start.inputs.find(key);
-    int64_t const* number = value ? value->asInteger() : nullptr;
-    return number ? static_cast<int>(*number) : fallback;
 }
 
 }  // namespace
@@ -635,28 +622,29 @@ ChainMakerTable profileChainMakers() {
     return {
         {"CRCheckProfileVisibility",
          [](ChainStart const& start) {
-             return std::make_shared<CRCheckProfileVisibility>(textInput(start, "quarryId"));
+             return std::make_shared<CRCheckProfileVisibility>(scalarTextInput(start, "quarryId"));
          }},
         {"CRGetUserProfile",
          [](ChainStart const& start) {
-             return std::make_shared<CRGetUserProfile>(textInput(start, "quarryId"));
+             return std::make_shared<CRGetUserProfile>(scalarTextInput(start, "quarryId"));
          }},
         {"CRReportUser",
          [](ChainStart const& start) {
-             return std::make_shared<CRReportUser>(textInput(start, "quarryId"),
+             return std::make_shared<CRReportUser>(scalarTextInput(start, "quarryId"),
                                                    intInput(start, "issue", 0),
-                                                   textInput(start, "message"));
+                                                   scalarTextInput(start, "message"));
          }},
         {"CRGetProfilePrivacy",
          [](ChainStart const&) { return std::make_shared<CRGetProfilePrivacy>(); }},
         {"CRGetAvatarsByUserIds",
          [](ChainStart const& start) {
              return std::make_shared<CRGetAvatarsByUserIds>(
-                 textsOf(start.inputs.find("quarryIds")).value_or(IdList()));
+                 idListInput(start, "quarryIds").value_or(IdList()));
          }},
         {"CRGetDefaultAvatarGallery",
          [](ChainStart const& start) {
-             return std::make_shared<CRGetDefaultAvatarGallery>(textInput(start, "galleryName"));
+             return std::make_shared<CRGetDefaultAvatarGallery>(
+                 scalarTextInput(start, "galleryName"));
          }},
         {"CRSetUserAvatar",
          [](ChainStart const& start) {

@@ -20,6 +20,7 @@
 #include "sdk/core/SocialFeeds.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainFactory.h"
+#include "sdk/requests/ChainInputs.h"
 #include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/QKMTX_TESSELData.h"
@@ -39,11 +40,6 @@ constexpr int IDENTITY_CHANGED = 119;
 
 bool isTransportFailure(int eventId) {
     return eventId == TRANSPORT_FAILURE || eventId == MODULE_FAILURE;
-}
-
-std::string inputText(ChainStart const& start, char const* key) {
-    Value const* value = start.inputs.find(key);
-    return value ? value->toText().value_or(std::string()) : std::string();
 }
 
 // The access token the leaderboard session was last opened with; the session record keeps
@@ -1377,46 +1373,47 @@ void CRGetCorvidDisabledMessage::sendCompleteEvent() {
 
 void registerSignInChains() {
     registerChainMaker("CRRenewAuthToken", [](ChainStart const& start) {
-        return std::make_shared<CRRenewAuthToken>(inputText(start, "meridianId"),
-                                                  inputText(start, "encryptedToken"));
+        return std::make_shared<CRRenewAuthToken>(scalarTextInput(start, "meridianId"),
+                                                  scalarTextInput(start, "encryptedToken"));
     });
     registerChainMaker("CRChangePassword", [](ChainStart const& start) {
-        return std::make_shared<CRChangePassword>(inputText(start, "newPassword"));
+        return std::make_shared<CRChangePassword>(scalarTextInput(start, "newPassword"));
     });
     registerChainMaker("CRAuthenticateEncryptedToken", [](ChainStart const& start) {
-        return std::make_shared<CRAuthenticateEncryptedToken>(inputText(start, "encryptedToken"),
-                                                              inputText(start, "meridianId"));
+        return std::make_shared<CRAuthenticateEncryptedToken>(
+            scalarTextInput(start, "encryptedToken"), scalarTextInput(start, "meridianId"));
     });
     registerChainMaker("CRAuthenticateManual", [](ChainStart const& start) {
-        return std::make_shared<CRAuthenticateManual>(inputText(start, "meridianId"),
-                                                      inputText(start, "email"),
-                                                      inputText(start, "password"));
+        return std::make_shared<CRAuthenticateManual>(scalarTextInput(start, "meridianId"),
+                                                      scalarTextInput(start, "email"),
+                                                      scalarTextInput(start, "password"));
     });
     registerChainMaker("CRAuthenticateQuarryOnly", [](ChainStart const& start) {
-        return std::make_shared<CRAuthenticateQuarryOnly>(
-            inputText(start, "email"), inputText(start, "password"), inputText(start, "userName"));
+        return std::make_shared<CRAuthenticateQuarryOnly>(scalarTextInput(start, "email"),
+                                                          scalarTextInput(start, "password"),
+                                                          scalarTextInput(start, "userName"));
     });
     registerChainMaker("CRAuthenticatePylon", [](ChainStart const& start) {
-        return std::make_shared<CRAuthenticatePylon>(inputText(start, "meridianId"),
-                                                     inputText(start, "authMethod"),
-                                                     inputText(start, "authParams"));
+        return std::make_shared<CRAuthenticatePylon>(scalarTextInput(start, "meridianId"),
+                                                     scalarTextInput(start, "authMethod"),
+                                                     scalarTextInput(start, "authParams"));
     });
     registerChainMaker("CRRenewPylonToken", [](ChainStart const& start) {
         return std::make_shared<CRRenewPylonToken>(
-            inputText(start, "meridianId"), inputText(start, "pylonUserId"),
-            inputText(start, "authMethod"), inputText(start, "authParams"));
+            scalarTextInput(start, "meridianId"), scalarTextInput(start, "pylonUserId"),
+            scalarTextInput(start, "authMethod"), scalarTextInput(start, "authParams"));
     });
     registerChainMaker("CRRegisterTesselUser", [](ChainStart const& start) {
         CRRegisterTesselUser::Inputs inputs;
-        inputs.username = inputText(start, "userName");
-        inputs.email = inputText(start, "email");
-        inputs.password = inputText(start, "password");
-        inputs.birthDate = inputText(start, "birthDate");
-        inputs.language = inputText(start, "language");
-        inputs.tosVersion = inputText(start, "tosVersion");
-        inputs.status = inputText(start, "status");
-        inputs.globalOptIn = inputText(start, "globalOptIn") == "1";
-        inputs.thirdPartyOptIn = inputText(start, "thirdPartyOptIn") == "1";
+        inputs.username = scalarTextInput(start, "userName");
+        inputs.email = scalarTextInput(start, "email");
+        inputs.password = scalarTextInput(start, "password");
+        inputs.birthDate = scalarTextInput(start, "birthDate");
+        inputs.language = scalarTextInput(start, "language");
+        inputs.tosVersion = scalarTextInput(start, "tosVersion");
+        inputs.status = scalarTextInput(start, "status");
+        inputs.globalOptIn = scalarTextInput(start, "globalOptIn") == "1";
+        inputs.thirdPartyOptIn = scalarTextInput(start, "thirdPartyOptIn") == "1";
         return std::make_shared<CRRegisterTesselUser>(std::move(inputs));
     });
     registerChainMaker("CRGetCorvidDisabledMessage", [](ChainStart const&) {

@@ -1114,17 +1114,26 @@ bool AccountFake::start(int friendsPort, int avatarPort) {
     return true;
 }
 
-void AccountFake::setKnobs(std::string const& endpoint, testsupport::Knobs knobs) {
+testsupport::LoopbackServer* AccountFake::rowServer(std::string const& endpoint) {
     for (Endpoint const& row : ENDPOINTS) {
         if (endpoint == row.name) {
-            testsupport::LoopbackServer* const server =
-                row.server == Server::User ? static_cast<testsupport::LoopbackServer*>(&m_backend)
-                : row.server == Server::Friends ? &m_friends
-                                                : &m_avatar;
-            server->setKnobs(endpoint, std::move(knobs));
-            return;
+            return row.server == Server::User
+                       ? static_cast<testsupport::LoopbackServer*>(&m_backend)
+                   : row.server == Server::Friends ? &m_friends
+                                                   : &m_avatar;
         }
     }
+    return nullptr;
+}
+
+void AccountFake::setKnobs(std::string const& endpoint, testsupport::Knobs knobs) {
+    if (testsupport::LoopbackServer* const server = rowServer(endpoint))
+        server->setKnobs(endpoint, std::move(knobs));
+}
+
+testsupport::LoopbackServer& AccountFake::serverOf(std::string const& endpoint) {
+    testsupport::LoopbackServer* const server = rowServer(endpoint);
+    return server ? *server : m_backend;
 }
 
 testsupport::Knobs AccountFake::emptyBody() {

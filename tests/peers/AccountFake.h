@@ -93,6 +93,9 @@ public:
     // "visibility", "frontend", …) except "setVisibility" (its POST), "friendVisibility",
     // "galleryAvatars", "userAvatars", "setAvatar" and "picture" (the pictures' links).
     void setKnobs(std::string const& endpoint, testsupport::Knobs knobs);
+    // The server that answers the endpoint (named as for setKnobs); the backend for a name
+    // not in the fake's table, which the backend fake serves itself.
+    testsupport::LoopbackServer& serverOf(std::string const& endpoint);
     // A knob that answers with a complete, empty body.
     static testsupport::Knobs emptyBody();
 
@@ -131,6 +134,9 @@ private:
         XmlServer();
         ~XmlServer() override { stop(); }
     };
+
+    // The server of the fake's own endpoint; null for a name not in its table.
+    testsupport::LoopbackServer* rowServer(std::string const& endpoint);
 
     std::shared_ptr<Store> m_store;
     XmlServer m_friends;

@@ -61,12 +61,12 @@ std::vector<SdkEvent> AccountStage::answerTo(int requestId) {
 
 std::string AccountStage::signIn() {
     encryptedToken = accounts->encryptedTokenOf(own);
-    std::vector<SdkEvent> const signedIn =
+    std::vector<SdkEvent> const signInEvents =
         answerTo(MTXTESSEL_AuthenticateTesselUser(backendId, encryptedToken));
-    EXPECT_EQ(eventIds(signedIn), std::vector<int>{MTXEvent::AccountSignInDone});
-    if (signedIn.empty())
+    EXPECT_EQ(eventIds(signInEvents), std::vector<int>{MTXEvent::AccountSignInDone});
+    if (signInEvents.empty())
         return {};
-    EXPECT_EQ(quarryIdOf(signedIn[0].payload.find("userInfo")), std::to_string(own));
+    EXPECT_EQ(quarryIdOf(signInEvents[0].payload.find("userInfo")), std::to_string(own));
     g_LoggedIn = true;
     g_UserInfo.quarryId = own;
     std::vector<SdkEvent> const token = answerTo(MTXTESSEL_GetAuthToken(backendId, encryptedToken));
@@ -77,7 +77,17 @@ std::string AccountStage::signIn() {
     MTXTESSEL_SetAuthTokenString(authToken);
     bareToken =
         authToken.substr(std::min(authToken.size(), sizeof AccountFake::AUTH_TOKEN_PREFIX - 1));
+    signedIn = !authToken.empty();
     return authToken;
+}
+
+::testing::AssertionResult AccountStage::ready() const {
+    if (!started)
+        return ::testing::AssertionFailure()
+               << "the account fake did not start: " << accounts->startFailure();
+    if (!signedIn)
+        return ::testing::AssertionFailure() << "the player did not sign in";
+    return ::testing::AssertionSuccess();
 }
 
 std::vector<PeerRequest> AccountStage::tokenRequests() const {

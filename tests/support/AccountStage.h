@@ -7,6 +7,8 @@
 #include "peers/AccountFake.h"
 #include "support/SocialSdk.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +28,8 @@ struct AccountStage {
     // Signs the player in as a successful sign-in leaves the state: the encrypted token's
     // sign-in, the auth token it buys, the own account id. Returns the auth token.
     std::string signIn();
+    // Whether the stage started and the player is signed in; says which did not happen.
+    ::testing::AssertionResult ready() const;
     // The requests the friends and avatar servers received, and the user server's that act
     // for the player with its token.
     std::vector<PeerRequest> tokenRequests() const;
@@ -34,6 +38,8 @@ struct AccountStage {
     std::unique_ptr<peers::AccountFake> accounts;
     SocialSdk sdk;
     bool started = false;
+    // Set by signIn once the player is signed in.
+    bool signedIn = false;
     std::string backendId;
     uint64_t own = 0, ana = 0, bob = 0, cleo = 0;
     int gallery = 0;

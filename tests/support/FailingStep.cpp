@@ -1,6 +1,7 @@
 #include "support/FailingStep.h"
 
 #include "sdk/core/CoreNetwork.h"
+#include "support/AccountStage.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +20,29 @@ Knobs knobsFor(Failure failure) {
     return knobs;
 }
 
-std::vector<SdkEvent> FailingStep::run(Failure failure, std::function<int()> const& start,
-                                       int& id) {
-    std::vector<SdkEvent>& events = sdk.recorder.events;
+FailingStep::Outcome FailingStep::run(Failure failure, std::string const& endpoint,
+                                      std::function<int()> const& start, std::string const& path) {
+    LoopbackServer& server = m_accounts.serverOf(endpoint);
+    std::string const counted = path.empty() ? endpoint : path;
+    server.setKnobs(endpoint, knobsFor(failure));
+    std::vector<SdkEvent> const& events = m_sdk.recorder.events;
     size_t const first = events.size();
-    size_t const sent = sentToStep();
-    id = start();
+    size_t const sent = requestsTo(server, counted);
+    Outcome outcome;
+    outcome.requestId = start();
     if (failure == Failure::NoReply) {
-        EXPECT_TRUE(sdk.tickUntil([&] { return sentToStep() > sent; }));
-        EXPECT_TRUE(server.waitForHeld(++held[&server]));
-        sdk.clock.advance(std::chrono::milliseconds(CoreNetwork::kTimeoutMs));
-        sdk.loop.runPending();
+        EXPECT_TRUE(m_sdk.tickUntil([&] { return requestsTo(server, counted) > sent; }));
+        EXPECT_TRUE(server.waitForHeld(++m_held[&server]));
+        m_sdk.clock.advance(std::chrono::milliseconds(CoreNetwork::kTimeoutMs));
+        m_sdk.loop.runPending();
+        // The client has given up; the server may answer into the void.
         server.clearKnobs();
         server.release();
     }
-    sdk.settle(id);
-    return std::vector<SdkEvent>(events.begin() + static_cast<long>(first), events.end());
+    m_sdk.settle(outcome.requestId);
+    outcome.events.assign(events.begin() + static_cast<long>(first), events.end());
+    server.setKnobs(endpoint, Knobs{});
+    return outcome;
 }
 
 }  // namespace testsupport

@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +36,6 @@ using testsupport::FailingStep;
 using testsupport::Failure;
 using testsupport::Knobs;
 using testsupport::knobsFor;
-using testsupport::LoopbackServer;
 using testsupport::PeerRequest;
 using testsupport::SdkEvent;
 using testsupport::textAt;
@@ -84,7 +82,7 @@ struct ContentStage : AccountStage {
         dan = accounts->addAccount({0, "60002", "dan@example.com", "danpass1", "dan", "Dan", ""});
         eve = accounts->addAccount({0, "60003", "eve@example.com", "evepass1", "eve", "Eve", ""});
         accounts->befriend(own, dan);
-        signedIn = !signIn().empty();
+        signIn();
     }
     size_t requests(char const* endpoint) const { return sdk.requestsTo(endpoint).size(); }
     PeerRequest lastTo(char const* endpoint) const {
@@ -93,13 +91,11 @@ struct ContentStage : AccountStage {
     }
 
     uint64_t dan = 0, eve = 0;
-    bool signedIn = false;
 };
 
 TEST(ContentChains, FeedsAreAskedForTheGivenIdsOrTheFriendsThatHaveABackendId) {
     ContentStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     stage.sdk.backend.replace("getUserFeedsForAllGames", R"({"resultCode":0,"newsFeed":[]})");
     struct Case {
@@ -148,8 +144,7 @@ TEST(ContentChains, FeedsAreAskedForTheGivenIdsOrTheFriendsThatHaveABackendId) {
 
 TEST(ContentChains, GamesComeFromTheCacheWhereKnownAndEachUserIsAskedForOnce) {
     ContentStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     cache.updateGameInfoWithDictionary({{4101, game(4101, "Run")}});
     SocialUser dan;
@@ -231,8 +226,7 @@ TEST(ContentChains, GamesComeFromTheCacheWhereKnownAndEachUserIsAskedForOnce) {
 
 TEST(ContentChains, StoriesAndTheOwnedGameRecordLeaveTheirMarkInTheCache) {
     ContentStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     NewsFeed_Content story;
     story.m_newsFeedId = "n1";
@@ -287,8 +281,7 @@ TEST(ContentChains, StoriesAndTheOwnedGameRecordLeaveTheirMarkInTheCache) {
 
 TEST(ContentChains, LogoMessagesAreFilledPerRequestWhileTheCacheKeepsTheServersCopy) {
     ContentStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     stage.sdk.backend.replace("getLogoMessages",
                               R"({"resultCode":0,"logoMessages":[
@@ -364,14 +357,12 @@ TEST(ContentChains, LogoMessagesAreFilledPerRequestWhileTheCacheKeepsTheServersC
 
 TEST(ContentChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
     ContentStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     int const failed = MTXEvent::GenericFailure;
     struct Step {
         char const* name;
-        // The friends server's endpoint, the account fake's user-server row or the backend's.
-        enum { Friends, Records, Backend } where;
+        // The failing endpoint: the account fake's or the backend's own.
         char const* endpoint;
         std::function<int()> start;
         // The event for a 500, a malformed reply and no reply.
@@ -379,7 +370,6 @@ TEST(ContentChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
     };
     Step const steps[] = {
         {"feed friends",
-         Step::Friends,
          "friendIds",
          [&] {
              cache.clearCachedAllFriendsIds();
@@ -387,7 +377,6 @@ TEST(ContentChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          },
          {failed, failed, failed}},
         {"feed owners' records",
-         Step::Records,
          "getUserInfo",
          [&] {
              cache.clearBasicUserInfosExceptCurrentUser();
@@ -395,7 +384,6 @@ TEST(ContentChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          },
          {failed, failed, failed}},
         {"feed",
-         Step::Backend,
          "getUserFeedsForAllGames",
          [] {
              return GetUserFeeds(dictionaryOf({{"meridianIds", "60003"}}));
@@ -403,24 +391,17 @@ TEST(ContentChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          {failed, failed, failed}},
         // The story's transport failure ends the chain too.
         {"story",
-         Step::Backend,
          "postStory",
          [] {
              return PostStory(dictionaryOf({{"owner", "60002"}}));
          },
          {failed, failed, failed}},
-        {"delete story",
-         Step::Backend,
-         "deleteStory",
-         [] { return DeleteStory("n9"); },
-         {48, 48, 48}},
+        {"delete story", "deleteStory", [] { return DeleteStory("n9"); }, {48, 48, 48}},
         {"game records",
-         Step::Backend,
          "getGameInfo",
          [] { return GetGameInfo(Value(Value::Array{4301})); },
          {178, 178, 178}},
         {"owned games",
-         Step::Backend,
          "getOwnedGamesById",
          [&] {
              cache.clearGamesOwned("60009");
@@ -429,20 +410,14 @@ TEST(ContentChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          {failed, failed, failed}},
         // The game step's own chain reports its error; the owned games chain its own.
         {"owned games' records",
-         Step::Backend,
          "getGameInfo",
          [&] {
              cache.updateGamesOwned(std::string("60010"), Value(Value::Array{4302}));
              return GetGamesOwned(textList({"60010"}));
          },
          {176, 176, 176}},
-        {"owned game record",
-         Step::Backend,
-         "setOwnedGame",
-         [] { return SetOwnedGame(); },
-         {246, 246, 246}},
+        {"owned game record", "setOwnedGame", [] { return SetOwnedGame(); }, {246, 246, 246}},
         {"logo messages",
-         Step::Backend,
          "getLogoMessages",
          [&] {
              cache.mGameLogoMessageLastUpdatedTime.reset();
@@ -450,34 +425,22 @@ TEST(ContentChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          },
          {168, 168, 168}},
     };
-    std::map<LoopbackServer const*, int> held;
+    FailingStep failing(stage.sdk, *stage.accounts);
     for (Step const& step : steps) {
         for (Failure failure : testsupport::ALL_FAILURES) {
             SCOPED_TRACE(std::string(step.name) + " " + std::to_string(int(failure)));
-            LoopbackServer& server = step.where == Step::Friends
-                                         ? stage.accounts->friends()
-                                         : static_cast<LoopbackServer&>(stage.sdk.backend);
-            if (step.where == Step::Backend)
-                stage.sdk.backend.setKnobs(step.endpoint, knobsFor(failure));
-            else
-                stage.accounts->setKnobs(step.endpoint, knobsFor(failure));
-            FailingStep run{stage.sdk, server, [&] { return requestsTo(server, step.endpoint); },
-                            held};
-            int id = -1;
-            std::vector<SdkEvent> const mine = run.run(failure, step.start, id);
+            FailingStep::Outcome const outcome = failing.run(failure, step.endpoint, step.start);
+            std::vector<SdkEvent> const& mine = outcome.events;
             ASSERT_EQ(mine.size(), 1u) << ::testing::PrintToString(eventIds(mine));
-            EXPECT_EQ(mine[0].requestId, id);
+            EXPECT_EQ(mine[0].requestId, outcome.requestId);
             EXPECT_EQ(mine[0].eventId, step.events[static_cast<size_t>(failure)]);
-            stage.accounts->setKnobs(step.endpoint, Knobs{});
-            stage.sdk.backend.setKnobs(step.endpoint, Knobs{});
         }
     }
 }
 
 TEST(ContentChains, ACancelledFeedOrOwnedGamesChainSendsNothing) {
     ContentStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     struct Case {
         char const* name;
         char const* endpoint;

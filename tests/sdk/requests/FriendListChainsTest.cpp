@@ -5,7 +5,6 @@
 #include "peers/AccountFake.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
-#include "sdk/core/CoreNetwork.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainedRequestManager.h"
@@ -13,12 +12,11 @@
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 #include "support/AccountStage.h"
+#include "support/FailingStep.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +27,9 @@ using platform::Value;
 using testsupport::AccountStage;
 using testsupport::eventIds;
 using testsupport::Exposed;
+using testsupport::FailingStep;
+using testsupport::Failure;
 using testsupport::Knobs;
-using testsupport::LoopbackServer;
 using testsupport::requestsTo;
 using testsupport::SdkEvent;
 using testsupport::textAt;
@@ -53,20 +52,18 @@ struct FriendStage : AccountStage {
             accounts->addAccount({0, "", "alice@example.com", "alicepw1", "alice", "alice", ""});
         accounts->befriend(own, bob);
         accounts->befriend(own, alice);
-        signedIn = !signIn().empty();
+        signIn();
     }
 
     size_t friendIdRequests() const { return requestsTo(accounts->friends(), "friendIds"); }
     size_t userRecordRequests() const { return sdk.requestsTo("getUserInfo").size(); }
 
     uint64_t alice = 0;
-    bool signedIn = false;
 };
 
 TEST(FriendListChains, TheFriendListComesFromTheCacheWhileFreshAndSortedWithoutRegardToCase) {
     FriendStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     std::vector<std::string> const friends = {std::to_string(stage.ana), std::to_string(stage.bob),
                                               std::to_string(stage.alice)};
@@ -111,8 +108,7 @@ TEST(FriendListChains, TheFriendListComesFromTheCacheWhileFreshAndSortedWithoutR
 
 TEST(FriendListChains, TheInnerRecordsChainIsMappedToTheFriendList) {
     FriendStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     tesselData().setCachedAllFriendsIds({std::to_string(stage.ana)});
     int const id = mtxController->getNextRequestId();
     auto chain = std::make_shared<CRGetFriendList>(false);
@@ -130,8 +126,7 @@ TEST(FriendListChains, TheInnerRecordsChainIsMappedToTheFriendList) {
 
 TEST(FriendListChains, CachedRecordsAndFlagsAnswerWithoutARequestAndAnswersAreWrittenBack) {
     FriendStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     cache.setCachedAllFriendsIds({std::to_string(stage.ana)});
 
@@ -190,94 +185,51 @@ TEST(FriendListChains, CachedRecordsAndFlagsAnswerWithoutARequestAndAnswersAreWr
     EXPECT_EQ(cache.getIsAppUserWithMeridianId("60003"), false);
 }
 
-// How a waiting step's server fails.
-enum class Failure { Status, Malformed, NoReply };
-
-Knobs knobsFor(Failure failure) {
-    Knobs knobs;
-    if (failure == Failure::Status)
-        knobs.status = 500;
-    else if (failure == Failure::Malformed)
-        knobs.malformed = true;
-    else
-        knobs.hold = true;
-    return knobs;
-}
-
 TEST(FriendListChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
     FriendStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     std::string const ana = std::to_string(stage.ana);
     struct Step {
         char const* name;
-        // Which server and endpoint fails, and how the chain is started.
-        bool friendsServer;
+        // The failing endpoint (the account fake's or the backend's own) and how the chain is
+        // started.
         char const* endpoint;
         std::function<int()> start;
         // A reply no reader accepts: the backend's request type answers with its own error.
         int malformedEvent = MTXEvent::GenericFailure;
     };
     Step const steps[] = {
-        {"friend ids", true, "friendIds", [] { return GetFriendList(true); }},
-        {"friends' records", false, "getUserInfo",
+        {"friend ids", "friendIds", [] { return GetFriendList(true); }},
+        {"friends' records", "getUserInfo",
          [&] {
              cache.setCachedAllFriendsIds({ana});
              cache.clearBasicUserInfosExceptCurrentUser();
              return GetFriendList(false);
          }},
-        {"records", false, "getUserInfo",
+        {"records", "getUserInfo",
          [&] {
              cache.setCachedAllFriendsIds({ana});
              cache.clearBasicUserInfosExceptCurrentUser();
              return GetUserInfo(textList({ana}), Value());
          }},
-        {"app users", false, "isAppUser",
+        {"app users", "isAppUser",
          [] {
              tesselData().mIsAppUser.clear();
              return IsAppUser(textList({"60009"}));
          },
          MTXEvent::AppUsersFailed},
     };
-    std::vector<SdkEvent>& events = stage.sdk.recorder.events;
-    // Held replies count per server over the whole run.
-    std::map<LoopbackServer const*, int> held;
+    FailingStep failing(stage.sdk, *stage.accounts);
     for (Step const& step : steps) {
-        for (Failure failure : {Failure::Status, Failure::Malformed, Failure::NoReply}) {
+        for (Failure failure : testsupport::ALL_FAILURES) {
             SCOPED_TRACE(std::string(step.name) + " " + std::to_string(int(failure)));
-            testsupport::LoopbackServer& server =
-                step.friendsServer ? stage.accounts->friends() : stage.sdk.backend;
-            if (step.friendsServer || std::string(step.endpoint) == "getUserInfo")
-                stage.accounts->setKnobs(step.endpoint, knobsFor(failure));
-            else
-                stage.sdk.backend.setKnobs(step.endpoint, knobsFor(failure));
-            size_t const first = events.size();
-            // Only the failing endpoint's requests count: the backend serves others meanwhile.
-            auto requestsToStep = [&] {
-                size_t count = 0;
-                for (testsupport::PeerRequest const& request : server.requests())
-                    count += request.path.find(step.endpoint) != std::string::npos;
-                return count;
-            };
-            size_t const sent = requestsToStep();
-            int const id = step.start();
-            if (failure == Failure::NoReply) {
-                ASSERT_TRUE(stage.sdk.tickUntil([&] { return requestsToStep() > sent; }));
-                ASSERT_TRUE(server.waitForHeld(++held[&server]));
-                stage.sdk.clock.advance(std::chrono::milliseconds(CoreNetwork::kTimeoutMs));
-                stage.sdk.loop.runPending();
-                server.clearKnobs();
-                server.release();
-            }
-            stage.sdk.settle(id);
-            std::vector<SdkEvent> const mine(events.begin() + first, events.end());
+            FailingStep::Outcome const outcome = failing.run(failure, step.endpoint, step.start);
+            std::vector<SdkEvent> const& mine = outcome.events;
             ASSERT_EQ(mine.size(), 1u);
-            EXPECT_EQ(mine[0].requestId, id);
+            EXPECT_EQ(mine[0].requestId, outcome.requestId);
             EXPECT_EQ(mine[0].eventId, failure == Failure::Malformed ? step.malformedEvent
                                                                      : MTXEvent::GenericFailure);
-            stage.accounts->setKnobs(step.endpoint, Knobs{});
-            stage.sdk.backend.setKnobs(step.endpoint, Knobs{});
         }
     }
 }
@@ -386,8 +338,7 @@ namespace {
 
 TEST(FriendListChains, ALeaderboardPagesUsersGoToTheSessionRecordOrTheErrorEvent) {
     FriendStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     tesselData().setCachedAllFriendsIds({std::to_string(stage.ana)});
     struct Case {
         bool refused;

@@ -5,19 +5,18 @@
 // payloads of the wrong kinds.
 #include "peers/AccountFake.h"
 #include "sdk/core/CoreEventIds.h"
-#include "sdk/core/CoreNetwork.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/requests/InvitationChains.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 #include "support/AccountStage.h"
+#include "support/FailingStep.h"
 #include "support/RecordingChains.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,8 +28,9 @@ using platform::Value;
 using testsupport::AccountStage;
 using testsupport::eventIds;
 using testsupport::Exposed;
+using testsupport::FailingStep;
+using testsupport::Failure;
 using testsupport::Knobs;
-using testsupport::LoopbackServer;
 using testsupport::requestsTo;
 using testsupport::SdkEvent;
 using testsupport::textAt;
@@ -70,7 +70,7 @@ struct InviteStage : AccountStage {
         dan = accounts->addAccount(
             {0, DAN_BACKEND_ID, "dan@example.com", "danpass1", "dan", "Dan", ""});
         accounts->invite(dan, own, "hi");
-        signedIn = !signIn().empty();
+        signIn();
         // The own record, as the sign-in chains leave it in the cache.
         SocialUser self;
         self.quarryId = idOf(own);
@@ -96,13 +96,11 @@ struct InviteStage : AccountStage {
 
     static constexpr char DAN_BACKEND_ID[] = "60078";
     uint64_t dan = 0;
-    bool signedIn = false;
 };
 
 TEST(InvitationChains, InvitingSendsTheSourceUnblocksOnceAndPushesToTheFriend) {
     InviteStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     struct Case {
         char const* name;
         uint64_t friendId;
@@ -180,8 +178,7 @@ TEST(InvitationChains, InvitingSendsTheSourceUnblocksOnceAndPushesToTheFriend) {
 
 TEST(InvitationChains, AcceptingSendsRecordAvatarAndStoryInOrderThenTellsTheGame) {
     InviteStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     testsupport::RecordingChains stories({"CRPostStory"});
     struct Case {
         char const* name;
@@ -261,8 +258,7 @@ TEST(InvitationChains, AcceptingSendsRecordAvatarAndStoryInOrderThenTellsTheGame
 
 TEST(InvitationChains, DeletingAFriendDropsTheFriendIdsAndHandsTheGameTheRecord) {
     InviteStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     SocialUser ana;
     ana.quarryId = idOf(stage.ana);
@@ -294,8 +290,7 @@ TEST(InvitationChains, DeletingAFriendDropsTheFriendIdsAndHandsTheGameTheRecord)
 
 TEST(InvitationChains, PendingInvitationsComeSortedAndFromTheCacheFor120Seconds) {
     InviteStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     double wall = 1.8e9;
     SetTrackingWallClock([&] { return wall; });
     for (uint64_t invited : {stage.cleo, stage.bob})
@@ -364,24 +359,9 @@ TEST(InvitationChains, PendingInvitationsComeSortedAndFromTheCacheFor120Seconds)
     SetTrackingWallClock(nullptr);
 }
 
-// How a waiting step's server fails.
-enum class Failure { Status, Malformed, NoReply };
-
-Knobs knobsFor(Failure failure) {
-    Knobs knobs;
-    if (failure == Failure::Status)
-        knobs.status = 500;
-    else if (failure == Failure::Malformed)
-        knobs.malformed = true;
-    else
-        knobs.hold = true;
-    return knobs;
-}
-
 TEST(InvitationChains, EachFailingStepEndsTheChainOnceAndLaterStepsLeaveASuccess) {
     InviteStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     testsupport::RecordingChains stories({"CRPostStory"});
     QKMTX_TESSELData& cache = tesselData();
     std::string const bob = idOf(stage.bob);
@@ -445,36 +425,18 @@ TEST(InvitationChains, EachFailingStepEndsTheChainOnceAndLaterStepsLeaveASuccess
          },
          MTXEvent::SentInvitationsReady, false},
     };
-    std::vector<SdkEvent>& events = stage.sdk.recorder.events;
-    std::map<LoopbackServer const*, int> held;
+    FailingStep failing(stage.sdk, *stage.accounts);
     for (Step const& step : steps) {
-        for (Failure failure : {Failure::Status, Failure::Malformed, Failure::NoReply}) {
+        for (Failure failure : testsupport::ALL_FAILURES) {
             SCOPED_TRACE(std::string(step.name) + " " + std::to_string(int(failure)));
             std::string const endpoint = step.endpoint;
-            LoopbackServer& server = endpoint == "getUserInfo"   ? stage.sdk.backend
-                                     : endpoint == "userAvatars" ? stage.accounts->avatar()
-                                                                 : stage.accounts->friends();
-            stage.accounts->setKnobs(endpoint, knobsFor(failure));
             // The own avatars' path is the only one of the avatar server's with "/user/".
-            auto sentToStep = [&] {
-                return requestsTo(server, endpoint == "userAvatars" ? "/user/" : endpoint);
-            };
-            size_t const sent = sentToStep();
-            size_t const first = events.size();
-            int const id = step.start();
-            if (failure == Failure::NoReply) {
-                ASSERT_TRUE(stage.sdk.tickUntil([&] { return sentToStep() > sent; }));
-                ASSERT_TRUE(server.waitForHeld(++held[&server]));
-                stage.sdk.clock.advance(std::chrono::milliseconds(CoreNetwork::kTimeoutMs));
-                stage.sdk.loop.runPending();
-                server.clearKnobs();
-                server.release();
-            }
-            stage.sdk.settle(id);
+            FailingStep::Outcome const outcome = failing.run(
+                failure, endpoint, step.start, endpoint == "userAvatars" ? "/user/" : "");
             std::vector<SdkEvent> mine;
-            for (size_t i = first; i < events.size(); ++i) {
-                if (events[i].requestId == id)
-                    mine.push_back(events[i]);
+            for (SdkEvent const& event : outcome.events) {
+                if (event.requestId == outcome.requestId)
+                    mine.push_back(event);
             }
             ASSERT_EQ(mine.size(), 1u);
             if (step.laterStep) {
@@ -482,7 +444,6 @@ TEST(InvitationChains, EachFailingStepEndsTheChainOnceAndLaterStepsLeaveASuccess
             } else {
                 EXPECT_NE(mine[0].eventId, step.success);
             }
-            stage.accounts->setKnobs(endpoint, Knobs{});
             stage.sdk.outbox.take(InviteStage::DAN_BACKEND_ID);
         }
     }
@@ -490,8 +451,7 @@ TEST(InvitationChains, EachFailingStepEndsTheChainOnceAndLaterStepsLeaveASuccess
 
 TEST(InvitationChains, AFailingRecordLookupOfInvitationsReachesTheCallerAs36) {
     InviteStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     stage.accounts->invite(stage.own, stage.bob);
     Knobs refused;
     refused.error =

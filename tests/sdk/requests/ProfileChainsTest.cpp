@@ -14,12 +14,11 @@
 #include "sdk/requests/ProfileChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 #include "support/AccountStage.h"
+#include "support/FailingStep.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,9 @@ using platform::Value;
 using testsupport::AccountStage;
 using testsupport::eventIds;
 using testsupport::Exposed;
+using testsupport::FailingStep;
+using testsupport::Failure;
 using testsupport::Knobs;
-using testsupport::LoopbackServer;
 using testsupport::requestsTo;
 using testsupport::SdkEvent;
 using testsupport::textAt;
@@ -49,7 +49,7 @@ struct ProfileStage : AccountStage {
     ProfileStage() {
         if (!started)
             return;
-        signedIn = !signIn().empty();
+        signIn();
         // The cache knows the player's own record, as a sign-in leaves it.
         SocialUser self;
         self.quarryId = std::to_string(own);
@@ -62,14 +62,11 @@ struct ProfileStage : AccountStage {
     }
     size_t profileRequests() const { return sdk.requestsTo("getUserProfile").size(); }
     size_t avatarRequests() const { return accounts->avatar().requests().size(); }
-
-    bool signedIn = false;
 };
 
 TEST(ProfileChains, ProfilesComeFromTheCacheWhereKnownAndAnswersAreWrittenBack) {
     ProfileStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     std::string const own = std::to_string(stage.own);
     std::string const ana = std::to_string(stage.ana);
@@ -113,8 +110,7 @@ TEST(ProfileChains, ProfilesComeFromTheCacheWhereKnownAndAnswersAreWrittenBack) 
 
 TEST(ProfileChains, AFailedVisibilitySwallowsTheLaterProfileAnswer) {
     ProfileStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     // The profile reply comes slowly, in pieces; the visibility refusal at once.
     Knobs slow;
     slow.pauseMs = 250;
@@ -140,8 +136,7 @@ TEST(ProfileChains, AFailedVisibilitySwallowsTheLaterProfileAnswer) {
 
 TEST(ProfileChains, ACancelledProfileSendsNothingMoreAndNoEvent) {
     ProfileStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     // The visibility's answer held: the chain is cancelled while it waits for it, the profile
     // (sent first) already answered.
     Knobs held;
@@ -172,8 +167,7 @@ TEST(ProfileChains, ACancelledProfileSendsNothingMoreAndNoEvent) {
 
 TEST(ProfileChains, AvatarsAndTheDefaultGalleryComeFromTheCacheOnceFetched) {
     ProfileStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     std::string const own = std::to_string(stage.own);
     std::string const ana = std::to_string(stage.ana);
@@ -262,19 +256,17 @@ TEST(ProfileChains, EveryoneInAnyCaseIsTheOpenAudienceAndOtherKindsAreErrors) {
     }
 }
 
-enum class Failure { Status, Malformed, NoReply };
-
 TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
     ProfileStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     std::string const ana = std::to_string(stage.ana);
     struct Step {
         char const* name;
+        // The failing endpoint (the account fake's or the backend's own), and the part of its
+        // path that counts its requests apart from an earlier step's (empty: the name).
         char const* endpoint;
-        // The account fake's friends, avatar or user server, or the backend's own endpoint.
-        enum { Friends, Avatar, User, Backend } where;
+        char const* path;
         std::function<int()> start;
         // The event for a 500, a malformed reply and no reply.
         std::vector<int> events;
@@ -284,7 +276,7 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
         // The visibility chain reports its failures as its own error.
         {"visibility",
          "friendVisibility",
-         Step::Friends,
+         "/visibility/friend/",
          [&] {
              cache.mProfileVisibility.clear();
              return CheckProfileVisibility(ana);
@@ -292,7 +284,7 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          {256, 256, 256}},
         {"profile",
          "getUserProfile",
-         Step::Backend,
+         "",
          [&] {
              cache.mUserProfiles.clear();
              cache.updateProfileVisibilityCacheWithQuarryId(ana, true);
@@ -302,12 +294,12 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          {failed, MTXEvent::UserProfileFailed, failed}},
         {"privacy",
          "visibility",
-         Step::Friends,
+         "/visibility",
          [] { return GetProfilePrivacy(); },
          {failed, failed, failed}},
         {"avatars",
          "userAvatars",
-         Step::Avatar,
+         "/avatar/user/",
          [&] {
              cache.clearAllUserAvatarMappings();
              return GetAvatarsByUserIds(textList({ana}));
@@ -315,7 +307,7 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          {failed, failed, failed}},
         {"galleries",
          "frontend",
-         Step::Avatar,
+         "/frontend",
          [&] {
              cache.setDefaultAvatarGallery(std::nullopt);
              return GetDefaultAvatarGallery();
@@ -323,7 +315,7 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          {failed, failed, failed}},
         {"gallery avatars",
          "galleryAvatars",
-         Step::Avatar,
+         "/avatar/gallery/",
          [&] {
              cache.setDefaultAvatarGallery(std::nullopt);
              return GetDefaultAvatarGallery();
@@ -331,13 +323,13 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          {failed, failed, failed}},
         {"set avatar",
          "setAvatar",
-         Step::Avatar,
+         "/avatar/",
          [] { return SetUserAvatar(1); },
          {failed, failed, failed}},
         // A location the reader cannot take is no location: the report goes out with "PT".
         {"report location",
          "getGeolocationFromRequest",
-         Step::Backend,
+         "",
          [&] {
              cache.mCountryCache.reset();
              return ReportUser(ana, 1, "m");
@@ -345,66 +337,23 @@ TEST(ProfileChains, EachFailingStepEndsTheChainOnceUnderItsOwnId) {
          {failed, MTXEvent::UserReported, failed}},
         {"report",
          "reportUser",
-         Step::User,
+         "",
          [&] {
              cache.updateCountryCache(std::string("DE"));
              return ReportUser(ana, 1, "m");
          },
          {failed, failed, failed}},
     };
-    std::vector<SdkEvent>& events = stage.sdk.recorder.events;
-    // Held replies count per server over the whole run.
-    std::map<LoopbackServer const*, int> held;
+    FailingStep failing(stage.sdk, *stage.accounts);
     for (Step const& step : steps) {
-        for (Failure failure : {Failure::Status, Failure::Malformed, Failure::NoReply}) {
+        for (Failure failure : testsupport::ALL_FAILURES) {
             SCOPED_TRACE(std::string(step.name) + " " + std::to_string(int(failure)));
-            bool const backend = step.where == Step::Backend;
-            LoopbackServer& server = step.where == Step::Friends ? stage.accounts->friends()
-                                     : step.where == Step::Avatar
-                                         ? stage.accounts->avatar()
-                                         : static_cast<LoopbackServer&>(stage.sdk.backend);
-            Knobs knobs;
-            if (failure == Failure::Status)
-                knobs.status = 500;
-            else if (failure == Failure::Malformed)
-                knobs.malformed = true;
-            else
-                knobs.hold = true;
-            if (backend)
-                stage.sdk.backend.setKnobs(step.endpoint, knobs);
-            else
-                stage.accounts->setKnobs(step.endpoint, knobs);
-            size_t const first = events.size();
-            // The failing endpoint's path, so that an earlier step's request does not count.
-            static std::map<std::string, std::string> const PATHS = {
-                {"friendVisibility", "/visibility/friend/"},
-                {"getUserProfile", "getUserProfile"},
-                {"visibility", "/visibility"},
-                {"userAvatars", "/avatar/user/"},
-                {"frontend", "/frontend"},
-                {"galleryAvatars", "/avatar/gallery/"},
-                {"setAvatar", "/avatar/"},
-                {"getGeolocationFromRequest", "getGeolocationFromRequest"},
-                {"reportUser", "reportUser"},
-            };
-            std::string const& path = PATHS.at(step.endpoint);
-            size_t const sent = requestsTo(server, path);
-            int const id = step.start();
-            if (failure == Failure::NoReply) {
-                ASSERT_TRUE(stage.sdk.tickUntil([&] { return requestsTo(server, path) > sent; }));
-                ASSERT_TRUE(server.waitForHeld(++held[&server]));
-                stage.sdk.clock.advance(std::chrono::milliseconds(CoreNetwork::kTimeoutMs));
-                stage.sdk.loop.runPending();
-                server.clearKnobs();
-                server.release();
-            }
-            stage.sdk.settle(id);
-            std::vector<SdkEvent> const mine(events.begin() + first, events.end());
+            FailingStep::Outcome const outcome =
+                failing.run(failure, step.endpoint, step.start, step.path);
+            std::vector<SdkEvent> const& mine = outcome.events;
             ASSERT_EQ(eventIds(mine).size(), 1u) << ::testing::PrintToString(eventIds(mine));
-            EXPECT_EQ(mine[0].requestId, id);
+            EXPECT_EQ(mine[0].requestId, outcome.requestId);
             EXPECT_EQ(mine[0].eventId, step.events[static_cast<size_t>(failure)]);
-            stage.accounts->setKnobs(step.endpoint, Knobs{});
-            stage.sdk.backend.setKnobs(step.endpoint, Knobs{});
         }
     }
 }
@@ -415,8 +364,7 @@ namespace {
 
 TEST(ProfileChains, AReportCarriesTheCachedCountryTheIpLocationOrPT) {
     ProfileStage stage;
-    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
-    ASSERT_TRUE(stage.signedIn);
+    ASSERT_TRUE(stage.ready());
     QKMTX_TESSELData& cache = tesselData();
     struct Case {
         char const* cached;    // none: no country cached

@@ -1,0 +1,41 @@
+// The kind-checked readers every chain family uses for what it is given: the start's inputs by
+// name (ChainStart::inputs) and the ids its payloads carry. Each reader takes only the kinds of
+// value it names; an absent value, or one of another kind, gives the reader's fallback. The two
+// text readers differ on purpose: textInput takes a text or an integer and tells an absent one
+// apart, scalarTextInput takes any scalar (a flag and a real too) and gives "" for none.
+#pragma once
+
+#include "platform/foundation/Value.h"
+#include "sdk/requests/ChainFactory.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using IdList = std::vector<std::string>;
+
+// An id's text: a text or an integer, not empty; none for other kinds.
+std::optional<std::string> idText(platform::Value const* value);
+// A text or an integer, as text (the empty text too); none for other kinds.
+std::optional<std::string> textOrInteger(platform::Value const* value);
+// The ids of a list (as idText; other entries skipped); none for a value that is no list.
+std::optional<IdList> textsOf(platform::Value const* list);
+
+// As textOrInteger.
+std::optional<std::string> textInput(ChainStart const& start, char const* key);
+// Any scalar as text: a text, an integer, a flag ("1" or "0") or a real; "" for other kinds.
+std::string scalarTextInput(ChainStart const& start, char const* key);
+// An id, as idText.
+std::optional<std::string> idInput(ChainStart const& start, char const* key);
+// An integer that fits an int; the fallback for other kinds (a number as text too) and for an
+// integer out of range.
+int intInput(ChainStart const& start, char const* key, int fallback);
+// A flag, or an integer (true when not 0); false for other kinds.
+bool flagInput(ChainStart const& start, char const* key);
+// Seconds since 1970: a date, a real or an integer; none for other kinds.
+std::optional<double> secondsInput(ChainStart const& start, char const* key);
+// A list's ids, as textsOf; none when absent or null, so that a chain tells "not given" from an
+// empty list; a value of another kind is an empty list.
+std::optional<IdList> idListInput(ChainStart const& start, char const* key);
+// A dictionary; none for other kinds.
+std::optional<platform::Value> dictionaryInput(ChainStart const& start, char const* key);
