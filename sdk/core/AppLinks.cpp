@@ -17,7 +17,7 @@
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SocialFeeds.h"
-#include "sdk/core/SocialNetworkAgent.h"
+#include "sdk/core/SocialInfo.h"
 #include "sdk/core/TemplateRequests.h"
 #include "sdk/requests/ChainFactory.h"
 #include "sdk/social/QKMTX_TESSELData.h"
@@ -187,7 +187,8 @@ bool OpenURLFromTQMS(std::optional<std::string> const& link) {
 
 bool HandleOpenURL(std::string const& url) {
     CheckMTXController();
-    sdk::socialNetworkAgent().handleOpenURL(url);
+    if (FacebookAgent* const agent = socialInfo().mFacebookAgent.get())
+        agent->handleOpenURL(url);
     sdk::PRINT_LOG("HandleOpenURL: URL(%s)", sdk::MaskSecrets(url).c_str());
     Value const keys = CoreParseUrlToDictionary(url);
     Value const* launch = keys.find("corvidLaunch");

@@ -3,6 +3,7 @@
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStore.h"
+#include "sdk/core/SocialInfo.h"
 #include "sdk/core/TrackingStore.h"
 
 namespace sdk {
@@ -11,15 +12,6 @@ namespace {
 class NullSignIn : public SignInHooks {
 public:
     int runningAutoLoginRequestId() const override { return -1; }
-};
-
-class NullSocialSession : public SocialSessionRecord {
-public:
-    int loginRequestId() const override { return -1; }
-    bool isLoginButtonAwaited() const override { return false; }
-    bool isLoginAwaited() const override { return false; }
-    void clearLoginButtonAwaited() override {}
-    void clearLoginAwaited() override {}
 };
 
 CoreHooks g_hooks;
@@ -48,7 +40,7 @@ SignInHooks& signInHooks() {
     return orNull<SignInHooks, NullSignIn>(g_hooks.signIn);
 }
 SocialSessionRecord& socialSessionRecord() {
-    return orNull<SocialSessionRecord, NullSocialSession>(g_hooks.socialSession);
+    return g_hooks.socialSession ? *g_hooks.socialSession : socialInfo();
 }
 
 void installCoreHooks(CoreHooks hooks) {

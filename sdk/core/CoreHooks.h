@@ -2,9 +2,10 @@
 // table (building records, handling replies), the store, usage tracking, the sign-in state
 // and the social-network session record. Each is a narrow interface; the request-type table
 // (sdk/core/CoreRequestTable.h) answers for the first two, the catalogue (sdk/core/CoreStore.h)
-// for the store and the tracking store (sdk/core/TrackingStore.h) for tracking unless others are
-// installed; until the other parts exist a null object stands in for each (it knows nothing,
-// keeps nothing), and tests install recording fakes.
+// for the store, the tracking store (sdk/core/TrackingStore.h) for tracking and the session
+// record (sdk/core/SocialInfo.h) for the social network unless others are installed; a null
+// object stands in for the sign-in state (it knows nothing, keeps nothing), and tests install
+// recording fakes.
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -89,6 +90,8 @@ public:
     virtual bool isLoginAwaited() const = 0;
     virtual void clearLoginButtonAwaited() = 0;
     virtual void clearLoginAwaited() = 0;
+    // A login waits for the director's reply to hand out the social network's application id.
+    virtual void setLoginAwaited() = 0;
 };
 
 struct CoreHooks {

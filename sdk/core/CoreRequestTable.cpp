@@ -1,7 +1,7 @@
-// Left to the parts that own them (their own issues): the social-network login the director
-// reply may start, the more-games catalogue it informs; the reply cases of the other request
-// groups. The store's types are built and handled in sdk/core/CoreStoreRequests, tracking's in
-// sdk/core/TrackingRequests and the service switches' in sdk/core/MessageRequests.
+// Left to the parts that own them (their own issues): the social-network login button the
+// director reply may hand out, the more-games catalogue it informs; the reply cases of the other
+// request groups. The store's types are built and handled in sdk/core/CoreStoreRequests, tracking's
+// in sdk/core/TrackingRequests and the service switches' in sdk/core/MessageRequests.
 #include "sdk/core/CoreRequestTable.h"
 
 #include "platform/foundation/BundleInfo.h"
@@ -26,6 +26,7 @@
 #include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/core/RegistrationRequests.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
+#include "sdk/core/SocialInfo.h"
 #include "sdk/core/SocialRequests.h"
 #include "sdk/core/TemplateRequests.h"
 #include "sdk/core/TrackingRequests.h"
@@ -373,6 +374,12 @@ void directorReply(sdk::JsonReply const& reply, int code, int requestId) {
     UpdateServerURLsInPendingRequests();
     user.m_PylonGameCode = reply.text("pylonGameCode").value_or(std::string());
     user.m_FacebookAppId = reply.text("facebookAppId").value_or(std::string());
+    if (sdk::SocialSessionRecord& social = sdk::socialSessionRecord(); social.isLoginAwaited()) {
+        social.clearLoginAwaited();
+        Social_Info& state = socialInfo();
+        state.initSocial(user.m_FacebookAppId);
+        state.mFacebookAgent->fbLogin();
+    }
     sdk::PRINT_LOG("Director: hardware id %d, sell id %d, product id %d, more-games id %d",
                    user.m_iHWID, user.m_iAppSellId, user.m_iAppProdId, user.m_iPRXId);
     ServerBases const& bases = currentServerBases();

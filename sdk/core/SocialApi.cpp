@@ -5,6 +5,7 @@
 #include "sdk/core/AccountModule.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
+#include "sdk/core/CoreHooks.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreStartup.h"
@@ -12,7 +13,6 @@
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SocialInfo.h"
-#include "sdk/core/SocialNetworkAgent.h"
 #include "sdk/requests/ChainFactory.h"
 
 namespace {
@@ -556,34 +556,63 @@ int FBLogin(std::optional<std::vector<std::string>> const& permissions) {
     int const id = TakeRequestId();
     Social_Info& state = socialInfo();
     if (permissions)
-        state.extPermissions = *permissions;
+        state.setExtPermissions(*permissions);
     state.fbLoginRequestId = id;
-    sdk::socialNetworkAgent().fbLogin(id);
+    sdk::SocialSessionRecord& session = sdk::socialSessionRecord();
+    if (state.mFacebookAgent) {
+        session.clearLoginAwaited();
+        state.mFacebookAgent->fbLogin();
+    } else if (mtxUserInfo && !mtxUserInfo->m_FacebookAppId.empty()) {
+        state.initSocial(mtxUserInfo->m_FacebookAppId);
+        state.mFacebookAgent->fbLogin();
+    } else {
+        // The director's reply hands out the application id and resumes the login.
+        session.setLoginAwaited();
+        if (mtxController && !mtxController->isHWIDReqInQ())
+            mtxController->addState(8, id);
+    }
     return id;
 }
 
 int GetGoogleContacts(std::string const& userName, std::string const& password) {
     int const id = TakeRequestId();
-    socialInfo().requestId = id;
-    sdk::googleAgent().getContacts(id, userName, password);
+    Social_Info& state = socialInfo();
+    state.requestId = id;
+    state.contactsAgent().getContacts(userName, password);
     return id;
 }
 
 int FBLogout() {
-    // No social-network agent exists here: the logout is done at once.
     int const id = TakeRequestId();
-    MTX_Events_Send_Delayed(69, id, Value());
+    Social_Info& state = socialInfo();
+    if (!state.mFacebookAgent) {
+        MTX_Events_Send_Delayed(69, id, Value());
+        return id;
+    }
+    state.requestId = id;
+    state.mFacebookAgent->fbLogout(false);
     return id;
 }
 
 bool IsFBLoggedIn() {
-    return false;
+    return socialInfo().isConnected();
 }
 
 int GetFacebookFriends() {
-    // Not connected to the social network.
     int const id = TakeRequestId();
-    MTX_Events_Send_Delayed(65, id, Value("-1001"));
+    Social_Info& state = socialInfo();
+    if (!sdk::isConnected || !state.mUser || !state.mFacebookAgent) {
+        MTX_Events_Send_Delayed(65, id, Value("-1001"));
+        return id;
+    }
+    if (state.isFbFriendListFresh()) {
+        Value payload = Value::dictionary();
+        payload.set("friendsList", state.fbFriendsList());
+        MTX_Events_Send_Delayed(78, id, payload);
+        return id;
+    }
+    state.requestId = id;
+    state.mFacebookAgent->getFriends();
     return id;
 }
 

@@ -131,6 +131,13 @@ GoogleAgent& Social_Info::contactsAgent() {
     return *googleAgent;
 }
 
+Value Social_Info::fbFriendsList() const {
+    Value list = Value::array();
+    for (FacebookUser const& user : fbFriendsArray)
+        list.append(facebookUserValue(user));
+    return list;
+}
+
 bool Social_Info::isConnected() const {
     return mFacebookAgent && mFacebookAgent->isConnected();
 }
@@ -354,11 +361,8 @@ void Social_Info::getFriendsFinished(Value const& friends) {
         return;
     }
     fbFriendsArray = std::move(users);
-    Value list = Value::array();
-    for (FacebookUser const& user : fbFriendsArray)
-        list.append(facebookUserValue(user));
     Value payload = Value::dictionary();
-    payload.set("friendsList", std::move(list));
+    payload.set("friendsList", fbFriendsList());
     MTX_Events_Send(78, requestId, payload);
 }
 

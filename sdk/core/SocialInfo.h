@@ -7,6 +7,7 @@
 
 #include "platform/app/RunLoop.h"
 #include "platform/foundation/Value.h"
+#include "sdk/core/CoreHooks.h"
 #include "sdk/social/FacebookAgent.h"
 #include "sdk/social/FacebookUser.h"
 #include "sdk/social/GoogleAgent.h"
@@ -19,7 +20,9 @@
 #include <string>
 #include <vector>
 
-class Social_Info : public FacebookAgentDelegate, public GoogleAgentDelegate {
+class Social_Info : public FacebookAgentDelegate,
+                    public GoogleAgentDelegate,
+                    public sdk::SocialSessionRecord {
 public:
     Social_Info() = default;
     ~Social_Info() override;
@@ -91,6 +94,8 @@ public:
     void setExtPermissions(std::vector<std::string> permissions);
     // The contacts agent, made (with this record as its delegate) on first use.
     GoogleAgent& contactsAgent();
+    // fbFriendsArray as the friends' event carries it.
+    platform::Value fbFriendsList() const;
     // The agent exists and holds a valid session.
     bool isConnected() const;
     // The social-network friends were fetched less than the SDK's cache time ago.
@@ -146,6 +151,14 @@ public:
     void contactsFetched(std::vector<GoogleUser> const& contacts) override;
     void contactsFetchedError() override;
 
+    // sdk::SocialSessionRecord: a login waiting for the director's reply.
+    int loginRequestId() const override { return fbLoginRequestId; }
+    bool isLoginButtonAwaited() const override { return m_loginButtonAwaited; }
+    bool isLoginAwaited() const override { return m_loginAwaited; }
+    void clearLoginButtonAwaited() override { m_loginButtonAwaited = false; }
+    void clearLoginAwaited() override { m_loginAwaited = false; }
+    void setLoginAwaited() override { m_loginAwaited = true; }
+
     // The last social-network user id seen on this device ("prevfbuid"); none when missing or
     // unreadable.
     static std::optional<std::string> loadPrevFBUid();
@@ -191,6 +204,8 @@ private:
     std::map<int, platform::Value> m_leaderboards;
     std::optional<platform::RunLoop::TimerId> m_renewTimer;
     platform::RunLoop* m_renewLoop = nullptr;
+    bool m_loginAwaited = false;
+    bool m_loginButtonAwaited = false;
 };
 
 namespace sdk {

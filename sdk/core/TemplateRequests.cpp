@@ -8,11 +8,14 @@
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/EventDispatch.h"
-#include "sdk/core/SocialNetworkAgent.h"
+#include "sdk/core/SocialInfo.h"
 
 #include <map>
 
 namespace sdk {
+
+bool showDialog = false;
+
 namespace {
 
 using platform::Value;
@@ -55,15 +58,21 @@ void wallPostReply(JsonReply const& reply, int requestId) {
                   requestId);
         pendingFriends().erase(pending);
     }
-    SocialNetworkAgent& agent = socialNetworkAgent();
+    Social_Info& state = socialInfo();
+    state.requestId = requestId;
+    state.friendId = friendId.value_or(std::string());
+    FacebookAgent* const agent = state.mFacebookAgent.get();
+    if (!agent) {
+        // Without the social network's agent nothing could post or ever answer the caller.
+        MTX_Events_Send(MTXEvent::WallPostFailed, requestId, Value());
+        return;
+    }
     if (friendId && !friendId->empty())
-        agent.publishFeed(message, friendId);
-    else if (agent.showDialog())
-        agent.publishFeed(message, std::nullopt);
-    else if (agent.getPermission())
-        agent.publishFeedDirectly(message);
+        agent->publishFeed(message, std::nullopt, friendId);
+    else if (showDialog || !agent->getPermission(FacebookAgent::PERMISSION_PUBLISH))
+        agent->publishFeed(message, std::nullopt, std::nullopt);
     else
-        agent.publishFeed(message, std::nullopt);
+        agent->publishFeedDirectly(message, std::nullopt);
 }
 
 void templateReply(JsonReply const& reply, int requestId) {

@@ -3,9 +3,9 @@
 // made from a template (76), with their replies. The bodies are kept per request id (the
 // social session's prepared post data), so a director request built first under the same id
 // cannot take one away. The request-type table hands these types here. Main thread only.
-// Kept as the service has it: the wall post publishes the server's text through the social
-// network's agent, without a dialog when the publish permission is held; only the player's own
-// PublishStreamPostFriend asks for it (sdk/core/SocialNetworkAgent.h stands in for the agent).
+// Kept as the service has it: the wall post publishes the server's text through the session
+// record's social-network agent, without a dialog when the publish permission is held and the
+// dialog is not wanted; a post with no agent to make it fails at once (event 144).
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -15,6 +15,10 @@
 #include <string>
 
 namespace sdk {
+
+// The player wants the network's dialog for posts on the own wall; nothing in the SDK sets it,
+// so such posts go without a dialog whenever the publish permission is held.
+extern bool showDialog;
 
 // {"clientApiVersion", "hwId", "sellId", "templateTypeCode", "language", "overrideValues"} as
 // JSON text; the override values as [{"name", "value"}, …], left out when there are none and

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageView.h"
 #include "sdk/core/RecordCoding.h"
+#include "sdk/social/PictureImageCache.h"
 
 using platform::Value;
 
@@ -54,4 +55,21 @@ void FacebookUser::setPicture(std::shared_ptr<platform::Bitmap const> picture) {
         return;
     if (std::shared_ptr<FacebookUserDelegate> const delegate = pictureDelegate.lock())
         delegate->facebookUserDidChangePicture(*this);
+}
+
+void FacebookUser::loadPictureWithDelegate(std::weak_ptr<FacebookUserDelegate> delegate) {
+    pictureDelegate = std::move(delegate);
+    if (m_picture) {
+        if (std::shared_ptr<FacebookUserDelegate> const told = pictureDelegate.lock()) {
+            told->facebookUserDidChangePicture(*this);
+            return;
+        }
+    }
+    if (!pic_square || pic_square->empty()) {
+        setPicture(platform::ui::imageNamed("defaultPic.png"));
+        return;
+    }
+    setPicture(sharedPictureImageCache().cachedImageWithID(
+        *pic_square + "_thumb", *pic_square, m_asker.weak(),
+        [this](PictureReply const& reply) { imageLoadingDone(reply.image); }));
 }

@@ -52,9 +52,27 @@ public:
     void imageLoadingDone(std::shared_ptr<platform::Bitmap const> image) {
         setPicture(std::move(image));
     }
+    // The delegate is told once a picture is there: at once when one is loaded, else when the
+    // square picture comes from its file or download ("<pic_square>_thumb" in the picture
+    // cache); without a square picture the bundle's default stands.
+    void loadPictureWithDelegate(std::weak_ptr<FacebookUserDelegate> delegate);
 
 private:
+    // Whom the picture cache answers: each copy is an asker of its own, so an answer reaches
+    // only the record that asked and never one that has gone.
+    class AskerToken {
+    public:
+        AskerToken() = default;
+        AskerToken(AskerToken const&) {}
+        AskerToken& operator=(AskerToken const&) { return *this; }
+        std::weak_ptr<void const> weak() const { return m_token; }
+
+    private:
+        std::shared_ptr<char> m_token = std::make_shared<char>();
+    };
+
     std::shared_ptr<platform::Bitmap const> m_picture;
+    AskerToken m_asker;
 };
 
 // 0 for "male", 1 for "female", else 2.

@@ -154,25 +154,33 @@ std::shared_ptr<platform::SocialLoginButton> FakeSocialNetworkClient::loginButto
     return m_button;
 }
 
+SocialNetworkClients::SocialNetworkClients(SocialNetworkTables& tables, std::function<double()> now,
+                                           std::string const& secureStoreFolder) {
+    platform::SecureStore::setFolder(secureStoreFolder);
+    platform::setSocialNetworkClientMaker(
+        [this, &tables, now = std::move(now)](std::string const&) {
+            auto made = std::make_unique<FakeSocialNetworkClient>(tables, now);
+            m_client = made.get();
+            return made;
+        });
+}
+
+SocialNetworkClients::~SocialNetworkClients() {
+    platform::setSocialNetworkClientMaker({});
+    platform::SecureStore::setFolder(std::string());
+}
+
 SocialNetworkStage::SocialNetworkStage() {
     m_previousDefaults = platform::UserDefaults::standard().path();
     platform::UserDefaults::setStandardPath(dir.file("UserDefaults.plist"));
-    platform::SecureStore::setFolder(dir.file("Keychain"));
     SetTrackingWallClock([this] { return now; });
     m_previousMain = platform::RunLoop::main();
     platform::RunLoop::setMain(&loop);
-    platform::setSocialNetworkClientMaker([this](std::string const&) {
-        auto made = std::make_unique<FakeSocialNetworkClient>(tables, [this] { return now; });
-        m_client = made.get();
-        return made;
-    });
 }
 
 SocialNetworkStage::~SocialNetworkStage() {
-    platform::setSocialNetworkClientMaker({});
     platform::RunLoop::setMain(m_previousMain);
     SetTrackingWallClock(nullptr);
-    platform::SecureStore::setFolder(std::string());
     platform::UserDefaults::setStandardPath(m_previousDefaults);
 }
 

@@ -93,6 +93,23 @@ private:
 // Damaged rows of every kind a reader must survive.
 platform::Value malformedSocialRows();
 
+// Makes every agent's client a fake over the tables, with the secure store in the folder, for
+// the life of the object; the run loop and user defaults are the test's.
+class SocialNetworkClients {
+public:
+    SocialNetworkClients(SocialNetworkTables& tables, std::function<double()> now,
+                         std::string const& secureStoreFolder);
+    ~SocialNetworkClients();
+    SocialNetworkClients(SocialNetworkClients const&) = delete;
+    SocialNetworkClients& operator=(SocialNetworkClients const&) = delete;
+
+    // The client the last agent made; null before.
+    FakeSocialNetworkClient* client() const { return m_client; }
+
+private:
+    FakeSocialNetworkClient* m_client = nullptr;
+};
+
 class SocialNetworkStage {
 public:
     SocialNetworkStage();
@@ -101,7 +118,7 @@ public:
     SocialNetworkStage& operator=(SocialNetworkStage const&) = delete;
 
     // The client the last agent made; null before.
-    FakeSocialNetworkClient* client() const { return m_client; }
+    FakeSocialNetworkClient* client() const { return m_clients.client(); }
     // Runs the run loop's due timers after moving both clocks.
     void advanceSeconds(double seconds);
 
@@ -112,7 +129,7 @@ public:
     platform::RunLoop loop{clock};
 
 private:
-    FakeSocialNetworkClient* m_client = nullptr;
+    SocialNetworkClients m_clients{tables, [this] { return now; }, dir.file("Keychain")};
     std::string m_previousDefaults;
     platform::RunLoop* m_previousMain = nullptr;
 };

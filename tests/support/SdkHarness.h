@@ -156,6 +156,7 @@ public:
     bool isLoginAwaited() const override { return loginAwaited; }
     void clearLoginButtonAwaited() override { buttonAwaited = false; }
     void clearLoginAwaited() override { loginAwaited = false; }
+    void setLoginAwaited() override { loginAwaited = true; }
     int loginId = -1;
     bool buttonAwaited = false;
     bool loginAwaited = false;

@@ -2,7 +2,7 @@
 // on the SDK's clock, the in-app message with its alert (buttons, the queue and excluded ids,
 // pause and resume, taps logged to tracking), logo messages (the global one's default values,
 // the trigger's wrapped keys, the shown one recorded in the social cache), templates,
-// registration data, the wall post through the social network's stand-in and the local status
+// registration data, the wall post through the social network's fake client and the local status
 // request.
 #include "platform/services/Browser.h"
 #include "platform/ui/UiDriver.h"
@@ -17,11 +17,12 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/EventDispatch.h"
-#include "sdk/core/SocialNetworkAgent.h"
+#include "sdk/core/SocialInfo.h"
 #include "sdk/core/TemplateRequests.h"
 #include "sdk/requests/ChainFactory.h"
 #include "sdk/requests/ServiceChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
+#include "support/FakeSocialNetwork.h"
 #include "support/RecordingCorvidUI.h"
 #include "support/SdkStartup.h"
 #include "support/TrackingSdk.h"
@@ -375,84 +376,122 @@ TEST(MessageRequests, QueriesAndBodiesCarryTheCallersValues) {
     EXPECT_EQ(body["overrideValues"], nlohmann::json::parse(R"([{"name":"NAME","value":"Ann"}])"));
 }
 
-// Records what the wall post asks of the social network.
-struct RecordingAgent : sdk::SocialNetworkAgent {
-    void publishFeed(std::string const& message, std::optional<std::string> const& uid) override {
-        calls.push_back("dialog:" + message + ":" + uid.value_or("own"));
+// What the social network's fake client was asked to publish: "dialog:<text>:<target or own>"
+// or "direct:<text>".
+std::vector<std::string> publishedPosts(testsupport::FakeSocialNetworkClient const& client) {
+    std::vector<std::string> posts;
+    for (testsupport::SocialRequestRecord const& dialog : client.dialogs)
+        posts.push_back("dialog:" + testsupport::textAt(dialog.params, "attachment") + ":" +
+                        (dialog.params.find("target_id")
+                             ? testsupport::textAt(dialog.params, "target_id")
+                             : std::string("own")));
+    for (testsupport::SocialRequestRecord const& request : client.requests) {
+        if (request.method == "stream.publish")
+            posts.push_back("direct:" + testsupport::textAt(request.params, "attachment"));
     }
-    void publishFeedDirectly(std::string const& message) override {
-        calls.push_back("direct:" + message);
-    }
-    bool getPermission() const override { return permission; }
-    bool showDialog() const override { return dialog; }
-    std::vector<std::string> calls;
-    bool permission = false;
-    bool dialog = false;
-};
+    return posts;
+}
 
 TEST(WallPost, TheServersTextIsPublishedThroughTheAgent) {
     struct Case {
         char const* name;
         std::optional<std::string> friendId;
+        bool agent;
         bool permission;
         bool dialog;
         char const* reply;
-        std::vector<std::string> calls;
-        bool failed;
+        std::vector<std::string> posts;
+        int event;
     };
+    char const* const posted = R"({"resultCode":0,"message":"Hi"})";
     Case const cases[] = {
         {"a friend's wall",
-         std::string("f1"),
+         std::string("1001"),
+         true,
          true,
          false,
-         R"({"resultCode":0,"message":"Hi"})",
-         {"dialog:Hi:f1"},
-         false},
+         posted,
+         {"dialog:Hi:1001"},
+         MTXEvent::WallPostPublished},
         {"own wall with permission",
          std::nullopt,
          true,
+         true,
          false,
-         R"({"resultCode":0,"message":"Hi"})",
+         posted,
          {"direct:Hi"},
-         false},
+         MTXEvent::WallPostPublished},
         {"own wall, dialog wanted",
          std::nullopt,
          true,
          true,
-         R"({"resultCode":0,"message":"Hi"})",
+         true,
+         posted,
          {"dialog:Hi:own"},
-         false},
+         MTXEvent::WallPostPublished},
         {"own wall without permission",
          std::nullopt,
+         true,
          false,
          false,
-         R"({"resultCode":0,"message":"Hi"})",
+         posted,
          {"dialog:Hi:own"},
-         false},
-        {"result code 3", std::string("f1"), true, false, R"({"resultCode":3})", {}, true},
-        {"no result code", std::string("f1"), true, false, R"({"message":"Hi"})", {}, true},
+         MTXEvent::WallPostPublished},
+        {"no agent", std::string("1001"), false, true, false, posted, {}, MTXEvent::WallPostFailed},
+        {"result code 3",
+         std::string("1001"),
+         true,
+         true,
+         false,
+         R"({"resultCode":3})",
+         {},
+         MTXEvent::WallPostFailed},
+        {"no result code",
+         std::string("1001"),
+         true,
+         true,
+         false,
+         R"({"message":"Hi"})",
+         {},
+         MTXEvent::WallPostFailed},
     };
     for (Case const& c : cases) {
         MessageSdk sdk;
-        RecordingAgent agent;
-        agent.permission = c.permission;
-        agent.dialog = c.dialog;
-        sdk::installSocialNetworkAgent(&agent);
+        testsupport::SocialNetworkTables tables;
+        tables.permissions["publish_stream"] = c.permission;
+        testsupport::TempDir keychain;
+        testsupport::SocialNetworkClients clients(
+            tables, [] { return TrackingWallClock(); }, keychain.file("Keychain"));
+        resetSocialInfo();
+        if (c.agent) {
+            socialInfo().initSocial("4711");
+            socialInfo().mFacebookAgent->fbLogin();
+            clients.client()->answerAll();
+            ASSERT_TRUE(socialInfo().isConnected()) << c.name;
+        }
+        sdk::showDialog = c.dialog;
         sdk.backend.replace("getMessageFromTemplate", c.reply);
         int const id = PublishStreamPostFriend(c.friendId, std::string("brag"), Value());
-        if (c.failed) {
-            std::optional<SdkEvent> const answer = sdk.answer(id);
-            ASSERT_TRUE(answer) << c.name;
-            EXPECT_EQ(answer->eventId, MTXEvent::WallPostFailed) << c.name;
-        } else {
-            sdk.tickUntil([&] { return !agent.calls.empty(); });
-        }
-        EXPECT_EQ(agent.calls, c.calls) << c.name;
+        std::optional<SdkEvent> answer;
+        sdk.tickUntil([&] {
+            if (clients.client())
+                clients.client()->answerAll();
+            std::vector<SdkEvent> const events = sdk.recorder.forRequest(id);
+            if (!events.empty())
+                answer = events.front();
+            return answer.has_value();
+        });
+        ASSERT_TRUE(answer) << c.name;
+        EXPECT_EQ(answer->eventId, c.event) << c.name;
+        EXPECT_EQ(clients.client() ? publishedPosts(*clients.client()) : std::vector<std::string>(),
+                  c.posts)
+            << c.name;
         nlohmann::json const body =
             nlohmann::json::parse(sdk.requestsTo("getMessageFromTemplate").back().body);
         // No values: the list is left out of a wall post's body.
         EXPECT_FALSE(body.contains("overrideValues")) << c.name;
-        sdk::installSocialNetworkAgent(nullptr);
+        sdk::showDialog = false;
+        resetSocialInfo();
     }
 }
 

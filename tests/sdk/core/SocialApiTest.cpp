@@ -8,11 +8,15 @@
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreMain.h"
+#include "sdk/core/CoreTracking.h"
+#include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainFactory.h"
 #include "sdk/requests/ServiceChains.h"
+#include "support/FakeContacts.h"
+#include "support/FakeSocialNetwork.h"
 #include "support/RecordingChains.h"
 #include "support/RecordingCorvidUI.h"
 #include "support/SocialSdk.h"
@@ -419,37 +423,135 @@ TEST(SocialApi, WrappersOwnTheirIdsForTheClient) {
     EXPECT_FALSE(SBIsFBLoggedIn());
 }
 
-TEST(SocialApi, SocialNetworkLoginAndContactsEndOnceThroughTheStandIns) {
+// The social network's and the web-mail service's fake clients behind the session record's
+// agents, the application id known to the user record.
+struct SocialNetworkSdk : SocialSdk {
+    SocialNetworkSdk() {
+        recorder.registerClient(2);
+        mtxUserInfo->m_FacebookAppId = "4711";
+    }
+    // Lets both fake services answer, then waits for the id's event.
+    bool settleAnswered(int requestId) {
+        if (clients.client())
+            clients.client()->answerAll();
+        contacts.answerAll();
+        return settle(requestId);
+    }
+    testsupport::SocialNetworkTables tables;
+    testsupport::TempDir keychain;
+    testsupport::SocialNetworkClients clients{tables, [] { return TrackingWallClock(); },
+                                              keychain.file("Keychain")};
+    testsupport::FakeContactsClient contacts;
+};
+
+TEST(SocialApi, SocialNetworkLoginEndsOnceThroughTheAgent) {
     struct Case {
-        std::function<int()> call;
+        testsupport::SocialOutcome outcome;
         int event;
-        char const* key;
-        char const* value;
+        char const* errorCode;
+        bool loggedIn;
     };
     Case const cases[] = {
-        {[] { return SBFBLogin(std::vector<std::string>{"offline_access"}, 2); },
-         MTXEvent::SocialLoginFailed, "errorCode", "-1003"},
-        {[] { return SBGetGoogleContacts("ann@mail", "pw", 2); }, MTXEvent::ContactsImported,
-         "contactsList", "<other>"},
+        {testsupport::SocialOutcome::Complete, MTXEvent::SocialLoginSucceeded, "<none>", true},
+        {testsupport::SocialOutcome::Fail, MTXEvent::SocialLoginFailed, "-1003", false},
+        {testsupport::SocialOutcome::Cancel, MTXEvent::SocialLoginCancelled, "<none>", false},
     };
     for (Case const& c : cases) {
-        SocialSdk sdk;
-        sdk.recorder.registerClient(2);
-        int const id = c.call();
-        EXPECT_TRUE(sdk.eventsOf(id).empty());
-        ASSERT_TRUE(sdk.settle(id));
-        std::vector<SdkEvent> const events = sdk.eventsOf(id);
+        SocialNetworkSdk sdk;
+        socialInfo().initSocial("4711");
+        ASSERT_NE(sdk.clients.client(), nullptr);
+        sdk.clients.client()->loginOutcome = c.outcome;
+        EXPECT_FALSE(SBIsFBLoggedIn());
+        int const login = SBFBLogin(std::vector<std::string>{"offline_access"}, 2);
+        EXPECT_EQ(socialInfo().fbLoginRequestId, login);
+        ASSERT_TRUE(sdk.settleAnswered(login));
+        std::vector<SdkEvent> const events = sdk.eventsOf(login);
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].client, 2);
         EXPECT_EQ(events[0].eventId, c.event);
-        EXPECT_EQ(textAt(events[0].payload, c.key), c.value);
+        EXPECT_EQ(textAt(events[0].payload, "errorCode"), c.errorCode);
+        EXPECT_EQ(SBIsFBLoggedIn(), c.loggedIn);
+        // The permissions given are those the login asks for.
+        ASSERT_FALSE(sdk.clients.client()->authorizations.empty());
+        EXPECT_EQ(sdk.clients.client()->authorizations[0],
+                  std::vector<std::string>{"offline_access"});
     }
-    SocialSdk sdk;
+}
+
+TEST(SocialApi, FriendsAndLogOutGoThroughTheLoggedInAgent) {
+    SocialNetworkSdk sdk;
+    Value row = Value::dictionary();
+    row.set("uid", "2002");
+    row.set("name", "Bo Ek");
+    sdk.tables.friendRows.append(row);
+    ASSERT_TRUE(sdk.settleAnswered(SBFBLogin(std::nullopt, 2)));
+    ASSERT_TRUE(SBIsFBLoggedIn());
+    size_t const asked = sdk.clients.client()->requests.size();
+    int const friends = SBGetFacebookFriends(2);
+    ASSERT_TRUE(sdk.settleAnswered(friends));
+    std::vector<SdkEvent> const answered = sdk.eventsOf(friends);
+    ASSERT_EQ(eventIds(answered), std::vector<int>{78});
+    Value const* list = answered[0].payload.find("friendsList");
+    ASSERT_TRUE(list && list->asArray() && list->asArray()->size() == 1u);
+    EXPECT_EQ(textAt(list->asArray()->front(), "facebookId"), "2002");
+    EXPECT_EQ(sdk.clients.client()->requests.size(), asked + 1);
+    // A fresh list answers from the record, asking the network nothing.
+    int const again = SBGetFacebookFriends(2);
+    ASSERT_TRUE(sdk.settleAnswered(again));
+    ASSERT_EQ(eventIds(sdk.eventsOf(again)), std::vector<int>{78});
+    EXPECT_EQ(sdk.clients.client()->requests.size(), asked + 1);
+    int const logout = SBFBLogout(2);
+    ASSERT_TRUE(sdk.settleAnswered(logout));
+    EXPECT_EQ(eventIds(sdk.eventsOf(logout)), std::vector<int>{69});
+    EXPECT_EQ(sdk.clients.client()->logouts, 1);
+    EXPECT_FALSE(SBIsFBLoggedIn());
+    int const none = SBGetFacebookFriends(2);
+    ASSERT_TRUE(sdk.settleAnswered(none));
+    EXPECT_EQ(eventIds(sdk.eventsOf(none)), std::vector<int>{65});
+}
+
+TEST(SocialApi, ContactsComeThroughTheContactsAgent) {
+    struct Case {
+        char const* password;
+        int event;
+        size_t contacts;
+    };
+    for (Case const c : {Case{"pw", MTXEvent::ContactsImported, 1},
+                         Case{"wrong", MTXEvent::ContactsImportFailed, 0}}) {
+        SocialNetworkSdk sdk;
+        testsupport::ContactsAccount account;
+        account.password = "pw";
+        account.entries.append(testsupport::contactEntry("Bo", {{"bo@mail", true}}));
+        sdk.contacts.accounts["ann@mail"] = account;
+        int const id = SBGetGoogleContacts("ann@mail", c.password, 2);
+        ASSERT_TRUE(sdk.settleAnswered(id)) << c.password;
+        std::vector<SdkEvent> const events = sdk.eventsOf(id);
+        ASSERT_EQ(events.size(), 1u) << c.password;
+        EXPECT_EQ(events[0].client, 2);
+        EXPECT_EQ(events[0].eventId, c.event) << c.password;
+        Value const* list = events[0].payload.find("contactsList");
+        EXPECT_EQ(list && list->asArray() ? list->asArray()->size() : 0u, c.contacts);
+        EXPECT_FALSE(sdk.contacts.holdsCredentials());
+    }
+}
+
+TEST(SocialApi, ALoginWithoutTheApplicationIdWaitsForTheDirector) {
+    SocialNetworkSdk sdk;
+    mtxUserInfo->m_FacebookAppId.clear();
     int const login = FBLogin(std::vector<std::string>{"publish_stream"});
     EXPECT_EQ(socialInfo().fbLoginRequestId, login);
     EXPECT_EQ(socialInfo().extPermissions, std::vector<std::string>{"publish_stream"});
-    FBLogin(std::nullopt);
+    EXPECT_TRUE(sdk.social.loginAwaited);
+    EXPECT_EQ(sdk.clients.client(), nullptr);
+    int const again = FBLogin(std::nullopt);
     EXPECT_EQ(socialInfo().extPermissions, std::vector<std::string>{"publish_stream"});
+    // The director's reply makes the agent and resumes the login.
+    ASSERT_TRUE(sdk.tickUntil([&] { return sdk.clients.client() != nullptr; }));
+    EXPECT_FALSE(sdk.social.loginAwaited);
+    EXPECT_EQ(sdk.clients.client()->authorizations,
+              std::vector<std::vector<std::string>>{{"publish_stream"}});
+    sdk.clients.client()->answerAll();
+    ASSERT_TRUE(sdk.waitForEvent(MTXEvent::SocialLoginSucceeded, again));
 }
 
 TEST(SocialApi, StartingSignsInAutomaticallyAndTheStandInEndsIt) {

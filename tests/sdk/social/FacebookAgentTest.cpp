@@ -1,12 +1,19 @@
 // The social-network agent against the table-answering fake client: log-in with its permission
 // checks, the stored session, permission asks, posts, the fan check, one request at a time,
 // and the user records made from the network's rows.
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ImageView.h"
 #include "platform/services/SecureStore.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/social/FacebookAgent.h"
 #include "sdk/social/FacebookUser.h"
+#include "sdk/social/PictureImageCache.h"
+#include "support/Exchanges.h"
 #include "support/FakeSocialNetwork.h"
+#include "support/GameFolders.h"
+#include "support/ImageFiles.h"
+#include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -627,6 +634,69 @@ TEST(FacebookUser, APictureIsToldToALivingDelegateOnlyAndCopiesDropTheDelegate) 
     user.setPicture(bitmap);  // the delegate has gone: nobody is told, nothing breaks
     FacebookUser pictureless;
     EXPECT_FALSE(pictureless.loadedPicture());
+}
+
+TEST(FacebookUser, PicturesComeFromTheCacheUnderTheSquarePicturesThumbId) {
+    struct Told : FacebookUserDelegate {
+        std::vector<int> widths;
+        void facebookUserDidChangePicture(FacebookUser& user) override {
+            widths.push_back(user.loadedPicture() ? user.loadedPicture()->width : -1);
+        }
+    };
+    auto const png = [](int width, int height) {
+        std::vector<uint8_t> const bytes =
+            testsupport::encodePng(testsupport::gradientPicture(width, height, false));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    testsupport::GameFolders folders;
+    testsupport::LoopbackServer server;
+    server.serve("/ann.png", png(6, 4), "image/png");
+    server.serve("/bob.png", png(5, 5), "image/png");
+    testsupport::Knobs held;
+    held.hold = true;
+    server.setKnobs("/bob.png", held);
+    ASSERT_TRUE(server.start());
+    platform::RunLoop loop;
+    PictureImageCache cache(&loop);
+    installPictureImageCache(&cache);
+    auto told = std::make_shared<Told>();
+
+    // Fetched, and told on a later turn.
+    FacebookUser ann;
+    ann.pic_square = server.url("/ann.png");
+    ann.loadPictureWithDelegate(told);
+    EXPECT_FALSE(ann.loadedPicture());
+    ASSERT_TRUE(testsupport::runLoopUntil(loop, [&] { return !told->widths.empty(); }));
+    EXPECT_EQ(told->widths, std::vector<int>{6});
+    // Loaded: told at once.
+    ann.loadPictureWithDelegate(told);
+    EXPECT_EQ(told->widths, (std::vector<int>{6, 6}));
+    // Another record of the same picture finds its file and has it at once.
+    FacebookUser again;
+    again.pic_square = ann.pic_square;
+    again.loadPictureWithDelegate(told);
+    EXPECT_EQ(told->widths, (std::vector<int>{6, 6, 6}));
+    EXPECT_EQ(server.requests().size(), 1u);
+    // Without a square picture the bundle's default stands.
+    FacebookUser none;
+    none.loadPictureWithDelegate(told);
+    EXPECT_EQ(none.loadedPicture(), platform::ui::imageNamed("defaultPic.png"));
+
+    // A record that has gone before its download ends is never called.
+    size_t const toldBefore = told->widths.size();
+    auto bob = std::make_unique<FacebookUser>();
+    bob->pic_square = server.url("/bob.png");
+    bob->loadPictureWithDelegate(told);
+    ASSERT_TRUE(server.waitForHeld(1));
+    bob.reset();
+    server.release();
+    std::string const file =
+        platform::joinPath(PictureImageCache::pathToCachesDirectory(),
+                           PictureImageCache::md5(server.url("/bob.png") + "_thumb") + ".jpg");
+    ASSERT_TRUE(testsupport::runLoopUntil(loop, [&] { return platform::fileExists(file); }));
+    loop.runPending();
+    EXPECT_EQ(told->widths.size(), toldBefore);
+    installPictureImageCache(nullptr);
 }
 
 }  // namespace
