@@ -45,11 +45,15 @@ std::vector<StandInChain> const& standInChains() {
     return CHAINS;
 }
 
-void registerChainMaker(std::string const& name, ChainMaker maker) {
+ChainMaker registerChainMaker(std::string const& name, ChainMaker maker) {
+    ChainMaker previous;
+    if (auto const found = makers().find(name); found != makers().end()) {
+        previous = std::move(found->second);
+        makers().erase(found);
+    }
     if (maker)
         makers()[name] = std::move(maker);
-    else
-        makers().erase(name);
+    return previous;
 }
 
 ChainedRequestPtr makeChain(ChainStart const& start) {

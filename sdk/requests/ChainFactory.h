@@ -37,8 +37,9 @@ struct StandInChain {
 // Every chain name the SDK starts before its chains are built.
 std::vector<StandInChain> const& standInChains();
 
-// Replaces the maker of the name; an empty maker puts the stand-in back.
-void registerChainMaker(std::string const& name, ChainMaker maker);
+// Replaces the maker of the name and answers the one it replaced (empty for none); an empty
+// maker puts the stand-in back.
+ChainMaker registerChainMaker(std::string const& name, ChainMaker maker);
 // The chain, initialised with the start's request id and events; null for a name that is
 // neither registered nor a stand-in.
 ChainedRequestPtr makeChain(ChainStart const& start);

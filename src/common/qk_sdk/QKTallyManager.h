@@ -5,8 +5,6 @@
 // only touched on the main thread.
 //
 // A bundle without the SDK's ids leaves the SDK alone: nothing is logged, fetched or shown.
-// Limits: the SDK has no HandleOpenURL yet: opened URLs are dropped at one call point
-// (handleOpenURL).
 #pragma once
 
 #include "microedition/Image.h"

@@ -14,6 +14,7 @@
 #include "sdk/requests/ChainFactory.h"
 #include "sdk/requests/ServiceChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
+#include "support/RecordingChains.h"
 #include "support/RecordingCorvidUI.h"
 #include "support/SocialSdk.h"
 #include "support/TrackingSdk.h"
@@ -254,11 +255,8 @@ TEST(SendChallenge, PostsTheStoryAndSwallowsThePushAnswer) {
     };
     for (Case const& c : cases) {
         SocialSdk sdk;
-        std::vector<ChainStart> started;
-        registerChainMaker("CRPostStory", [&](ChainStart const& start) {
-            started.push_back(start);
-            return std::make_shared<CRDelayedCompleteEvent>(Value("done"));
-        });
+        testsupport::RecordingChains stories({"CRPostStory"});
+        std::vector<ChainStart> const& started = stories.started;
         if (c.gameCached) {
             GameInfo game;
             game.m_sellId = 4101;
@@ -270,7 +268,6 @@ TEST(SendChallenge, PostsTheStoryAndSwallowsThePushAnswer) {
             return sdk.requestsTo("sendPushNotificationTemplateByUid").size() ==
                    (c.pushCode ? 1u : 0u);
         });
-        registerChainMaker("CRPostStory", nullptr);
         installTesselData(nullptr);
         ASSERT_EQ(started.size(), 1u);
         EXPECT_EQ(started[0].successEvent, MTXEvent::ChallengeSent);

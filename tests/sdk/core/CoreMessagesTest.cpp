@@ -23,6 +23,7 @@
 #include "sdk/requests/ServiceChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 #include "support/FakeSocialNetwork.h"
+#include "support/RecordingChains.h"
 #include "support/RecordingCorvidUI.h"
 #include "support/SdkStartup.h"
 #include "support/TrackingSdk.h"
@@ -556,18 +557,6 @@ public:
     std::optional<SocialUser> user;
 };
 
-// The logo-message chains started, each ending at once.
-struct LogoChains {
-    LogoChains() {
-        registerChainMaker("CRGetLogoMessages", [this](ChainStart const& start) {
-            started.push_back(start);
-            return std::make_shared<CRDelayedCompleteEvent>(Value("done"));
-        });
-    }
-    ~LogoChains() { registerChainMaker("CRGetLogoMessages", nullptr); }
-    std::vector<ChainStart> started;
-};
-
 std::string textOf(Value const* value) {
     return value ? value->toText().value_or("<other>") : std::string("<none>");
 }
@@ -595,7 +584,7 @@ TEST(LogoMessages, TheGlobalMessageNamesThePlayerAndTheGameUnlessGivenValues) {
         SCOPED_TRACE(c.name);
         testsupport::SdkStartup sdk;
         CheckMTXController();
-        LogoChains chains;
+        testsupport::RecordingChains chains({"CRGetLogoMessages"});
         std::optional<SocialUser> user;
         if (c.displayName) {
             user.emplace();

@@ -135,7 +135,7 @@ TEST(SocialApi, EachChainFunctionStartsItsChainWithItsEvents) {
 TEST(SocialApi, TheStandInEndsEveryChainOnceWithItsErrorEvent) {
     SocialSdk sdk;
     for (StandInChain const& chain : standInChains()) {
-        registerChainMaker(chain.name, nullptr);  // the stand-in, also for a chain built since
+        testsupport::StandInsFor standIn({chain.name});  // also for a chain built since
         ChainStart start;
         start.name = chain.name;
         start.requestId = mtxController->getNextRequestId();
@@ -557,7 +557,7 @@ TEST(SocialApi, ALoginWithoutTheApplicationIdWaitsForTheDirector) {
 TEST(SocialApi, StartingSignsInAutomaticallyAndTheStandInEndsIt) {
     SocialSdk sdk;
     RecordingModule module;
-    registerChainMaker("CRAutoLogin", nullptr);  // the stand-in, though the chain is built
+    testsupport::StandInsFor standIn({"CRAutoLogin"});  // though the chain is built
     EXPECT_EQ(StartCorvid(false), 1);
     EXPECT_FALSE(IsSocialAuthenticationEnabled());
     EXPECT_GT(module.starts, 0);

@@ -293,6 +293,10 @@ TEST(InvitationChains, PendingInvitationsComeSortedAndFromTheCacheFor120Seconds)
     ASSERT_TRUE(stage.ready());
     double wall = 1.8e9;
     SetTrackingWallClock([&] { return wall; });
+    // The clock reads a local: it goes back to the system's on every way out of the test.
+    struct WallClockReset {
+        ~WallClockReset() { SetTrackingWallClock(nullptr); }
+    } const resetWallClock;
     for (uint64_t invited : {stage.cleo, stage.bob})
         stage.accounts->invite(stage.own, invited);
     struct Case {
@@ -356,7 +360,6 @@ TEST(InvitationChains, PendingInvitationsComeSortedAndFromTheCacheFor120Seconds)
     ASSERT_TRUE(cache.mInvitesCached);
     EXPECT_EQ(cache.mInvitesCached->count(idOf(stage.cleo)), 1u);
     EXPECT_EQ(cache.mInvitesCached->count(idOf(stage.dan)), 1u);
-    SetTrackingWallClock(nullptr);
 }
 
 TEST(InvitationChains, EachFailingStepEndsTheChainOnceAndLaterStepsLeaveASuccess) {
