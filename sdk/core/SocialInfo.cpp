@@ -50,37 +50,6 @@ std::string formEscaped(std::string const& text) {
     return out;
 }
 
-Value textOrNull(std::optional<std::string> const& text) {
-    return text ? Value(*text) : Value();
-}
-
-Value facebookUserValue(FacebookUser const& user) {
-    Value value = Value::dictionary();
-    value.set("first_name", textOrNull(user.first_name));
-    value.set("last_name", textOrNull(user.last_name));
-    value.set("full_name", textOrNull(user.full_name));
-    value.set("pic_square", textOrNull(user.pic_square));
-    value.set("facebookId", textOrNull(user.facebookId));
-    value.set("gender", user.gender);
-    value.set("is_app_user", user.is_app_user);
-    if (user.socialUser)
-        value.set("socialUser", user.socialUser->toValue());
-    return value;
-}
-
-Value googleUserValue(GoogleUser const& user) {
-    Value value = Value::dictionary();
-    value.set("title", textOrNull(user.title));
-    value.set("email", textOrNull(user.email));
-    value.set("mobileNumber", textOrNull(user.mobileNumber));
-    value.set("gender", user.gender);
-    value.set("is_app_user", user.is_app_user);
-    value.set("profileIcon", textOrNull(user.profileIcon));
-    if (user.socialUser)
-        value.set("socialUser", user.socialUser->toValue());
-    return value;
-}
-
 // A leaderboard id greater than 0 (a missing, "0" or non-numeric id is no friend's).
 bool isPositiveId(std::optional<std::string> const& id) {
     if (!id || id->empty())
@@ -134,7 +103,7 @@ GoogleAgent& Social_Info::contactsAgent() {
 Value Social_Info::fbFriendsList() const {
     Value list = Value::array();
     for (FacebookUser const& user : fbFriendsArray)
-        list.append(facebookUserValue(user));
+        list.append(user.toValue());
     return list;
 }
 
@@ -314,7 +283,7 @@ void Social_Info::userLoggedIn(Value const& user, std::string const& accessToken
         MTXTESSEL_MapFacebookUser(uid);
     Value payload = Value::dictionary();
     payload.set("userInfo", user);
-    payload.set("facebookUser", facebookUserValue(*mUser));
+    payload.set("facebookUser", mUser->toValue());
     MTX_Events_Send(MTXEvent::SocialLoginSucceeded, fbLoginRequestId, payload);
 }
 
@@ -352,7 +321,7 @@ void Social_Info::getFriendsFinished(Value const& friends) {
         start.name = "CRGetFacebookFriends";
         Value list = Value::array();
         for (FacebookUser const& user : users)
-            list.append(facebookUserValue(user));
+            list.append(user.toValue());
         start.inputs.set("friends", std::move(list));
         start.requestId = requestId;
         start.successEvent = 78;
@@ -428,7 +397,7 @@ void Social_Info::contactsFetched(std::vector<GoogleUser> const& contacts) {
     sdk::PRINT_LOG("Contacts fetched: %zu", contacts.size());
     Value list = Value::array();
     for (GoogleUser const& user : contacts)
-        list.append(googleUserValue(user));
+        list.append(user.toValue());
     if (MTXTESSEL_IsStarted()) {
         ChainStart start;
         start.name = "CRGetGoogleContacts";

@@ -38,9 +38,6 @@ std::vector<StandInChain> const& standInChains() {
         {"CRRenewAuthToken", 114},
         {"CRRenewPylonToken", 116},
         {"CRGetCorvidDisabledMessage", 292},
-        {"CRGetRegisteredUsersByFacebookId", 214},
-        {"CRGetFacebookFriends", 79},
-        {"CRGetGoogleContacts", 232},
     };
     return CHAINS;
 }

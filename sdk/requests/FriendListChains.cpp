@@ -6,6 +6,7 @@
 #include "sdk/core/SocialInfo.h"
 #include "sdk/requests/ChainInputs.h"
 #include "sdk/requests/ContentChains.h"
+#include "sdk/requests/ImportChains.h"
 #include "sdk/requests/InvitationChains.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/requests/ProfileChains.h"
@@ -550,5 +551,6 @@ ChainMakerTable friendAndProfileChainMakers() {
         table[name] = std::move(maker);
     table.merge(contentChainMakers());
     table.merge(invitationChainMakers());
+    table.merge(importChainMakers());
     return table;
 }

@@ -153,6 +153,7 @@ private:
 
 using ChainMakerTable = std::map<std::string, ChainMaker, std::less<>>;
 
-// The makers of the friend-list, user-information and profile chains by name: the chain
-// factory's table starts with them.
+// The makers of the friend-list, user-information and profile chains and of the other social
+// chain families (content, invitations, imports) by name: the chain factory's table starts
+// with them.
 ChainMakerTable friendAndProfileChainMakers();

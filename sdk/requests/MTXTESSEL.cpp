@@ -677,9 +677,11 @@ void MTXTESSEL_HandleEvent(int eventId, int requestId, Value const& original, bo
             convertEmailSearch(result);
             break;
         case MTXEvent::AccountModuleState33Done:
-        case MTXEvent::AccountModuleState33Failed:
             startFacebookUsersChain(result, requestId);
             return;
+        case MTXEvent::AccountModuleState33Failed:
+            // Passed on: a lookup of nobody would turn the failed search into a success.
+            break;
         case MTXEvent::SentInvitationsReady: {
             std::vector<std::string> ids;
             if (Value const* invitations = result.find("invitations");

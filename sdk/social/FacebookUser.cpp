@@ -25,6 +25,15 @@ int rowInteger(Value const& row, char const* key) {
 
 }  // namespace
 
+Value optionalText(std::optional<std::string> const& text) {
+    return text ? Value(*text) : Value();
+}
+
+std::optional<SocialUser> linkedUserOf(Value const& record) {
+    Value const* coded = record.find("socialUser");
+    return coded ? SocialUser::fromArchive(*coded) : std::nullopt;
+}
+
 FacebookUser FacebookUser::initWithFacebookDictionaryContents(Value const& row) {
     FacebookUser user;
     user.first_name = sdk::replyScalarText(row, "first_name");
@@ -72,4 +81,34 @@ void FacebookUser::loadPictureWithDelegate(std::weak_ptr<FacebookUserDelegate> d
     setPicture(sharedPictureImageCache().cachedImageWithID(
         *pic_square + "_thumb", *pic_square, m_asker.weak(),
         [this](PictureReply const& reply) { imageLoadingDone(reply.image); }));
+}
+
+Value FacebookUser::toValue() const {
+    Value value = Value::dictionary();
+    value.set("first_name", optionalText(first_name));
+    value.set("last_name", optionalText(last_name));
+    value.set("full_name", optionalText(full_name));
+    value.set("pic_square", optionalText(pic_square));
+    value.set("facebookId", optionalText(facebookId));
+    value.set("gender", gender);
+    value.set("is_app_user", is_app_user);
+    if (socialUser)
+        value.set("socialUser", socialUser->encodeWithCoder().object());
+    return value;
+}
+
+std::optional<FacebookUser> FacebookUser::fromValue(Value const& value) {
+    if (!value.asDictionary())
+        return std::nullopt;
+    FacebookUser user;
+    user.first_name = sdk::replyText(value, "first_name");
+    user.last_name = sdk::replyText(value, "last_name");
+    user.full_name = sdk::replyText(value, "full_name");
+    user.pic_square = sdk::replyText(value, "pic_square");
+    user.facebookId = sdk::replyText(value, "facebookId");
+    Value const* gender = value.find("gender");
+    user.gender = gender && gender->asInteger() ? sdk::replyInt(value, "gender") : 2;
+    user.is_app_user = sdk::replyInt(value, "is_app_user");
+    user.socialUser = linkedUserOf(value);
+    return user;
 }

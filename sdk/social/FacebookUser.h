@@ -43,6 +43,13 @@ public:
     // Every field but the delegate.
     static FacebookUser initWithFacebookUser(FacebookUser const& user);
 
+    // The record as the friends' events and the import chain's inputs carry it: the fields by
+    // their names, the linked player as an archived record under "socialUser".
+    platform::Value toValue() const;
+    // The record of toValue's form; none for a value that is no dictionary. Values of other
+    // kinds give the defaults.
+    static std::optional<FacebookUser> fromValue(platform::Value const& value);
+
     // The loaded picture, else the bundle's "defaultPic.png" (null when that is missing too).
     std::shared_ptr<platform::Bitmap const> picture() const;
     std::shared_ptr<platform::Bitmap const> const& loadedPicture() const { return m_picture; }
@@ -77,3 +84,8 @@ private:
 
 // 0 for "male", 1 for "female", else 2.
 int socialGender(std::optional<std::string> const& text);
+// The text, or null for none: the imported records' fields as their values carry them.
+platform::Value optionalText(std::optional<std::string> const& text);
+// The archived player record under the imported record's "socialUser"; none when missing or
+// no player record.
+std::optional<SocialUser> linkedUserOf(platform::Value const& record);

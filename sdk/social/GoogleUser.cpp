@@ -65,3 +65,31 @@ std::optional<std::vector<GoogleUser>> googleUsersFromFeed(Value const& entries,
     }
     return users;
 }
+
+Value GoogleUser::toValue() const {
+    Value value = Value::dictionary();
+    value.set("title", optionalText(title));
+    value.set("email", optionalText(email));
+    value.set("mobileNumber", optionalText(mobileNumber));
+    value.set("gender", gender);
+    value.set("is_app_user", is_app_user);
+    value.set("profileIcon", optionalText(profileIcon));
+    if (socialUser)
+        value.set("socialUser", socialUser->encodeWithCoder().object());
+    return value;
+}
+
+std::optional<GoogleUser> GoogleUser::fromValue(Value const& value) {
+    if (!value.asDictionary())
+        return std::nullopt;
+    GoogleUser user;
+    user.title = sdk::replyText(value, "title");
+    user.email = sdk::replyText(value, "email");
+    user.mobileNumber = sdk::replyText(value, "mobileNumber");
+    Value const* gender = value.find("gender");
+    user.gender = gender && gender->asInteger() ? sdk::replyInt(value, "gender") : 2;
+    user.is_app_user = sdk::replyInt(value, "is_app_user");
+    user.profileIcon = sdk::replyText(value, "profileIcon");
+    user.socialUser = linkedUserOf(value);
+    return user;
+}

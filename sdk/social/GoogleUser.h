@@ -25,6 +25,13 @@ public:
     // From a feed entry: the title, the primary e-mail address and phone number (else the
     // first), the gender. Damaged parts of the entry give the defaults.
     static GoogleUser fromContactEntry(platform::Value const& entry);
+
+    // The record as the contacts' events and the import chain's inputs carry it: the fields by
+    // their names, the linked player as an archived record under "socialUser".
+    platform::Value toValue() const;
+    // The record of toValue's form; none for a value that is no dictionary. Values of other
+    // kinds give the defaults.
+    static std::optional<GoogleUser> fromValue(platform::Value const& value);
 };
 
 // The dictionary entries of a feed, in order, at most maxResults; none when the entries are no

@@ -285,6 +285,12 @@ std::optional<SocialUser> SocialUser::decodeSequential(SequentialDecoder& decode
     return user;
 }
 
+std::optional<SocialUser> SocialUser::fromArchive(Value const& coded) {
+    std::optional<platform::KeyedDecoder> const decoder =
+        platform::KeyedDecoder::open(coded, {kClassName});
+    return decoder ? initWithCoder(*decoder) : std::nullopt;
+}
+
 Value SocialUser::toValue() const {
     Value out = Value::dictionary();
     out.set("quarryId", quarryId.value_or(std::string()));

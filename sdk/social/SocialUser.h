@@ -92,6 +92,8 @@ public:
     platform::KeyedEncoder encodeWithCoder() const;
     // Answers only its own classes (and its avatar, profile and games records).
     static std::optional<SocialUser> initWithCoder(platform::KeyedDecoder const& decoder);
+    // The record of an archived record (encodeWithCoder's object); none for anything else.
+    static std::optional<SocialUser> fromArchive(platform::Value const& coded);
     void encodeSequential(platform::SequentialEncoder& coder) const;
     static std::optional<SocialUser> decodeSequential(platform::SequentialDecoder& decoder);
 

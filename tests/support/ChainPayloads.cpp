@@ -9,6 +9,8 @@
 #include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/requests/IdentityRecords.h"
 #include "sdk/requests/MTXTESSEL.h"
+#include "sdk/social/FacebookUser.h"
+#include "sdk/social/GoogleUser.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 #include "sdk/social/SocialUser.h"
 
@@ -72,6 +74,18 @@ Value chainInputs() {
     Value replacements = Value::dictionary();
     replacements.set("USERNAME", "runner");
     inputs.set("replacements", replacements);
+    FacebookUser socialFriend;
+    socialFriend.facebookId = "100000000000031";
+    socialFriend.full_name = "Ana Lee";
+    inputs.set("friends", Value(Value::Array{socialFriend.toValue(), Value("not a friend")}));
+    GoogleUser contact;
+    contact.email = "Ana@Example.com";
+    contact.title = "Ana";
+    inputs.set("contacts", Value(Value::Array{contact.toValue(), GoogleUser().toValue()}));
+    SocialUser found;
+    found.quarryId = "31";
+    found.facebookId = "100000000000031";
+    inputs.set("users", Value(Value::Array{found.encodeWithCoder().object()}));
     return inputs;
 }
 
@@ -131,7 +145,9 @@ std::vector<std::string> const& fuzzedChainNames() {
         "CRGetReceivedInvites", "CRInviteGetUserInfo",
         // Feeds, stories, games and logo messages.
         "CRGetUserFeeds", "CRPostStory", "CRDeleteStory", "CRGetGameInfo", "CRGetGamesOwned",
-        "CRSetOwnedGame", "CRGetLogoMessages"};
+        "CRSetOwnedGame", "CRGetLogoMessages",
+        // Friend and contact imports.
+        "CRGetFacebookFriends", "CRGetRegisteredUsersByFacebookId", "CRGetGoogleContacts"};
     return NAMES;
 }
 
@@ -225,11 +241,14 @@ std::vector<std::vector<uint8_t>> chainPayloadSeeds() {
     user.qkmobileUserId = "50001";
     user.displayname = "Ana";
     user.username = "ana";
+    user.email = "ana@example.com";
+    user.facebookId = "100000000000031";
     Value users = Value::array();
     users.append(user.encodeWithCoder().object());
     Value withUsers = Value::dictionary();
     withUsers.set("userInfo", users);
     withUsers.set("resultCode", "0");
+    withUsers.set("registeredUsersData", users);
     Value ids = Value::array();
     ids.append("31");
     ids.append("32");

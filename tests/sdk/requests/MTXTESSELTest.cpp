@@ -472,6 +472,10 @@ TEST(MTXTESSEL, ResultsThatStartChainsReachTheClientsOnlyThroughThem) {
                           false);
     for (int silent : {MTXEvent::AccountModuleState18Done, MTXEvent::AccountModuleState18Failed})
         MTXTESSEL_HandleEvent(silent, 973, Value::dictionary(), false);
+    // A failed social-network search starts no lookup: it reaches the client as it is.
+    MTXTESSEL_HandleEvent(MTXEvent::AccountModuleState33Failed, 974,
+                          dict({{"resultCode", "-20022"}}), false);
+    EXPECT_EQ(eventIds(sdk.eventsOf(974)), std::vector<int>{MTXEvent::AccountModuleState33Failed});
     ASSERT_EQ(chains.started.size(), 3u);
     EXPECT_EQ(chains.started[0].requestId, 970);
     EXPECT_EQ(chains.started[0].successEvent, MTXEvent::SentInvitationsReady);
