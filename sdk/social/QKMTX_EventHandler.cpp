@@ -1,0 +1,20 @@
+#include "sdk/social/QKMTX_EventHandler.h"
+
+#include "sdk/core/CoreEventIds.h"
+#include "sdk/social/TESSEL_DataManager.h"
+
+// Reacts to the events the data manager itself answers: a generic failure completes the
+// server-error listeners with "0" and replays the failure event the request was registered
+// with, without data. The reactions to the other events complete their calls here too.
+void QKMTX_EventHandler(int eventId, int requestId, MTX_Payload const& payload) {
+    (void)payload;
+    TESSEL_DataManager& manager = TESSEL_DataManager::getSharedInstance();
+    if (eventId == MTXEvent::GenericFailure) {
+        manager.handleDataLayerCallCompleted(DL_SERVER_ERROR, platform::Value("0"));
+        // Taken out before the replay, so a failure registered as the generic one cannot
+        // replay itself for ever.
+        if (std::optional<int> const failureEvent = manager.takeFailureEvent(requestId))
+            QKMTX_EventHandler(*failureEvent, requestId, MTX_Payload());
+    }
+    manager.requestFinished(requestId);
+}
