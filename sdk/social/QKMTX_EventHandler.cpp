@@ -3,9 +3,10 @@
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/social/TESSEL_DataManager.h"
 
-// Reacts to the events the data manager itself answers: a generic failure completes the
-// server-error listeners with "0" and replays the failure event the request was registered
-// with, without data. The reactions to the other events complete their calls here too.
+// Reacts to the generic failure: the server-error listeners are completed with "0" and the
+// failure event the request was registered with is replayed, without data. Every other event
+// so far only closes its request's bookkeeping; the reactions that complete their calls go
+// before that closing.
 void QKMTX_EventHandler(int eventId, int requestId, MTX_Payload const& payload) {
     (void)payload;
     TESSEL_DataManager& manager = TESSEL_DataManager::getSharedInstance();

@@ -7,8 +7,8 @@
 // the listening registrations that stay for every later result, and the ids of a running
 // sign-out, which leaving a screen never cancels. Main run loop only; nothing is locked.
 //
-// The operations (TESSEL_DataManagerOperations.cpp) and the event handler's reactions
-// (QKMTX_EventHandler.cpp) build on the batch and request parts declared here.
+// The screens' operations and the event handler's reactions build on the batch and request
+// parts declared here.
 #pragma once
 
 #include "platform/foundation/Value.h"
