@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Bitmap.h"
+#include "sdk/social/PictureImageCache.h"
 #include "sdk/social/SocialUser.h"
 
 #include <memory>
@@ -65,21 +66,9 @@ public:
     void loadPictureWithDelegate(std::weak_ptr<FacebookUserDelegate> delegate);
 
 private:
-    // Whom the picture cache answers: each copy is an asker of its own, so an answer reaches
-    // only the record that asked and never one that has gone.
-    class AskerToken {
-    public:
-        AskerToken() = default;
-        AskerToken(AskerToken const&) {}
-        AskerToken& operator=(AskerToken const&) { return *this; }
-        std::weak_ptr<void const> weak() const { return m_token; }
-
-    private:
-        std::shared_ptr<char> m_token = std::make_shared<char>();
-    };
-
     std::shared_ptr<platform::Bitmap const> m_picture;
-    AskerToken m_asker;
+    // Whom the picture cache answers.
+    PictureAskerToken m_asker;
 };
 
 // 0 for "male", 1 for "female", else 2.

@@ -36,6 +36,20 @@ struct PictureReply {
 using PictureAsker = std::weak_ptr<void const>;
 using PictureAction = std::function<void(PictureReply const&)>;
 
+// A record's identity as an asker: every copy of the record is an asker of its own, so an
+// answer reaches only the record that asked and never one that has gone. A record that asks
+// with an action bound to itself keeps one of these as a member.
+class PictureAskerToken {
+public:
+    PictureAskerToken() = default;
+    PictureAskerToken(PictureAskerToken const&) {}
+    PictureAskerToken& operator=(PictureAskerToken const&) { return *this; }
+    PictureAsker weak() const { return m_token; }
+
+private:
+    std::shared_ptr<char> m_token = std::make_shared<char>();
+};
+
 // One address's pictures and the askers still waiting for it.
 class ImageCacheEntry {
 public:
