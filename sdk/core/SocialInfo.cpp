@@ -243,11 +243,17 @@ void Social_Info::makeFriendsStatsRequest() {
 
 void Social_Info::resetRenewTokenTimer(int seconds) {
     stopRenewTokenTimer();
+    // A key handed out without a lifetime would otherwise be renewed at once, over and over:
+    // it is kept until the service refuses it.
+    if (seconds <= 0) {
+        sdk::PRINT_LOG("Social Info: session key without a lifetime; no renewal scheduled");
+        return;
+    }
     platform::RunLoop* loop = platform::RunLoop::main();
     if (!loop)
         return;
-    int64_t const delay = seconds > RENEW_MARGIN_SECONDS ? int64_t(seconds) - RENEW_MARGIN_SECONDS
-                                                         : std::max(seconds, 0);
+    int64_t const delay =
+        seconds > RENEW_MARGIN_SECONDS ? int64_t(seconds) - RENEW_MARGIN_SECONDS : seconds;
     m_renewLoop = loop;
     m_renewTimer = loop->schedule(platform::Microseconds(delay * 1'000'000), false, [this] {
         m_renewTimer.reset();

@@ -120,8 +120,8 @@ public:
     // Own leaderboard id, then every friend's positive one; one type 59 per queued board.
     void makeFriendsStatsRequest();
 
-    // The session key expires in that many seconds: renew a minute before (at once for a
-    // minute or less).
+    // The session key expires in that many seconds: renew a minute before (when it expires,
+    // for a minute or less). Without a lifetime (0 or less) no renewal is scheduled.
     void resetRenewTokenTimer(int seconds);
     void stopRenewTokenTimer();
     bool isRenewTimerScheduled() const { return m_renewTimer.has_value(); }

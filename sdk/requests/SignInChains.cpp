@@ -56,23 +56,6 @@ void noteLeaderboardLogin(std::string const& accessToken, std::optional<SocialUs
         socialInfo().currentUser = std::move(user);
 }
 
-// The leaderboard session opened: the session record takes the key and the user's
-// leaderboard id. Its renewal timer belongs to the social-network layer, which keeps it.
-void openLeaderboardSession(std::string const& sessionKey, std::string const& pylonUserId,
-                            std::string const& meridianId) {
-    Social_Info& session = socialInfo();
-    session.pySessionKey = sessionKey;
-    Value row = Value::dictionary();
-    row.set("meridianId", meridianId);
-    row.set("pylonId", pylonUserId);
-    Value rows = Value::array();
-    rows.append(std::move(row));
-    session.updateMeridianIdPylonIdMapWithArray(rows);
-    if (session.currentUser)
-        session.currentUser->pylonUserId = pylonUserId;
-    session.socialNetworkIsConnected = true;
-}
-
 std::string backendIdNow() {
     return mtxUserInfo ? mtxUserInfo->m_QKUID : std::string();
 }
@@ -659,7 +642,10 @@ void CRAuthenticatePylon::handle(int eventId, Value const& data) {
 void CRAuthenticatePylon::sendCompleteEvent() {
     int eventId = m_OriginalSuccessEvent;
     if (m_State == 7) {
-        openLeaderboardSession(m_SessionKey, m_PylonUserId, m_MeridianId);
+        Social_Info& session = socialInfo();
+        session.pySessionKey = m_SessionKey;
+        session.didReceiveGetUserIndirectWithPylonUserID(m_PylonUserId, m_MeridianId);
+        session.resetRenewTokenTimer(m_SessionKeySecondsToExpiration);
     } else {
         socialInfo().didLogoutFromSocialNetwork();
         eventId = m_State == 9 ? TRANSPORT_FAILURE : m_OriginalErrorEvent;
@@ -1092,7 +1078,9 @@ void CRRenewPylonToken::handle(int eventId, Value const& data) {
 
 void CRRenewPylonToken::sendCompleteEvent() {
     if (m_State == 3) {
-        socialInfo().pySessionKey = m_SessionKey;
+        Social_Info& session = socialInfo();
+        session.pySessionKey = m_SessionKey;
+        session.resetRenewTokenTimer(m_SessionKeySecondsToExpiration);
         sdk::PRINT_LOG("*** PylonToken Renewal SUCCESS.");
     } else {
         sdk::PRINT_LOG(m_State == 5 ? "*** PylonToken Renewal ERROR! Server error!"

@@ -92,6 +92,26 @@ TEST(SocialInfo, RenewalRunsAMinuteBeforeExpiryAndStartsTheRenewalChain) {
     }
 }
 
+// A key without a lifetime would be renewed at once and for ever: it is kept, with a line
+// in the log, and an earlier timer goes.
+TEST(SocialInfo, AKeyWithoutALifetimeSchedulesNoRenewal) {
+    SocialSdk sdk;
+    testsupport::RecordingChains chains({"CRRenewPylonToken"});
+    Social_Info& info = socialInfo();
+    for (int const seconds : {0, -5}) {
+        info.resetRenewTokenTimer(3600);
+        sdk::SetDebugEnabled(true);
+        testing::internal::CaptureStderr();
+        info.resetRenewTokenTimer(seconds);
+        std::string const log = testing::internal::GetCapturedStderr();
+        sdk::SetDebugEnabled(false);
+        EXPECT_NE(log.find("no renewal"), std::string::npos) << seconds;
+        EXPECT_FALSE(info.isRenewTimerScheduled()) << seconds;
+        advanceSeconds(sdk, 86400);
+        EXPECT_TRUE(chains.started.empty()) << seconds;
+    }
+}
+
 TEST(SocialInfo, FriendsGoToMappingOrStraightToStatistics) {
     struct Case {
         char const* name;
