@@ -10,6 +10,7 @@
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
+#include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/EventDispatch.h"
@@ -22,7 +23,9 @@
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/requests/SignInChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
+#include "support/FakeSocialNetwork.h"
 #include "support/SocialSdk.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -568,10 +571,10 @@ TEST(SignInChains, ASignInRegistersThePushTokenAgainAndMapsTheNetworksId) {
         {"nothing cached, nothing connected", false, "", nullptr, nullptr, nullptr},
         {"the same id: registered again, nothing revoked", true, "", "", nullptr, nullptr},
         {"another previous id: revoked", true, "777", "777", nullptr, nullptr},
-        // The session record stand-in keeps the network's user only while no leaderboard
-        // sign-in replaces it: declined, as the SDK's start alone can decline it.
-        {"a connected network user the account does not know", false, "", nullptr, "fb-4242",
-         "fb-4242", false},
+        // The leaderboard sign-in replaces the session's current user; the network's login
+        // stays, with or without it.
+        {"a connected network user the account does not know", false, "", nullptr, "4242", "4242"},
+        {"the same without the leaderboard sign-in", false, "", nullptr, "4242", "4242", false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -586,12 +589,18 @@ TEST(SignInChains, ASignInRegistersThePushTokenAgainAndMapsTheNetworksId) {
             StartCorvidWithSignIn(false);
             ChainedRequestManager::destroyInstance();
         }
+        testsupport::SocialNetworkTables tables;
+        testsupport::TempDir keychain;
+        testsupport::SocialNetworkClients clients{tables, [] { return TrackingWallClock(); },
+                                                  keychain.file("Keychain")};
         if (c.networkId) {
-            SocialUser networkUser;
-            networkUser.facebookId = std::string(c.networkId);
-            socialInfo().currentUser = networkUser;
-            socialInfo().socialNetworkIsConnected = true;
-            socialInfo().pySessionKey = std::string("network-session");
+            tables.ownRow.set("uid", c.networkId);
+            socialInfo().initSocial("4711");
+            socialInfo().mFacebookAgent->fbLogin();
+            ASSERT_NE(clients.client(), nullptr);
+            clients.client()->answerAll();
+            ASSERT_TRUE(socialInfo().isConnected());
+            ASSERT_EQ(socialInfo().fbuid, c.networkId);
         }
         std::vector<SdkEvent> const events = stage.answerTo(AuthenticateEncryptedTokenPrivate(
             stage.backendId, stage.accounts->encryptedTokenOf(stage.own)));
