@@ -180,14 +180,10 @@ public:
     std::string const& getParamsData() const { return m_postData; }
     void setPostParamsData(std::string text) { m_postData = std::move(text); }
 
-    // The user records of a leaderboard page, kept with the network that named them until the
-    // social data layer takes them.
-    void didReceiveUserInfo(std::vector<SocialUser> users, std::string network) {
-        receivedUserInfo = std::move(users);
-        receivedUserInfoNetwork = std::move(network);
-    }
-    std::vector<SocialUser> receivedUserInfo;
-    std::string receivedUserInfoNetwork;
+    // The user records of the leaderboard page stored under requestId: those with a row there
+    // take its leaderboard id, value, rank and metadata and go out, by rank, with event 80; the
+    // page is then forgotten and the request queue released.
+    void didReceiveUserInfo(std::vector<SocialUser> users, std::string const& network);
 
     void setLeaderboard(platform::Value board, int requestId);
     // The board stored for the id; none when there is none.
