@@ -53,6 +53,8 @@ public:
     bool socialNetworkIsConnected = false;
     // Set once the SDK's start-up has filled in the version and platform (CheckSocialInfo).
     bool setUpAtStart = false;
+    // The style of the login button a waiting caller gets with the director's reply.
+    int loginButtonStyle = 0;
     // The social network's application id given to initSocial; none before.
     std::optional<std::string> socialNetworkAppId;
 
