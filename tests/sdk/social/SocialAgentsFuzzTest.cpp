@@ -30,6 +30,15 @@ constexpr char const* SEEDS[] = {
     R"("phones":[{"number":"+1","primary":false}],"gender":"male"}])",
 };
 
+// A damaged copy of the seed, read as JSON; a text when it no longer parses.
+Value damagedJson(std::string_view seed, std::mt19937& random) {
+    std::vector<uint8_t> const damaged =
+        testsupport::mutate(testsupport::bytesOf(seed), {}, random);
+    std::optional<Value> const parsed = platform::parseJson(
+        std::string_view(reinterpret_cast<char const*>(damaged.data()), damaged.size()));
+    return parsed.value_or(Value("unparsable"));
+}
+
 TEST(SocialAgentsFuzz, DamagedRowsAndAnswersAreReadOrRefused) {
     testsupport::SocialNetworkStage stage;
     FacebookAgent agent("4242", std::nullopt);
@@ -39,12 +48,7 @@ TEST(SocialAgentsFuzz, DamagedRowsAndAnswersAreReadOrRefused) {
     std::mt19937 random(20261216);
     auto const inTime = deadlineIn(3);
     for (int run = 0; run < 400 && inTime(); ++run) {
-        std::string_view const seed = SEEDS[run % std::size(SEEDS)];
-        std::vector<uint8_t> const damaged =
-            testsupport::mutate(testsupport::bytesOf(seed), {}, random);
-        std::optional<Value> const parsed = platform::parseJson(
-            std::string_view(reinterpret_cast<char const*>(damaged.data()), damaged.size()));
-        Value const answer = parsed.value_or(Value("unparsable"));
+        Value const answer = damagedJson(SEEDS[run % std::size(SEEDS)], random);
         if (Value::Array const* rows = answer.asArray()) {
             for (Value const& row : *rows)
                 FacebookUser::initWithFacebookDictionaryContents(row);
@@ -91,11 +95,7 @@ TEST(SocialAgentsFuzz, TheSessionRecordTakesDamagedCallbacks) {
     auto const inTime = deadlineIn(3);
     for (int run = 0; run < 300 && inTime(); ++run) {
         std::string_view const seed = RECORD_SEEDS[run % std::size(RECORD_SEEDS)];
-        std::vector<uint8_t> const damaged =
-            testsupport::mutate(testsupport::bytesOf(seed), {}, random);
-        std::optional<Value> const parsed = platform::parseJson(
-            std::string_view(reinterpret_cast<char const*>(damaged.data()), damaged.size()));
-        Value const answer = parsed.value_or(Value("unparsable"));
+        Value const answer = damagedJson(seed, random);
         Value::Array const* rows = answer.asArray();
         Value const row = rows && !rows->empty() ? rows->front() : answer;
         // Users named by the page's keys and by its rows' texts.
