@@ -26,6 +26,7 @@
 #include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/core/RegistrationRequests.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
+#include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialInfo.h"
 #include "sdk/core/SocialRequests.h"
 #include "sdk/core/TemplateRequests.h"
@@ -374,11 +375,23 @@ void directorReply(sdk::JsonReply const& reply, int code, int requestId) {
     UpdateServerURLsInPendingRequests();
     user.m_PylonGameCode = reply.text("pylonGameCode").value_or(std::string());
     user.m_FacebookAppId = reply.text("facebookAppId").value_or(std::string());
-    if (sdk::SocialSessionRecord& social = sdk::socialSessionRecord(); social.isLoginAwaited()) {
-        social.clearLoginAwaited();
+    if (sdk::SocialSessionRecord& social = sdk::socialSessionRecord();
+        social.isLoginButtonAwaited() || social.isLoginAwaited()) {
         Social_Info& state = socialInfo();
         state.initSocial(user.m_FacebookAppId);
-        state.mFacebookAgent->fbLogin();
+        if (social.isLoginButtonAwaited()) {
+            // An event carries values only: it names the button's style, and GetFBButton
+            // hands out the button itself.
+            std::shared_ptr<platform::SocialLoginButton> const button =
+                GetFBButton(state.loginButtonStyle);
+            platform::Value payload = platform::Value::dictionary();
+            payload.set("buttonType", button ? button->buttonType() : state.loginButtonStyle);
+            sendPlain(MTXEvent::SocialLoginButton, requestId, payload);
+        } else {
+            state.mFacebookAgent->fbLogin();
+        }
+        social.clearLoginButtonAwaited();
+        social.clearLoginAwaited();
     }
     sdk::PRINT_LOG("Director: hardware id %d, sell id %d, product id %d, more-games id %d",
                    user.m_iHWID, user.m_iAppSellId, user.m_iAppProdId, user.m_iPRXId);

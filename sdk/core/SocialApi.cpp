@@ -598,6 +598,11 @@ bool IsFBLoggedIn() {
     return socialInfo().isConnected();
 }
 
+std::shared_ptr<platform::SocialLoginButton> GetFBButton(int style) {
+    Social_Info& state = socialInfo();
+    return state.mFacebookAgent ? state.mFacebookAgent->getLoginButton(style) : nullptr;
+}
+
 int GetFacebookFriends() {
     int const id = TakeRequestId();
     Social_Info& state = socialInfo();

@@ -7,8 +7,10 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "platform/services/SocialNetworkClient.h"
 #include "sdk/requests/IdentityRecords.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,6 +136,8 @@ int GetGoogleContacts(std::string const& userName, std::string const& password);
 int FBLogout();
 bool IsFBLoggedIn();
 int GetFacebookFriends();
+// The social-network agent's login button, set to the style; none before the agent exists.
+std::shared_ptr<platform::SocialLoginButton> GetFBButton(int style);
 
 // The wrappers: the same operations, the client recorded as the id's owner.
 int SBAuthenticateTesselUser(std::string const& email, std::string const& password, int client);

@@ -9,10 +9,12 @@
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SocialApi.h"
+#include "sdk/core/SocialRequests.h"
 #include "sdk/requests/ChainFactory.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -186,6 +188,55 @@ void Social_Info::didReceiveFriendsList(std::vector<SocialUser> friends, std::st
         makeFriendsStatsRequest();
 }
 
+void Social_Info::didReceiveUserInfo(std::vector<SocialUser> users, std::string const& network) {
+    sdk::PRINT_LOG("Get Users Info from %s Finished: No Of Users: %zu", network.c_str(),
+                   users.size());
+    // The page is stored by the service's user ids; a row names its application user id once
+    // the page's users were looked up, else its key is taken for it.
+    std::map<std::string, Value const*> rows;
+    Value const* board = getLeaderboard(requestId);
+    if (Value::Dictionary const* entries = board ? board->asDictionary() : nullptr) {
+        for (auto const& [key, row] : *entries) {
+            Value const* appId = row.find("applicationUserId");
+            std::string const* named = appId ? appId->asString() : nullptr;
+            rows.emplace(named ? *named : key, &row);
+        }
+    }
+    auto textIn = [](Value const& row, char const* key) -> std::optional<std::string> {
+        Value const* value = row.find(key);
+        return value ? value->toText() : std::nullopt;
+    };
+    std::vector<SocialUser> ranked;
+    for (SocialUser& user : users) {
+        auto const found =
+            user.pylonApplicationUserId ? rows.find(*user.pylonApplicationUserId) : rows.end();
+        if (found == rows.end())
+            continue;
+        Value const& row = *found->second;
+        user.pylonUserId = textIn(row, "pylonUserId");
+        if (std::optional<std::string> const value = textIn(row, "value"))
+            user.score = sdk::statValue(*value).value_or(0);
+        if (std::optional<std::string> const rank = textIn(row, "rank"))
+            user.rank = sdk::statRank(*rank);
+        if (std::optional<std::string> const metadata = textIn(row, "metadata"))
+            user.metaData = *metadata;
+        ranked.push_back(std::move(user));
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](SocialUser const& a, SocialUser const& b) { return a.rank < b.rank; });
+    sdk::PRINT_LOG("No Of Users in Global Leaderboard: %zu", ranked.size());
+    Value list = Value::array();
+    for (SocialUser const& user : ranked)
+        list.append(user.toValue());
+    Value payload = Value::dictionary();
+    payload.set("leaderkey", std::move(list));
+    int const id = requestId;
+    MTX_Events_Send(MTXEvent::FriendsLeaderboardReady, id, payload);
+    m_leaderboards.erase(id);
+    if (mtxController)
+        mtxController->bResponseInPending = false;
+}
+
 void Social_Info::makeFriendsStatsRequest() {
     std::string ids = getSocialCurrentUserPylonId().value_or(std::string()) + ",";
     for (SocialUser const& known : friendsArray) {
@@ -212,11 +263,17 @@ void Social_Info::makeFriendsStatsRequest() {
 
 void Social_Info::resetRenewTokenTimer(int seconds) {
     stopRenewTokenTimer();
+    // A key handed out without a lifetime would otherwise be renewed at once, over and over:
+    // it is kept until the service refuses it.
+    if (seconds <= 0) {
+        sdk::PRINT_LOG("Social Info: session key without a lifetime; no renewal scheduled");
+        return;
+    }
     platform::RunLoop* loop = platform::RunLoop::main();
     if (!loop)
         return;
-    int64_t const delay = seconds > RENEW_MARGIN_SECONDS ? int64_t(seconds) - RENEW_MARGIN_SECONDS
-                                                         : std::max(seconds, 0);
+    int64_t const delay =
+        seconds > RENEW_MARGIN_SECONDS ? int64_t(seconds) - RENEW_MARGIN_SECONDS : seconds;
     m_renewLoop = loop;
     m_renewTimer = loop->schedule(platform::Microseconds(delay * 1'000'000), false, [this] {
         m_renewTimer.reset();

@@ -53,6 +53,8 @@ public:
     bool socialNetworkIsConnected = false;
     // Set once the SDK's start-up has filled in the version and platform (CheckSocialInfo).
     bool setUpAtStart = false;
+    // The style of the login button a waiting caller gets with the director's reply.
+    int loginButtonStyle = 0;
     // The social network's application id given to initSocial; none before.
     std::optional<std::string> socialNetworkAppId;
 
@@ -120,8 +122,8 @@ public:
     // Own leaderboard id, then every friend's positive one; one type 59 per queued board.
     void makeFriendsStatsRequest();
 
-    // The session key expires in that many seconds: renew a minute before (at once for a
-    // minute or less).
+    // The session key expires in that many seconds: renew a minute before (when it expires,
+    // for a minute or less). Without a lifetime (0 or less) no renewal is scheduled.
     void resetRenewTokenTimer(int seconds);
     void stopRenewTokenTimer();
     bool isRenewTimerScheduled() const { return m_renewTimer.has_value(); }
@@ -180,14 +182,10 @@ public:
     std::string const& getParamsData() const { return m_postData; }
     void setPostParamsData(std::string text) { m_postData = std::move(text); }
 
-    // The user records of a leaderboard page, kept with the network that named them until the
-    // social data layer takes them.
-    void didReceiveUserInfo(std::vector<SocialUser> users, std::string network) {
-        receivedUserInfo = std::move(users);
-        receivedUserInfoNetwork = std::move(network);
-    }
-    std::vector<SocialUser> receivedUserInfo;
-    std::string receivedUserInfoNetwork;
+    // The user records of the leaderboard page stored under requestId: those with a row there
+    // take its leaderboard id, value, rank and metadata and go out, by rank, with event 80; the
+    // page is then forgotten and the request queue released.
+    void didReceiveUserInfo(std::vector<SocialUser> users, std::string const& network);
 
     void setLeaderboard(platform::Value board, int requestId);
     // The board stored for the id; none when there is none.

@@ -337,21 +337,6 @@ void leaderboardPage(XmlReply const& reply, int requestId) {
     mtxController->addState(60, requestId);
 }
 
-std::optional<int64_t> wholeNumber(std::string const& text) {
-    int64_t value = 0;
-    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-int rankOf(std::string const& text) {
-    std::optional<int64_t> const rank = wholeNumber(text);
-    if (!rank || *rank < std::numeric_limits<int>::min() || *rank > std::numeric_limits<int>::max())
-        return 0;
-    return static_cast<int>(*rank);
-}
-
 void friendsStats(XmlReply const& reply, int requestId) {
     Social_Info const& state = socialInfo();
     std::optional<std::string> const self = state.getSocialCurrentUserPylonId();
@@ -359,8 +344,8 @@ void friendsStats(XmlReply const& reply, int requestId) {
     for (XmlReply::Node stat : reply.select("//Stat")) {
         std::string const userId = XmlReply::child(stat, "userId");
         auto scored = [&](SocialUser user) {
-            user.score = wholeNumber(XmlReply::child(stat, "value")).value_or(0);
-            user.rank = rankOf(XmlReply::child(stat, "rank"));
+            user.score = statValue(XmlReply::child(stat, "value")).value_or(0);
+            user.rank = statRank(XmlReply::child(stat, "rank"));
             user.metaData = CoreController::stringURLDecode(XmlReply::child(stat, "stringValue"));
             ranked.push_back(std::move(user));
         };
@@ -451,7 +436,7 @@ void achievements(XmlReply const& reply, int requestId) {
         });
         if (type == types.end())
             continue;
-        type->count = rankOf(XmlReply::child(held, "count"));
+        type->count = statRank(XmlReply::child(held, "count"));
         type->userHasAchievement = true;
     }
     platform::Value list = platform::Value::array();
@@ -474,6 +459,21 @@ void idPairs(XmlReply const& reply, int requestId) {
 
 }  // namespace
 
+std::optional<int64_t> statValue(std::string const& text) {
+    int64_t value = 0;
+    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+int statRank(std::string const& text) {
+    std::optional<int64_t> const rank = statValue(text);
+    if (!rank || *rank < std::numeric_limits<int>::min() || *rank > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(*rank);
+}
+
 std::optional<int> secondsToExpiration(std::string const& text) {
     // Days, hours, minutes, seconds; each at most six digits, so the sum stays in range.
     constexpr int64_t SCALE[] = {86400, 3600, 60, 1};
@@ -483,7 +483,7 @@ std::optional<int> secondsToExpiration(std::string const& text) {
         size_t const end = part < 3 ? text.find(':', start) : text.size();
         if (end == std::string::npos || end == start || end - start > 6)
             return std::nullopt;
-        std::optional<int64_t> const number = wholeNumber(text.substr(start, end - start));
+        std::optional<int64_t> const number = statValue(text.substr(start, end - start));
         if (!number || *number < 0)
             return std::nullopt;
         total += *number * SCALE[part];
@@ -583,7 +583,7 @@ void IpLocationReply(std::optional<std::string> const& text, int requestId) {
     std::vector<XmlReply::Node> const errors = document.select("//error");
     if (!errors.empty()) {
         std::string const code = XmlReply::attribute(errors.back(), "code");
-        std::optional<int64_t> const number = wholeNumber(code);
+        std::optional<int64_t> const number = statValue(code);
         bool const transport = number && *number >= -9999 && *number <= -1;
         sendCR(transport ? MTXEvent::GenericFailure : MTXEvent::IpLocationFailed, requestId, code);
         return;

@@ -6,6 +6,7 @@
 // types here. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,5 +21,9 @@ void IpLocationReply(std::optional<std::string> const& text, int requestId);
 // Seconds from the service's "d:h:mm:ss" lifetime text: four ":"-separated numbers; none
 // for any other text.
 std::optional<int> secondsToExpiration(std::string const& text);
+// A stat's value: a whole number in decimal; none for any other text.
+std::optional<int64_t> statValue(std::string const& text);
+// A stat's rank: its whole number when it fits an int, else 0.
+int statRank(std::string const& text);
 
 }  // namespace sdk

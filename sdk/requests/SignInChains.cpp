@@ -42,37 +42,6 @@ bool isTransportFailure(int eventId) {
     return eventId == TRANSPORT_FAILURE || eventId == MODULE_FAILURE;
 }
 
-// The access token the leaderboard session was last opened with; the session record keeps
-// no auth parameters of its own yet.
-std::string& leaderboardAuthParams() {
-    static std::string params;
-    return params;
-}
-
-// The leaderboard session's bookkeeping for a sign-in: the session record takes the user.
-void noteLeaderboardLogin(std::string const& accessToken, std::optional<SocialUser> user) {
-    leaderboardAuthParams() = accessToken;
-    if (user)
-        socialInfo().currentUser = std::move(user);
-}
-
-// The leaderboard session opened: the session record takes the key and the user's
-// leaderboard id. Its renewal timer belongs to the social-network layer, which keeps it.
-void openLeaderboardSession(std::string const& sessionKey, std::string const& pylonUserId,
-                            std::string const& meridianId) {
-    Social_Info& session = socialInfo();
-    session.pySessionKey = sessionKey;
-    Value row = Value::dictionary();
-    row.set("meridianId", meridianId);
-    row.set("pylonId", pylonUserId);
-    Value rows = Value::array();
-    rows.append(std::move(row));
-    session.updateMeridianIdPylonIdMapWithArray(rows);
-    if (session.currentUser)
-        session.currentUser->pylonUserId = pylonUserId;
-    session.socialNetworkIsConnected = true;
-}
-
 std::string backendIdNow() {
     return mtxUserInfo ? mtxUserInfo->m_QKUID : std::string();
 }
@@ -259,8 +228,10 @@ void CRRenewAuthToken::sendCompleteEvent() {
     if (m_State == 5) {
         MTXTESSEL_SetAuthTokenString(m_AuthToken);
         MTXTESSEL_ResetRenewAuthTokenTimer();
-        if (IsSocialAuthenticationEnabled() && m_AuthToken != leaderboardAuthParams())
-            noteLeaderboardLogin(m_AuthToken, MTXTESSEL_GetCurrentUser());
+        Social_Info& session = socialInfo();
+        if (IsSocialAuthenticationEnabled() && m_AuthToken != session.getPylonSocialAuthParams())
+            session.didLoginToSocialNetworkWithAppUserId(
+                m_MeridianId, m_AuthToken, MTXTESSEL_GetCurrentUser().value_or(SocialUser()));
         sdk::PRINT_LOG("*** AuthToken Renewal SUCCESS.");
     } else if (m_State == 7) {
         MTX_Events_Send_By_CRManager(TRANSPORT_FAILURE, m_OriginalRequestId, Value());
@@ -401,7 +372,7 @@ void CRAuthenticateEncryptedToken::handle(int eventId, Value const& data) {
             m_State = 7;
             return;
         }
-        noteLeaderboardLogin(m_AuthToken, m_SocialUser);
+        socialInfo().didLoginToSocialNetworkWithAppUserId(m_MeridianId, m_AuthToken, m_SocialUser);
         m_State = 5;
         return;
     }
@@ -433,12 +404,11 @@ void CRAuthenticateEncryptedToken::signedIn() {
     std::vector<SocialUser> const full =
         cache.getFullSocialUserWithQuarryIds(std::nullopt, std::vector<std::string>{m_MeridianId});
     SocialUser const user = full.empty() ? m_SocialUser : full.front();
+    // The social network's own login (fbuid) outlives the leaderboard sign-in, which replaces
+    // the session's current user.
     Social_Info const& session = socialInfo();
-    std::optional<std::string> const networkId =
-        session.currentUser ? session.currentUser->facebookId : std::nullopt;
-    if (session.isSocialNetworkConnected() && networkId && !networkId->empty() &&
-        user.facebookId != networkId)
-        MTXTESSEL_MapFacebookUser(*networkId);
+    if (session.isConnected() && !session.fbuid.empty() && user.facebookId != session.fbuid)
+        MTXTESSEL_MapFacebookUser(session.fbuid);
     reRegisterDeviceToken(m_PreviousMeridianId, m_MeridianId);
     m_CompletedResults = Value::dictionary();
     m_CompletedResults.set("userInfo", user.encodeWithCoder().object());
@@ -659,7 +629,10 @@ void CRAuthenticatePylon::handle(int eventId, Value const& data) {
 void CRAuthenticatePylon::sendCompleteEvent() {
     int eventId = m_OriginalSuccessEvent;
     if (m_State == 7) {
-        openLeaderboardSession(m_SessionKey, m_PylonUserId, m_MeridianId);
+        Social_Info& session = socialInfo();
+        session.pySessionKey = m_SessionKey;
+        session.didReceiveGetUserIndirectWithPylonUserID(m_PylonUserId, m_MeridianId);
+        session.resetRenewTokenTimer(m_SessionKeySecondsToExpiration);
     } else {
         socialInfo().didLogoutFromSocialNetwork();
         eventId = m_State == 9 ? TRANSPORT_FAILURE : m_OriginalErrorEvent;
@@ -708,7 +681,7 @@ void CRAnonymousLogin::handle(int eventId, Value const& data) {
         socialInfo().didLogoutFromSocialNetwork();
         SocialUser user;
         user.qkmobileUserId = m_MeridianId;
-        noteLeaderboardLogin(GetDeviceId(), user);
+        socialInfo().didLoginToSocialNetworkWithAppUserId(m_MeridianId, GetDeviceId(), user);
         m_State = 3;
         return;
     }
@@ -860,7 +833,8 @@ void CRAutoLogin::handle(int eventId, Value const& data) {
                     user.qkmobileUserId = m_MeridianId;
                     user.pylonApplicationUserId = m_MeridianId;
                     socialInfo().didLogoutFromSocialNetwork();
-                    noteLeaderboardLogin(GetDeviceId(), user);
+                    socialInfo().didLoginToSocialNetworkWithAppUserId(m_MeridianId, GetDeviceId(),
+                                                                      user);
                     m_State = 9;
                 } else {
                     logAutoLoginProgress(
@@ -1092,7 +1066,9 @@ void CRRenewPylonToken::handle(int eventId, Value const& data) {
 
 void CRRenewPylonToken::sendCompleteEvent() {
     if (m_State == 3) {
-        socialInfo().pySessionKey = m_SessionKey;
+        Social_Info& session = socialInfo();
+        session.pySessionKey = m_SessionKey;
+        session.resetRenewTokenTimer(m_SessionKeySecondsToExpiration);
         sdk::PRINT_LOG("*** PylonToken Renewal SUCCESS.");
     } else {
         sdk::PRINT_LOG(m_State == 5 ? "*** PylonToken Renewal ERROR! Server error!"

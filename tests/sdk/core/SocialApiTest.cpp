@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -552,6 +553,33 @@ TEST(SocialApi, ALoginWithoutTheApplicationIdWaitsForTheDirector) {
               std::vector<std::vector<std::string>>{{"publish_stream"}});
     sdk.clients.client()->answerAll();
     ASSERT_TRUE(sdk.waitForEvent(MTXEvent::SocialLoginSucceeded, again));
+}
+
+// A caller waiting for the login button gets it with the director's reply, instead of a
+// login; the button is the agent's, set to the remembered style.
+TEST(SocialApi, AnAwaitedLoginButtonComesWithTheDirectorsReply) {
+    SocialNetworkSdk sdk;
+    EXPECT_EQ(GetFBButton(1), nullptr);
+    sdk.social.buttonAwaited = true;
+    sdk.social.loginAwaited = true;
+    socialInfo().loginButtonStyle = 2;
+    int const director = sdk.queue(8);
+    ASSERT_TRUE(sdk.waitForEvent(MTXEvent::DirectorReplyHandled, director));
+    std::vector<SdkEvent> const events = sdk.eventsOf(director);
+    std::vector<int> const ids = testsupport::eventIds(events);
+    auto const button = std::find(ids.begin(), ids.end(), MTXEvent::SocialLoginButton);
+    ASSERT_NE(button, ids.end());
+    EXPECT_LT(button, std::find(ids.begin(), ids.end(), MTXEvent::DirectorReplyHandled));
+    EXPECT_EQ(textAt(events[button - ids.begin()].payload, "buttonType"), "2");
+    EXPECT_FALSE(sdk.social.buttonAwaited);
+    EXPECT_FALSE(sdk.social.loginAwaited);
+    ASSERT_NE(sdk.clients.client(), nullptr);
+    EXPECT_TRUE(sdk.clients.client()->authorizations.empty());
+    std::shared_ptr<platform::SocialLoginButton> const shown = GetFBButton(2);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->buttonType(), 2);
+    EXPECT_EQ(GetFBButton(3), shown);
+    EXPECT_EQ(shown->buttonType(), 3);
 }
 
 TEST(SocialApi, StartingSignsInAutomaticallyAndTheStandInEndsIt) {

@@ -3,6 +3,7 @@
 // the events of every agent callback, the "prevfbuid" file, the form body and its log line,
 // and log-out.
 #include "platform/foundation/KeyedArchive.h"
+#include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CorePreferences.h"
@@ -90,6 +91,74 @@ TEST(SocialInfo, RenewalRunsAMinuteBeforeExpiryAndStartsTheRenewalChain) {
         advanceSeconds(sdk, c.delay);
         EXPECT_EQ(chains.started.size(), 1u);
     }
+}
+
+// A key without a lifetime would be renewed at once and for ever: it is kept, with a line
+// in the log, and an earlier timer goes.
+TEST(SocialInfo, AKeyWithoutALifetimeSchedulesNoRenewal) {
+    SocialSdk sdk;
+    testsupport::RecordingChains chains({"CRRenewPylonToken"});
+    Social_Info& info = socialInfo();
+    for (int const seconds : {0, -5}) {
+        info.resetRenewTokenTimer(3600);
+        sdk::SetDebugEnabled(true);
+        testing::internal::CaptureStderr();
+        info.resetRenewTokenTimer(seconds);
+        std::string const log = testing::internal::GetCapturedStderr();
+        sdk::SetDebugEnabled(false);
+        EXPECT_NE(log.find("no renewal"), std::string::npos) << seconds;
+        EXPECT_FALSE(info.isRenewTimerScheduled()) << seconds;
+        advanceSeconds(sdk, 86400);
+        EXPECT_TRUE(chains.started.empty()) << seconds;
+    }
+}
+
+// A page's users with a row take its leaderboard id, value, rank and metadata and go out by
+// rank; the row is found by the application id the user lookup named, else by its key.
+TEST(SocialInfo, AnsweredUsersOfALeaderboardPageGoOutRanked) {
+    SocialSdk sdk;
+    Social_Info& info = socialInfo();
+    auto row = [](char const* appId, char const* pylonId, char const* value, char const* rank) {
+        Value entry = Value::dictionary();
+        if (appId)
+            entry.set("applicationUserId", appId);
+        entry.set("pylonUserId", pylonId);
+        entry.set("value", value);
+        entry.set("rank", rank);
+        entry.set("metadata", std::string("m-") + pylonId);
+        return entry;
+    };
+    Value board = Value::dictionary();
+    board.set("p-1", row("a-1", "p-1", "9000000000", "3"));
+    board.set("p-2", row("a-2", "p-2", "70", "1"));
+    board.set("a-3", row(nullptr, "p-3", "not a number", "x"));
+    info.requestId = 44;
+    info.setLeaderboard(board, 44);
+    mtxController->bResponseInPending = true;
+    std::vector<SocialUser> users = {userWith("a-1", std::nullopt), userWith("a-9", "p-9"),
+                                     userWith("a-2", std::nullopt), userWith("a-3", std::nullopt),
+                                     userWith(std::nullopt, std::nullopt)};
+    sdk::SetDebugEnabled(true);
+    testing::internal::CaptureStderr();
+    info.didReceiveUserInfo(users, "tessel");
+    std::string const log = testing::internal::GetCapturedStderr();
+    sdk::SetDebugEnabled(false);
+    EXPECT_NE(log.find("Get Users Info from tessel Finished: No Of Users: 5"), std::string::npos);
+    EXPECT_NE(log.find("No Of Users in Global Leaderboard: 3"), std::string::npos);
+
+    std::vector<SdkEvent> const events = sent(sdk, 44);
+    ASSERT_EQ(testsupport::eventIds(events), std::vector<int>{MTXEvent::FriendsLeaderboardReady});
+    Value const* list = events[0].payload.find("leaderkey");
+    ASSERT_TRUE(list && list->asArray());
+    std::vector<std::string> got;
+    for (Value const& user : *list->asArray())
+        got.push_back(textAt(user, "pylonUserId") + " " + textAt(user, "score") + " " +
+                      textAt(user, "rank") + " " + textAt(user, "metaData"));
+    // A row's unreadable numbers count as 0.
+    EXPECT_EQ(got, (std::vector<std::string>{"p-3 0 0 m-p-3", "p-2 70 1 m-p-2",
+                                             "p-1 9000000000 3 m-p-1"}));
+    EXPECT_EQ(info.getLeaderboard(44), nullptr);
+    EXPECT_FALSE(mtxController->bResponseInPending);
 }
 
 TEST(SocialInfo, FriendsGoToMappingOrStraightToStatistics) {

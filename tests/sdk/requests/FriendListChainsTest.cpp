@@ -336,17 +336,19 @@ TEST(FriendListChains, LeaderboardIdsListOnlyTheMappedOnesInRequestOrder) {
 
 namespace {
 
-TEST(FriendListChains, ALeaderboardPagesUsersGoToTheSessionRecordOrTheErrorEvent) {
+TEST(FriendListChains, ALeaderboardPagesUsersComeBackRankedOrAsTheErrorEvent) {
     FriendStage stage;
     ASSERT_TRUE(stage.ready());
     tesselData().setCachedAllFriendsIds({std::to_string(stage.ana)});
+    uint64_t const cem =
+        stage.accounts->addAccount({0, "60007", "cem@example.com", "cempw123", "cem", "cem", ""});
     struct Case {
         bool refused;
         std::vector<int> events;
-        std::vector<std::string> handedOver;
+        std::vector<std::string> ranked;
     };
     Case const cases[] = {
-        {false, {}, {"alice"}},
+        {false, {MTXEvent::FriendsLeaderboardReady}, {"cem"}},
         {true, {MTXEvent::FriendsLeaderboardFailed}, {}},
     };
     for (Case const& c : cases) {
@@ -360,27 +362,34 @@ TEST(FriendListChains, ALeaderboardPagesUsersGoToTheSessionRecordOrTheErrorEvent
         resetSocialInfo();
         ChainStart start;
         start.name = "CRPostUserListStatsGetUserInfo";
-        start.inputs.set("quarryIds", textList({std::to_string(stage.alice)}));
+        start.inputs.set("quarryIds", textList({std::to_string(stage.alice), std::to_string(cem)}));
         start.requestId = mtxController->getNextRequestId();
         start.successEvent = -1;
         start.errorEvent = MTXEvent::FriendsLeaderboardFailed;
         start.removeRequestIdOnFinish = false;
+        // The page as the leaderboard replies left it: only cem has a row.
+        Value row = Value::dictionary();
+        row.set("applicationUserId", "60007");
+        row.set("pylonUserId", "p-7");
+        row.set("value", "500");
+        row.set("rank", "1");
+        Value board = Value::dictionary();
+        board.set("p-7", row);
+        socialInfo().setLeaderboard(board, start.requestId);
         ASSERT_TRUE(startChain(start));
-        ASSERT_TRUE(stage.sdk.tickUntil([&] {
-            return !socialInfo().receivedUserInfo.empty() ||
-                   !stage.sdk.eventsOf(start.requestId).empty();
-        }));
+        ASSERT_TRUE(
+            stage.sdk.tickUntil([&] { return !stage.sdk.eventsOf(start.requestId).empty(); }));
         int ticks = 0;
         stage.sdk.tickUntil([&] { return ++ticks > 20; });
-        EXPECT_EQ(eventIds(stage.sdk.eventsOf(start.requestId)), c.events);
+        std::vector<SdkEvent> const events = stage.sdk.eventsOf(start.requestId);
+        ASSERT_EQ(eventIds(events), c.events);
         std::vector<std::string> names;
-        for (SocialUser const& user : socialInfo().receivedUserInfo)
-            names.push_back(user.displayname.value_or(""));
-        EXPECT_EQ(names, c.handedOver);
-        if (!c.refused) {
-            EXPECT_EQ(socialInfo().receivedUserInfoNetwork, "tessel");
-            EXPECT_EQ(socialInfo().requestId, start.requestId);
+        if (Value const* list = events[0].payload.find("leaderkey"); list && list->asArray()) {
+            for (Value const& user : *list->asArray())
+                names.push_back(textAt(user, "displayname"));
         }
+        EXPECT_EQ(names, c.ranked);
+        EXPECT_EQ(socialInfo().getLeaderboard(start.requestId) == nullptr, !c.refused);
     }
 }
 

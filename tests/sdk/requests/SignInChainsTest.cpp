@@ -10,6 +10,7 @@
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
+#include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/EventDispatch.h"
@@ -22,7 +23,9 @@
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/requests/SignInChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
+#include "support/FakeSocialNetwork.h"
 #include "support/SocialSdk.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -120,9 +123,31 @@ struct SignInStage {
             {0, backendId, "me@example.com", OWN_PASSWORD, "me_runs", "Me Runs", ""});
         // The leaderboard fake knows neither the account's nor the device's sign-in by the
         // backend id: its session key is scripted.
-        sdk.answerXml("token",
-                      "<Token><sessionKey>" + std::string(SESSION_KEY) + "</sessionKey></Token>");
+        scriptSessionKey(SESSION_KEY);
         MTXTESSEL_Start();
+    }
+
+    // The leaderboard service hands out this key, with this lifetime, from now on.
+    void scriptSessionKey(std::string const& key, int seconds = 3600) {
+        sdk.answerXml("token", "<Token><sessionKey>" + key + "</sessionKey><expirationDate>" +
+                                   peers::LeaderboardFake::lifetimeText(seconds) +
+                                   "</expirationDate></Token>");
+    }
+
+    // Moves the clock on and runs what fell due, without the SDK's tick.
+    void advanceSeconds(int64_t seconds) {
+        sdk.clock.advance(platform::Microseconds(seconds * 1'000'000));
+        sdk.loop.runPending();
+    }
+
+    size_t sessionKeyRequests() const {
+        size_t count = 0;
+        for (testsupport::PeerRequest const& request : sdk.leaderboard.requests()) {
+            if (request.path.size() >= 6 &&
+                request.path.compare(request.path.size() - 6, 6, "/token") == 0)
+                ++count;
+        }
+        return count;
     }
     ~SignInStage() { accounts.reset(); }
 
@@ -546,10 +571,10 @@ TEST(SignInChains, ASignInRegistersThePushTokenAgainAndMapsTheNetworksId) {
         {"nothing cached, nothing connected", false, "", nullptr, nullptr, nullptr},
         {"the same id: registered again, nothing revoked", true, "", "", nullptr, nullptr},
         {"another previous id: revoked", true, "777", "777", nullptr, nullptr},
-        // The session record stand-in keeps the network's user only while no leaderboard
-        // sign-in replaces it: declined, as the SDK's start alone can decline it.
-        {"a connected network user the account does not know", false, "", nullptr, "fb-4242",
-         "fb-4242", false},
+        // The leaderboard sign-in replaces the session's current user; the network's login
+        // stays, with or without it.
+        {"a connected network user the account does not know", false, "", nullptr, "4242", "4242"},
+        {"the same without the leaderboard sign-in", false, "", nullptr, "4242", "4242", false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -564,12 +589,18 @@ TEST(SignInChains, ASignInRegistersThePushTokenAgainAndMapsTheNetworksId) {
             StartCorvidWithSignIn(false);
             ChainedRequestManager::destroyInstance();
         }
+        testsupport::SocialNetworkTables tables;
+        testsupport::TempDir keychain;
+        testsupport::SocialNetworkClients clients{tables, [] { return TrackingWallClock(); },
+                                                  keychain.file("Keychain")};
         if (c.networkId) {
-            SocialUser networkUser;
-            networkUser.facebookId = std::string(c.networkId);
-            socialInfo().currentUser = networkUser;
-            socialInfo().socialNetworkIsConnected = true;
-            socialInfo().pySessionKey = std::string("network-session");
+            tables.ownRow.set("uid", c.networkId);
+            socialInfo().initSocial("4711");
+            socialInfo().mFacebookAgent->fbLogin();
+            ASSERT_NE(clients.client(), nullptr);
+            clients.client()->answerAll();
+            ASSERT_TRUE(socialInfo().isConnected());
+            ASSERT_EQ(socialInfo().fbuid, c.networkId);
         }
         std::vector<SdkEvent> const events = stage.answerTo(AuthenticateEncryptedTokenPrivate(
             stage.backendId, stage.accounts->encryptedTokenOf(stage.own)));
@@ -745,6 +776,9 @@ TEST(SignInChains, TheLeaderboardSignInCreatesAnUnknownUserAndLooksItUpOnceMore)
                 knobs.status = 503;
             stage.sdk.leaderboard.setKnobs(c.route, knobs);
         }
+        // As the sign-in chains do before the leaderboard sign-in.
+        socialInfo().didLoginToSocialNetworkWithAppUserId(stage.backendId, "device-params",
+                                                          SocialUser());
         std::vector<SdkEvent> const events = stage.answerTo(
             AuthenticateSocialPrivate(stage.backendId, "meridian_device", "device-params"));
         ASSERT_EQ(eventIds(events), std::vector<int>{c.event});
@@ -1315,6 +1349,56 @@ std::vector<std::string> disabledMessages(Value const& payload) {
         texts.push_back(record ? record->m_message.value_or("") : "<other>");
     }
     return texts;
+}
+
+// Open, renewed a minute before the key expires, the new key taken, the next renewal armed
+// from the new lifetime; a key without a lifetime is kept and never renewed.
+TEST(SignInChains, TheLeaderboardSessionRenewsItsKeyAMinuteBeforeItExpires) {
+    SignInStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    Social_Info& session = socialInfo();
+    session.didLoginToSocialNetworkWithAppUserId(stage.backendId, "device-params", SocialUser());
+    stage.scriptSessionKey("key-1", 3600);
+    int const login =
+        AuthenticateSocialPrivate(stage.backendId, "meridian_device", "device-params");
+    // Stops on the tick that opened the session: the timer counts from now.
+    ASSERT_TRUE(stage.sdk.tickUntil([&] { return !stage.sdk.eventsOf(login).empty(); }));
+    ASSERT_EQ(eventIds(stage.sdk.eventsOf(login)),
+              std::vector<int>{MTXEvent::LeaderboardSignInDone});
+    EXPECT_TRUE(session.isSocialNetworkConnected());
+    ASSERT_TRUE(session.getSocialCurrentUserPylonId());
+    EXPECT_EQ(session.getMeridianIdPylonIdMapping(stage.backendId),
+              session.getSocialCurrentUserPylonId());
+    EXPECT_TRUE(session.isRenewTimerScheduled());
+
+    struct Renewal {
+        char const* key;
+        int64_t after;  // seconds from the last key
+        int lifetime;   // of the new key
+        bool armed;     // a further renewal is scheduled
+    };
+    size_t const firstEvent = stage.sdk.recorder.events.size();
+    for (Renewal const r : {Renewal{"key-2", 3540, 1800, true}, Renewal{"key-3", 1740, 0, false}}) {
+        SCOPED_TRACE(r.key);
+        stage.scriptSessionKey(r.key, r.lifetime);
+        size_t const asked = stage.sessionKeyRequests();
+        stage.advanceSeconds(r.after - 1);
+        EXPECT_EQ(stage.sessionKeyRequests(), asked);
+        stage.advanceSeconds(1);
+        ASSERT_TRUE(stage.sdk.tickUntil([&] { return session.pySessionKey == r.key; }));
+        EXPECT_EQ(stage.sessionKeyRequests(), asked + 1);
+        EXPECT_TRUE(session.isSocialNetworkConnected());
+        EXPECT_EQ(session.isRenewTimerScheduled(), r.armed);
+    }
+    // Renewals are silent.
+    for (size_t i = firstEvent; i < stage.sdk.recorder.events.size(); ++i)
+        EXPECT_NE(stage.sdk.recorder.events[i].requestId, -1)
+            << stage.sdk.recorder.events[i].eventId;
+    // Without a lifetime the key stays and nothing more is asked.
+    size_t const asked = stage.sessionKeyRequests();
+    stage.advanceSeconds(86400);
+    EXPECT_EQ(stage.sessionKeyRequests(), asked);
+    EXPECT_EQ(session.pySessionKey, std::optional<std::string>("key-3"));
 }
 
 TEST(SignInChains, TheDisabledMessageFallsBackToTheCacheThenTheBundleFile) {
