@@ -78,7 +78,7 @@ void KeyedEncoder::encodeObject(std::string key, KeyedEncoder const& object) {
 
 void KeyedEncoder::encodeObject(std::string key, KeyedEncoder&& object) {
     if (key != CLASS_KEY)
-        m_object.set(std::move(key), std::move(object).release());
+        m_object.set(std::move(key), std::move(object).object());
 }
 
 void KeyedEncoder::encodeObjects(std::string key, std::vector<KeyedEncoder> const& objects) {

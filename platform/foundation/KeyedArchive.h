@@ -34,7 +34,6 @@ public:
     // The object as its dictionary; a temporary encoder hands it over without a copy.
     Value const& object() const& { return m_object; }
     Value object() && { return std::move(m_object); }
-    Value release() && { return std::move(m_object); }
 
 private:
     Value m_object = Value::dictionary();
