@@ -3,12 +3,7 @@
 // fresh cached id list (the records chain, the full records, the sort by folded name) and the
 // avatars of 500 cached ids. Every step of these chains otherwise waits on a server, so no bare
 // baseline exists: the figures stand against absolute targets (10 ms and 5 ms).
-#include "platform/app/RunLoop.h"
-#include "sdk/core/CoreController.h"
-#include "sdk/core/CoreEventIds.h"
-#include "sdk/core/CoreUserInfo.h"
-#include "sdk/core/EventDispatch.h"
-#include "sdk/requests/ChainedRequestManager.h"
+#include "BenchSdk.h"
 #include "sdk/requests/ProfileChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
@@ -34,14 +29,9 @@ void recordEvent(int eventId, int, MTX_Payload const& payload) {
     g_lastCount = list && list->asArray() ? list->asArray()->size() : 0;
 }
 
-struct Sdk {
-    Sdk() : controller(loop) {
-        user.m_QKUID = "50001";
-        mtxUserInfo = &user;
-        mtxController = &controller;
-        controller.Start();
+struct Sdk : BenchSdk {
+    Sdk() : BenchSdk(recordEvent) {
         installTesselData(&cache);
-        SBRegisterHandler(recordEvent, 0);
         // Names in no order, some upper case, so the sort has work to do.
         std::vector<SocialUser> records;
         for (int i = 0; i < kFriends; ++i) {
@@ -65,16 +55,7 @@ struct Sdk {
         cache.updateBasicUserInfoWithSocialUsers(records);
         cache.setCachedAllFriendsIds(ids);
     }
-    ~Sdk() {
-        ChainedRequestManager::destroyInstance();
-        SBUnRegisterHandler(0);
-        installTesselData(nullptr);
-        mtxController = nullptr;
-        mtxUserInfo = nullptr;
-    }
-    platform::RunLoop loop;
-    CoreUserInfo user;
-    CoreController controller;
+    ~Sdk() { installTesselData(nullptr); }
     QKMTX_TESSELData cache;
     std::vector<std::string> ids;
 };

@@ -1,14 +1,12 @@
 // The SDK's request-type table: handling a director reply (parse, ids, servers, re-pointing,
 // events) against a bare nlohmann-json parse of the same bytes (target: within 3 times), and
 // building one request record, which has no bare baseline (target: under 20 us).
-#include "platform/app/RunLoop.h"
+#include "BenchSdk.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
-#include "sdk/core/CoreController.h"
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/core/CoreRequestTable.h"
-#include "sdk/core/CoreUserInfo.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -58,22 +56,8 @@ struct Bundle {
     std::string folder;
 };
 
-struct Sdk {
-    Sdk() : controller(loop) {
-        user.m_QKUID = "50001";
-        mtxUserInfo = &user;
-        mtxController = &controller;
-        controller.Start();
-    }
-    ~Sdk() {
-        mtxController = nullptr;
-        mtxUserInfo = nullptr;
-    }
-    Bundle bundle;
-    platform::RunLoop loop;
-    CoreUserInfo user;
-    CoreController controller;
-};
+// The bundle is in place before the controller starts.
+struct Sdk : Bundle, BenchSdk {};
 
 void BM_DirectorReplyHandled(benchmark::State& state) {
     Sdk sdk;

@@ -1,11 +1,7 @@
 // The social content and invitation chains' own work, with no bare baseline, so against absolute
 // targets.
-#include "platform/app/RunLoop.h"
-#include "sdk/core/CoreController.h"
+#include "BenchSdk.h"
 #include "sdk/core/CoreEventIds.h"
-#include "sdk/core/CoreUserInfo.h"
-#include "sdk/core/EventDispatch.h"
-#include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/requests/ContentChains.h"
 #include "sdk/requests/InvitationChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
@@ -25,24 +21,9 @@ namespace {
 
 using platform::Value;
 
-// The request machinery the chains take their ids from, and the scratch social cache.
-struct ContentSdk {
-    ContentSdk() : controller(loop) {
-        user.m_QKUID = "50001";
-        mtxUserInfo = &user;
-        mtxController = &controller;
-        controller.Start();
-        SBRegisterHandler([](int, int, Value const&) {}, MTXClient::Game);
-    }
-    ~ContentSdk() {
-        ChainedRequestManager::destroyInstance();
-        SBUnRegisterHandler(MTXClient::Game);
-        mtxController = nullptr;
-        mtxUserInfo = nullptr;
-    }
-    platform::RunLoop loop;
-    CoreUserInfo user;
-    CoreController controller;
+// The request machinery the chains take their ids from, the game's handler taking every event.
+struct ContentSdk : BenchSdk {
+    ContentSdk() : BenchSdk([](int, int, Value const&) {}) {}
 };
 
 // 100 users who own 20 games each out of 200, every record cached.

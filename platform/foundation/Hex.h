@@ -17,12 +17,13 @@ inline int hexDigitValue(char c) {
     return -1;
 }
 
-// Undoes the %XX escapes; a '%' not followed by two hex digits stays as it is.
-inline std::string percentDecode(std::string_view text) {
+// Undoes the escapes that are the marker and two hex digits (%XX in URLs, =XX in
+// quoted-printable text); a marker not followed by two hex digits stays as it is.
+inline std::string hexEscapesDecoded(std::string_view text, char marker) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        int const high = text[i] == '%' && i + 2 < text.size() ? hexDigitValue(text[i + 1]) : -1;
+        int const high = text[i] == marker && i + 2 < text.size() ? hexDigitValue(text[i + 1]) : -1;
         int const low = high >= 0 ? hexDigitValue(text[i + 2]) : -1;
         if (low >= 0) {
             out += static_cast<char>(high * 16 + low);
@@ -32,6 +33,10 @@ inline std::string percentDecode(std::string_view text) {
         }
     }
     return out;
+}
+
+inline std::string percentDecode(std::string_view text) {
+    return hexEscapesDecoded(text, '%');
 }
 
 // Every byte but RFC 3986's unreserved ones (letters, digits, "-", ".", "_", "~") as %XX, so

@@ -78,16 +78,21 @@ void KeyedEncoder::encodeObject(std::string key, KeyedEncoder const& object) {
 
 void KeyedEncoder::encodeObject(std::string key, KeyedEncoder&& object) {
     if (key != CLASS_KEY)
-        m_object.set(std::move(key), std::move(object).release());
+        m_object.set(std::move(key), std::move(object).object());
 }
 
 void KeyedEncoder::encodeObjects(std::string key, std::vector<KeyedEncoder> const& objects) {
+    encodeObjects(std::move(key), std::vector<KeyedEncoder>(objects));
+}
+
+void KeyedEncoder::encodeObjects(std::string key, std::vector<KeyedEncoder>&& objects) {
+    if (key == CLASS_KEY)
+        return;
     Value list = Value::array();
-    for (KeyedEncoder const& object : objects) {
-        list.append(object.object());
-    }
-    if (key != CLASS_KEY)
-        m_object.set(std::move(key), std::move(list));
+    list.reserveMore(objects.size());
+    for (KeyedEncoder& object : objects)
+        list.append(std::move(object).object());
+    m_object.set(std::move(key), std::move(list));
 }
 
 std::optional<KeyedDecoder> KeyedDecoder::open(Value const& object, Classes classes) {

@@ -29,12 +29,13 @@ public:
     void encodeObject(std::string key, KeyedEncoder const& object);
     void encodeObject(std::string key, KeyedEncoder&& object);
     void encodeObjects(std::string key, std::vector<KeyedEncoder> const& objects);
+    // Takes the members over: a list built only to be encoded is not copied.
+    void encodeObjects(std::string key, std::vector<KeyedEncoder>&& objects);
     // Room for this many more members.
     void reserveMore(size_t count) { m_object.reserveMore(count); }
     // The object as its dictionary; a temporary encoder hands it over without a copy.
     Value const& object() const& { return m_object; }
     Value object() && { return std::move(m_object); }
-    Value release() && { return std::move(m_object); }
 
 private:
     Value m_object = Value::dictionary();

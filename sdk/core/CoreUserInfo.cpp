@@ -140,7 +140,7 @@ platform::KeyedEncoder CoreUserInfo::encodeWithCoder() const {
     std::vector<platform::KeyedEncoder> messages;
     for (IAMessage const& message : m_Messages)
         messages.push_back(message.encodeWithCoder());
-    coder.encodeObjects("messages", messages);
+    coder.encodeObjects("messages", std::move(messages));
     return coder;
 }
 

@@ -170,7 +170,7 @@ KeyedEncoder NewsFeed_Content::encodeWithCoder() const {
     std::vector<KeyedEncoder> links;
     for (NewsFeed_ActionLink const& link : m_actionLinks)
         links.push_back(link.encodeWithCoder());
-    coder.encodeObjects("m_actionLinks", links);
+    coder.encodeObjects("m_actionLinks", std::move(links));
     return coder;
 }
 
@@ -218,7 +218,7 @@ KeyedEncoder NewsFeed::encodeWithCoder() const {
     std::vector<KeyedEncoder> stories;
     for (NewsFeed_Content const& story : m_newsFeed)
         stories.push_back(story.encodeWithCoder());
-    coder.encodeObjects("m_newsFeed", stories);
+    coder.encodeObjects("m_newsFeed", std::move(stories));
     return coder;
 }
 

@@ -44,13 +44,16 @@ std::optional<std::string> idInput(ChainStart const& start, char const* key) {
     return idText(start.inputs.find(key));
 }
 
-int intInput(ChainStart const& start, char const* key, int fallback) {
-    Value const* value = start.inputs.find(key);
+int intOf(Value const* value, int fallback) {
     int64_t const* number = value ? value->asInteger() : nullptr;
     // An integer out of range would wrap to an unrelated value.
     if (!number || *number < INT32_MIN || *number > INT32_MAX)
         return fallback;
     return static_cast<int>(*number);
+}
+
+int intInput(ChainStart const& start, char const* key, int fallback) {
+    return intOf(start.inputs.find(key), fallback);
 }
 
 bool flagInput(ChainStart const& start, char const* key) {

@@ -20,6 +20,9 @@ std::optional<std::string> idText(platform::Value const* value);
 std::optional<std::string> textOrInteger(platform::Value const* value);
 // The ids of a list (as idText; other entries skipped); none for a value that is no list.
 std::optional<IdList> textsOf(platform::Value const* list);
+// An integer that fits an int; the fallback for none, for other kinds (a number as text too)
+// and for an integer out of range.
+int intOf(platform::Value const* value, int fallback);
 
 // As textOrInteger.
 std::optional<std::string> textInput(ChainStart const& start, char const* key);
@@ -27,8 +30,7 @@ std::optional<std::string> textInput(ChainStart const& start, char const* key);
 std::string scalarTextInput(ChainStart const& start, char const* key);
 // An id, as idText.
 std::optional<std::string> idInput(ChainStart const& start, char const* key);
-// An integer that fits an int; the fallback for other kinds (a number as text too) and for an
-// integer out of range.
+// As intOf.
 int intInput(ChainStart const& start, char const* key, int fallback);
 // A flag, or an integer (true when not 0); false for other kinds.
 bool flagInput(ChainStart const& start, char const* key);

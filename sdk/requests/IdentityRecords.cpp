@@ -89,7 +89,7 @@ KeyedEncoder IdentityAvatarGallery::encodeWithCoder() const {
     std::vector<KeyedEncoder> coded;
     for (IdentityAvatar const& avatar : avatars)
         coded.push_back(avatar.encodeWithCoder());
-    coder.encodeObjects("avatars", coded);
+    coder.encodeObjects("avatars", std::move(coded));
     return coder;
 }
 

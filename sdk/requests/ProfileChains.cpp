@@ -61,12 +61,6 @@ std::optional<std::string> textField(Value const& fields, char const* key) {
     return textOrInteger(fields.find(key));
 }
 
-int32_t intField(Value const& fields, char const* key, int32_t fallback) {
-    Value const* value = fields.find(key);
-    int64_t const* number = value ? value->asInteger() : nullptr;
-    return number ? static_cast<int32_t>(*number) : fallback;
-}
-
 bool equalsWithoutCase(std::string const& a, char const* b) {
     return icu::UnicodeString::fromUTF8(a).caseCompare(icu::UnicodeString::fromUTF8(b),
                                                        U_FOLD_CASE_DEFAULT) == 0;
@@ -80,11 +74,11 @@ std::optional<IdentityUserProfile> userProfileOf(Value const* fields) {
     IdentityUserProfile profile;
     profile.qkmobileUserId = textField(*fields, "qkmobileUserId");
     profile.quarryId = textField(*fields, "quarryId");
-    profile.gender = intField(*fields, "gender", IdentityUserProfile::GENDER_NOT_SET);
+    profile.gender = intOf(fields->find("gender"), IdentityUserProfile::GENDER_NOT_SET);
     profile.first_name = textField(*fields, "first_name");
     profile.last_name = textField(*fields, "last_name");
     profile.mobileNumber = textField(*fields, "mobileNumber");
-    profile.useRealnameAsDisplayname = intField(*fields, "useRealnameAsDisplayname", 0);
+    profile.useRealnameAsDisplayname = intOf(fields->find("useRealnameAsDisplayname"), 0);
     return profile;
 }
 

@@ -370,7 +370,7 @@ Value galleryOf(XmlReply::Node element) {
     setInteger(gallery.statusId, element, "statusId");
     if (std::optional<std::string> const time = childText(element, "lastUpdateTime"))
         gallery.lastUpdateTime = galleryDate(*time);
-    return gallery.encodeWithCoder().release();
+    return gallery.encodeWithCoder().object();
 }
 
 // The result of an XML state: "error" and what the state reads from the document.
@@ -440,7 +440,7 @@ Value xmlResult(Result kind, XmlReply const* xml, int64_t xmlError) {
             for (XmlReply::Node list : found) {
                 for (XmlReply::Node avatar : XmlReply::childrenNamed(list, "avatar"))
                     avatars.push_back(
-                        CreateIdentityAvatarFromXML(avatar).encodeWithCoder().release());
+                        CreateIdentityAvatarFromXML(avatar).encodeWithCoder().object());
             }
             result.set("avatarList", std::move(avatars));
             break;
@@ -458,7 +458,7 @@ Value xmlResult(Result kind, XmlReply const* xml, int64_t xmlError) {
                         if (XmlReply::Node avatar = XmlReply::firstChild(user, "avatar"))
                             entry.set(
                                 "avatar",
-                                CreateIdentityAvatarFromXML(avatar).encodeWithCoder().release());
+                                CreateIdentityAvatarFromXML(avatar).encodeWithCoder().object());
                     }
                     users.append(std::move(entry));
                 }

@@ -58,7 +58,7 @@ KeyedEncoder storeOf(QKMTX_TESSELData::Store<Key, T> const& store, double lifeti
         std::optional<double> const stamp = entry.mUpdateTimeStamp;
         if (stamp && *stamp - now < -lifetime && !keep(key))
             continue;
-        members.emplace_back(keyText(key), entryOf(stamp, encode(entry.mData)).release());
+        members.emplace_back(keyText(key), entryOf(stamp, encode(entry.mData)).object());
     }
     return KeyedEncoder(DICTIONARY_CLASS, std::move(members));
 }
@@ -74,7 +74,7 @@ KeyedEncoder objectsOf(std::map<std::string, Record> const& records) {
     Value::Dictionary members;
     members.reserve(records.size());
     for (auto const& [key, record] : records)
-        members.emplace_back(key, record.encodeWithCoder().release());
+        members.emplace_back(key, record.encodeWithCoder().object());
     return KeyedEncoder(DICTIONARY_CLASS, std::move(members));
 }
 
@@ -289,7 +289,7 @@ std::string QKMTX_TESSELData::getData() const {
     for (Value::Entry const& entry : *root.object().asDictionary())
         keys += (keys.empty() ? "" : ", ") + entry.first;
     std::string const data =
-        platform::archivedData(std::move(root).release()).value_or(std::string());
+        platform::archivedData(std::move(root).object()).value_or(std::string());
     sdk::PRINT_LOG("[getData] bytes(%zu) tesselData keys = %s", data.size(), keys.c_str());
     return data;
 }

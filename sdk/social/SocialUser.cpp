@@ -161,7 +161,7 @@ KeyedEncoder SocialUser::encodeWithCoder() const {
         std::vector<KeyedEncoder> games;
         for (GameInfo const& game : *gamesOwned)
             games.push_back(game.encodeWithCoder());
-        coder.encodeObjects("gamesOwned", games);
+        coder.encodeObjects("gamesOwned", std::move(games));
     }
     sdk::encodeRecord(coder, *this, USER_TAIL);
     return coder;

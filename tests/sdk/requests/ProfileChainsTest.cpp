@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,34 @@ TEST(ProfileChains, ProfilesComeFromTheCacheWhereKnownAndAnswersAreWrittenBack) 
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->first_name, "Ana");
     EXPECT_EQ(profile->gender, 1);
+}
+
+// A profile's numbers are 32-bit: one past that range, or of another kind, reads as the field's
+// fallback, not as a wrapped value.
+TEST(ProfileChains, AProfileNumberOutOfRangeReadsAsItsFallback) {
+    struct Case {
+        char const* name;
+        Value gender;
+        Value realName;
+        int32_t wantGender;
+        int32_t wantRealName;
+    };
+    int32_t const unset = IdentityUserProfile::GENDER_NOT_SET;
+    Case const cases[] = {
+        {"in range", Value(1), Value(1), 1, 1},
+        {"past 32 bits", Value(int64_t{4294967297}), Value(int64_t{-8589934591}), unset, 0},
+        {"other kinds", Value("1"), Value(true), unset, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value fields = Value::dictionary();
+        fields.set("gender", c.gender);
+        fields.set("useRealnameAsDisplayname", c.realName);
+        std::optional<IdentityUserProfile> const profile = userProfileOf(&fields);
+        ASSERT_TRUE(profile);
+        EXPECT_EQ(profile->gender, c.wantGender);
+        EXPECT_EQ(profile->useRealnameAsDisplayname, c.wantRealName);
+    }
 }
 
 TEST(ProfileChains, AFailedVisibilitySwallowsTheLaterProfileAnswer) {
