@@ -66,7 +66,7 @@ std::optional<std::string> TESSEL_MyProfile::takePassword() {
 }
 
 KeyedEncoder TESSEL_MyProfile::encodeWithCoder() const {
-    Value const user = SocialUser::encodeWithCoder().release();
+    Value const user = SocialUser::encodeWithCoder().object();
     Value::Dictionary members;
     if (Value::Dictionary const* fields = user.asDictionary()) {
         members.reserve(fields->size());
