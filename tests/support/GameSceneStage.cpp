@@ -19,7 +19,7 @@ constexpr char const* DEMO_BUNDLE = SKYVAULT_DEMO_BUNDLE;
 
 }  // namespace
 
-GameSceneStage::GameSceneStage(GameFolders* folders)
+GameSceneStage::GameSceneStage(GameFolders* folders, Launch launch)
     : m_ownFolders(folders ? nullptr : std::make_unique<GameFolders>()),
       m_folders(folders ? folders : m_ownFolders.get()) {
     std::filesystem::path const bundle(m_folders->bundle().path());
@@ -33,13 +33,20 @@ GameSceneStage::GameSceneStage(GameFolders* folders)
     EXPECT_TRUE(m_screen->ok());
     if (!m_screen->ok())
         return;
-    m_engine = new AppEngine();
+    if (launch == Launch::APPLICATION) {
+        m_app = static_cast<LanternApp*>(LanternApp::create());
+        m_engine = m_app->getEngine();
+    } else {
+        m_engine = new AppEngine();
+    }
     m_engine->setFrameClock(&m_clock);
     m_engine->seedRandom(AppEngine::LEVEL_SEED);
     m_engine->setLevelSeed(AppEngine::LEVEL_SEED);
-    // The game options of a fresh install: the levels' tutorial texts show.
-    m_engine->setTutorialBoxes(true);
-    m_engine->getAnimationManager3D()->loadAnimFile(*m_engine->getResourceManager());
+    if (launch == Launch::ENGINE) {
+        // The game options of a fresh install: the levels' tutorial texts show.
+        m_engine->setTutorialBoxes(true);
+        m_engine->getAnimationManager3D()->loadAnimFile(*m_engine->getResourceManager());
+    }
     m_engine->start();
     m_hand = std::make_unique<GestureHand>(*this);
     // The start-up scene's splash, its loader and its hand-over to the menu.
@@ -50,6 +57,15 @@ GameSceneStage::GameSceneStage(GameFolders* folders)
 
 GameSceneStage::~GameSceneStage() {
     m_hand.reset();
+    if (m_app) {
+        // The device's order at the program's exit: the pause, then the destroy, which ends the
+        // engine; the engine goes with the application.
+        m_app->pauseApp();
+        m_app->destroyApp(true);
+        m_engine->setFrameClock(nullptr);
+        m_engine = nullptr;
+        m_app = nullptr;
+    }
     if (m_engine) {
         m_engine->end();
         m_engine->setFrameClock(nullptr);

@@ -3,10 +3,12 @@
 // way the application starts it (the real start-up scene, until it hands over to the menu,
 // with a fresh install's options), and levels started through the engine's scene change, played
 // frame by frame by their gesture scripts (support/GestureScripts.h) through a player's hand.
-// Every level starts from the same random numbers.
+// Every level starts from the same random numbers. Launched as the application, the stage is
+// the program's launch and exit without its process: the tests of the player's saves use it.
 #pragma once
 
 #include "game/AppEngine.h"
+#include "game/LanternApp.h"
 #include "game/LevelData.h"
 #include "game/SceneGame.h"
 #include "game/objects/GameObjectPlayer.h"
@@ -26,8 +28,17 @@ class GameSceneStage {
 public:
     static constexpr int FRAME_MS = 34;
 
+    enum class Launch {
+        // The engine alone, with a fresh install's options.
+        ENGINE,
+        // The engine the application object makes, which reads the player's saves in the
+        // documents folder as the program's launch does; the stage's end pauses and destroys
+        // the application, which writes them back as the program's exit does.
+        APPLICATION,
+    };
+
     // Over the given folders (a second launch finds what the first saved), else its own.
-    explicit GameSceneStage(GameFolders* folders = nullptr);
+    explicit GameSceneStage(GameFolders* folders = nullptr, Launch launch = Launch::ENGINE);
     ~GameSceneStage();
     GameSceneStage(GameSceneStage const&) = delete;
     GameSceneStage& operator=(GameSceneStage const&) = delete;
@@ -63,6 +74,7 @@ private:
     GameFolders* m_folders;
     ManualFrameClock m_clock;
     std::unique_ptr<GlesScreen> m_screen;
+    midp::ReferenceCountedPointer<LanternApp> m_app;
     midp::ReferenceCountedPointer<AppEngine> m_engine;
     std::unique_ptr<GestureHand> m_hand;
     bool m_ok = false;
