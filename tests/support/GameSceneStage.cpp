@@ -49,9 +49,13 @@ GameSceneStage::GameSceneStage(GameFolders* folders, Launch launch)
     }
     m_engine->start();
     m_hand = std::make_unique<GestureHand>(*this);
-    // The start-up scene's splash, its loader and its hand-over to the menu.
-    m_ok =
-        runUntil([this] { return m_engine->getCurrentSceneId() == Scene::SCENE_MENU; }, 600, 100);
+    // The start-up scene's splash, its loader and its hand-over.
+    m_ok = runUntil(
+        [this] {
+            int const id = m_engine->getCurrentSceneId();
+            return id == Scene::SCENE_MENU || id == Scene::SCENE_GAME;
+        },
+        600, 100);
     EXPECT_TRUE(m_ok) << "the start-up did not hand over";
 }
 
@@ -144,6 +148,22 @@ bool GameSceneStage::runUntil(std::function<bool()> const& condition, int maxFra
 void GameSceneStage::tap(int x, int y, int id) {
     m_engine->pointerPressed(x, y, id, 1);
     m_engine->pointerReleased(x, y, id);
+}
+
+ApplicationRun runApplication(GameFolders& folders,
+                              std::function<void(GameSceneStage&)> const& whileRunning) {
+    ApplicationRun run;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    {
+        GameSceneStage stage(&folders, GameSceneStage::Launch::APPLICATION);
+        run.handedOver = stage.ok();
+        if (run.handedOver && whileRunning)
+            whileRunning(stage);
+    }
+    run.said = testing::internal::GetCapturedStdout();
+    run.said += testing::internal::GetCapturedStderr();
+    return run;
 }
 
 GameObjectPlayer* playerOf(SceneGame* scene) {

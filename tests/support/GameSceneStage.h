@@ -1,10 +1,12 @@
 // What the game scene's tests and benchmark share: the whole demo bundle (the one the build
 // makes), an engine on a hand-moved clock over an OpenGL ES 2.0 screen on Mesa, started the
-// way the application starts it (the real start-up scene, until it hands over to the menu,
-// with a fresh install's options), and levels started through the engine's scene change, played
-// frame by frame by their gesture scripts (support/GestureScripts.h) through a player's hand.
-// Every level starts from the same random numbers. Launched as the application, the stage is
-// the program's launch and exit without its process: the tests of the player's saves use it.
+// way the application starts it (the real start-up scene, until it hands over to the menu or
+// to the level an armed auto-start names, with a fresh install's options), and levels started
+// through the engine's scene change, played frame by frame by their gesture scripts
+// (support/GestureScripts.h) through a player's hand. Every level starts from the same random
+// numbers. Launched as the application, the stage is the program's launch and exit without its
+// process (runApplication): the tests of the player's saves and of the start-up's hand-overs run a
+// table of launches in one process.
 #pragma once
 
 #include "game/AppEngine.h"
@@ -80,6 +82,20 @@ private:
     bool m_ok = false;
     int m_frames = 0;
 };
+
+// What a launch of the application said and how far it came.
+struct ApplicationRun {
+    // Whether the start-up handed over.
+    bool handedOver = false;
+    // Its standard output, then its log (standard error).
+    std::string said;
+};
+
+// Launches the application over the folders (their bundle the demo's, unless already made), runs
+// `whileRunning` on the stage once the start-up has handed over, then exits. The test's own
+// output is captured meanwhile too: `whileRunning` gathers what the test checks afterwards.
+ApplicationRun runApplication(GameFolders& folders,
+                              std::function<void(GameSceneStage&)> const& whileRunning);
 
 // The first runner of the scene, or null.
 GameObjectPlayer* playerOf(SceneGame* scene);

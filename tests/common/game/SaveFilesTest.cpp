@@ -177,16 +177,13 @@ TEST_P(DamagedSaveFile, TheGameStartsAndLosesNoOtherSave) {
 
     // Launch, the splash, the hand-over and the title at rest, then the exit; what the menu
     // says it opens is the line the program prints.
-    bool started = false;
-    testing::internal::CaptureStdout();
-    {
-        testsupport::GameSceneStage stage(&folders,
-                                          testsupport::GameSceneStage::Launch::APPLICATION);
-        started = stage.ok() && testsupport::settleIn(stage, SceneMenu::TITLE);
-    }
-    std::string const output = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(started) << output;
-    EXPECT_NE(output.find("Menu scene: opening state 2"), std::string::npos) << output;
+    bool atTitle = false;
+    testsupport::ApplicationRun const run =
+        testsupport::runApplication(folders, [&](testsupport::GameSceneStage& stage) {
+            atTitle = testsupport::settleIn(stage, SceneMenu::TITLE);
+        });
+    ASSERT_TRUE(run.handedOver && atTitle) << run.said;
+    EXPECT_NE(run.said.find("Menu scene: opening state 2"), std::string::npos) << run.said;
 
     for (auto const& [name, bytes] : saves) {
         if (name != c.save.file) {
