@@ -1,18 +1,12 @@
 // The program run headless on the demo bundle: the splash the right way up under either GL
-// version, then the start-up's hand-over (the menu's title, a level auto-start, a challenge
-// launch, full storage), checked in the landscape screenshot and in what the run prints (the
-// game scene says which level it loads).
+// version, checked in the landscape screenshot, and a run without a sound output. (The
+// start-up's hand-overs are launched in process: SceneStartupTest.)
 #include "program/GameRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,84 +64,6 @@ TEST(SkyvaultGame, TheSplashShowsTheRightWayUpOnEitherGLVersion) {
         EXPECT_EQ(run.output.find("asked for"), std::string::npos) << run.output;
     }
 }
-
-namespace {
-
-struct HandOver {
-    char const* name;
-    std::vector<std::string> arguments;
-    // Prepares the documents folder before the run.
-    std::function<void(testsupport::TempDir const&)> prepare;
-    char const* said;
-    // A pixel of the screen handed to, where one tells it.
-    std::optional<Probe> probe;
-};
-
-void PrintTo(HandOver const& handOver, std::ostream* out) {
-    *out << handOver.name;
-}
-
-class SkyvaultHandOver : public testing::TestWithParam<HandOver> {};
-
-// An armed "LevelAutoStart": marker 0, game mode, level index (big-endian).
-void armAutoStart(testsupport::TempDir const& dir) {
-    std::filesystem::create_directories(dir.file("Documents"));
-    std::ofstream(dir.file("Documents/LevelAutoStart"), std::ios::binary)
-        .write("\x00\x00\x01\x00\x02", 5);
-}
-
-// A save file that will not rename, whoever runs the test (root too): a folder stands where the
-// settings file goes.
-void blockSettingsFile(testsupport::TempDir const& dir) {
-    std::filesystem::create_directories(dir.file("Documents/gamesett/in-the-way"));
-}
-
-HandOver const HAND_OVERS[] = {
-    {"Title", {}, nullptr, "Menu scene: opening state 2", std::nullopt},
-    {"LevelAutoStart", {}, armAutoStart, "SceneGame: level 2 in mode 1", std::nullopt},
-    {"Challenge",
-     {"--push", "challengeId=42", "aps.alert=Race me"},
-     nullptr,
-     "Menu scene: opening state 35",
-     std::nullopt},
-    {"StorageFull",
-     {"--free-space", "5242879"},
-     nullptr,
-     "Menu scene: opening state 37",
-     std::nullopt},
-    // The menu opens on its title, but first says in its notice that progress is not saved.
-    {"SaveError",
-     {},
-     blockSettingsFile,
-     "Menu scene: opening state 2",
-     Probe{200, 300, {22, 33, 58}, "the notice's panel"}},
-};
-
-}  // namespace
-
-TEST_P(SkyvaultHandOver, TheStartUpHandsOverToTheSceneAskedFor) {
-    HandOver const& handOver = GetParam();
-    testsupport::TempDir dir;
-    if (handOver.prepare)
-        handOver.prepare(dir);
-    // Past the three-second splash and the fade in of the scene handed to.
-    GameRun const run = runGame(dir, "OpenGLES2", 120, handOver.arguments);
-    ASSERT_EQ(run.status, 0) << run.errors;
-    std::string const said = run.output + run.errors;
-    EXPECT_NE(said.find(handOver.said), std::string::npos) << said;
-    if (handOver.probe)
-        expectProbes(run.shot, {*handOver.probe}, handOver.name);
-    if (std::string(handOver.name) == "LevelAutoStart") {
-        // The auto-start happens once: the file is disarmed.
-        EXPECT_EQ(testsupport::readFile(dir.file("Documents/LevelAutoStart")),
-                  std::string("\xFF\xFF", 2));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Runs, SkyvaultHandOver, testing::ValuesIn(HAND_OVERS),
-                         [](testing::TestParamInfo<HandOver> const& info) {
-                             return std::string(info.param.name);
-                         });
 
 // Without a sound card (as on the test machines) OpenAL Soft would find no output and ALSA
 // would print a page of errors on each try: the run says so in one line and plays on the null

@@ -19,7 +19,7 @@ constexpr char const* DEMO_BUNDLE = SKYVAULT_DEMO_BUNDLE;
 
 }  // namespace
 
-GameSceneStage::GameSceneStage(GameFolders* folders)
+GameSceneStage::GameSceneStage(GameFolders* folders, Launch launch)
     : m_ownFolders(folders ? nullptr : std::make_unique<GameFolders>()),
       m_folders(folders ? folders : m_ownFolders.get()) {
     std::filesystem::path const bundle(m_folders->bundle().path());
@@ -33,23 +33,43 @@ GameSceneStage::GameSceneStage(GameFolders* folders)
     EXPECT_TRUE(m_screen->ok());
     if (!m_screen->ok())
         return;
-    m_engine = new AppEngine();
+    if (launch == Launch::APPLICATION) {
+        m_app = static_cast<LanternApp*>(LanternApp::create());
+        m_engine = m_app->getEngine();
+    } else {
+        m_engine = new AppEngine();
+    }
     m_engine->setFrameClock(&m_clock);
     m_engine->seedRandom(AppEngine::LEVEL_SEED);
     m_engine->setLevelSeed(AppEngine::LEVEL_SEED);
-    // The game options of a fresh install: the levels' tutorial texts show.
-    m_engine->setTutorialBoxes(true);
-    m_engine->getAnimationManager3D()->loadAnimFile(*m_engine->getResourceManager());
+    if (launch == Launch::ENGINE) {
+        // The game options of a fresh install: the levels' tutorial texts show.
+        m_engine->setTutorialBoxes(true);
+        m_engine->getAnimationManager3D()->loadAnimFile(*m_engine->getResourceManager());
+    }
     m_engine->start();
     m_hand = std::make_unique<GestureHand>(*this);
-    // The start-up scene's splash, its loader and its hand-over to the menu.
-    m_ok =
-        runUntil([this] { return m_engine->getCurrentSceneId() == Scene::SCENE_MENU; }, 600, 100);
+    // The start-up scene's splash, its loader and its hand-over.
+    m_ok = runUntil(
+        [this] {
+            int const id = m_engine->getCurrentSceneId();
+            return id == Scene::SCENE_MENU || id == Scene::SCENE_GAME;
+        },
+        600, 100);
     EXPECT_TRUE(m_ok) << "the start-up did not hand over";
 }
 
 GameSceneStage::~GameSceneStage() {
     m_hand.reset();
+    if (m_app) {
+        // The device's order at the program's exit: the pause, then the destroy, which ends the
+        // engine; the engine goes with the application.
+        m_app->pauseApp();
+        m_app->destroyApp(true);
+        m_engine->setFrameClock(nullptr);
+        m_engine = nullptr;
+        m_app = nullptr;
+    }
     if (m_engine) {
         m_engine->end();
         m_engine->setFrameClock(nullptr);
@@ -128,6 +148,22 @@ bool GameSceneStage::runUntil(std::function<bool()> const& condition, int maxFra
 void GameSceneStage::tap(int x, int y, int id) {
     m_engine->pointerPressed(x, y, id, 1);
     m_engine->pointerReleased(x, y, id);
+}
+
+ApplicationRun runApplication(GameFolders& folders,
+                              std::function<void(GameSceneStage&)> const& whileRunning) {
+    ApplicationRun run;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    {
+        GameSceneStage stage(&folders, GameSceneStage::Launch::APPLICATION);
+        run.handedOver = stage.ok();
+        if (run.handedOver && whileRunning)
+            whileRunning(stage);
+    }
+    run.said = testing::internal::GetCapturedStdout();
+    run.said += testing::internal::GetCapturedStderr();
+    return run;
 }
 
 GameObjectPlayer* playerOf(SceneGame* scene) {

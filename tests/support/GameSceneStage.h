@@ -1,12 +1,16 @@
 // What the game scene's tests and benchmark share: the whole demo bundle (the one the build
 // makes), an engine on a hand-moved clock over an OpenGL ES 2.0 screen on Mesa, started the
-// way the application starts it (the real start-up scene, until it hands over to the menu,
-// with a fresh install's options), and levels started through the engine's scene change, played
-// frame by frame by their gesture scripts (support/GestureScripts.h) through a player's hand.
-// Every level starts from the same random numbers.
+// way the application starts it (the real start-up scene, until it hands over to the menu or
+// to the level an armed auto-start names, with a fresh install's options), and levels started
+// through the engine's scene change, played frame by frame by their gesture scripts
+// (support/GestureScripts.h) through a player's hand. Every level starts from the same random
+// numbers. Launched as the application, the stage is the program's launch and exit without its
+// process (runApplication): the tests of the player's saves and of the start-up's hand-overs run a
+// table of launches in one process.
 #pragma once
 
 #include "game/AppEngine.h"
+#include "game/LanternApp.h"
 #include "game/LevelData.h"
 #include "game/SceneGame.h"
 #include "game/objects/GameObjectPlayer.h"
@@ -26,8 +30,17 @@ class GameSceneStage {
 public:
     static constexpr int FRAME_MS = 34;
 
+    enum class Launch {
+        // The engine alone, with a fresh install's options.
+        ENGINE,
+        // The engine the application object makes, which reads the player's saves in the
+        // documents folder as the program's launch does; the stage's end pauses and destroys
+        // the application, which writes them back as the program's exit does.
+        APPLICATION,
+    };
+
     // Over the given folders (a second launch finds what the first saved), else its own.
-    explicit GameSceneStage(GameFolders* folders = nullptr);
+    explicit GameSceneStage(GameFolders* folders = nullptr, Launch launch = Launch::ENGINE);
     ~GameSceneStage();
     GameSceneStage(GameSceneStage const&) = delete;
     GameSceneStage& operator=(GameSceneStage const&) = delete;
@@ -63,11 +76,26 @@ private:
     GameFolders* m_folders;
     ManualFrameClock m_clock;
     std::unique_ptr<GlesScreen> m_screen;
+    midp::ReferenceCountedPointer<LanternApp> m_app;
     midp::ReferenceCountedPointer<AppEngine> m_engine;
     std::unique_ptr<GestureHand> m_hand;
     bool m_ok = false;
     int m_frames = 0;
 };
+
+// What a launch of the application said and how far it came.
+struct ApplicationRun {
+    // Whether the start-up handed over.
+    bool handedOver = false;
+    // Its standard output, then its log (standard error).
+    std::string said;
+};
+
+// Launches the application over the folders (their bundle the demo's, unless already made), runs
+// `whileRunning` on the stage once the start-up has handed over, then exits. The test's own
+// output is captured meanwhile too: `whileRunning` gathers what the test checks afterwards.
+ApplicationRun runApplication(GameFolders& folders,
+                              std::function<void(GameSceneStage&)> const& whileRunning);
 
 // The first runner of the scene, or null.
 GameObjectPlayer* playerOf(SceneGame* scene);

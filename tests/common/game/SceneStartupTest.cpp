@@ -1,19 +1,32 @@
 // The start-up scene: the level auto-start file, the hand-over by storage and launch, the
-// loader's control, and a whole start-up of frames against the loading thread.
+// loader's control, and a whole start-up of frames against the loading thread. Then the
+// application launched on the demo bundle: the start-up's hand-over to the menu's title, a level
+// auto-start, a challenge launch, full storage and a save that fails, checked in what the launch
+// says (the menu says which screen it opens, the game scene which level it loads) and on screen.
 #include "game/SceneStartup.h"
 
 #include "game/AppEngine.h"
+#include "game/SceneMenu.h"
 #include "microedition/iphone/RuntimeIPhone.h"
+#include "platform/app/Script.h"
 #include "platform/services/FreeSpace.h"
 #include "support/EngineScenes.h"
 #include "support/GameDataFixtures.h"
+#include "support/GameSceneStage.h"
 #include "support/GlesScreen.h"
+#include "support/MenuSteps.h"
 #include "support/MesaGl.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -244,5 +257,138 @@ TEST_F(StartupTest, AfterThreeSecondsTheSplashGivesWayToAWhiteWait) {
                   (std::array<uint8_t, 4>{255, 255, 255, 255}));
     startup->end();
 }
+
+struct Probe {
+    int x;
+    int y;
+    std::array<int, 3> colour;
+    char const* what;
+};
+
+struct HandOver {
+    char const* name;
+    // The notification the game is launched from, as "key=value" pairs.
+    std::vector<std::string> push;
+    // The free space the device reports, where not the machine's own.
+    std::optional<uint64_t> freeSpace;
+    // Prepares the documents folder before the launch.
+    std::function<void(testsupport::TempDir const&)> prepare;
+    char const* said;
+    // A pixel of the screen handed to, where one tells it.
+    std::optional<Probe> probe;
+};
+
+void PrintTo(HandOver const& handOver, std::ostream* out) {
+    *out << handOver.name;
+}
+
+class SkyvaultHandOver : public testing::TestWithParam<HandOver> {};
+
+// An armed "LevelAutoStart": marker 0, game mode, level index (big-endian).
+void armAutoStart(testsupport::TempDir const& documents) {
+    std::ofstream(documents.file(SceneStartup::STARTUP_FILENAME), std::ios::binary)
+        .write("\x00\x00\x01\x00\x02", 5);
+}
+
+// A save file that will not rename, whoever runs the test (root too): a folder stands where the
+// settings file goes.
+void blockSettingsFile(testsupport::TempDir const& documents) {
+    std::filesystem::create_directories(
+        documents.file(std::string(AppEngine::APP_SETTINGS_FILENAME) + "/in-the-way"));
+}
+
+HandOver const HAND_OVERS[] = {
+    {"Title", {}, std::nullopt, nullptr, "Menu scene: opening state 2", std::nullopt},
+    {"LevelAutoStart",
+     {},
+     std::nullopt,
+     armAutoStart,
+     "SceneGame: level 2 in mode 1",
+     std::nullopt},
+    {"Challenge",
+     {"challengeId=42", "aps.alert=Race me"},
+     std::nullopt,
+     nullptr,
+     "Menu scene: opening state 35",
+     std::nullopt},
+    {"StorageFull", {}, 5242879, nullptr, "Menu scene: opening state 37", std::nullopt},
+    // The menu opens on its title, but first says in its notice that progress is not saved.
+    {"SaveError",
+     {},
+     std::nullopt,
+     blockSettingsFile,
+     "Menu scene: opening state 2",
+     Probe{200, 300, {22, 33, 58}, "the notice's panel"}},
+};
+
+// The device runtime of a launch from a notification, holding its payload while installed.
+class PushLaunch {
+public:
+    explicit PushLaunch(platform::Value payload) {
+        m_runtime->setPushStartup(std::move(payload));
+        midp::Runtime::setRuntime(m_runtime);
+    }
+    ~PushLaunch() {
+        // The runtime's going is printed: kept out of the output.
+        testing::internal::CaptureStdout();
+        midp::Runtime::setRuntime(nullptr);
+        m_runtime = nullptr;
+        testing::internal::GetCapturedStdout();
+    }
+    PushLaunch(PushLaunch const&) = delete;
+    PushLaunch& operator=(PushLaunch const&) = delete;
+
+private:
+    ReferenceCountedPointer<midp::RuntimeIPhone> m_runtime{new midp::RuntimeIPhone()};
+};
+
+TEST_P(SkyvaultHandOver, TheStartUpHandsOverToTheSceneAskedFor) {
+    HandOver const& handOver = GetParam();
+    testsupport::GameFolders folders;
+    if (handOver.prepare)
+        handOver.prepare(folders.documents());
+    std::optional<PushLaunch> push;
+    if (!handOver.push.empty()) {
+        std::string error;
+        std::optional<platform::Value> payload = platform::payloadFromPairs(handOver.push, error);
+        ASSERT_TRUE(payload) << error;
+        push.emplace(std::move(*payload));
+    }
+    platform::setFreeSpaceOverride(handOver.freeSpace);
+    // Past the splash and the fade in of the scene handed to: its first screen at rest.
+    std::vector<uint8_t> shot;
+    testsupport::ApplicationRun const run =
+        testsupport::runApplication(folders, [&](testsupport::GameSceneStage& stage) {
+            stage.runUntil(
+                [&] {
+                    SceneMenu const* menu = testsupport::menuOf(stage);
+                    return !stage.engine().isFading() &&
+                           (!menu || (menu->getCurrentState() != SceneMenu::LOADING &&
+                                      menu->getPhase() == SceneMenu::PHASE_ACTIVE));
+                },
+                150);
+            if (handOver.probe)
+                shot = stage.screen().frame();
+        });
+    platform::setFreeSpaceOverride(std::nullopt);
+    ASSERT_TRUE(run.handedOver) << run.said;
+    EXPECT_NE(run.said.find(handOver.said), std::string::npos) << run.said;
+    if (handOver.probe) {
+        Probe const& probe = *handOver.probe;
+        std::array<uint8_t, 4> const rgba = testsupport::landscapePixel(shot, probe.x, probe.y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(rgba[c], probe.colour[c], 3) << probe.what << ", channel " << c;
+    }
+    if (std::string(handOver.name) == "LevelAutoStart") {
+        // The auto-start happens once: the file is disarmed.
+        EXPECT_EQ(testsupport::readFile(folders.documents().file(SceneStartup::STARTUP_FILENAME)),
+                  std::string("\xFF\xFF", 2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SkyvaultHandOver, testing::ValuesIn(HAND_OVERS),
+                         [](testing::TestParamInfo<HandOver> const& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -1,15 +1,18 @@
 // Save files damaged as a player's device may leave them: each file of the documents folder the
 // start-up reads in turn cut in half, emptied or overwritten with noise (the ghosts, read only
 // when a race starts, with noise), among the other saves of a player some way into the game.
-// The game starts, reaches the hand-over to the title menu, puts back the defaults where it
-// rewrites the file, and leaves every other save exactly as it was.
+// The game, launched as the application on the demo bundle, starts, reaches the hand-over to the
+// title menu and exits, puts back the defaults where it rewrites the file, and leaves every other
+// save exactly as it was.
 #include "content/AchievementWriter.h"
 #include "content/GhostFileWriter.h"
 #include "content/LevelTableWriter.h"
 #include "content/SettingsWriter.h"
+#include "game/SceneMenu.h"
 #include "game/world/GhostAnimation.h"
-#include "program/GameRun.h"
 #include "support/GameFolders.h"
+#include "support/GameSceneStage.h"
+#include "support/MenuSteps.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -166,21 +169,28 @@ TEST_P(DamagedSaveFile, TheGameStartsAndLosesNoOtherSave) {
     DamagedSave const& c = GetParam();
     std::map<std::string, std::string> const saves = playerSaves();
     ASSERT_EQ(saves.size(), std::size(CASES));
-    testsupport::TempDir dir;
+    testsupport::GameFolders folders;
+    testsupport::TempDir const& documents = folders.documents();
     std::string const bad = damaged(saves.at(c.save.file), c.damage);
     for (auto const& [name, bytes] : saves)
-        dir.write("Documents/" + name, name == c.save.file ? bad : bytes);
+        documents.write(name, name == c.save.file ? bad : bytes);
 
-    programtest::GameRun const run = programtest::runGame(dir, "OpenGLES2", 120);
-    ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.output.find("Menu scene: opening state 2"), std::string::npos) << run.output;
+    // Launch, the splash, the hand-over and the title at rest, then the exit; what the menu
+    // says it opens is the line the program prints.
+    bool atTitle = false;
+    testsupport::ApplicationRun const run =
+        testsupport::runApplication(folders, [&](testsupport::GameSceneStage& stage) {
+            atTitle = testsupport::settleIn(stage, SceneMenu::TITLE);
+        });
+    ASSERT_TRUE(run.handedOver && atTitle) << run.said;
+    EXPECT_NE(run.said.find("Menu scene: opening state 2"), std::string::npos) << run.said;
 
     for (auto const& [name, bytes] : saves) {
         if (name != c.save.file) {
-            EXPECT_EQ(testsupport::readFile(dir.file("Documents/" + name)), bytes) << name;
+            EXPECT_EQ(testsupport::readFile(documents.file(name)), bytes) << name;
         }
     }
-    std::string const path = dir.file(std::string("Documents/") + c.save.file);
+    std::string const path = documents.file(c.save.file);
     std::string const after = testsupport::readFile(path);
     switch (c.save.outcome) {
         case Outcome::KEPT:
