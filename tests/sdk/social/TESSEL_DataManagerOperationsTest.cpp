@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,6 +119,110 @@ protected:
     RecordingChains chains{CHAINS};
     std::map<std::string, int> registered;
 };
+
+TEST_F(DataManagerOperations, EachSingleCallOperationQueuesItsCallAndRegistersItsFailure) {
+    ASSERT_TRUE(stage.ready());
+    TESSEL_DataManager& dm = manager();
+    TESSEL_SocialUserSearchResult facebookFriend;
+    facebookFriend.mFacebookId = "fb-1";
+    struct Case {
+        std::function<void()> operation;
+        char const* function;
+        char const* notification;
+        std::vector<int> failureEvents;
+    };
+    std::string const ana = std::to_string(stage.ana);
+    for (Case const& c : std::vector<Case>{
+             {[&] { dm.fetchNewsUpdates(); }, "fetchNewsUpdates", DM_NEWS_UPDATES_RETRIEVED, {43}},
+             {[&] { dm.fetchOwnedGames(); }, "fetchOwnedGames", DM_OWNED_GAMES_RETRIEVED, {176}},
+             {[&] { dm.fetchBanner(3); }, "fetchBanner:", DM_BANNER_RETRIEVED, {22}},
+             {[&] { dm.fetchReceivedInvites(); },
+              "fetchReceivedInvites",
+              DM_FRIENDS_RECEIVED_INVITES_RETRIEVED,
+              {172}},
+             {[&] { dm.fetchSentInvites(); },
+              "fetchSentInvites",
+              DM_FRIENDS_SENT_INVITES_RETRIEVED,
+              {170}},
+             {[&] { dm.fetchMyFriends(); }, "fetchMyFriends", DM_MY_FRIENDS_RETRIEVED, {102}},
+             {[&] { dm.fetchAvatarGallery(); },
+              "fetchAvatarGallery",
+              DM_AVATAR_GALLERY_RETRIEVED,
+              {220}},
+             {[&] { dm.fetchProfilePrivacy(); },
+              "fetchProfilePrivacy",
+              DM_PROFILE_PRIVACY_RETRIEVED,
+              {180}},
+             {[&] { dm.fetchEmailDiscoverable(); },
+              "fetchEmailDiscoverable",
+              DM_EMAIL_DISCOVERABLE_RETRIEVED,
+              {174}},
+             {[&] { dm.fetchFBDiscoverable(); },
+              "fetchFBDiscoverable",
+              DM_FACEBOOK_DISCOVERABLE_RETRIEVED,
+              {216}},
+             {[&] { dm.fetchPostStoryPrivacySettings(); },
+              "fetchPostStoryPrivacySettings",
+              DM_NEWS_AUTOPOST_RETRIEVED,
+              {286}},
+             {[&] { dm.fetchUserProfile(); }, "fetchUserProfile", DM_USER_PROFILE_RETRIEVED, {242}},
+             {[&] { dm.rejectFriend(ana); }, "rejectFriend:", DM_REJECT_FRIEND_FETCHED, {202}},
+             {[&] { dm.deleteStory("story-1"); }, "deleteStory:", DM_NEWS_STORY_DELETED, {48}},
+             {[&] { dm.blockUser(ana); }, "blockUser:", DM_USER_BLOCKED, {208}},
+             {[&] { dm.reportUser(ana, "rude"); },
+              "reportUser:withMessage:",
+              DM_USER_REPORTED,
+              {240}},
+             {[&] { dm.fbLogin(); }, "fbLogin", DM_FB_LOGIN, {68}},
+             {[&] { dm.inviteFacebookFriend(facebookFriend); },
+              "inviteFacebookFriend:",
+              DM_FACEBOOK_INVITE,
+              {144}},
+             {[&] { dm.fetchLogoMessage("corvid_logo_x", Value::dictionary()); },
+              "fetchLogoMessage:overrideValues:",
+              DM_GET_LOGO_MESSAGE,
+              {168}},
+             {[&] { dm.fetchLogoMessage(std::nullopt, Value::dictionary()); },
+              "fetchLogoMessage:overrideValues:",
+              DM_GET_LOGO_MESSAGE,
+              {168}},
+             {[&] { dm.fetchTemplateMessage("corvid_t", std::nullopt); },
+              "fetchTemplateMessage:parameters:",
+              DM_GET_TEMPLATE_MESSAGE,
+              {96}},
+             {[&] { dm.fetchDocument("tos"); }, "fetchDocument:", DM_FETCH_HTML_DOCUMENT, {197}},
+             {[&] { dm.fetchRegistrationMessage(); },
+              "fetchRegistrationMessage",
+              DM_FETCH_REGISTRATION_MSG,
+              {234}},
+             {[&] { dm.fetchCorvidDisabledMessage(); },
+              "fetchCorvidDisabledMessage",
+              DM_FETCH_CORVID_DISABLED_MSG,
+              {292}},
+             {[&] { dm.fetchMyFriendsBatch(); },
+              "fetchMyFriends",
+              DM_MY_FRIENDS_DATA_RETRIEVED,
+              {102, 170}},
+             {[&] { dm.fetchNewsChallenges(); },
+              "fetchNewsChallenges",
+              DM_NEWS_CHALLENGES_RETRIEVED,
+              {102, 156}},
+         }) {
+        SCOPED_TRACE(c.function);
+        c.operation();
+        ASSERT_FALSE(dm.mCalls().empty());
+        EXPECT_EQ(dm.mCalls().front()->mFunctionName(), c.function);
+        EXPECT_STREQ(dm.mCalls().front()->mNotificationName(), c.notification);
+        EXPECT_EQ(newFailureEvents(), c.failureEvents);
+        clearRegistrations();
+    }
+
+    // The social-network logout's id is kept apart: leaving a screen does not cancel it.
+    dm.fbLogout();
+    EXPECT_EQ(failureEventOf(sLogoutFacebookNetworkRequestId), 71);
+    dm.cancelAllPendingNetworkRequests();
+    EXPECT_NE(sLogoutFacebookNetworkRequestId, -1);
+}
 
 TEST_F(DataManagerOperations, NewsAsksForTheWholeFeedFirstAndThenSinceTheLastFetchLessFiveMinutes) {
     ASSERT_TRUE(stage.ready());
