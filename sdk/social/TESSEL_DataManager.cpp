@@ -298,6 +298,8 @@ void TESSEL_DataManager::cancelAllPendingNetworkRequests() {
             SBCancelNetworkRequest(requestId);
     }
     mPendingRequests.clear();
+    m_privacySave.reset();
+    m_searchSignInRequestId = -1;
     std::erase_if(m_calls, [](std::shared_ptr<TESSEL_DataCall> const& call) {
         return !isRetainedNotification(call->mNotificationName());
     });

@@ -7,8 +7,9 @@
 // the listening registrations that stay for every later result, and the ids of a running
 // sign-out, which leaving a screen never cancels. Main run loop only; nothing is locked.
 //
-// The screens' operations and the event handler's reactions build on the batch and request
-// parts declared here.
+// The screens' operations, look-ups and formatting helpers are in
+// TESSEL_DataManagerOperations.cpp; the event handler's reactions build on the batch and
+// request parts declared here.
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -18,6 +19,7 @@
 #include "sdk/social/TESSEL_SocialUserSearchResult.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -177,6 +179,104 @@ public:
     void resetUpdateDates();
     void resetDeleteFriendMeridianId() { mDeleteFriendMeridianId.reset(); }
 
+    // --- Operations: each queues its calls and issues its requests as client 2, every request
+    // id registered with its failure event; the handler completes the calls. ---
+    void fetchNewsUpdates();
+    void fetchOwnedGames();
+    void fetchBanner(int bannerId);
+    void fetchReceivedInvites();
+    void fetchSentInvites();
+    void fetchMyFriends();
+    void fetchAvatarGallery();
+    void fetchProfilePrivacy();
+    void fetchEmailDiscoverable();
+    void fetchFBDiscoverable();
+    void fetchPostStoryPrivacySettings();
+    void fetchUserProfile();
+    void deleteFriend(SocialUser const& friendUser);
+    void addFriend(TESSEL_SocialUserSearchResult const& result);
+    void acceptFriend(std::string const& inviterId);
+    void rejectFriend(std::string const& inviterId);
+    void deleteStory(std::string const& storyId);
+    void blockUser(std::string const& quarryId);
+    void reportUser(std::string const& quarryId, std::string const& message);
+    void fbLogin();
+    void fbLogout();
+    void inviteFacebookFriend(TESSEL_SocialUserSearchResult const& result);
+    // Without a name the global logo message.
+    void fetchLogoMessage(std::optional<std::string> const& messageName,
+                          platform::Value const& overrideValues);
+    // Without parameters the own display name and the game's name fill the template.
+    void fetchTemplateMessage(std::optional<std::string> const& templateName,
+                              std::optional<platform::Value> const& parameters);
+    void fetchDocument(std::string const& documentName);
+    void fetchRegistrationMessage();
+    void fetchCorvidDisabledMessage();
+    // The sign-out's id is kept apart, never pending: leaving a screen does not cancel it.
+    void userLogout();
+    // A kind without a request leaves its call open until the screen cancels.
+    void saveProfileSettings(int32_t kind, platform::Value const& values);
+
+    void fetchNewsUpdatesBatch();
+    void fetchNewsChallenges();
+    void fetchNewsInvitesBatch(bool badgesOnly);
+    void fetchMyFriendsBatch();
+    // Seven calls for the own profile, two for another player's; mMyProfile becomes the user.
+    void fetchProfileBatch(SocialUser const& user);
+    // Kinds: 0 address book, 1 user name (an e-mail search when it holds "@"), 2 social
+    // network (signing in first when needed), 3 contacts service; other kinds stay open.
+    void fetchSearchFriendsResult(int32_t kind, platform::Value const& parameters);
+
+    // Hooks for the event handler. Saving privacy sends two requests and completes once both
+    // answered, with the first failure's result if either failed: true when the request was
+    // one of them (the handler then completes nothing itself).
+    bool privacySaveAnswered(int requestId, bool failed, platform::Value result);
+    // A social-network search that had to sign in first: on success the friends are fetched,
+    // on failure the search completes with the empty map. True when the request was that
+    // sign-in.
+    bool searchSignInEnded(int requestId, bool succeeded);
+
+    // --- Profile helpers without a batch ---
+    // mMyProfile becomes a new profile of the user; without an avatar record its avatar is
+    // requested.
+    void setUser(SocialUser const& user);
+    void setProfileData(IdentityUserProfile const& profile);
+    void setUserAvatar(IdentityAvatar const& avatar);
+
+    // --- Immediate look-ups ---
+    static bool isUserLoggedIn();
+    static bool isFBLoggedIn();
+    static int fetchNewsInvitesBadgeCount();
+    static void resetNewsInvitesBadgeCount();
+    static int getChallengesBadgeCount();
+    static void setChallengesBadgeCount(int count);
+    static std::optional<SocialUser> getUserImmediateByQuarryId(
+        std::optional<std::string> const& quarryId);
+    static std::optional<std::string> gameName();
+    static std::string getCurrentLanguage();
+
+    // --- Formatting helpers ---
+    static std::string getFullnameString(SocialUser const* user);
+    // Days since the date in the system time zone, as the string manager words them; the
+    // empty text for no date or a date to come.
+    std::string getLastLoginString(std::optional<double> date) const;
+    // 0 none, 1 launch, 2 challenge, 3 (kept), 4 buy. Context 1: another player's profile.
+    static int getGameActionType(int sellId, int productId, int context);
+    static int translatePrivacyToDataLayer(bool isPrivate) { return isPrivate ? 1 : 4; }
+    static int translatePrivacyFromDataLayer(int serverValue) { return serverValue == 4 ? 0 : 2; }
+    std::string getProductLink(int productId) const;
+    std::string getMoreGamesLink() const;
+
+    // The text of a string key; until the localised texts exist, a stand-in the screens or
+    // tests set (the key itself by default).
+    using TextLookup = std::function<std::string(std::string_view key)>;
+    void setTextLookup(TextLookup lookup) { m_textLookup = std::move(lookup); }
+    std::string textForKey(std::string_view key) const;
+    // The more-games links' host ("https://host", no trailing "/"): set here, else the
+    // bundle's "MoreGamesHost", else the built-in one.
+    void setMoreGamesHost(std::optional<std::string> host) { m_moreGamesHost = std::move(host); }
+    std::string moreGamesHost() const;
+
     // --- Properties ---
     std::shared_ptr<TESSEL_MyProfile> mMyProfile;
     // Address-book contacts by e-mail address or mobile number.
@@ -203,7 +303,21 @@ private:
     TESSEL_DataManager();
     void queueListeningCall(std::string_view completionName, char const* function,
                             int32_t notificationType);
+    // The news feed since the last fetch (less an overlap), or the whole feed before one.
+    void requestNewsFeed();
 
     int32_t m_batchIncrementer = 0;
     Calls m_calls;
+
+    // The two requests of a privacy save and what they answered.
+    struct PrivacySave {
+        std::set<int> waiting;
+        std::optional<platform::Value> failure;
+        platform::Value success;
+    };
+    std::optional<PrivacySave> m_privacySave;
+    // The sign-in a social-network search started; −1 when none.
+    int m_searchSignInRequestId = -1;
+    TextLookup m_textLookup;
+    std::optional<std::string> m_moreGamesHost;
 };
