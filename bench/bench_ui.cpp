@@ -264,6 +264,18 @@ void BM_WebPage100KB_BareLibxml2Parse(benchmark::State& state) {
 }
 BENCHMARK(BM_WebPage100KB_BareLibxml2Parse)->Unit(benchmark::kMillisecond);
 
+// The kit's parse alone: the page read into what it shows, styles and links resolved. As in
+// the web view, the page read before is let go once the new one is in.
+void BM_WebPage100KB_Parse(benchmark::State& state) {
+    std::string const page = hundredKilobytePage();
+    std::shared_ptr<WebPageContent const> shown;
+    for (auto _ : state) {
+        shown = readHtml(page, "http://catalogue.example/");
+        benchmark::DoNotOptimize(shown.get());
+    }
+}
+BENCHMARK(BM_WebPage100KB_Parse)->Unit(benchmark::kMillisecond);
+
 void BM_WebPage100KB_ParseAndLayout(benchmark::State& state) {
     std::string const page = hundredKilobytePage();
     for (auto _ : state)

@@ -2,9 +2,12 @@
 // (loadView, then viewDidLoad), hears when it appears and disappears, and presents another
 // controller modally: that one's view covers the screen, sliding up from the bottom edge
 // when animated, until it is dismissed. Controllers are made shared (std::make_shared).
-// Limits: one modal controller per presenter; no rotation or containment beyond navigation.
+// A window's root controller says which interface orientations its view turns to.
+// Limits: one modal controller per presenter; no rotation animation; no containment beyond
+// navigation.
 #pragma once
 
+#include "platform/ui/DeviceFacts.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -47,6 +50,12 @@ public:
     ViewController* modalViewController() const { return m_modal.get(); }
     ViewController* presentingViewController() const { return m_presenter; }
     NavigationController* navigationController() const { return m_navigation; }
+
+    // Whether the view turns to the interface orientation; by default only upright portrait,
+    // as the device's own controllers answer. Asked by the window the controller is root of.
+    virtual bool shouldAutorotateToInterfaceOrientation(int orientation) {
+        return orientation == ORIENTATION_PORTRAIT;
+    }
 
     virtual void viewWillAppear(bool /*animated*/) {}
     virtual void viewDidAppear(bool /*animated*/) {}

@@ -32,16 +32,19 @@ struct Style {
     float size = BODY_SIZE;
     Color color = Color::black();
     std::string family;  // a platform font name; empty for the system face
-    std::string link;
+    // Shared by every piece inside the link: styles are copied for each element and each run.
+    std::shared_ptr<std::string const> link;
     bool center = false;
 };
 
-// One piece of the page in reading order: a run of text, a picture or a line break.
+// One piece of the page in reading order: a run of text, a picture or a line break. Kept
+// small, with its text, style and picture in the page's shared lists: a long page is
+// thousands of runs, read once per load.
 struct Run {
-    enum Kind { Text, Picture, Break } kind = Text;
-    std::string text;
-    Style style;
-    std::shared_ptr<Bitmap const> picture;
+    enum Kind : uint8_t { Text, Picture, Break } kind = Text;
+    uint32_t style = 0;  // in the page's styles
+    uint32_t start = 0;  // of the text in the page's text, or the picture's index
+    uint32_t length = 0;
 };
 
 std::string lower(std::string_view text) {
@@ -157,13 +160,24 @@ void applyStyleAttribute(std::string_view css, Style& style) {
     }
 }
 
-std::string attribute(xmlNode* node, char const* name) {
-    xmlChar* const value = xmlGetProp(node, reinterpret_cast<xmlChar const*>(name));
-    if (!value)
-        return {};
-    std::string text(reinterpret_cast<char const*>(value));
-    xmlFree(value);
-    return text;
+// The element's own attribute (the HTML parser gives names in lower case). Read from the
+// element's list: asking libxml2 by name looks through the document type's defaults too, the
+// greater part of reading a page.
+std::string attribute(xmlNode* node, std::string_view name) {
+    for (xmlAttr* attr = node->properties; attr; attr = attr->next) {
+        if (!attr->name || reinterpret_cast<char const*>(attr->name) != name)
+            continue;
+        xmlNode* const value = attr->children;
+        if (!value)
+            return {};
+        if (value->type == XML_TEXT_NODE && !value->next)
+            return value->content ? reinterpret_cast<char const*>(value->content) : "";
+        xmlChar* const joined = xmlNodeListGetString(node->doc, value, 1);
+        std::string text = joined ? reinterpret_cast<char const*>(joined) : "";
+        xmlFree(joined);
+        return text;
+    }
+    return {};
 }
 
 std::string resolved(std::string const& href, std::string const& baseUrl) {
@@ -178,31 +192,60 @@ std::string resolved(std::string const& href, std::string const& baseUrl) {
     return text;
 }
 
-bool isBlock(std::string const& name) {
-    static constexpr char const* BLOCKS[] = {"p",     "div",    "h1",         "h2",  "h3", "h4",
-                                             "h5",    "h6",     "li",         "ul",  "ol", "tr",
-                                             "table", "center", "blockquote", "pre", "hr", "body"};
+bool isBlock(std::string_view name) {
+    static constexpr std::string_view BLOCKS[] = {
+        "p",  "div", "h1", "h2",    "h3",     "h4",         "h5",  "h6", "li",
+        "ul", "ol",  "tr", "table", "center", "blockquote", "pre", "hr", "body"};
     return std::any_of(std::begin(BLOCKS), std::end(BLOCKS),
-                       [&](char const* block) { return name == block; });
+                       [&](std::string_view block) { return name == block; });
 }
 
-bool isSkipped(std::string const& name) {
-    static constexpr char const* SKIPPED[] = {"script",   "style",  "head",   "title",
-                                              "noscript", "iframe", "object", "embed"};
+bool isSkipped(std::string_view name) {
+    static constexpr std::string_view SKIPPED[] = {"script",   "style",  "head",   "title",
+                                                   "noscript", "iframe", "object", "embed"};
     return std::any_of(std::begin(SKIPPED), std::end(SKIPPED),
-                       [&](char const* skipped) { return name == skipped; });
+                       [&](std::string_view skipped) { return name == skipped; });
 }
+
+}  // namespace
+
+struct WebPageContent {
+    std::vector<Run> runs;
+    std::vector<Style> styles;
+    std::string text;
+    std::vector<std::shared_ptr<Bitmap const>> pictures;
+
+    std::string_view textOf(Run const& run) const {
+        return std::string_view(text).substr(run.start, run.length);
+    }
+};
+
+namespace {
+
+// An element's style, entered in the page's styles when the first piece inside it needs it.
+struct ElementStyle {
+    Style const& style;
+    std::optional<uint32_t> index;
+};
 
 struct PageReader {
     std::string baseUrl;
     std::optional<std::string> baseFolder;
     PictureFilter const* lends = nullptr;
-    std::vector<Run> runs;
+    WebPageContent& page;
     int depth = 0;
 
     void lineBreak() {
-        if (!runs.empty() && runs.back().kind != Run::Break)
-            runs.push_back({Run::Break, {}, {}, {}});
+        if (!page.runs.empty() && page.runs.back().kind != Run::Break)
+            page.runs.push_back({Run::Break});
+    }
+
+    uint32_t indexOf(ElementStyle& element) {
+        if (!element.index) {
+            element.index = static_cast<uint32_t>(page.styles.size());
+            page.styles.push_back(element.style);
+        }
+        return *element.index;
     }
 
     std::shared_ptr<Bitmap const> picture(std::string const& src) const {
@@ -217,7 +260,41 @@ struct PageReader {
         return std::make_shared<Bitmap const>(std::move(bitmap));
     }
 
-    void read(xmlNode* node, Style const& outer) {
+    // White space folds into one space between words, and into one before a text that follows
+    // text; a node of white space alone adds nothing.
+    void addText(char const* content, ElementStyle& style) {
+        std::string_view const raw = content ? content : "";
+        auto const isSpace = [](char c) {
+            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+        };
+        std::string& text = page.text;
+        size_t const first = text.size();
+        bool const afterText = !page.runs.empty() && page.runs.back().kind == Run::Text;
+        bool space = false;
+        size_t at = 0;
+        while (at < raw.size()) {
+            if (isSpace(raw[at])) {
+                space = true;
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < raw.size() && !isSpace(raw[end]))
+                ++end;
+            if (space && (text.size() > first || afterText))
+                text += ' ';
+            text.append(raw.substr(at, end - at));
+            space = false;
+            at = end;
+        }
+        if (space && text.size() > first)
+            text += ' ';
+        if (text.size() > first)
+            page.runs.push_back({Run::Text, indexOf(style), static_cast<uint32_t>(first),
+                                 static_cast<uint32_t>(text.size() - first)});
+    }
+
+    void read(xmlNode* node, ElementStyle& outer) {
         // Deep nesting of hostile pages stops here rather than on the stack's end.
         if (++depth > 200) {
             --depth;
@@ -225,36 +302,20 @@ struct PageReader {
         }
         for (xmlNode* child = node; child; child = child->next) {
             if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
-                std::string text;
-                bool space = false;
-                for (char const* c = reinterpret_cast<char const*>(child->content); c && *c; ++c) {
-                    if (std::isspace(static_cast<unsigned char>(*c))) {
-                        space = true;
-                        continue;
-                    }
-                    if (space && !text.empty())
-                        text += ' ';
-                    else if (space && !runs.empty() && runs.back().kind == Run::Text)
-                        text += ' ';
-                    space = false;
-                    text += *c;
-                }
-                if (space && !text.empty())
-                    text += ' ';
-                if (!text.empty())
-                    runs.push_back({Run::Text, text, outer, {}});
+                addText(reinterpret_cast<char const*>(child->content), outer);
                 continue;
             }
             if (child->type != XML_ELEMENT_NODE)
                 continue;
-            std::string const name = lower(reinterpret_cast<char const*>(child->name));
+            // The HTML parser gives element names in lower case.
+            std::string_view const name = reinterpret_cast<char const*>(child->name);
             if (isSkipped(name))
                 continue;
-            Style style = outer;
             if (name == "br") {
-                runs.push_back({Run::Break, {}, {}, {}});
+                page.runs.push_back({Run::Break});
                 continue;
             }
+            Style style = outer.style;
             if (name == "b" || name == "strong" || name == "th")
                 style.bold = true;
             if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
@@ -273,20 +334,25 @@ struct PageReader {
             if (name == "a") {
                 std::string const href = attribute(child, "href");
                 if (!href.empty()) {
-                    style.link = resolved(href, baseUrl);
+                    style.link = std::make_shared<std::string const>(resolved(href, baseUrl));
                     style.color = LINK_COLOR;
                 }
             }
             applyStyleAttribute(attribute(child, "style"), style);
             if (name == "img") {
-                if (auto image = picture(attribute(child, "src")))
-                    runs.push_back({Run::Picture, {}, style, image});
+                if (auto image = picture(attribute(child, "src"))) {
+                    ElementStyle element{style, {}};
+                    page.runs.push_back({Run::Picture, indexOf(element),
+                                         static_cast<uint32_t>(page.pictures.size())});
+                    page.pictures.push_back(std::move(image));
+                }
                 continue;
             }
             bool const block = isBlock(name);
             if (block)
                 lineBreak();
-            read(child->children, style);
+            ElementStyle inner{style, {}};
+            read(child->children, inner);
             if (block)
                 lineBreak();
         }
@@ -304,17 +370,24 @@ htmlDocPtr parseHtml(std::string_view html) {
         HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
 }
 
-std::vector<Run> readPage(std::string_view html, std::string const& baseUrl,
-                          std::optional<std::string> const& baseFolder,
-                          PictureFilter const& lends) {
+}  // namespace
+
+std::shared_ptr<WebPageContent const> readHtml(std::string_view html, std::string const& baseUrl,
+                                               std::optional<std::string> const& baseFolder,
+                                               PictureFilter const& lends) {
+    auto content = std::make_shared<WebPageContent>();
     htmlDocPtr const doc = parseHtml(html);
     if (!doc)
-        return {};
-    PageReader reader{baseUrl, baseFolder, &lends, {}, 0};
-    reader.read(xmlDocGetRootElement(doc), Style{});
+        return content;
+    PageReader reader{baseUrl, baseFolder, &lends, *content, 0};
+    Style const body;
+    ElementStyle top{body, {}};
+    reader.read(xmlDocGetRootElement(doc), top);
     xmlFreeDoc(doc);
-    return std::move(reader.runs);
+    return content;
 }
+
+namespace {
 
 Font fontOf(Style const& style) {
     if (!style.family.empty()) {
@@ -326,7 +399,7 @@ Font fontOf(Style const& style) {
     return style.bold ? Font::boldSystem(style.size) : Font::system(style.size);
 }
 
-std::vector<WebBox> layoutRuns(std::vector<Run> const& runs, float width) {
+std::vector<WebBox> layoutRuns(WebPageContent const& page, float width) {
     std::vector<WebBox> boxes;
     float const right = std::max(width - PAGE_MARGIN, PAGE_MARGIN + 1);
     float x = PAGE_MARGIN;
@@ -357,46 +430,46 @@ std::vector<WebBox> layoutRuns(std::vector<Run> const& runs, float width) {
         lineHeight = std::max(lineHeight, box.frame.height);
         boxes.push_back(std::move(box));
     };
-    for (Run const& run : runs) {
+    for (Run const& run : page.runs) {
         if (run.kind == Run::Break) {
             if (lineHeight == 0)
                 lineHeight = lineHeightOf(Font::system(BODY_SIZE)) / 2;
             endLine();
             continue;
         }
+        Style const& style = page.styles[run.style];
+        std::string const link = style.link ? *style.link : std::string();
         if (run.kind == Run::Picture) {
+            std::shared_ptr<Bitmap const> const& picture = page.pictures[run.start];
             float const scale =
-                std::min(1.0f, (right - PAGE_MARGIN) / static_cast<float>(run.picture->width));
-            WebBox box{{0, 0, run.picture->width * scale, run.picture->height * scale},
-                       {},
-                       {},
-                       {},
-                       run.style.link,
-                       run.picture};
-            place(std::move(box), run.style.center);
+                std::min(1.0f, (right - PAGE_MARGIN) / static_cast<float>(picture->width));
+            WebBox box{
+                {0, 0, picture->width * scale, picture->height * scale}, {}, {}, {}, link, picture};
+            place(std::move(box), style.center);
             continue;
         }
-        Font const font = fontOf(run.style);
+        Font const font = fontOf(style);
         std::shared_ptr<TextFont> const face = textFontOf(font);
         if (!face)
             continue;
         float const height = std::ceil(static_cast<float>(face->ascent() + face->descent()));
         // Words with the space after them, so lines break between words.
+        std::string_view const text = page.textOf(run);
         size_t at = 0;
-        while (at < run.text.size()) {
-            size_t end = run.text.find(' ', at);
-            end = end == std::string::npos ? run.text.size() : end + 1;
-            std::string word = run.text.substr(at, end - at);
+        while (at < text.size()) {
+            size_t end = text.find(' ', at);
+            end = end == std::string_view::npos ? text.size() : end + 1;
+            std::string_view const word = text.substr(at, end - at);
             at = end;
             if (word == " " && x == PAGE_MARGIN)
                 continue;
             WebBox box{{0, 0, static_cast<float>(face->advance(word)), height},
-                       word,
+                       std::string(word),
                        font,
-                       run.style.color,
-                       run.style.link,
+                       style.color,
+                       link,
                        nullptr};
-            place(std::move(box), run.style.center);
+            place(std::move(box), style.center);
         }
     }
     endLine();
@@ -405,10 +478,14 @@ std::vector<WebBox> layoutRuns(std::vector<Run> const& runs, float width) {
 
 }  // namespace
 
+std::vector<WebBox> layoutHtml(WebPageContent const& content, float width) {
+    return layoutRuns(content, width);
+}
+
 std::vector<WebBox> layoutHtml(std::string_view html, float width, std::string const& baseUrl,
                                std::optional<std::string> const& baseFolder,
                                PictureFilter const& lends) {
-    return layoutRuns(readPage(html, baseUrl, baseFolder, lends), width);
+    return layoutRuns(*readHtml(html, baseUrl, baseFolder, lends), width);
 }
 
 namespace {
@@ -667,7 +744,7 @@ void WebView::show(std::string const& html, std::string const& baseUrl,
                    std::optional<std::string> baseFolder) {
     m_html = html;
     m_baseUrl = baseUrl;
-    m_baseFolder = std::move(baseFolder);
+    m_content = readHtml(m_html, m_baseUrl, baseFolder, m_lends);
     m_laidOutWidth = -1;
     layoutPage();
     m_scroll->setContentOffset({0, 0});
@@ -681,7 +758,7 @@ void WebView::layoutPage() {
     if (width == m_laidOutWidth)
         return;
     m_laidOutWidth = width;
-    m_boxes = layoutHtml(m_html, width, m_baseUrl, m_baseFolder, m_lends);
+    m_boxes = m_content ? layoutHtml(*m_content, width) : std::vector<WebBox>{};
     float height = 0;
     for (WebBox const& box : m_boxes)
         height = std::max(height, box.frame.bottom());

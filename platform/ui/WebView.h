@@ -64,8 +64,18 @@ inline constexpr char IMAGE_LIST_SCRIPT[] =
     "var n = document.images.length; var names = [];for (var i = 0; i < n; i++) { "
     "names.push(document.images[i].src);} String(names);";
 
-// Parses the page and lays it out in the width: what the web view shows, and what the fuzz
-// entry and the benchmark run. Broken or hostile HTML gives what parses, never more.
+// A page read into what it shows, in reading order (styled text, pictures, line breaks): read
+// once, laid out again at each width the view takes.
+struct WebPageContent;
+
+// Parses the page into what it shows; empty for an empty, oversized or unreadable page.
+// Broken or hostile HTML gives what parses, never more.
+std::shared_ptr<WebPageContent const> readHtml(std::string_view html,
+                                               std::string const& baseUrl = {},
+                                               std::optional<std::string> const& baseFolder = {},
+                                               PictureFilter const& lends = {});
+std::vector<WebBox> layoutHtml(WebPageContent const& content, float width);
+// Both at once: what the fuzz entry and the benchmark run.
 std::vector<WebBox> layoutHtml(std::string_view html, float width, std::string const& baseUrl = {},
                                std::optional<std::string> const& baseFolder = {},
                                PictureFilter const& lends = {});
@@ -123,9 +133,9 @@ private:
     std::shared_ptr<ScrollView> m_scroll;
     std::shared_ptr<Page> m_page;
     std::string m_html;
+    std::shared_ptr<WebPageContent const> m_content;
     std::string m_url;
     std::string m_baseUrl;
-    std::optional<std::string> m_baseFolder;
     PictureFilter m_lends;
     std::optional<int> m_pageOrientation;
     std::vector<WebBox> m_boxes;

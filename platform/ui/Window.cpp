@@ -2,8 +2,10 @@
 
 #include "platform/app/NotificationCenter.h"
 #include "platform/gl/Screen.h"
+#include "platform/ui/DeviceFacts.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewController.h"
 
 #include <algorithm>
 #include <atomic>
@@ -335,6 +337,35 @@ void Window::displayIfNeeded() {
         completion();
 }
 
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (controller == m_rootController)
+        return;
+    if (m_rootController && m_rootController->isViewLoaded())
+        m_rootController->view()->removeFromSuperview();
+    m_rootController = std::move(controller);
+    if (!m_rootController)
+        return;
+    addSubview(m_rootController->view());
+    interfaceOrientationChanged();
+}
+
+void Window::interfaceOrientationChanged() {
+    if (!m_rootController)
+        return;
+    DeviceFacts const& facts = deviceFacts();
+    int const orientation = facts.interfaceOrientation;
+    bool const landscape = isLandscapeInterface(orientation);
+    Size const portrait = facts.screenBounds;
+    Size const box = landscape ? Size{portrait.height, portrait.width} : portrait;
+    bool const turnsWith = m_rootController->shouldAutorotateToInterfaceOrientation(orientation);
+    // Not turned with the interface: portrait points, a quarter turn onto the landscape screen
+    // the same way the GL view's picture is.
+    setTransform(!turnsWith && landscape ? Transform::rotation(3) : Transform{});
+    setFrame({0, 0, box.width, box.height});
+    Size const points = boundsSize();
+    m_rootController->view()->setFrame({0, 0, points.width, points.height});
+}
+
 View* Window::hitTest(Point local) {
     View* const hit = View::hitTest(local);
     return hit == this ? nullptr : hit;
@@ -370,7 +401,8 @@ void Window::deliver(TouchState& state, Touch const& touch, int phase) {
 
 bool Window::touchBegan(int64_t finger, Point point, int tapCount) {
     m_touches.erase(finger);
-    View* const hit = hitTest(point);
+    // The screen's point in the window's own points: a turned window's differ.
+    View* const hit = hitTest(fromSuperview(point));
     if (!hit)
         return false;
     TouchState& state = m_touches[finger];

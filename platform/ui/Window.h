@@ -5,8 +5,13 @@
 // game's, the social UI, the catalogue, the store): they share one overlay and are composed
 // in their order, the last ordered front on top. Touches go to the top-most view of the
 // top-most window under the finger (touches on no view go to the game), typed text to the
-// first responder of the key window.
-// Limits: one key window at a time; the screen scale is only what SoftGate-like screens ask.
+// first responder of the key window. A window's root controller decides its points: one that
+// accepts the game's interface orientation has the window laid out in the screen's points for
+// it (1024x768 in landscape on the tablet); one that does not leaves the window in the
+// device's portrait points, turned onto the screen as the GL view is.
+// Limits: a window without a root controller keeps the screen's landscape points (the views
+// the game's code places in the key window expect them); one key window at a time; the screen
+// scale is only what SoftGate-like screens ask.
 #pragma once
 
 #include "platform/app/RunLoop.h"
@@ -23,6 +28,7 @@
 namespace platform::ui {
 
 class ScrollView;
+class ViewController;
 
 // What the last display pass did (for tests and the benchmark).
 struct DisplayStats {
@@ -52,6 +58,13 @@ public:
     RunLoop& loop() const { return m_loop; }
     // Seconds on the loop's clock.
     double now() const;
+    // The controller whose view fills the window; the window is laid out for the orientation
+    // at once (see the banner). Null takes the controller's view away.
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+    ViewController* rootViewController() const { return m_rootController.get(); }
+    // Asks the root controller again after the device's interface orientation changed.
+    void interfaceOrientationChanged();
+
     // The main screen's scale (1 here; tests set 2 for a high-density screen).
     int screenScale() const { return m_screenScale; }
     void setScreenScale(int scale) { m_screenScale = scale < 1 ? 1 : scale; }
@@ -112,6 +125,7 @@ private:
     void commitRects(std::vector<Rect> const& rects);
 
     RunLoop& m_loop;
+    std::shared_ptr<ViewController> m_rootController;
     int m_screenScale = 1;
     std::shared_ptr<OverlayBuffer> m_overlay;
     cairo_surface_t* m_surface = nullptr;

@@ -136,7 +136,9 @@ public:
         m_manager->m_saveError.store(error);
         m_manager->m_saveFinished.store(true);
     }
-    bool shouldAutorotateToInterfaceOrientation(int orientation) const { return orientation == 3; }
+    bool shouldAutorotateToInterfaceOrientation(int orientation) override {
+        return orientation == 3;
+    }
     void detach() { m_manager = nullptr; }
 
     int numberOfRows(TableView&, int) override { return static_cast<int>(m_names.size()); }

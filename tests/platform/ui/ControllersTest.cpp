@@ -1,10 +1,14 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DeviceFacts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "support/UiScreen.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 
 using namespace platform::ui;
 
@@ -125,6 +129,137 @@ TEST_F(ControllersTest, AnAlertTakesEveryTouchUntilAButtonDismissesIt) {
     EXPECT_EQ(answers, std::vector<int>{1});
     EXPECT_FALSE(alert->isShown());
     EXPECT_FALSE(driver.tap({10, 10}));
+}
+
+// A root controller accepting the orientations of a layout mode, with a red square at its
+// view's own top-left corner; it records the orientations it was asked.
+class ModeRoot : public ViewController {
+public:
+    explicit ModeRoot(std::vector<int> accepted) : m_accepted(std::move(accepted)) {}
+    bool shouldAutorotateToInterfaceOrientation(int orientation) override {
+        asked.push_back(orientation);
+        return std::find(m_accepted.begin(), m_accepted.end(), orientation) != m_accepted.end();
+    }
+    std::vector<int> asked;
+    std::shared_ptr<View> corner;
+
+protected:
+    void viewDidLoad() override {
+        corner = std::make_shared<View>(Rect{0, 0, 40, 40});
+        corner->setBackgroundColor(Color::rgb(255, 0, 0));
+        view()->addSubview(corner);
+    }
+
+private:
+    std::vector<int> m_accepted;
+};
+
+struct RootCase {
+    char const* name;
+    DeviceFacts device;
+    int orientation;
+    std::vector<int> accepted;
+    Size points;     // the window's and the root view's own size
+    Rect box;        // what the window covers on the screen
+    Point cornerAt;  // where the corner square's middle (its local 20,20) shows
+};
+
+class WindowOrientationTest : public ControllersTest {
+protected:
+    ~WindowOrientationTest() override { setDeviceFacts(DeviceFacts::tablet()); }
+};
+
+class WindowRootTest : public WindowOrientationTest,
+                       public testing::WithParamInterface<RootCase> {};
+
+TEST_P(WindowRootTest, TheRootControllerDecidesTheWindowsPoints) {
+    RootCase const& c = GetParam();
+    DeviceFacts facts = c.device;
+    facts.interfaceOrientation = c.orientation;
+    facts.statusBarOrientation = c.orientation;
+    setDeviceFacts(facts);
+    auto root = std::make_shared<ModeRoot>(c.accepted);
+    window.setRootViewController(root);
+    driver.settle();
+
+    EXPECT_EQ(window.rootViewController(), root.get());
+    EXPECT_EQ(root->asked, std::vector<int>{c.orientation});
+    EXPECT_EQ(window.boundsSize(), c.points);
+    EXPECT_EQ(root->view()->frame(), (Rect{0, 0, c.points.width, c.points.height}));
+    EXPECT_EQ(window.frame(), c.box);
+    EXPECT_EQ(root->corner->windowFrame().center(), c.cornerAt);
+    auto const shown =
+        screen.overlayPixel(static_cast<int>(c.cornerAt.x), static_cast<int>(c.cornerAt.y));
+    EXPECT_EQ(shown, (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(window.hitTest(window.convertFromWindow(c.cornerAt)), root->corner.get());
+    EXPECT_TRUE(driver.tap(c.cornerAt));
+    Point const local = root->corner->convertFromWindow(c.cornerAt);
+    EXPECT_NEAR(local.x, 20, 0.01);
+    EXPECT_NEAR(local.y, 20, 0.01);
+}
+
+// Tablet: 768x1024 portrait points, the game held in landscape (3 or 4). Phone: 320x480, as
+// the portrait (0), landscape (1) and universal (3) layouts accept orientations.
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, WindowRootTest,
+    testing::Values(RootCase{"TabletAcceptingLandscape",
+                             DeviceFacts::tablet(),
+                             3,
+                             {1, 2, 3, 4},
+                             {1024, 768},
+                             {0, 0, 1024, 768},
+                             {20, 20}},
+                    RootCase{"TabletPortraitOnlyKeepsPortraitPointsTurnedAsTheGlView",
+                             DeviceFacts::tablet(),
+                             4,
+                             {1, 2},
+                             {768, 1024},
+                             {0, 0, 1024, 768},
+                             {20, 748}},
+                    RootCase{"PhonePortraitLayoutHeldUpright",
+                             DeviceFacts::phone(),
+                             1,
+                             {1, 2},
+                             {320, 480},
+                             {0, 0, 320, 480},
+                             {20, 20}},
+                    RootCase{"PhonePortraitLayoutHeldInLandscape",
+                             DeviceFacts::phone(),
+                             3,
+                             {1, 2},
+                             {320, 480},
+                             {0, 0, 480, 320},
+                             {20, 300}},
+                    RootCase{"PhoneLandscapeLayout",
+                             DeviceFacts::phone(),
+                             3,
+                             {3, 4},
+                             {480, 320},
+                             {0, 0, 480, 320},
+                             {20, 20}},
+                    RootCase{"PhoneUniversalLayoutTurnsEitherWay",
+                             DeviceFacts::phone(),
+                             4,
+                             {1, 2, 3, 4},
+                             {480, 320},
+                             {0, 0, 480, 320},
+                             {20, 20}}),
+    [](testing::TestParamInfo<RootCase> const& info) { return std::string(info.param.name); });
+
+TEST_F(WindowOrientationTest, ATurnToAnOrientationTheRootRefusesTurnsTheWindowBack) {
+    DeviceFacts facts = DeviceFacts::phone();
+    facts.interfaceOrientation = 3;
+    setDeviceFacts(facts);
+    auto root = std::make_shared<ModeRoot>(std::vector<int>{3, 4});
+    window.setRootViewController(root);
+    EXPECT_EQ(window.boundsSize(), (Size{480, 320}));
+    facts.interfaceOrientation = 1;
+    setDeviceFacts(facts);
+    window.interfaceOrientationChanged();
+    EXPECT_EQ(window.boundsSize(), (Size{320, 480}));
+    EXPECT_EQ(root->view()->frame(), (Rect{0, 0, 320, 480}));
+    window.setRootViewController(nullptr);
+    EXPECT_EQ(root->view()->superview(), nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "content/demo/LevelTable.h"
 #include "content/demo/LoadingPages.h"
 #include "content/demo/MoreGamesFiles.h"
+#include "content/demo/SocialPictures.h"
 #include "content/demo/SoftGatePictures.h"
 #include "content/demo/StoreFiles.h"
 #include "content/demo/Texts.h"
@@ -55,6 +56,7 @@ constexpr BundlePart PARTS[] = {
     {"animation_blenders.bin", writeBlendSets},
     {"trackingdb.sqlite", writeTrackingTable},
     {"storeconfig.plist", writeStoreFiles},
+    {"social pictures", social::writeSocialPictures},
 };
 // clang-format on
 

@@ -143,6 +143,21 @@ void Picture::fillRoundRect(int x, int y, int w, int h, int radius, Colour colou
     verticalGradient(x, y, w, h, colour, colour, radius);
 }
 
+void Picture::strokeRoundRect(int x, int y, int w, int h, int radius, int thickness,
+                              Colour colour) {
+    int const inner = std::max(0, radius - thickness);
+    for (int row = 0; row < h; ++row) {
+        for (int column = 0; column < w; ++column) {
+            bool const inside = column >= thickness && row >= thickness && column < w - thickness &&
+                                row < h - thickness &&
+                                insideRoundRect(column - thickness, row - thickness,
+                                                w - 2 * thickness, h - 2 * thickness, inner);
+            if (insideRoundRect(column, row, w, h, radius) && !inside)
+                blend(x + column, y + row, colour);
+        }
+    }
+}
+
 bool Picture::insideRoundRect(int column, int row, int w, int h, int radius) {
     if (radius <= 0)
         return true;

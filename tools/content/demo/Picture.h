@@ -47,6 +47,8 @@ public:
     void verticalGradient(int x, int y, int w, int h, Colour top, Colour bottom, int radius = 0);
     // A rectangle with corners of the radius cut round.
     void fillRoundRect(int x, int y, int w, int h, int radius, Colour colour);
+    // The rounded rectangle's outline, `thickness` pixels wide inside its edge.
+    void strokeRoundRect(int x, int y, int w, int h, int radius, int thickness, Colour colour);
     void fillDisc(float cx, float cy, float radius, Colour colour);
     void ring(float cx, float cy, float outer, float inner, Colour colour);
     // A disc whose alpha falls from the centre's to 0 at the radius.

@@ -34,7 +34,7 @@ public:
     void closeSoftGate();
     void joinSoftGate();
 
-    bool shouldAutorotateToInterfaceOrientation(int /*orientation*/) const { return true; }
+    bool shouldAutorotateToInterfaceOrientation(int /*orientation*/) override { return true; }
 
 protected:
     void viewDidLoad() override;
