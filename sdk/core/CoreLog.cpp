@@ -1,5 +1,6 @@
 #include "sdk/core/CoreLog.h"
 
+#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Log.h"
 
 #include <array>
@@ -21,20 +22,9 @@ constexpr std::array<std::string_view, 14> SECRET_KEYS = {
     "receipt",        "transactionId", "udid",      "udidHash",       "py_session_key",
     "py_auth_params", "AuthToken",     "auid",      "deviceId"};
 
-bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 bool isSecretKey(std::string_view key) {
     for (std::string_view secret : SECRET_KEYS) {
-        if (sameText(key, secret))
+        if (platform::sameTextIgnoringCase(key, secret))
             return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "sdk/core/SocialFeeds.h"
 
+#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Json.h"
 #include "sdk/core/AccountModule.h"
 #include "sdk/core/CoreController.h"
@@ -15,7 +16,6 @@
 #include "sdk/social/QKMTX_TESSELData.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -74,13 +74,6 @@ std::string joined(std::vector<std::string> const& pieces, bool encode) {
     return text;
 }
 
-bool sameTextIgnoringCase(std::string const& a, std::string const& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // [{"name": key, "value": value}, …] for the dictionary's entries.
 Value nameValueList(Value const& values) {
     Value list = Value::array();
@@ -101,7 +94,7 @@ bool truthOf(Value const& value) {
     if (int64_t const* number = value.asInteger())
         return *number != 0;
     if (std::string const* text = value.asString())
-        return *text == "1" || sameTextIgnoringCase(*text, "true");
+        return *text == "1" || platform::sameTextIgnoringCase(*text, "true");
     return false;
 }
 
@@ -153,7 +146,7 @@ int GetUserFeedsPrivate(std::optional<std::string> const& owners,
         std::snprintf(date, sizeof date, "&lastUpdatedTime=%.0f", *lastUpdate);
         text += date;
     }
-    int const type = sameTextIgnoringCase(categoryText, "corvid_challenge") ? 43 : 14;
+    int const type = platform::sameTextIgnoringCase(categoryText, "corvid_challenge") ? 43 : 14;
     return queue(type, requestId, params(std::move(text)));
 }
 

@@ -1,5 +1,6 @@
 #include "sdk/requests/ImportChains.h"
 
+#include "platform/foundation/AsciiText.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/SocialInfo.h"
@@ -27,10 +28,7 @@ Value textList(std::vector<std::string> const& texts) {
 // The search lower-cases the addresses it sends, so a registered address may differ from the
 // contact's in letter case alone.
 bool sameAddress(std::string const& a, std::string const& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return platform::sameTextIgnoringCase(a, b);
 }
 
 // The payload's records under the key: none when the key holds something other than a list;
