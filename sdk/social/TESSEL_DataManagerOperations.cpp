@@ -1,6 +1,8 @@
 // The data manager's operations for the social screens: each queues its data calls, issues
 // the SDK requests as client 2 and registers each request id with the event that stands for
 // its failure; also the immediate look-ups and the formatting helpers the screens use.
+#include "platform/graphics/ImageDecoder.h"
+#include "platform/services/AddressBook.h"
 #include "sdk/core/AppLinks.h"
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreMessages.h"
@@ -16,7 +18,11 @@
 #include "sdk/social/TESSEL_DataManager.h"
 
 #include <ctime>
+#include <map>
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 using platform::Value;
 
@@ -178,9 +184,47 @@ void replaceAll(std::string& text, std::string_view placeholder, std::string con
         text.replace(at, placeholder.size(), value);
 }
 
-Value emptySearchMap() {
-    return dictionaryOf(
-        {{"resultInTessel", Value::array()}, {"resultNotInTessel", Value::array()}});
+using ContactsList = std::map<std::string, std::shared_ptr<TESSEL_SocialUserSearchResult>>;
+
+// One not-yet-member row per person of the device address book with an e-mail or else a phone
+// number, keyed by it; the e-mail addresses, in the book's order. A missing or unreadable book
+// reads as no people, which completes just as an empty one does.
+Value readAddressBook(ContactsList& contacts) {
+    contacts.clear();
+    Value emails = Value::array();
+    for (platform::AddressBookPerson const& person : platform::addressBookPeople()) {
+        auto result = std::make_shared<TESSEL_SocialUserSearchResult>();
+        result->mFriendStatus = 1;
+        std::string name;
+        if (!person.firstName.empty())
+            name += person.firstName;
+        if (!person.lastName.empty())
+            name += " " + person.lastName;
+        if (!name.empty())
+            result->mDisplayName = name;
+        if (!person.imageData.empty()) {
+            platform::Bitmap picture =
+                platform::decodeImage(person.imageData.data(), person.imageData.size());
+            if (!picture.empty())
+                result->setMPicture(std::make_shared<platform::Bitmap const>(std::move(picture)));
+        }
+        // The book leaves empty values out, so the first value of each kind is the one to use.
+        if (!person.emails.empty()) {
+            std::string const& email = person.emails.front();
+            result->mEmail = email;
+            if (name.empty())
+                result->mDisplayName = email;
+            emails.append(email);
+            contacts[email] = std::move(result);
+        } else if (!person.phones.empty()) {
+            std::string const& number = person.phones.front();
+            result->mMobileNo = number;
+            if (name.empty())
+                result->mDisplayName = number;
+            contacts[number] = std::move(result);
+        }
+    }
+    return emails;
 }
 
 }  // namespace
@@ -575,10 +619,20 @@ void TESSEL_DataManager::fetchSearchFriendsResult(int32_t kind, Value const& par
     }
     advanceBatchCounter();
     switch (kind) {
-        case 0:
-            // The device address book is not read yet: the search finds no contacts.
-            handleDataLayerCallCompleted(DL_FRIENDS_SEARCH_RETRIEVED, emptySearchMap());
+        case 0: {
+            Value const emails = readAddressBook(contactsList);
+            if (emails.asArray() && !emails.asArray()->empty()) {
+                registerRequestWithErrorCallback(SBSearchUsersByEmail(emails, CLIENT), 230);
+                break;
+            }
+            Value notInTessel = Value::array();
+            for (auto const& [key, contact] : contactsList)
+                notInTessel.append(contact->encodeWithCoder().object());
+            handleDataLayerCallCompleted(DL_FRIENDS_SEARCH_RETRIEVED,
+                                         dictionaryOf({{"resultInTessel", Value::array()},
+                                                       {"resultNotInTessel", notInTessel}}));
             break;
+        }
         case 1: {
             std::string const name = sdk::replyText(parameters, "username").value_or(std::string());
             if (name.find('@') != std::string::npos)

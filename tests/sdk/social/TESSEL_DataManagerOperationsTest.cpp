@@ -8,7 +8,12 @@
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/TESSEL_DataManager.h"
 #include "support/AccountStage.h"
+#include "support/ImageFiles.h"
 #include "support/RecordingChains.h"
+#include "support/TempDir.h"
+#include "support/VCardFiles.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +22,8 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +32,13 @@ namespace {
 using platform::NotificationCenter;
 using platform::Value;
 using testsupport::AccountStage;
+using testsupport::encodePng;
+using testsupport::gradientPicture;
 using testsupport::RecordingChains;
+using testsupport::TempDir;
 using testsupport::textList;
+using testsupport::VCardContact;
+using testsupport::vCardText;
 
 // The chains the operations start, stood in for so that their inputs can be read.
 std::vector<std::string> const CHAINS = {
@@ -329,17 +341,133 @@ TEST_F(DataManagerOperations, FriendSearchesGoWhereTheirKindAndTextSay) {
     }
 }
 
-TEST_F(DataManagerOperations, AnAddressBookSearchCompletesAtOnceWithNoContacts) {
+// The device address book for one test: the vCard file that the setting names.
+class AddressBookFile {
+public:
+    explicit AddressBookFile(std::vector<VCardContact> const& contacts) {
+        setenv("SKYVAULT_ADDRESS_BOOK", dir.write("book.vcf", vCardText(contacts)).c_str(), 1);
+    }
+    // A setting that names no readable book.
+    explicit AddressBookFile(char const* missingName) {
+        setenv("SKYVAULT_ADDRESS_BOOK", dir.file(missingName).c_str(), 1);
+    }
+    ~AddressBookFile() { unsetenv("SKYVAULT_ADDRESS_BOOK"); }
+    AddressBookFile(AddressBookFile const&) = delete;
+    AddressBookFile& operator=(AddressBookFile const&) = delete;
+
+private:
+    TempDir dir;
+};
+
+// A book that is missing, empty or holds no e-mail completes the search at once with its
+// phone contacts as non-members; stale contacts of an earlier search are gone.
+TEST_F(DataManagerOperations, AnAddressBookWithoutEmailsCompletesAtOnceWithItsPhoneContacts) {
     ASSERT_TRUE(stage.ready());
-    manager().contactsList["old@example.com"] = std::make_shared<TESSEL_SocialUserSearchResult>();
+    struct Row {
+        char const* key;
+        char const* displayName;
+    };
+    struct Case {
+        char const* name;
+        std::vector<VCardContact> contacts;  // none: the book's file is missing
+        std::vector<Row> notInTessel;        // by number
+    };
+    for (Case const& c : std::vector<Case>{
+             {"missing", {}, {}},
+             {"phones",
+              {{"Ann", "Bell", "", {}, {"+44 20 7946 0001", "+44 20 7946 0002"}, {}},
+               {"", "Zed", "", {}, {"555-0102"}, {}},
+               {"", "", "", {}, {"555-0103"}, {}},
+               {"Nobody", "Reachable", "", {}, {}, {}}},
+              {{"+44 20 7946 0001", "Ann Bell"}, {"555-0102", " Zed"}, {"555-0103", "555-0103"}}},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::optional<AddressBookFile> book;
+        if (c.contacts.empty())
+            book.emplace("missing.vcf");
+        else
+            book.emplace(c.contacts);
+        manager().contactsList["old@example.com"] =
+            std::make_shared<TESSEL_SocialUserSearchResult>();
+        manager().fetchSearchFriendsResult(0, Value::dictionary());
+
+        EXPECT_EQ(newFailureEvents(), (std::vector<int>{102, 170}));
+        std::vector<std::string> keys;
+        for (auto const& [key, contact] : manager().contactsList)
+            keys.push_back(key);
+        std::vector<std::string> expectedKeys;
+        for (Row const& row : c.notInTessel)
+            expectedKeys.push_back(row.key);
+        std::sort(expectedKeys.begin(), expectedKeys.end());
+        EXPECT_EQ(keys, expectedKeys);
+
+        ASSERT_FALSE(manager().mCalls().empty());
+        auto const& search = manager().mCalls().front();
+        ASSERT_TRUE(search->mIsComplete());
+        Value const* inTessel = search->mData().find("resultInTessel");
+        ASSERT_TRUE(inTessel && inTessel->asArray());
+        EXPECT_TRUE(inTessel->asArray()->empty());
+        Value const* notIn = search->mData().find("resultNotInTessel");
+        ASSERT_TRUE(notIn && notIn->asArray());
+        std::map<std::string, std::string> got;
+        for (Value const& item : *notIn->asArray()) {
+            std::optional<TESSEL_SocialUserSearchResult> const result =
+                TESSEL_SocialUserSearchResult::fromValue(item);
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->mFriendStatus, 1);
+            EXPECT_FALSE(result->mEmail);
+            got[result->mMobileNo.value_or("<none>")] = result->mDisplayName.value_or("<none>");
+        }
+        std::map<std::string, std::string> expected;
+        for (Row const& row : c.notInTessel)
+            expected[row.key] = row.displayName;
+        EXPECT_EQ(got, expected);
+        clearRegistrations();
+    }
+}
+
+// Contacts with an e-mail are keyed by their first one and looked up on the server in one
+// list; a contact with an e-mail is never keyed by its phone, and the search waits for the
+// server's answer.
+TEST_F(DataManagerOperations, AnAddressBookWithEmailsSearchesThemOnTheServer) {
+    ASSERT_TRUE(stage.ready());
+    std::vector<uint8_t> const photo = encodePng(gradientPicture(4, 4, false));
+    AddressBookFile book({
+        {"Cy", "Able", "", {"cy@example.com", "cy.other@example.com"}, {"555-0104"}, photo},
+        {"", "", "", {"solo@example.org"}, {}, {}},
+        {"Dee", "Phone", "", {}, {"555-0105"}, {}},
+    });
     manager().fetchSearchFriendsResult(0, Value::dictionary());
-    EXPECT_TRUE(manager().contactsList.empty());
+
+    EXPECT_EQ(newFailureEvents(), (std::vector<int>{102, 170, 230}));
     ASSERT_FALSE(manager().mCalls().empty());
-    auto const& search = manager().mCalls().front();
-    ASSERT_TRUE(search->mIsComplete());
-    Value const* notIn = search->mData().find("resultNotInTessel");
-    ASSERT_TRUE(notIn && notIn->asArray());
-    EXPECT_TRUE(notIn->asArray()->empty());
+    EXPECT_FALSE(manager().mCalls().front()->mIsComplete());
+    auto& contacts = manager().contactsList;
+    std::vector<std::string> keys;
+    for (auto const& [key, contact] : contacts)
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"555-0105", "cy@example.com", "solo@example.org"}));
+    if (contacts.count("cy@example.com")) {
+        TESSEL_SocialUserSearchResult const& cy = *contacts.at("cy@example.com");
+        EXPECT_EQ(cy.mDisplayName, "Cy Able");
+        EXPECT_EQ(cy.mEmail, "cy@example.com");
+        EXPECT_FALSE(cy.mMobileNo);
+        EXPECT_EQ(cy.mFriendStatus, 1);
+        ASSERT_TRUE(cy.loadedPicture());
+        EXPECT_EQ(cy.loadedPicture()->width, 4);
+    }
+    if (contacts.count("solo@example.org")) {
+        EXPECT_EQ(contacts.at("solo@example.org")->mDisplayName, "solo@example.org");
+        EXPECT_FALSE(contacts.at("solo@example.org")->loadedPicture());
+    }
+
+    ASSERT_TRUE(
+        stage.sdk.tickUntil([&] { return !stage.sdk.requestsTo("searchUserByEmails").empty(); }));
+    nlohmann::json const body = nlohmann::json::parse(
+        stage.sdk.requestsTo("searchUserByEmails").back().body, nullptr, false);
+    ASSERT_TRUE(body.is_object() && body.contains("emails")) << body.dump();
+    EXPECT_EQ(body["emails"].get<std::vector<std::string>>(),
+              (std::vector<std::string>{"cy@example.com", "solo@example.org"}));
 }
 
 TEST_F(DataManagerOperations, ASocialSearchThatSignsInFirstFetchesFriendsOrFailsEmpty) {
