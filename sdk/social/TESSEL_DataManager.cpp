@@ -105,11 +105,7 @@ Completion const COMPLETIONS[] = {
     {DL_FETCH_CORVID_DISABLED_MSG, "fetchCorvidDisabledMessage"},
 };
 
-// Notification types of the listening registrations.
-constexpr int32_t AUTO_LOGIN_TYPE = 30;
-constexpr int32_t LOAD_AVATARS_TYPE = 33;
-constexpr int32_t SERVER_ERROR_TYPE = 36;
-constexpr int32_t CUSTOM_SERVER_ERROR_TYPE = 37;
+using namespace dm_type;
 
 TESSEL_DataManager*& sharedInstance() {
     static TESSEL_DataManager* instance = nullptr;
@@ -160,8 +156,7 @@ char const* TESSEL_DataManager::getCallbackNameFromNotificationName(
 }
 
 bool TESSEL_DataManager::isRetainedNotification(std::string_view notificationName) {
-    for (int32_t type :
-         {AUTO_LOGIN_TYPE, LOAD_AVATARS_TYPE, SERVER_ERROR_TYPE, CUSTOM_SERVER_ERROR_TYPE}) {
+    for (int32_t type : {AUTO_LOGIN, LOAD_AVATARS, SERVER_ERROR, CUSTOM_SERVER_ERROR}) {
         if (notificationName == NOTIFICATION_NAMES[type])
             return true;
     }
@@ -314,20 +309,20 @@ void TESSEL_DataManager::queueListeningCall(std::string_view completionName, cha
 }
 
 void TESSEL_DataManager::notifyAutoLoginDone() {
-    queueListeningCall(DL_AUTO_LOGIN, "notifyAutoLoginDone", AUTO_LOGIN_TYPE);
+    queueListeningCall(DL_AUTO_LOGIN, "notifyAutoLoginDone", AUTO_LOGIN);
 }
 
 void TESSEL_DataManager::notifyAvatarsLoaded() {
-    queueListeningCall(DL_LOAD_AVATARS, "notifyAvatarsLoaded", LOAD_AVATARS_TYPE);
+    queueListeningCall(DL_LOAD_AVATARS, "notifyAvatarsLoaded", LOAD_AVATARS);
 }
 
 void TESSEL_DataManager::notifyServerError() {
-    queueListeningCall(DL_SERVER_ERROR, "notifyServerError", SERVER_ERROR_TYPE);
+    queueListeningCall(DL_SERVER_ERROR, "notifyServerError", SERVER_ERROR);
 }
 
 void TESSEL_DataManager::notifyCustomServerErrorMessage() {
     queueListeningCall(DL_CUSTOM_SERVER_ERROR_MSG, "notifyCustomServerErrorMessage",
-                       CUSTOM_SERVER_ERROR_TYPE);
+                       CUSTOM_SERVER_ERROR);
 }
 
 void TESSEL_DataManager::resetUpdateDates() {

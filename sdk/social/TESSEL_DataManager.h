@@ -111,6 +111,53 @@ inline constexpr char DL_CUSTOM_SERVER_ERROR_MSG[] = "DL_CUSTOM_SERVER_ERROR_MSG
 inline constexpr char DL_FETCH_REGISTRATION_MSG[] = "DL_FETCH_REGISTRATION_MSG";
 inline constexpr char DL_FETCH_CORVID_DISABLED_MSG[] = "DL_FETCH_CORVID_DISABLED_MSG";
 
+// Notification types, the index of each DM_* name in the notification-name table: one catalogue
+// for the operations and the listening registrations.
+namespace dm_type {
+enum DataManagerNotificationType : int32_t {
+    NEWS_UPDATES_DATA = 0,
+    NEWS_UPDATES = 1,
+    BANNER = 2,
+    NEWS_INVITES_DATA = 3,
+    NEWS_CHALLENGES = 4,
+    RECEIVED_INVITES = 5,
+    MY_FRIENDS_DATA = 6,
+    MY_FRIENDS = 7,
+    SENT_INVITES = 8,
+    PROFILE_DATA = 9,
+    USER_PROFILE = 10,
+    OWNED_GAMES = 11,
+    AVATAR_GALLERY = 12,
+    PROFILE_PRIVACY = 13,
+    EMAIL_DISCOVERABLE = 14,
+    FACEBOOK_DISCOVERABLE = 15,
+    NEWS_AUTOPOST = 16,
+    SAVE_SETTINGS = 17,
+    FRIENDS_SEARCH = 18,
+    FRIENDS_GAMES = 19,
+    TEMPLATE_MESSAGE = 20,
+    LOGO_MESSAGE = 21,
+    DELETE_FRIEND = 22,
+    ADD_FRIEND = 23,
+    ACCEPT_FRIEND = 24,
+    REJECT_FRIEND = 25,
+    STORY_DELETED = 26,
+    HTML_DOCUMENT = 27,
+    USER_BLOCKED = 28,
+    USER_REPORTED = 29,
+    AUTO_LOGIN = 30,
+    FB_LOGIN = 31,
+    FB_LOGOUT = 32,
+    LOAD_AVATARS = 33,
+    FACEBOOK_INVITE = 34,
+    USER_LOGOUT = 35,
+    SERVER_ERROR = 36,
+    CUSTOM_SERVER_ERROR = 37,
+    REGISTRATION_MSG = 38,
+    CORVID_DISABLED_MSG = 39,
+};
+}  // namespace dm_type
+
 // The request ids of a running social-network logout and sign-out; −1 when none runs.
 extern int sLogoutNetworkRequestId;
 extern int sLogoutFacebookNetworkRequestId;

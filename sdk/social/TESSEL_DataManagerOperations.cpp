@@ -28,46 +28,9 @@ using platform::Value;
 
 namespace {
 
-constexpr int CLIENT = MTXClient::SocialData;
+using namespace dm_type;
 
-// Notification types of the operations.
-enum Type : int32_t {
-    NEWS_UPDATES_DATA = 0,
-    NEWS_UPDATES = 1,
-    BANNER = 2,
-    NEWS_INVITES_DATA = 3,
-    NEWS_CHALLENGES = 4,
-    RECEIVED_INVITES = 5,
-    MY_FRIENDS_DATA = 6,
-    MY_FRIENDS = 7,
-    SENT_INVITES = 8,
-    PROFILE_DATA = 9,
-    USER_PROFILE = 10,
-    OWNED_GAMES = 11,
-    AVATAR_GALLERY = 12,
-    PROFILE_PRIVACY = 13,
-    EMAIL_DISCOVERABLE = 14,
-    FACEBOOK_DISCOVERABLE = 15,
-    NEWS_AUTOPOST = 16,
-    SAVE_SETTINGS = 17,
-    FRIENDS_SEARCH = 18,
-    TEMPLATE_MESSAGE = 20,
-    LOGO_MESSAGE = 21,
-    DELETE_FRIEND = 22,
-    ADD_FRIEND = 23,
-    ACCEPT_FRIEND = 24,
-    REJECT_FRIEND = 25,
-    STORY_DELETED = 26,
-    HTML_DOCUMENT = 27,
-    USER_BLOCKED = 28,
-    USER_REPORTED = 29,
-    FB_LOGIN = 31,
-    FB_LOGOUT = 32,
-    FACEBOOK_INVITE = 34,
-    USER_LOGOUT = 35,
-    REGISTRATION_MSG = 38,
-    CORVID_DISABLED_MSG = 39,
-};
+constexpr int CLIENT = MTXClient::SocialData;
 
 // How far back a news fetch reaches before the last one, so that nothing posted while the
 // previous answer travelled is missed.
