@@ -119,9 +119,10 @@ void GameSceneStage::frame(int ms) {
     midp::Manager::update();
     ++m_frames;
     // Drawing on the software rasteriser is the slow part: every frame while a level loads
-    // (its texture uploads and first pass happen in drawing), else one frame in 16.
+    // (its texture uploads and first pass happen in drawing), else one frame in the interval.
     SceneGame* game = scene();
-    if (game && game->getState() != SceneGame::STATE_LOADING && m_frames % 16 != 0) {
+    if (game && game->getState() != SceneGame::STATE_LOADING &&
+        m_frames % m_playDrawInterval != 0) {
         // What the screens see is still worked out every frame, as the program's drawing does:
         // it decides which runners and birds are posed and animated.
         game->render(nullptr);

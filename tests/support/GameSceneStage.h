@@ -64,8 +64,11 @@ public:
     // Then the tap that starts it and frames until the scene has left the loading state.
     bool loadAndTap();
     // One frame: the engine's update, then its paint on the screen (during play only every
-    // 16th frame is drawn).
+    // 16th frame is drawn, or every nth as set below).
     void frame(int ms = FRAME_MS);
+    // How many play frames go to one drawn on the screen; a long play through many levels
+    // draws each of them often enough at a sparser pace.
+    void setPlayDrawInterval(int frames) { m_playDrawInterval = frames; }
     // Frames until the condition holds (checked before each frame); whether it did.
     bool runUntil(std::function<bool()> const& condition, int maxFrames, int ms = FRAME_MS);
     // A tap as the main thread hands it to the engine, delivered at the next frame.
@@ -81,6 +84,7 @@ private:
     std::unique_ptr<GestureHand> m_hand;
     bool m_ok = false;
     int m_frames = 0;
+    int m_playDrawInterval = 16;
 };
 
 // What a launch of the application said and how far it came.

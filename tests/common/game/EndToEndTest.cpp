@@ -43,6 +43,9 @@ using testsupport::windowOpen;
 // The first chapter level, and the first two-player level.
 constexpr int SPEED_RUN_LEVEL = 2;
 constexpr int TWO_PLAYER_LEVEL = 5;
+// Play frames to one drawn: every level is still drawn dozens of times along its run, and the
+// drawing on the software rasteriser is most of these tests' time.
+constexpr int PLAY_DRAW_INTERVAL = 64;
 
 // What one play of the story leaves behind.
 struct StoryRun {
@@ -90,6 +93,7 @@ void speedRunFromTheLevelSelect(GameSceneStage& stage, int level) {
 void playTheStory(GameFolders& folders, StoryRun& run) {
     GameSceneStage stage(&folders);
     ASSERT_TRUE(stage.ok());
+    stage.setPlayDrawInterval(PLAY_DRAW_INTERVAL);
     ASSERT_NO_FATAL_FAILURE(throughTheTitle(stage));
     ASSERT_NO_FATAL_FAILURE(choosePlayItem(stage, StringConstants::MENU_NEW_GAME));
     ASSERT_TRUE(settleIn(stage, SceneMenu::GAME_INTRO));
@@ -219,6 +223,7 @@ TEST(EndToEnd, ATwoPlayerRaceIsWonByGesturesTheSameEveryRun) {
     for (Race& race : races) {
         GameSceneStage stage;
         ASSERT_TRUE(stage.ok());
+        stage.setPlayDrawInterval(PLAY_DRAW_INTERVAL);
         EXPECT_FALSE(isMultiplayerGameRunning());
         stage.chooseLevel(LevelData::MODE_MULTIPLAYER_RACE, TWO_PLAYER_LEVEL);
         ASSERT_TRUE(stage.loaded());
