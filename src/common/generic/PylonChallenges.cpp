@@ -17,8 +17,7 @@ bool Challenge::FillFromXML(XMLElement const& element) {
             return false;
     }
     auto textOf = [&element](char const* name) {
-        std::string const* text = element.childText(name);
-        return text ? *text : std::string();
+        return std::string(element.childText(name).value_or(""));
     };
     challenger = textOf("challenger");
     challengedTo = textOf("challengedTo");

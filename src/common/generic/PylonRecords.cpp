@@ -130,10 +130,10 @@ std::string Stat::StatIDFromURI(std::string const& uri) {
 }
 
 bool Stat::FillFromXML(XMLElement const& element) {
-    std::optional<StatInfo> info = readStatInfo(element);
-    if (!info)
+    StatInfo info;
+    if (!readStatInfo(element, info))
         return false;
-    Store(std::move(*info));
+    Store(std::move(info));
     return true;
 }
 

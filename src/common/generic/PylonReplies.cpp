@@ -27,15 +27,12 @@ public:
     }
 
     bool has(size_t i) const { return m_children[i] != nullptr; }
-    // Null when the child or its text is absent.
-    std::string const* text(size_t i) const {
+    // None when the child or its text is absent.
+    std::optional<std::string_view> text(size_t i) const {
         XMLElement const* const child = m_children[i];
-        return child && child->text() ? &*child->text() : nullptr;
+        return child ? child->text() : std::nullopt;
     }
-    std::string textOrEmpty(size_t i) const {
-        std::string const* const found = text(i);
-        return found ? *found : std::string();
-    }
+    std::string textOrEmpty(size_t i) const { return std::string(text(i).value_or("")); }
 
 private:
     std::array<XMLElement const*, N> m_children{};
@@ -43,21 +40,22 @@ private:
 
 }  // namespace
 
-int32_t readInteger(std::string const* text) {
+int32_t readInteger(std::optional<std::string_view> text) {
     if (!text)
         return 0;
+    std::string_view const digits = *text;
     size_t i = 0;
     bool negative = false;
-    if (i < text->size() && ((*text)[i] == '-' || (*text)[i] == '+'))
-        negative = (*text)[i++] == '-';
+    if (i < digits.size() && (digits[i] == '-' || digits[i] == '+'))
+        negative = digits[i++] == '-';
     int64_t value = 0;
-    for (; i < text->size() && (*text)[i] >= '0' && (*text)[i] <= '9'; ++i)
-        value = std::min<int64_t>(value * 10 + ((*text)[i] - '0'), int64_t{INT32_MAX} + 1);
+    for (; i < digits.size() && digits[i] >= '0' && digits[i] <= '9'; ++i)
+        value = std::min<int64_t>(value * 10 + (digits[i] - '0'), int64_t{INT32_MAX} + 1);
     value = negative ? -value : std::min<int64_t>(value, INT32_MAX);
     return static_cast<int32_t>(value);
 }
 
-int32_t lifetimeFromExpiration(std::string const& text) {
+int32_t lifetimeFromExpiration(std::string_view text) {
     // Days, hours, minutes, seconds; each part bounded to ten years' worth of its unit.
     static constexpr int64_t UNITS[] = {86400, 3600, 60, 1};
     static constexpr int64_t TEN_YEARS = 3650LL * 86400;
@@ -67,15 +65,16 @@ int32_t lifetimeFromExpiration(std::string const& text) {
         if (start > text.size())
             break;
         size_t const colon = std::min(text.find(':', start), text.size());
-        std::string const part = text.substr(start, colon - start);
         int64_t const limit = TEN_YEARS / unit;
-        lifetime += std::clamp<int64_t>(readInteger(&part), -limit, limit) * unit;
+        lifetime +=
+            std::clamp<int64_t>(readInteger(text.substr(start, colon - start)), -limit, limit) *
+            unit;
         start = colon + 1;
     }
     return static_cast<int32_t>(std::clamp<int64_t>(lifetime, INT32_MIN, INT32_MAX));
 }
 
-std::optional<std::string> userIdFromURI(std::string const& uri) {
+std::optional<std::string> userIdFromURI(std::string_view uri) {
     // Pieces split at every "/": "", "users", id, …
     size_t const first = uri.find('/');
     if (first == std::string::npos)
@@ -84,11 +83,11 @@ std::optional<std::string> userIdFromURI(std::string const& uri) {
     if (second == std::string::npos)
         return std::nullopt;
     size_t const third = uri.find('/', second + 1);
-    std::string id =
+    std::string_view const id =
         uri.substr(second + 1, third == std::string::npos ? third : third - second - 1);
     if (id.empty())
         return std::nullopt;
-    return id;
+    return std::string(id);
 }
 
 UserInfo readUserInfo(XMLElement const& element) {
@@ -108,7 +107,7 @@ UserInfo readUserInfo(XMLElement const& element) {
     return info;
 }
 
-std::optional<StatInfo> readStatInfo(XMLElement const& element) {
+bool readStatInfo(XMLElement const& element, StatInfo& info) {
     // The required ones first.
     enum { GAME, USER_ID, TYPE, VALUE, URI, UPDATED, STRING_VALUE, RANK, DATA, COUNT };
     static constexpr std::array<std::string_view, COUNT> NAMES = {
@@ -117,9 +116,8 @@ std::optional<StatInfo> readStatInfo(XMLElement const& element) {
     FirstChildren<COUNT> const children(element, NAMES);
     for (size_t required = GAME; required <= UPDATED; ++required) {
         if (!children.has(required))
-            return std::nullopt;
+            return false;
     }
-    StatInfo info;
     info.game = children.textOrEmpty(GAME);
     info.userId = children.textOrEmpty(USER_ID);
     info.statTypeId = children.textOrEmpty(TYPE);
@@ -132,23 +130,23 @@ std::optional<StatInfo> readStatInfo(XMLElement const& element) {
     info.binaryData = children.textOrEmpty(DATA);
     // The service may send the Base64 text with its "+" turned into blanks.
     std::replace(info.binaryData.begin(), info.binaryData.end(), ' ', '+');
-    return info;
+    return true;
 }
 
 std::optional<TokenReply> readTokenReply(XMLParser const& reply) {
     XMLElement const* const root = reply.root("Token");
     if (!root)
         return std::nullopt;
-    std::string const* const key = root->childText("sessionKey");
+    std::optional<std::string_view> const key = root->childText("sessionKey");
     if (!key || key->empty())
         return std::nullopt;
-    std::string const* const expiration = root->childText("expirationDate");
-    return TokenReply{*key, expiration ? lifetimeFromExpiration(*expiration) : 0};
+    std::optional<std::string_view> const expiration = root->childText("expirationDate");
+    return TokenReply{std::string(*key), expiration ? lifetimeFromExpiration(*expiration) : 0};
 }
 
 std::optional<std::string> readResourceUserId(XMLParser const& reply) {
     XMLElement const* const root = reply.root("Resources");
-    std::string const* const uri = root ? root->childText("URI") : nullptr;
+    std::optional<std::string_view> const uri = root ? root->childText("URI") : std::nullopt;
     if (!uri)
         return std::nullopt;
     return userIdFromURI(*uri);
@@ -174,13 +172,11 @@ std::optional<std::vector<Stat>> readStatListReply(XMLParser const& reply) {
     std::vector<Stat> stats;
     if (ElementList const* const children = root->childList("Stat")) {
         // All read first, so that a bad list leaves the cache as it was.
-        std::vector<StatInfo> infos;
-        infos.reserve(children->size());
+        std::vector<StatInfo> infos(children->size());
+        size_t next = 0;
         for (auto const& child : *children) {
-            std::optional<StatInfo> info = readStatInfo(*child);
-            if (!info)
+            if (!readStatInfo(*child, infos[next++]))
                 return std::nullopt;
-            infos.push_back(std::move(*info));
         }
         stats.resize(infos.size());
         for (size_t i = 0; i < infos.size(); ++i)

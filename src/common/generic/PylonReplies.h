@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Pylon {
@@ -17,19 +18,20 @@ class Challenge;
 
 // The value of the text's leading decimal digits with an optional sign, saturated to 32 bits;
 // 0 when there are none (and for no text).
-int32_t readInteger(std::string const* text);
+int32_t readInteger(std::optional<std::string_view> text);
 
 // "days:hours:minutes:seconds" as seconds; missing numbers count as 0, each number is bounded
 // so the sum cannot overflow.
-int32_t lifetimeFromExpiration(std::string const& text);
+int32_t lifetimeFromExpiration(std::string_view text);
 
 // The third piece of "/users/<id>" split at "/"; none with fewer pieces or an empty id.
-std::optional<std::string> userIdFromURI(std::string const& uri);
+std::optional<std::string> userIdFromURI(std::string_view uri);
 
 UserInfo readUserInfo(XMLElement const& element);
-// None when a required child ("game", "userId", "statTypeId", "value", "statURI",
-// "lastUpdatedTime") is missing; blanks of "binaryData" read as "+".
-std::optional<StatInfo> readStatInfo(XMLElement const& element);
+// Fills info in place (lists of records are read straight into their places); false when a
+// required child ("game", "userId", "statTypeId", "value", "statURI", "lastUpdatedTime") is
+// missing, info then as it was. Blanks of "binaryData" read as "+".
+bool readStatInfo(XMLElement const& element, StatInfo& info);
 
 struct TokenReply {
     std::string sessionKey;

@@ -66,11 +66,11 @@ void Request::HandleError(std::string const* parserError, ElementGroups const& d
     if (!errors || errors->empty())
         return;
     XMLElement const& error = *errors->front();
-    if (std::string const* code = error.attribute("code"))
+    if (std::optional<std::string_view> const code = error.attribute("code"))
         errorCode = readInteger(code);
-    if (std::string const* type = error.attribute("type"))
+    if (std::optional<std::string_view> const type = error.attribute("type"))
         errorType = *type;
-    if (std::string const* field = error.attribute("field"))
+    if (std::optional<std::string_view> const field = error.attribute("field"))
         errorField = *field;
 }
 

@@ -38,13 +38,8 @@ struct ParseEvents {
                              xmlChar const** attributes) {
         XMLParser& parser = *static_cast<ParseEvents*>(context)->parser;
         XMLElement* const element = parser.startElement(parser.nameOf(localName, prefix));
-        // Five pointers per attribute: local name, prefix, URI, value start, value end.
-        for (int i = 0; i < attributeCount; ++i) {
-            xmlChar const** attribute = attributes + 5 * i;
-            parser.addAttribute(*element, qualifiedName(attribute[0], attribute[1]),
-                                std::string(reinterpret_cast<char const*>(attribute[3]),
-                                            static_cast<size_t>(attribute[4] - attribute[3])));
-        }
+        if (attributeCount > 0)
+            parser.addAttributes(*element, attributeCount, attributes);
     }
 
     static void endElement(void* context, xmlChar const*, xmlChar const*, xmlChar const*) {
@@ -124,30 +119,65 @@ XMLElement const* XMLElement::firstChild(std::string_view name) const {
     return list ? list->front() : nullptr;
 }
 
-std::string const* XMLElement::childText(std::string_view name) const {
+std::optional<std::string_view> XMLElement::childText(std::string_view name) const {
     XMLElement const* const child = firstChild(name);
-    return child && child->m_text ? &*child->m_text : nullptr;
+    return child ? child->text() : std::nullopt;
 }
 
-std::string const* XMLElement::attribute(std::string_view name) const {
-    for (auto const& [key, value] : m_attributes) {
-        if (key == name)
-            return &value;
+std::optional<std::string_view> XMLElement::attribute(std::string_view name) const {
+    for (uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (m_attributes[i].name == name)
+            return m_attributes[i].value;
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+char* XMLParser::TextStore::allocate(size_t size, size_t align) {
+    size_t const start = (m_used + align - 1) / align * align;
+    if (m_chunks.empty() || start > m_chunkSize || size > m_chunkSize - start) {
+        // new[] aligns a chunk's start for any type.
+        m_chunkSize = std::max(CHUNK, size);
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(m_chunkSize));
+        m_used = size;
+        return m_chunks.back().get();
+    }
+    m_used = start + size;
+    return m_chunks.back().get() + start;
+}
+
+void XMLParser::TextStore::clear() {
+    // One chunk of the usual size stays; a large text's own chunk is not kept for the
+    // request's life.
+    bool const keepLast = m_chunkSize == CHUNK;
+    m_chunks.erase(m_chunks.begin(), keepLast ? m_chunks.end() - 1 : m_chunks.end());
+    if (!keepLast)
+        m_chunkSize = 0;
+    m_used = 0;
 }
 
 std::string const* XMLParser::nameOf(unsigned char const* localName, unsigned char const* prefix) {
-    // Names sit side by side in libxml2's dictionary: the pointer's bits are mixed.
+    // Names sit side by side in libxml2's dictionary: the pointer's bits are mixed, and the
+    // top bits of the product pick the slot.
     uint64_t const mixed = uint64_t{reinterpret_cast<uintptr_t>(localName)} * 0x9E3779B97F4A7C15u;
-    CachedName& cached = m_nameCache[(mixed >> 32) % m_nameCache.size()];
+    size_t slot = static_cast<size_t>(mixed >> (64 - NAME_CACHE_BITS));
     // The cache is emptied before each parse, and within one parse libxml2's dictionary keeps
-    // one pointer per name: equal pointers are the same name, no spelling to compare.
-    if (cached.name && cached.localName == localName && cached.prefix == prefix)
-        return cached.name;
-    std::string const* const name = &*m_names.insert(qualifiedName(localName, prefix)).first;
-    cached = CachedName{localName, prefix, name};
-    return name;
+    // one pointer per name: equal pointers are the same name, no spelling to compare. Slots
+    // that collide probe onward rather than evict, so two names sharing a slot do not make
+    // every element of theirs build and look up its name again.
+    for (size_t probes = 0; probes < NAME_PROBES; ++probes) {
+        CachedName& cached = m_nameCache[slot];
+        if (!cached.name) {
+            std::string const* const name =
+                &*m_names.insert(qualifiedName(localName, prefix)).first;
+            cached = CachedName{localName, prefix, name};
+            return name;
+        }
+        if (cached.localName == localName && cached.prefix == prefix)
+            return cached.name;
+        slot = (slot + 1) % m_nameCache.size();
+    }
+    // A reply of very many names: past the nearby slots, the set alone.
+    return &*m_names.insert(qualifiedName(localName, prefix)).first;
 }
 
 void XMLParser::append(ElementGroups& groups, XMLElement* element) {
@@ -173,6 +203,7 @@ void XMLParser::append(ElementGroups& groups, XMLElement* element) {
 void XMLParser::reset() {
     m_elements.clear();
     m_lists.clear();
+    m_texts.clear();
     m_names.clear();
     m_nameCache.fill(CachedName{});
     m_dict = ElementGroups();
@@ -195,23 +226,57 @@ XMLElement* XMLParser::startElement(std::string const* name) {
     return element;
 }
 
-void XMLParser::addAttribute(XMLElement& element, std::string name, std::string value) {
-    auto& kept = element.m_attributes;
-    auto const same = std::find_if(kept.begin(), kept.end(),
-                                   [&name](auto const& each) { return each.first == name; });
-    if (same != kept.end())
-        same->second = std::move(value);
-    else
-        kept.emplace_back(std::move(name), std::move(value));
+std::string_view XMLParser::keep(std::string_view text) {
+    char* const kept = m_texts.allocate(text.size());
+    std::memcpy(kept, text.data(), text.size());
+    return std::string_view(kept, text.size());
+}
+
+void XMLParser::addAttributes(XMLElement& element, int count, unsigned char const** attributes) {
+    auto* const kept = reinterpret_cast<XMLElement::Attribute*>(
+        m_texts.allocate(sizeof(XMLElement::Attribute) * static_cast<size_t>(count),
+                         alignof(XMLElement::Attribute)));
+    uint32_t keptCount = 0;
+    // Five pointers per attribute: local name, prefix, URI, value start, value end.
+    for (int i = 0; i < count; ++i) {
+        unsigned char const** attribute = attributes + 5 * i;
+        std::string_view const value(reinterpret_cast<char const*>(attribute[3]),
+                                     static_cast<size_t>(attribute[4] - attribute[3]));
+        std::string const name = qualifiedName(attribute[0], attribute[1]);
+        auto* const end = kept + keptCount;
+        auto* const same =
+            std::find_if(kept, end, [&name](auto const& each) { return each.name == name; });
+        if (same != end) {
+            same->value = keep(value);
+        } else {
+            new (end) XMLElement::Attribute{keep(name), keep(value)};
+            ++keptCount;
+        }
+    }
+    element.m_attributes = kept;
+    element.m_attributeCount = keptCount;
 }
 
 void XMLParser::characters(std::string_view text) {
     if (!m_current)
         return;
-    if (m_current->m_text)
-        m_current->m_text->append(text);
-    else
-        m_current->m_text.emplace(text);
+    XMLElement& element = *m_current;
+    if (!element.m_text) {
+        // Most texts come in one piece: room for exactly that.
+        element.m_text = m_texts.allocate(text.size());
+        element.m_textRoom = static_cast<uint32_t>(text.size());
+    } else if (text.size() > element.m_textRoom - element.m_textSize) {
+        // A text in pieces moves to twice its room, so a long one is copied a bounded number
+        // of times in all, wherever other texts came between its pieces.
+        size_t const room =
+            std::max(size_t{element.m_textSize} + text.size(), 2 * size_t{element.m_textRoom});
+        char* const moved = m_texts.allocate(room);
+        std::memcpy(moved, element.m_text, element.m_textSize);
+        element.m_text = moved;
+        element.m_textRoom = static_cast<uint32_t>(room);
+    }
+    std::memcpy(element.m_text + element.m_textSize, text.data(), text.size());
+    element.m_textSize += static_cast<uint32_t>(text.size());
 }
 
 void XMLParser::endElement() {

@@ -1,20 +1,23 @@
 // The reply tree of the leaderboard client: libxml2's SAX parser fills it with the reply's
 // elements, grouped by name under their parent, each group in document order, with their
 // attributes and character data. One parser belongs to each request and is reused; it owns
-// every element, list and name of the tree, which stays valid until the next parse or reset.
+// every element, list, name and text of the tree, which stays valid until the next parse or
+// reset (texts and attributes are views into the parser's own storage: readers copy what they
+// keep).
 // Limits: no document type declarations (refused), no entities beyond XML's own five, no
 // network access; replies above MAX_BYTES are refused unread.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 namespace Pylon {
@@ -83,16 +86,19 @@ public:
     ElementGroups const& children() const { return m_children; }
     XMLElement* parent() const { return m_parent; }
     // None when no character data came while this element was current.
-    std::optional<std::string> const& text() const { return m_text; }
+    std::optional<std::string_view> text() const {
+        return m_text ? std::optional<std::string_view>(std::string_view(m_text, m_textSize))
+                      : std::nullopt;
+    }
 
     // The children of that name, null when there is none.
     ElementList const* childList(std::string_view name) const;
     // The first child of that name, or null.
     XMLElement const* firstChild(std::string_view name) const;
-    // The text of the first child of that name; null when the child or its text is absent.
-    std::string const* childText(std::string_view name) const;
-    // The attribute's value, or null.
-    std::string const* attribute(std::string_view name) const;
+    // The text of the first child of that name; none when the child or its text is absent.
+    std::optional<std::string_view> childText(std::string_view name) const;
+    // The attribute's value, or none.
+    std::optional<std::string_view> attribute(std::string_view name) const;
 
 private:
     friend class XMLParser;
@@ -104,9 +110,18 @@ private:
     // The next element of the same name under the same parent.
     XMLElement* m_nextOfName = nullptr;
     ElementGroups m_children;
-    // Most elements have none; the error element has a few.
-    std::vector<std::pair<std::string, std::string>> m_attributes;
-    std::optional<std::string> m_text;
+    // Most elements have none; the error element has a few. In the parser's text storage.
+    struct Attribute {
+        std::string_view name;
+        std::string_view value;
+    };
+    Attribute* m_attributes = nullptr;
+    uint32_t m_attributeCount = 0;
+    // In the parser's text storage, with room for m_textRoom bytes so that text arriving in
+    // pieces grows in place; null while there is none.
+    uint32_t m_textSize = 0;
+    uint32_t m_textRoom = 0;
+    char* m_text = nullptr;
 };
 
 class ElementList::Iterator {
@@ -162,7 +177,8 @@ private:
     friend struct ParseEvents;
 
     // Elements and lists come from blocks kept for the parser's life, so a reply costs a
-    // handful of allocations rather than several per element.
+    // handful of allocations rather than several per element. Both own nothing, so emptying
+    // a pool ends no object one by one.
     template <typename T>
     class Pool {
     public:
@@ -180,14 +196,11 @@ private:
             ++m_used;
             return made;
         }
-        // Ends every T made; the blocks stay for the next reply.
-        void clear() {
-            for (size_t i = 0; i < m_used; ++i)
-                std::destroy_at(at(i));
-            m_used = 0;
-        }
+        // Forgets every T made; the blocks stay for the next reply.
+        void clear() { m_used = 0; }
 
     private:
+        static_assert(std::is_trivially_destructible_v<T>);
         static constexpr size_t BLOCK = 64;
         struct Block {
             alignas(T) std::byte bytes[BLOCK * sizeof(T)];
@@ -200,11 +213,31 @@ private:
         size_t m_used = 0;
     };
 
+    // Texts and attributes, in chunks that never move, so a view stays valid until reset: a
+    // reply's texts take a chunk or two instead of an allocation each, and the records copy
+    // them once. A text larger than a chunk gets one of its own.
+    class TextStore {
+    public:
+        // size bytes at a multiple of align.
+        char* allocate(size_t size, size_t align = 1);
+        // Forgets every text; one chunk of the usual size stays for the next reply.
+        void clear();
+
+    private:
+        static constexpr size_t CHUNK = 4096;
+        std::vector<std::unique_ptr<char[]>> m_chunks;
+        size_t m_chunkSize = 0;
+        size_t m_used = 0;
+    };
+
     // The kept name for libxml2's local name and prefix.
     std::string const* nameOf(unsigned char const* localName, unsigned char const* prefix);
     XMLElement* startElement(std::string const* name);
-    // A repeated name keeps the last value.
-    void addAttribute(XMLElement& element, std::string name, std::string value);
+    // A copy of text in the text storage.
+    std::string_view keep(std::string_view text);
+    // libxml2's attributes (five pointers each) into the element; a repeated name keeps the
+    // last value.
+    void addAttributes(XMLElement& element, int count, unsigned char const** attributes);
     void append(ElementGroups& groups, XMLElement* element);
     void characters(std::string_view text);
     void endElement();
@@ -213,6 +246,7 @@ private:
 
     Pool<XMLElement> m_elements;
     Pool<ElementList> m_lists;
+    TextStore m_texts;
     // Every element name and a cache of libxml2's pointers to them: it hands the same
     // pointer for a name throughout a parse, and replies repeat a dozen names.
     std::unordered_set<std::string> m_names;
@@ -221,7 +255,9 @@ private:
         unsigned char const* prefix = nullptr;
         std::string const* name = nullptr;
     };
-    std::array<CachedName, 64> m_nameCache{};
+    static constexpr unsigned NAME_CACHE_BITS = 6;
+    static constexpr size_t NAME_PROBES = 8;
+    std::array<CachedName, size_t{1} << NAME_CACHE_BITS> m_nameCache{};
     ElementGroups m_dict;
     XMLElement* m_current = nullptr;
     std::string m_error;

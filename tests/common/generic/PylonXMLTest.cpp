@@ -17,7 +17,7 @@ TEST(PylonXML, BuildsTheTreeWithGroupsInDocumentOrder) {
     XMLElement const* root = parser.root("Resources");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->parent(), nullptr);
-    ASSERT_NE(root->attribute("kind"), nullptr);
+    ASSERT_TRUE(root->attribute("kind"));
     EXPECT_EQ(*root->attribute("kind"), "list");
     auto const* stats = root->childList("Stat");
     ASSERT_NE(stats, nullptr);
@@ -27,7 +27,7 @@ TEST(PylonXML, BuildsTheTreeWithGroupsInDocumentOrder) {
     EXPECT_EQ((*stats)[0]->parent(), root);
     // Readers that take one take the first.
     EXPECT_EQ(*root->firstChild("Stat")->childText("value"), "5");
-    EXPECT_EQ(root->childText("Missing"), nullptr);
+    EXPECT_FALSE(root->childText("Missing"));
 }
 
 TEST(PylonXML, TextIsConcatenatedAndAbsentForEmptyElements) {
@@ -40,6 +40,29 @@ TEST(PylonXML, TextIsConcatenatedAndAbsentForEmptyElements) {
     EXPECT_FALSE(a->firstChild("c")->text());
     // Only child elements: the white space between them.
     EXPECT_EQ(*a->childText("d"), "\n  \n");
+}
+
+TEST(PylonXML, TextResumedAfterChildrenStaysWholeAndInOrder) {
+    // A text that resumes after its children's texts, and one long enough to arrive in many
+    // pieces and outgrow the parser's text storage while other texts sit between its pieces.
+    std::string long1, long2;
+    for (int i = 0; i < 20000; ++i) {
+        long1 += std::to_string(i % 10);
+        long2 += static_cast<char>('a' + i % 26);
+    }
+    XMLParser parser;
+    ASSERT_TRUE(parser.parse("<a>one<b>two</b>three<c k=\"v\">four</c>five<d>" + long1 +
+                             "<e>six</e>" + long2 + "</d></a>"));
+    XMLElement const* a = parser.root("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(*a->text(), "onethreefive");
+    EXPECT_EQ(*a->childText("b"), "two");
+    EXPECT_EQ(*a->childText("c"), "four");
+    EXPECT_EQ(*a->firstChild("c")->attribute("k"), "v");
+    XMLElement const* d = a->firstChild("d");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(*d->text(), long1 + long2);
+    EXPECT_EQ(*d->childText("e"), "six");
 }
 
 TEST(PylonXML, ResetEmptiesTheTreeAndTheParserIsReused) {
