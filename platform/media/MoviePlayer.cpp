@@ -36,6 +36,8 @@ struct MoviePlayer::Screen {
                                                  : ui::ContentMode::AspectFit);
         backdrop->addSubview(picture);
         window.addSubview(backdrop);
+        // Over the landscape screen, whatever points the window has.
+        window.placeUpright(*backdrop);
     }
     ~Screen() { backdrop->removeFromSuperview(); }
     Screen(Screen const&) = delete;

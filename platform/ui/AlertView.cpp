@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -80,6 +81,9 @@ void AlertView::show(View& window) {
         addSubview(panel);
     }
     window.addSubview(self);
+    // Upright over the screen, whatever the window's own points (the game's are portrait).
+    if (Window* const shownIn = this->window(); shownIn == &window)
+        shownIn->placeUpright(*this);
 }
 
 void AlertView::dismiss(int button) {

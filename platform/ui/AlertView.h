@@ -25,7 +25,7 @@ public:
     // A view shown in the panel under the message, centred; set before show.
     void setAccessoryView(std::shared_ptr<View> view) { m_accessory = std::move(view); }
 
-    // Covers the window, on top of everything in it.
+    // Covers the view, on top of everything in it; given a window, upright on the screen.
     void show(View& window);
     // Takes the alert away and reports the button (-1: none) once.
     void dismiss(int button);

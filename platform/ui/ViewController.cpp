@@ -69,15 +69,16 @@ void ViewController::presentModalViewController(std::shared_ptr<ViewController> 
     std::shared_ptr<View> const& shown = controller->view();
     controller->viewWillAppear(animated);
     window->addSubview(shown);
+    // The presented view covers the screen as the player holds it, whatever the window's own
+    // points (the game's window keeps portrait ones).
+    window->placeUpright(*shown, animated ? BELOW_SCREEN : SCREEN);
     if (!animated) {
-        shown->setFrame(SCREEN);
         controller->viewDidAppear(false);
         return;
     }
-    shown->setFrame(BELOW_SCREEN);
     // Weak: the view keeps its animation, and the controller keeps the view.
     std::weak_ptr<ViewController> const weak = controller;
-    shown->animate({SCREEN, std::nullopt}, TRANSITION_SECONDS, [weak] {
+    shown->animate({window->fromScreen(SCREEN), std::nullopt}, TRANSITION_SECONDS, [weak] {
         if (std::shared_ptr<ViewController> const presented = weak.lock())
             presented->viewDidAppear(true);
     });
@@ -99,12 +100,13 @@ void ViewController::dismissModalViewController(bool animated) {
     }
     std::weak_ptr<ViewController> const weakController = controller;
     std::weak_ptr<View> const weakView = shown;
-    shown->animate({BELOW_SCREEN, std::nullopt}, TRANSITION_SECONDS, [weakController, weakView] {
-        if (std::shared_ptr<View> const view = weakView.lock())
-            view->removeFromSuperview();
-        if (std::shared_ptr<ViewController> const dismissed = weakController.lock())
-            dismissed->viewDidDisappear(true);
-    });
+    shown->animate({shown->window()->fromScreen(BELOW_SCREEN), std::nullopt}, TRANSITION_SECONDS,
+                   [weakController, weakView] {
+                       if (std::shared_ptr<View> const view = weakView.lock())
+                           view->removeFromSuperview();
+                       if (std::shared_ptr<ViewController> const dismissed = weakController.lock())
+                           dismissed->viewDidDisappear(true);
+                   });
 }
 
 }  // namespace platform::ui

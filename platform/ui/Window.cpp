@@ -115,6 +115,7 @@ Window::Window(RunLoop& loop)
       m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SCREEN_WIDTH, SCREEN_HEIGHT)) {
     View::setWindow(this);
     s_windows.push_back(this);
+    interfaceOrientationChanged();
 }
 
 namespace {
@@ -338,32 +339,61 @@ void Window::displayIfNeeded() {
 }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
-    if (controller == m_rootController)
-        return;
-    if (m_rootController && m_rootController->isViewLoaded())
-        m_rootController->view()->removeFromSuperview();
-    m_rootController = std::move(controller);
-    if (!m_rootController)
-        return;
-    addSubview(m_rootController->view());
+    if (controller != m_rootController) {
+        if (m_rootController && m_rootController->isViewLoaded())
+            m_rootController->view()->removeFromSuperview();
+        m_rootController = std::move(controller);
+    }
+    // The same root again puts back a view its owner took out of the window.
+    if (m_rootController && m_rootController->view()->superview() != this)
+        addSubview(m_rootController->view());
     interfaceOrientationChanged();
 }
 
 void Window::interfaceOrientationChanged() {
-    if (!m_rootController)
-        return;
     DeviceFacts const& facts = deviceFacts();
     int const orientation = facts.interfaceOrientation;
     bool const landscape = isLandscapeInterface(orientation);
     Size const portrait = facts.screenBounds;
     Size const box = landscape ? Size{portrait.height, portrait.width} : portrait;
-    bool const turnsWith = m_rootController->shouldAutorotateToInterfaceOrientation(orientation);
+    bool const turnsWith =
+        m_rootController && m_rootController->shouldAutorotateToInterfaceOrientation(orientation);
     // Not turned with the interface: portrait points, a quarter turn onto the landscape screen
     // the same way the GL view's picture is.
     setTransform(!turnsWith && landscape ? Transform::rotation(3) : Transform{});
     setFrame({0, 0, box.width, box.height});
+    if (!m_rootController)
+        return;
     Size const points = boundsSize();
     m_rootController->view()->setFrame({0, 0, points.width, points.height});
+}
+
+Rect Window::fromScreen(Rect screenBox) const {
+    Point const a = fromSuperview({screenBox.x, screenBox.y});
+    Point const b = fromSuperview({screenBox.right(), screenBox.bottom()});
+    float const left = std::min(a.x, b.x);
+    float const top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x, b.x) - left, std::max(a.y, b.y) - top};
+}
+
+void Window::placeUpright(View& view, Rect screenBox) const {
+    // The inverse of a quarter turn or mirror is its transpose.
+    Transform const own = transform();
+    view.setTransform({own.a, own.c, own.b, own.d});
+    view.setFrame(fromScreen(screenBox));
+}
+
+void Window::placeUpright(View& view) const {
+    Rect const screen = frame();
+    placeUpright(view, {0, 0, screen.width, screen.height});
+}
+
+void placeOnScreen(View& view, Rect screenBox) {
+    if (Window const* const window = view.window()) {
+        window->placeUpright(view, screenBox);
+    } else {
+        view.setFrame(screenBox);
+    }
 }
 
 View* Window::hitTest(Point local) {

@@ -7,11 +7,10 @@
 // top-most window under the finger (touches on no view go to the game), typed text to the
 // first responder of the key window. A window's root controller decides its points: one that
 // accepts the game's interface orientation has the window laid out in the screen's points for
-// it (1024x768 in landscape on the tablet); one that does not leaves the window in the
-// device's portrait points, turned onto the screen as the GL view is.
-// Limits: a window without a root controller keeps the screen's landscape points (the views
-// the game's code places in the key window expect them); one key window at a time; the screen
-// scale is only what SoftGate-like screens ask.
+// it (1024x768 in landscape on the tablet); one that does not, and a window without one (the
+// game's), keep the device's portrait points, turned onto the screen as the GL view is. Views
+// the game places in such a window are turned back upright (placeUpright), as on the device.
+// Limits: one key window at a time; the screen scale is only what SoftGate-like screens ask.
 #pragma once
 
 #include "platform/app/RunLoop.h"
@@ -64,6 +63,14 @@ public:
     ViewController* rootViewController() const { return m_rootController.get(); }
     // Asks the root controller again after the device's interface orientation changed.
     void interfaceOrientationChanged();
+
+    // The box in this window's own points that covers a box of the screen as the player holds
+    // it (1024x768 on the tablet in landscape).
+    Rect fromScreen(Rect screenBox) const;
+    // Turns a view of this window so that it shows upright on the screen and places it over the
+    // box of the screen, its bounds the box's size; without a box, over the whole screen.
+    void placeUpright(View& view, Rect screenBox) const;
+    void placeUpright(View& view) const;
 
     // The main screen's scale (1 here; tests set 2 for a high-density screen).
     int screenScale() const { return m_screenScale; }
@@ -141,5 +148,9 @@ private:
     View* m_firstResponder = nullptr;
     std::function<void(bool)> m_textInputSwitch;
 };
+
+// Places a view over a box of the screen, upright in whatever points its window has; outside a
+// window the box is its frame.
+void placeOnScreen(View& view, Rect screenBox);
 
 }  // namespace platform::ui

@@ -11,9 +11,9 @@
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/SBStore.h"
 #include "sdk/core/ZipUtility.h"
+#include "sdk/screens/BundleTextFiles.h"
 #include "sdk/screens/MTXStoreLayout.h"
 #include "sdk/screens/MTXStoreViewController.h"
-#include "sdk/screens/BundleTextFiles.h"
 
 std::shared_ptr<MTXStoreController> m_controller;
 std::shared_ptr<MTXStoreInfo> mtxStoreInfo;
@@ -77,7 +77,8 @@ void MTXStoreController::startAnimation() {
     m_bLoadStoreFirstTime = true;
     loadJSONFiles();
     storeView->initDlg();
-    window->addSubview(storeView->view());
+    // As the window's root the screen lays out in the landscape screen's points.
+    window->setRootViewController(storeView);
     storeView->loadMtxProductsList();
     startLoading(kStoreLoadingItems);
     m_currRequestId = SBGetNewMTXItems(kStoreClient);

@@ -142,6 +142,13 @@ bool MTXStoreViewController::inMyStuff() const {
     return mtxStoreInfo && mtxStoreInfo->m_CurrCat == "MyStuff";
 }
 
+bool MTXStoreViewController::shouldAutorotateToInterfaceOrientation(int orientation) {
+    if (LANDSCAPE_MODE)
+        return platform::ui::isLandscapeInterface(orientation);
+    return orientation == platform::ui::ORIENTATION_PORTRAIT ||
+           orientation == platform::ui::ORIENTATION_PORTRAIT_UPSIDE_DOWN;
+}
+
 void MTXStoreViewController::initDlg() {
     mInsuffSpace = false;
     restoreList.clear();

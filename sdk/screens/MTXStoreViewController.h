@@ -47,6 +47,8 @@ public:
     ~MTXStoreViewController() override;
 
     void initDlg();
+    // The two landscape orientations in the landscape layout, the two portrait ones otherwise.
+    bool shouldAutorotateToInterfaceOrientation(int orientation) override;
     void loadMtxProductsList();
     void update();
     // None hides the alert.

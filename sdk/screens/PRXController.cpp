@@ -84,9 +84,9 @@ void PRXController::exitPRX() {
 void PRXController::refreshView() {
     if (!window)
         return;
-    std::shared_ptr<platform::ui::View> const& view = prxView->view();
-    view->removeFromSuperview();
-    window->addSubview(view);
+    prxView->view()->removeFromSuperview();
+    // As the window's root the screen lays out in the landscape screen's points.
+    window->setRootViewController(prxView);
     window->makeKeyAndVisible();
 }
 

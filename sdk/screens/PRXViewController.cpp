@@ -75,6 +75,11 @@ void PRXViewController::loadView() {
     setView(std::make_shared<platform::ui::View>(platform::ui::mainScreenBounds()));
 }
 
+bool PRXViewController::shouldAutorotateToInterfaceOrientation(int orientation) {
+    return isTablet() || orientation == platform::ui::ORIENTATION_PORTRAIT ||
+           orientation == platform::ui::ORIENTATION_PORTRAIT_UPSIDE_DOWN;
+}
+
 bool PRXViewController::isTablet() const {
     auto const controller = prxController.lock();
     return controller && controller->mClientType == 1;

@@ -53,6 +53,8 @@ public:
     void saveCachedPage();
     // Before the device turns: new frames, and the page is told its orientation.
     void willRotateToInterfaceOrientation(int orientation);
+    // Every orientation on the tablet, the two portrait ones elsewhere.
+    bool shouldAutorotateToInterfaceOrientation(int orientation) override;
 
     bool shouldStartLoad(platform::ui::WebView& view, std::string const& url,
                          int navigationType) override;

@@ -88,7 +88,7 @@ std::unique_ptr<platform::AdClientManager> RecordingAdClient::createManager(
 
 AdGlue::AdGlue() {
     if (!platform::ui::Window::key())
-        m_screen = std::make_unique<UiScreen>(false);
+        m_screen = std::make_unique<UiScreen>(false, UiScreen::Points::Game);
     platform::setReachabilityOverride("W");
     ADManager* const ads = ADManager::GetInstance();
     // The facade lives as long as the process; each glue stands for a fresh run of the game.

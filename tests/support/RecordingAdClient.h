@@ -63,8 +63,8 @@ private:
 
 // The ad glue as the start-up makes it, over a recording client, on a reachable network: the
 // full-screen ad's manager is made first, then the banner's. A test without a key window gets
-// one here, on no main loop, so every step of the glue runs at once; a test with a main loop
-// settles it (settle) before it looks.
+// one here (the game's, in portrait points), on no main loop, so every step of the glue runs at
+// once; a test with a main loop settles it (settle) before it looks.
 class AdGlue {
 public:
     AdGlue();

@@ -1,11 +1,13 @@
 // A view-kit screen for tests: a run loop on a clock the test moves, a key window on it and a
 // driver, torn down in order; and an application delegate that does nothing, for tests that
-// run the application loop over it.
+// run the application loop over it. The window is laid out in the landscape screen's points,
+// or, as the game's own window, in the device's portrait points turned onto the screen.
 #pragma once
 
 #include "platform/app/AppDelegate.h"
 #include "platform/app/RunLoop.h"
 #include "platform/ui/UiDriver.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/ManualClock.h"
 
@@ -31,13 +33,31 @@ public:
     void didReceiveRemoteNotification(platform::Value const&) override {}
 };
 
+// A root controller that has its window laid out in the screen's points for any orientation.
+// Its view stays hidden: the tests' views go straight into the window, and touches on none of
+// them go to the game.
+class ScreenPointsRoot : public platform::ui::ViewController {
+public:
+    bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
+
+protected:
+    void viewDidLoad() override { view()->setHidden(true); }
+};
+
 class UiScreen {
 public:
+    enum class Points {
+        Screen,  // the landscape screen's (1024x768), through ScreenPointsRoot
+        Game,    // no root controller: the device's portrait points, turned as the GL view is
+    };
+
     // main: also install the loop as the application's main run loop.
-    explicit UiScreen(bool main = true) : m_main(main) {
+    explicit UiScreen(bool main = true, Points points = Points::Screen) : m_main(main) {
         if (m_main)
             platform::RunLoop::setMain(&loop);
         window = std::make_unique<platform::ui::Window>(loop);
+        if (points == Points::Screen)
+            window->setRootViewController(std::make_shared<ScreenPointsRoot>());
         window->makeKey();
         driver = std::make_unique<platform::ui::UiDriver>(*window);
     }

@@ -118,6 +118,7 @@ public:
             return;
         ++m_shows;
         window->addSubview(view());
+        window->placeUpright(*view());
         // The device turns its status bar to portrait and shows it here; the desktop has none.
         presentModalViewController(m_picker, true);
     }

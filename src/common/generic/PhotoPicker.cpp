@@ -106,6 +106,8 @@ public:
             return;
         std::shared_ptr<platform::ui::NavigationController> const& bar = navigation();
         window->addSubview(bar->view());
+        // Over the landscape screen, turned onto the portrait key window.
+        window->placeUpright(*bar->view());
         m_table->reloadData();
     }
     void hide() {

@@ -67,7 +67,8 @@ protected:
     }
 
     testsupport::TempDir music;
-    testsupport::UiScreen screen;
+    // The game's own window, in portrait points.
+    testsupport::UiScreen screen{true, testsupport::UiScreen::Points::Game};
     testsupport::Trace trace;
     testsupport::RecordingAudioSession session{trace};
     ReferenceCountedPointer<midp::RuntimeIPhone> runtime{new midp::RuntimeIPhone()};

@@ -55,7 +55,8 @@ protected:
 
     testsupport::TempDir dir;
     std::string pictures = dir.file("Pictures");
-    testsupport::UiScreen screen;
+    // The game's own window, in portrait points.
+    testsupport::UiScreen screen{true, testsupport::UiScreen::Points::Game};
     ReferenceCountedPointer<midp::DisplayIPhone> display{
         new midp::DisplayIPhone(768, 1024, nullptr)};
     ReferenceCountedPointer<GameCanvas> game{new GameCanvas()};

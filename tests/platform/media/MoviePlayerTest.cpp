@@ -37,7 +37,8 @@ bool near(std::array<uint8_t, 4> pixel, std::array<int, 3> rgb) {
 class MoviePlayerTest : public testing::Test {
 protected:
     testsupport::TempDir dir;
-    testsupport::UiScreen screen;
+    // The game's own window, in portrait points.
+    testsupport::UiScreen screen{true, testsupport::UiScreen::Points::Game};
 };
 
 TEST_F(MoviePlayerTest, AMovieKnowsItsLengthAndStreamsAndOtherFilesAreUnplayable) {
@@ -76,7 +77,8 @@ TEST_F(MoviePlayerTest, FinishesOnTheLoopWhenItsTimeIsUpAndTakesThePictureAway) 
 
     movie.play();
     EXPECT_TRUE(movie.isPlaying());
-    EXPECT_EQ(screen.window->subviews().size(), 1u);  // the movie's screen
+    ASSERT_EQ(screen.window->subviews().size(), 1u);  // the movie's screen
+    EXPECT_EQ(screen.window->subviews()[0]->windowFrame(), (platform::ui::Rect{0, 0, 1024, 768}));
     screen.advanceMs(999);
     EXPECT_EQ(finished, 0);
     screen.advanceMs(1);

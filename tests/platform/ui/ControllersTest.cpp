@@ -69,7 +69,7 @@ TEST_F(ControllersTest, AModalViewSlidesUpOverTheScreenAndBackDown) {
     screen.advanceMs(300);
     EXPECT_EQ(modal->view()->superview(), nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Modal will disappear", "Modal did disappear"}));
-    EXPECT_EQ(window.subviews().size(), 1u);
+    EXPECT_EQ(window.subviews().back(), root->view());
 }
 
 TEST_F(ControllersTest, AModalViewWithoutAnimationComesAndGoesAtOnce) {
@@ -245,6 +245,49 @@ INSTANTIATE_TEST_SUITE_P(
                              {0, 0, 480, 320},
                              {20, 20}}),
     [](testing::TestParamInfo<RootCase> const& info) { return std::string(info.param.name); });
+
+// Without a root controller, as the game's window: portrait points turned as the GL view is,
+// and what the game places there is turned back upright over the screen.
+TEST_F(WindowOrientationTest, AWindowWithoutARootKeepsPortraitPointsAndPlacesViewsUpright) {
+    struct Case {
+        char const* name;
+        DeviceFacts device;
+        Size points;
+        Rect box;       // where a view placed over (100, 50, 200, 120) of the screen sits
+        Point topLeft;  // where its own (1, 1) shows
+    };
+    Case const cases[] = {
+        {"tablet in landscape",
+         DeviceFacts::tablet(),
+         {768, 1024},
+         {598, 100, 120, 200},
+         {101, 51}},
+        {"phone upright", DeviceFacts::phone(), {320, 480}, {100, 50, 200, 120}, {101, 51}},
+    };
+    for (Case const& c : cases) {
+        setDeviceFacts(c.device);
+        window.setRootViewController(nullptr);
+        EXPECT_EQ(window.boundsSize(), c.points) << c.name;
+        auto placed = std::make_shared<View>();
+        placed->setBackgroundColor(Color::rgb(255, 0, 0));
+        auto corner = std::make_shared<View>(Rect{0, 0, 10, 10});
+        corner->setBackgroundColor(Color::rgb(0, 0, 255));
+        placed->addSubview(corner);
+        window.addSubview(placed);
+        window.placeUpright(*placed, {100, 50, 200, 120});
+        driver.settle();
+        EXPECT_EQ(placed->frame(), c.box) << c.name;
+        EXPECT_EQ(placed->boundsSize(), (Size{200, 120})) << c.name;
+        EXPECT_EQ(placed->windowFrame(), (Rect{100, 50, 200, 120})) << c.name;
+        EXPECT_EQ(placed->convertToWindow({1, 1}), c.topLeft) << c.name;
+        EXPECT_EQ(screen.overlayPixel(105, 55), (std::array<uint8_t, 4>{0, 0, 255, 255})) << c.name;
+        EXPECT_EQ(screen.overlayPixel(295, 165), (std::array<uint8_t, 4>{255, 0, 0, 255}))
+            << c.name;
+        EXPECT_TRUE(driver.tap({105, 55})) << c.name;
+        EXPECT_EQ(window.hitTest(window.convertFromWindow({105, 55})), corner.get()) << c.name;
+        placed->removeFromSuperview();
+    }
+}
 
 TEST_F(WindowOrientationTest, ATurnToAnOrientationTheRootRefusesTurnsTheWindowBack) {
     DeviceFacts facts = DeviceFacts::phone();

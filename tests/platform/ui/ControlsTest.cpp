@@ -63,7 +63,7 @@ TEST_F(ControlsTest, AnActionMayTakeItsButtonAway) {
     EXPECT_TRUE(window.touchBegan(1, {50, 50}));
     EXPECT_TRUE(window.touchEnded(1, {50, 50}));
     EXPECT_EQ(pressed, 1);
-    EXPECT_TRUE(window.subviews().empty());
+    EXPECT_EQ(window.subviews().size(), 1u);  // the stage's root only
 }
 
 TEST_F(ControlsTest, AFieldTakesTypedTextWhileEditingAndEndsOnReturn) {

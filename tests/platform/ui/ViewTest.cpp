@@ -192,6 +192,7 @@ TEST_F(ViewTest, TheDumpListsTheTreeWithWhatEachViewShows) {
     window.addSubview(panel);
     EXPECT_EQ(driver.dump(),
               "Window (0,0 1024x768)\n"
+              "  View (0,0 1024x768) hidden\n"  // the stage's root, for the screen's points
               "  View (10,20 300x200) alpha 0.5\n"
               "    Label \"Name\" (0,0 100x30)\n"
               "    Button \"OK\" disabled (0,40 100x30)\n"
@@ -335,6 +336,7 @@ TEST_F(ViewTest, StackedWindowsAreComposedInOrderAndTouchedFromTheTop) {
     lower->setBackgroundColor(Color::rgb(0, 0, 255));
     window.addSubview(lower);
     auto upperWindow = std::make_unique<Window>(screen.loop);
+    upperWindow->setRootViewController(std::make_shared<testsupport::ScreenPointsRoot>());
     auto upper = std::make_shared<TouchPad>(Rect{100, 100, 50, 50});
     upper->setBackgroundColor(Color::rgb(255, 0, 0));
     upperWindow->addSubview(upper);

@@ -157,6 +157,19 @@ TEST(MTXStoreController, TheBackgroundCancelsADownloadAndSavesTheStatus) {
     EXPECT_TRUE(m_controller->window->isKey());
 }
 
+// The screen is the window's root and accepts the landscape orientation: the window lays out
+// in the landscape screen's points, unturned.
+TEST(MTXStoreController, TheWindowLaysOutInTheLandscapeScreensPoints) {
+    StoreScreen store;
+    store.openWith({storeItem(5, false, true)});
+    platform::ui::Window& window = *m_controller->window;
+    EXPECT_EQ(window.rootViewController(), m_controller->storeView.get());
+    EXPECT_EQ(window.boundsSize(), (platform::ui::Size{1024, 768}));
+    EXPECT_TRUE(window.transform().isIdentity());
+    EXPECT_EQ(m_controller->storeView->view()->windowFrame(),
+              (platform::ui::Rect{0, 0, 1024, 768}));
+}
+
 TEST(MTXStoreController, OnceTheCatalogueIsOpenedTheLifecycleLeavesTheStoreAlone) {
     StoreScreen store;
     store.openWith({storeItem(5, false)});

@@ -253,6 +253,21 @@ TEST(PRXCatalogue, TheCoresHooksSaveTheCopyAndBringTheWindowBack) {
     EXPECT_EQ(mCachedHTMLData, *root->asString());
 }
 
+// The screen is the window's root and accepts the landscape orientation: the window lays out
+// in the landscape screen's points, unturned.
+TEST(PRXCatalogue, TheWindowLaysOutInTheLandscapeScreensPoints) {
+    CatalogueStage stage;
+    stage.startSdk();
+    stage.open();
+    platform::ui::Window* const window = stage.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->rootViewController(), gpPRXController->prxView.get());
+    EXPECT_EQ(window->boundsSize(), (platform::ui::Size{1024, 768}));
+    EXPECT_TRUE(window->transform().isIdentity());
+    EXPECT_EQ(gpPRXController->prxView->view()->windowFrame(),
+              (platform::ui::Rect{0, 0, 1024, 768}));
+}
+
 TEST(PRXCatalogue, OfflineTheCopyIsShownWithItsOwnPicturesOnly) {
     CatalogueStage stage;
     stage.startSdk();

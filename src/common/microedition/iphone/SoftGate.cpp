@@ -77,8 +77,6 @@ void SoftGate::viewDidLoad() {
     };
     area(CLOSE_AREA, &SoftGate::closeSoftGate);
     area(JOIN_AREA, &SoftGate::joinSoftGate);
-    // On the device the view is turned a quarter turn here so that these are landscape
-    // coordinates of the screen; the kit's points are landscape already.
 }
 
 void SoftGate::showInWindow(platform::AppWindow* window) {
@@ -87,6 +85,9 @@ void SoftGate::showInWindow(platform::AppWindow* window) {
         return;
     views->addSubview(view());
     views->bringSubviewToFront(view().get());
+    // The window keeps the device's portrait points: the view turns a quarter turn onto it, so
+    // that its own points are the landscape screen's.
+    views->placeUpright(*view());
 }
 
 void SoftGate::close() {

@@ -126,8 +126,6 @@ void TextBoxDelegate::createTextField() {
         if (title)
             field->setPlaceholder(title->toUTF8());
     }
-    // The window is in portrait and the game in landscape on the device, so the bar is turned
-    // there; the kit's points are landscape already.
     m_container->addSubview(field);
     if (m_implementation)
         m_implementation->m_textField = field;
@@ -154,13 +152,21 @@ void TextBoxDelegate::showNotify(std::shared_ptr<TextField> const& field) {
 }
 
 void TextBoxDelegate::viewWillAppear(View& container) {
-    container.setCenter({512, HIDDEN_CENTRE_Y});
+    // The key window is in portrait and the game in landscape, so the bar is turned onto it.
+    platform::ui::placeOnScreen(container, screenBox(container, HIDDEN_CENTRE_Y));
     slide(container, SHOWN_CENTRE_Y);
 }
 
+Rect TextBoxDelegate::screenBox(View const& container, float centreY) {
+    platform::ui::Size const size = container.boundsSize();
+    return {(platform::ui::SCREEN_WIDTH - size.width) / 2, centreY - size.height / 2, size.width,
+            size.height};
+}
+
 void TextBoxDelegate::slide(View& container, float centreY) {
-    Rect target = container.frame();
-    target.y = centreY - target.height / 2;
+    Rect const box = screenBox(container, centreY);
+    platform::ui::Window* const window = container.window();
+    Rect const target = window ? window->fromScreen(box) : box;
     int const animation = ++m_animation;
     m_animating.store(true);
     std::weak_ptr<TextBoxDelegate> const weak = weak_from_this();

@@ -69,6 +69,8 @@ public:
 private:
     // Moves the bar's centre to the height in a timed slide; animating until it ends.
     void slide(platform::ui::View& container, float centreY);
+    // The box of the screen the bar covers with its centre at the height, across the middle.
+    static platform::ui::Rect screenBox(platform::ui::View const& container, float centreY);
 
     // Guards the implementation pointer: the main thread reports Done through it while the
     // game's thread may be destroying the box. Recursive: confirming may destroy the box.

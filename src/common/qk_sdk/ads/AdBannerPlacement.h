@@ -19,8 +19,7 @@ platform::ui::Point landscapeOrigin(AdBannerScreen screen);
 // this host shows.
 platform::ui::Rect windowFrame(AdBannerScreen screen, int orientation);
 
-// The view kit's window is drawn in interface points: a window-form frame turned back into
-// the landscape box it covers there.
+// A window-form frame turned back into the box of the landscape screen it covers.
 platform::ui::Rect interfaceFrame(platform::ui::Rect windowFrame, int orientation);
 
 }  // namespace adplacement

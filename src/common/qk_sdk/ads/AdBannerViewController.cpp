@@ -113,7 +113,7 @@ void AdBannerViewController::createView() {
     if (platform::ui::Window* const window = platform::ui::Window::key())
         window->addSubview(own);
     platform::ui::Rect const box{0, 0, adplacement::BANNER_WIDTH, adplacement::BANNER_HEIGHT};
-    own->setFrame(box);
+    platform::ui::placeOnScreen(*own, box);
     if (std::shared_ptr<platform::ui::View> const adView = m_manager->view())
         adView->setFrame(box);
     own->setHidden(true);
@@ -183,7 +183,8 @@ platform::ui::Point AdBannerViewController::adAnchorPoint() {
                             inWindow.y, inWindow.width, inWindow.height, rotation);
         frame = adplacement::interfaceFrame(inWindow, orientation);
     }
-    view()->setFrame(frame);
+    // The key window keeps the device's portrait points: the banner is turned onto it.
+    platform::ui::placeOnScreen(*view(), frame);
     return {0, 0};
 }
 

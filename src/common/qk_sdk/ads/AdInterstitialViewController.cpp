@@ -124,8 +124,11 @@ void IPhoneADInterstitialCreateView() {
             if (std::shared_ptr<platform::ui::View> const adView = interstitial->manager()->view())
                 adView->setUserInteractionEnabled(true);
             interstitial->closeView();
-            if (platform::ui::Window* const window = platform::ui::Window::key())
+            if (platform::ui::Window* const window = platform::ui::Window::key()) {
                 window->addSubview(own);
+                // Over the whole landscape screen, turned onto the portrait key window.
+                window->placeUpright(*own);
+            }
         },
         false);
 }

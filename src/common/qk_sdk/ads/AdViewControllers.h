@@ -105,7 +105,7 @@ public:
     int startBannerOrientation = 0;
     float rotateMult = 0;
     bool needRotate = false;
-    // The turn the device's window would give the view (radians); the kit draws the banner
-    // upright in interface points, so it is kept for the log only.
+    // The turn the device's window would give the view (radians); the banner is turned against
+    // the key window's own turn instead, so this is kept for the log only.
     float rotation = 0;
 };

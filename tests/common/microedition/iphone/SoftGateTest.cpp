@@ -122,7 +122,7 @@ TEST_F(SoftGateTest, JoinClosesAndOpensThePlayerPlatform) {
     EXPECT_TRUE(released);
     EXPECT_EQ(gate->opened, 1);
     screen.window->touchEnded(1, {700, 530});
-    EXPECT_TRUE(screen.window->subviews().empty());
+    EXPECT_EQ(screen.window->subviews().size(), 1u);         // the stage's root only
     EXPECT_FALSE(screen.window->touchBegan(3, {700, 530}));  // the game's again
     EXPECT_TRUE(gate->shouldAutorotateToInterfaceOrientation(1));
 }

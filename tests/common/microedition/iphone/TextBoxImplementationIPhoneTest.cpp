@@ -39,7 +39,7 @@ protected:
     }
     platform::ui::View& bar(TextBox& box) { return *editor(box).getDelegate()->getContainer(); }
 
-    testsupport::UiScreen screen;
+    testsupport::UiScreen screen{true, testsupport::UiScreen::Points::Game};
     ReferenceCountedPointer<midp::DisplayIPhone> display{
         new midp::DisplayIPhone(768, 1024, nullptr)};
     ReferenceCountedPointer<GameCanvas> game{new GameCanvas()};
@@ -57,10 +57,11 @@ TEST_F(TextBoxTest, TheFieldSlidesInAtTheTopEdgeAndDoneNeedsText) {
     EXPECT_EQ(display->getCurrent(), box.get());
     screen.driver->settle();
     EXPECT_TRUE(field->isEditing());
-    EXPECT_EQ(bar(*box).presentationFrame(), (platform::ui::Rect{0, -84, 1024, 84}));
+    // On the landscape screen, in the game's portrait window.
+    EXPECT_EQ(bar(*box).windowFrame(), (platform::ui::Rect{0, -84, 1024, 84}));
     EXPECT_TRUE(editor(*box).getDelegate()->isAnimating());
     screen.advanceMs(300);
-    EXPECT_EQ(bar(*box).presentationFrame(), (platform::ui::Rect{0, 0, 1024, 84}));
+    EXPECT_EQ(bar(*box).windowFrame(), (platform::ui::Rect{0, 0, 1024, 84}));
     EXPECT_FALSE(editor(*box).getDelegate()->isAnimating());
     EXPECT_EQ(field->windowFrame(), (platform::ui::Rect{28, 28, 968, 28}));
 
@@ -71,7 +72,7 @@ TEST_F(TextBoxTest, TheFieldSlidesInAtTheTopEdgeAndDoneNeedsText) {
     EXPECT_EQ(text(box->getString()), "Zoë Ångström");
     EXPECT_EQ(display->getCurrent(), game.get());  // back to the game
     screen.advanceMs(300);
-    EXPECT_EQ(bar(*box).presentationFrame().y, -84);  // slid back out
+    EXPECT_EQ(bar(*box).windowFrame().y, -84);  // slid back out
 }
 
 TEST_F(TextBoxTest, OnlySpacesGiveAnEmptyTextAndNoTitleNoPlaceholder) {
@@ -105,7 +106,7 @@ TEST_F(TextBoxTest, DestroyingTheBoxWhileItSlidesInRemovesTheFieldAfterTheSlide)
 // The game's text-entry service on its own thread; the test thread is the main thread, and a
 // script types the name.
 TEST(TextEntryService, AScriptTypesANameThatReachesTheCaller) {
-    testsupport::UiScreen screen;
+    testsupport::UiScreen screen{true, testsupport::UiScreen::Points::Game};
     ReferenceCountedPointer<midp::DisplayIPhone> display(
         new midp::DisplayIPhone(768, 1024, nullptr));
     ReferenceCountedPointer<GameCanvas> game(new GameCanvas());

@@ -56,7 +56,8 @@ protected:
     }
 
     testsupport::GameFolders folders;
-    testsupport::UiScreen screen;
+    // The game's own window, in portrait points.
+    testsupport::UiScreen screen{true, testsupport::UiScreen::Points::Game};
 };
 
 TEST_F(MoviePlayback, FramesAndSoundPlayOnTheMoviesClockWhileTheMusicPauses) {

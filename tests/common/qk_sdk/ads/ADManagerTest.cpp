@@ -134,7 +134,7 @@ TEST(AdInterstitial, AllNetworksFailingClosesTheAdItAskedFor) {
 
 // The program's own client serves no ad: what it was asked for fails on a later pass.
 TEST(AdInterstitial, TheProgramsClientFailsEveryRequestLater) {
-    testsupport::UiScreen screen;
+    testsupport::UiScreen screen{true, testsupport::UiScreen::Points::Game};
     platform::setAdClient(nullptr);
     struct Delegate : platform::AdClientDelegate {
         std::string adPublisherId() override { return ""; }
@@ -296,7 +296,7 @@ TEST(AdBanner, WhileTheTwoPlayerScreenIsOpenTheBannerIsNotShown) {
 // A tap on the main menu's banner hides the player platform's logo button; when the
 // advertiser's page closes the button returns and the banner follows 0.7 s later.
 TEST(AdBanner, ATapHidesTheLogoButtonWhichReturnsWithTheBannerAfterTheAdvertisersPage) {
-    testsupport::UiScreen screen;
+    testsupport::UiScreen screen{true, testsupport::UiScreen::Points::Game};
     AdGlue glue;
     std::vector<std::string> logo;
     setAdLogoButton({[&](int id) { logo.push_back("show " + std::to_string(id)); },
@@ -361,7 +361,7 @@ TEST(AdInstallDate, TheFirstLaunchWritesItAndLaterLaunchesKeepIt) {
 // in its paint, waits for the main thread: the pause serves that wait and neither hangs.
 TEST(AdPause, TheGamePausesForAPageWhileThePaintingFrameThreadWaitsForTheMainThread) {
     testsupport::GameFolders folders;
-    testsupport::UiScreen screen;
+    testsupport::UiScreen screen{true, testsupport::UiScreen::Points::Game};
     AdGlue glue;
     testsupport::GlesScreen gl(platform::GlesApi::ES2_0,
                                testsupport::GlesScreen::Backing::Recording);
