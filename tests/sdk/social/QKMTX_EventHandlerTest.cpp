@@ -21,7 +21,7 @@ TEST(EventHandlerClosing, AnyEventEndsItsRequestAndHandsOnTheServersMessageForIt
     ErrorMessageLog::getInstance()->logMessage("For another request.", 42);
 
     // An event no reaction knows still closes the request and passes the message on, once.
-    QKMTX_EventHandler(292, 41, Value());
+    QKMTX_EventHandler(MTXEvent::GameInfoReady, 41, Value());
     EXPECT_TRUE(stage.manager().mPendingRequests.empty());
     EXPECT_FALSE(stage.manager().requestIdCallbacks->contains("41"));
     Value const shown = stage.onlyPost(DM_CUSTOM_SERVER_ERROR_MSG);
@@ -31,7 +31,7 @@ TEST(EventHandlerClosing, AnyEventEndsItsRequestAndHandsOnTheServersMessageForIt
     EXPECT_EQ(*result->find("requestId"), Value(41));
     EXPECT_FALSE(ErrorMessageLog::getInstance()->getMessage(41));
 
-    QKMTX_EventHandler(292, 41, Value());
+    QKMTX_EventHandler(MTXEvent::GameInfoReady, 41, Value());
     EXPECT_EQ(stage.posts.size(), 1u);
     EXPECT_TRUE(ErrorMessageLog::getInstance()->getMessage(42));
     ErrorMessageLog::getInstance()->removeMessage(42);
