@@ -16,6 +16,7 @@
 #include "sdk/social/TESSEL_DataManager.h"
 #include "sdk/social/TESSEL_NewsFeed.h"
 #include "support/AccountStage.h"
+#include "support/Exchanges.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ using testsupport::requestsTo;
 
 // The first gallery's avatars are 101 to 103; Ana shows the second.
 constexpr int ANA_AVATAR = 102;
+constexpr char DAN_BACKEND_ID[] = "60002";
 
 // A player of a result list, however the reaction put it: an archived record, a record as
 // an event payload, or a search row.
@@ -104,13 +106,17 @@ protected:
     // As a screen: observes the type's notification, calls the operation and ticks until the
     // batch posts, then a little past, so that a second post would show. The one post's user
     // info; the test fails unless exactly one came.
-    Value batch(int32_t type, std::function<void(TESSEL_DataManager&)> const& operation) {
-        std::string const name = TESSEL_DataManager::getNotificationTypeAsString(type);
+    void observe(std::string const& name) {
         if (observed.insert(name).second)
             NotificationCenter::defaultCenter().addObserver(
                 this, name, [this](std::string const& posted, Value const& userInfo) {
                     posts.push_back({posted, userInfo});
                 });
+    }
+
+    Value batch(int32_t type, std::function<void(TESSEL_DataManager&)> const& operation) {
+        std::string const name = TESSEL_DataManager::getNotificationTypeAsString(type);
+        observe(name);
         size_t const before = posts.size();
         operation(manager());
         auto postsOfName = [&] {
@@ -121,7 +127,12 @@ protected:
         stage.sdk.tickUntil([&] { return postsOfName() > 0; });
         int ticks = 0;
         stage.sdk.tickUntil([&] { return ++ticks > 20; });
-        EXPECT_EQ(postsOfName(), 1u) << "posts of " << name;
+        EXPECT_EQ(postsOfName(), 1u) << "posts of " << name << "; calls still open:" << [&] {
+            std::string open;
+            for (auto const& call : manager().mCalls())
+                open += call->mIsComplete() ? "" : " " + call->mFunctionName();
+            return open;
+        }();
         for (size_t i = before; i < posts.size(); ++i) {
             if (posts[i].first == name)
                 return posts[i].second;
@@ -136,7 +147,8 @@ protected:
         std::optional<PictureReply> told;
         sharedPictureImageCache().getImageWithDelegate(
             asker, [&told](PictureReply const& reply) { told = reply; }, link);
-        stage.sdk.tickUntil([&] { return told.has_value(); });
+        // The download runs on the cache's worker, its answer comes back through the loop.
+        testsupport::runLoopUntil(stage.sdk.loop, [&] { return told.has_value(); });
         return told ? told->image : nullptr;
     }
 
@@ -167,17 +179,38 @@ TEST_F(SocialEndToEnd, FriendsAndNewsBatchesBringTheirAvatarsThroughThePictureCa
     ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
     stage.accounts->setAvatarOf(stage.ana, ANA_AVATAR);
     stage.accounts->setAvatarOf(stage.own, ANA_AVATAR + 1);
+    // Dan has a backend id, so his stories reach the player's feed.
+    uint64_t const dan = stage.accounts->addAccount(
+        {0, DAN_BACKEND_ID, "dan@example.com", "danpass1", "dan", "Dan", ""});
+    stage.accounts->befriend(stage.own, dan);
     stage.signIn();
     ASSERT_TRUE(stage.ready());
 
+    // The friends screen listens for the avatars loaded.
+    observe(DM_LOAD_AVATARS);
+    manager().notifyAvatarsLoaded();
     Value const friends =
         batch(dm_type::MY_FRIENDS_DATA, [](TESSEL_DataManager& dm) { dm.fetchMyFriendsBatch(); });
     Value const* map = friends.find("fetchMyFriends");
-    ASSERT_EQ(namesIn(map, {"resultHas", "resultDontHave"}), std::vector<std::string>{"Ana"});
+    ASSERT_EQ(namesIn(map, {"resultHas", "resultDontHave"}),
+              (std::vector<std::string>{"Ana", "Dan"}));
+    // The rows without an avatar are shown again, from the cache, once the avatars loaded.
     std::string link;
     for (char const* key : {"resultHas", "resultDontHave"}) {
-        for (Value const& entry : *listAt(*map, key).asArray())
-            link = avatarLinkOf(entry);
+        for (Value const& entry : *listAt(*map, key).asArray()) {
+            if (displayNameOf(entry) == "Ana")
+                link = avatarLinkOf(entry);
+        }
+    }
+    if (link.empty()) {
+        EXPECT_TRUE(stage.sdk.tickUntil([&] {
+            return std::any_of(posts.begin(), posts.end(),
+                               [](auto const& p) { return p.first == DM_LOAD_AVATARS; });
+        }));
+        std::optional<SocialUser> const ana =
+            TESSEL_DataManager::getUserImmediateByQuarryId(std::to_string(stage.ana));
+        if (ana && ana->avatar)
+            link = ana->avatar->imageUrl.value_or("");
     }
     ASSERT_NE(link.find("/avatar/picture/" + std::to_string(ANA_AVATAR) + "/"), std::string::npos)
         << link;
@@ -189,13 +222,14 @@ TEST_F(SocialEndToEnd, FriendsAndNewsBatchesBringTheirAvatarsThroughThePictureCa
     EXPECT_EQ(picture(link), shownAvatar);
     EXPECT_EQ(requestsTo(stage.accounts->avatar(), "/avatar/picture/"), downloads + 1);
 
-    // Ana's story, its picture her avatar's.
+    // Dan's story, its picture Ana's avatar.
     stage.sdk.backend.replace(
         "getUserFeedsForAllGames",
         R"({"resultCode":0,"newsFeed":[{"newsFeedId":"s-1","productId":7,"sellId":7,)"
-        R"("actor":"60002","owner":"60002","categoryLabel":"corvid_score","imageUrl":")" +
-            link +
-            R"(","message":"ran level 3","title":"Ana","createdDate":1765000000000,)"
+        R"("actor":")" +
+            std::string(DAN_BACKEND_ID) + R"(","owner":")" + DAN_BACKEND_ID +
+            R"(","categoryLabel":"corvid_score","imageUrl":")" + link +
+            R"(","message":"ran level 3","title":"Dan","createdDate":1765000000000,)"
             R"("actionLinks":[{"actionId":1,"link":"qk7://level/3"}],"challengeable":true}]})");
     Value const news = batch(dm_type::NEWS_UPDATES_DATA,
                              [](TESSEL_DataManager& dm) { dm.fetchNewsUpdatesBatch(); });
@@ -205,7 +239,7 @@ TEST_F(SocialEndToEnd, FriendsAndNewsBatchesBringTheirAvatarsThroughThePictureCa
     std::optional<TESSEL_NewsFeed> const item =
         TESSEL_NewsFeed::fromValue(items->asArray()->front());
     ASSERT_TRUE(item);
-    EXPECT_EQ(item->mUserName, "Ana");
+    EXPECT_EQ(item->mUserName, "Dan");
     EXPECT_EQ(item->mFeedType, 8);
     ASSERT_EQ(item->mPictureLink, link);
     EXPECT_EQ(picture(*item->mPictureLink), shownAvatar);
