@@ -9,6 +9,8 @@
 #include "platform/foundation/KeyedArchive.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
+#include "sdk/core/CoreTracking.h"
+#include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/PictureImageCache.h"
@@ -17,6 +19,7 @@
 #include "sdk/social/TESSEL_NewsFeed.h"
 #include "support/AccountStage.h"
 #include "support/Exchanges.h"
+#include "support/FakeSocialNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,10 @@ constexpr char DAN_BACKEND_ID[] = "60002";
 std::string displayNameOf(Value const& entry) {
     if (std::optional<SocialUser> const user = SocialUser::fromArchive(entry))
         return user->displayname.value_or("<none>");
+    if (std::optional<TESSEL_SocialUserSearchResult> const row =
+            TESSEL_SocialUserSearchResult::fromValue(entry))
+        return row->mDisplayName.value_or("<none>") + " (" + std::to_string(row->mFriendStatus) +
+               ")";
     for (char const* key : {"displayname", "mDisplayName", "mUserName"}) {
         if (Value const* name = entry.find(key); name && name->toText())
             return *name->toText();
@@ -124,7 +131,11 @@ protected:
                 std::count_if(posts.begin() + long(before), posts.end(),
                               [&](auto const& p) { return p.first == name; }));
         };
-        stage.sdk.tickUntil([&] { return postsOfName() > 0; });
+        stage.sdk.tickUntil([&] {
+            if (eachTick)
+                eachTick();
+            return postsOfName() > 0;
+        });
         int ticks = 0;
         stage.sdk.tickUntil([&] { return ++ticks > 20; });
         EXPECT_EQ(postsOfName(), 1u) << "posts of " << name << "; calls still open:" << [&] {
@@ -153,6 +164,8 @@ protected:
     }
 
     AccountStage stage;
+    // What the outside world does between ticks while a batch waits.
+    std::function<void()> eachTick;
     std::set<std::string> observed;
     std::vector<std::pair<std::string, Value>> posts;
 };
@@ -323,6 +336,42 @@ TEST_F(SocialEndToEnd, TheProfileBatchAndEachSettingSavedPostOnce) {
                       : Value(),
                   Value::array());
     }
+}
+
+TEST_F(SocialEndToEnd, ASocialNetworkSearchSignsInToTheNetworkAndTellsPlayersFromTheInvitable) {
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    // Flo plays and is the player's friend on the network; Gus is only on the network.
+    stage.accounts->addAccount(
+        {0, "60005", "flo@example.com", "flopass1", "flo", "Flo", "200000000000005"});
+    stage.signIn();
+    ASSERT_TRUE(stage.ready());
+    testsupport::SocialNetworkTables tables;
+    for (auto [uid, name] :
+         {std::pair{"200000000000005", "Flo"}, std::pair{"200000000000006", "Gus"}}) {
+        Value row = Value::dictionary();
+        row.set("uid", uid);
+        row.set("name", name);
+        tables.friendRows.append(row);
+    }
+    testsupport::TempDir keychain;
+    testsupport::SocialNetworkClients clients{tables, [] { return TrackingWallClock(); },
+                                              keychain.file("Keychain")};
+    mtxUserInfo->m_FacebookAppId = "4711";
+    eachTick = [&] {
+        if (clients.client())
+            clients.client()->answerAll();
+    };
+
+    Value const found = batch(dm_type::FRIENDS_SEARCH, [](TESSEL_DataManager& dm) {
+        dm.fetchSearchFriendsResult(2, Value::dictionary());
+    });
+    EXPECT_TRUE(SBIsFBLoggedIn());
+    Value const* search = found.find("fetchSearchFriendsResult:parameters:");
+    // A player who is not yet a friend here can be added (0); one without an account invited (1).
+    EXPECT_EQ(namesIn(search, {"resultInTessel"}), std::vector<std::string>{"Flo (0)"});
+    EXPECT_EQ(namesIn(search, {"resultNotInTessel"}), std::vector<std::string>{"Gus (1)"});
+    EXPECT_EQ(namesIn(found.find("fetchMyFriends"), {"resultHas", "resultDontHave"}),
+              std::vector<std::string>{"Ana"});
 }
 
 TEST_F(SocialEndToEnd, SignOutPostsOnceAndNoSecretIsLoggedOrWrittenInTheClear) {
