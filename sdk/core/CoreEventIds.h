@@ -122,6 +122,7 @@ inline constexpr MTX_EventID SessionKeyRenewed = 115;
 inline constexpr MTX_EventID SessionKeyRenewFailed = 116;
 inline constexpr MTX_EventID SignInStarted = 117;
 inline constexpr MTX_EventID SignInDone = 118;
+inline constexpr MTX_EventID SignInDoneIdentityChanged = 119;
 inline constexpr MTX_EventID SignInFailed = 120;
 inline constexpr MTX_EventID AutoLoginFinished = 121;
 inline constexpr MTX_EventID SocialUiShown = 122;
