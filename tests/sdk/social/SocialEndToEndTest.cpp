@@ -2,9 +2,10 @@
 // their own ports: the test plays the screens' part, observing the one notification a screen
 // waits for and calling the data manager's operation, and each batch must post exactly once.
 // Scenes: sign-in by e-mail and password; the friends and News batches with their avatars
-// fetched through the picture cache from the avatar server; an invitation sent and accepted
-// as the second player, the friend then listed; the profile batch and the settings saved;
-// sign-out; and no secret in the log or in a plain file under the documents folder.
+// fetched through the picture cache from the avatar server; an invitation sent (its push in
+// the outbox) and accepted as the second player, the friend then listed; the profile batch
+// and the settings saved; a social-network search on the fake network client; sign-out; and
+// no secret in the log or in a plain file under the documents folder.
 #include "platform/app/NotificationCenter.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "sdk/core/CoreEventIds.h"
@@ -43,6 +44,7 @@ using testsupport::requestsTo;
 // The first gallery's avatars are 101 to 103; Ana shows the second.
 constexpr int ANA_AVATAR = 102;
 constexpr char DAN_BACKEND_ID[] = "60002";
+constexpr char HAL_BACKEND_ID[] = "60007";
 
 // A player of a result list, however the reaction put it: an archived record, a record as
 // an event payload, or a search row.
@@ -261,28 +263,32 @@ TEST_F(SocialEndToEnd, FriendsAndNewsBatchesBringTheirAvatarsThroughThePictureCa
 
 TEST_F(SocialEndToEnd, AnInvitationSentIsAcceptedByTheSecondPlayerWhoThenListsTheFriend) {
     ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    // Hal has a device of his own (a backend id), which the invitation's push goes to.
+    uint64_t const hal = stage.accounts->addAccount(
+        {0, HAL_BACKEND_ID, "hal@example.com", "halpass1", "hal", "Hal", ""});
     stage.signIn();
     ASSERT_TRUE(stage.ready());
 
-    TESSEL_SocialUserSearchResult bob;
-    bob.mQuarryId = std::to_string(stage.bob);
-    bob.mDisplayName = "Bob";
+    TESSEL_SocialUserSearchResult invited;
+    invited.mQuarryId = std::to_string(hal);
+    invited.mDisplayName = "Hal";
     Value const sent =
-        batch(dm_type::ADD_FRIEND, [&](TESSEL_DataManager& dm) { dm.addFriend(bob); });
+        batch(dm_type::ADD_FRIEND, [&](TESSEL_DataManager& dm) { dm.addFriend(invited); });
     EXPECT_EQ(sent.find("addFriend:") ? *sent.find("addFriend:") : Value(), Value("1"));
+    EXPECT_EQ(stage.sdk.outbox.take(HAL_BACKEND_ID).size(), 1u) << "the invitation's push";
 
-    // Bob signs in on the device with his e-mail and password and accepts.
+    // Hal signs in on the device with his e-mail and password and accepts.
     manager().cancelAllPendingNetworkRequests();
     std::vector<testsupport::SdkEvent> const events = stage.answerTo(
-        SBAuthenticateTesselUser("bob@example.com", "bobpass1", MTXClient::RegistrationScreens));
+        SBAuthenticateTesselUser("hal@example.com", "halpass1", MTXClient::RegistrationScreens));
     ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::AccountSignInDone});
     Value const accepted = batch(dm_type::ACCEPT_FRIEND, [&](TESSEL_DataManager& dm) {
         dm.acceptFriend(std::to_string(stage.own));
     });
     EXPECT_EQ(accepted.find("acceptFriend:") ? *accepted.find("acceptFriend:") : Value(),
               Value("1"));
-    std::vector<uint64_t> const friendsOfBob = stage.accounts->friendsOf(stage.bob);
-    EXPECT_NE(std::find(friendsOfBob.begin(), friendsOfBob.end(), stage.own), friendsOfBob.end());
+    std::vector<uint64_t> const friendsOfHal = stage.accounts->friendsOf(hal);
+    EXPECT_NE(std::find(friendsOfHal.begin(), friendsOfHal.end(), stage.own), friendsOfHal.end());
 
     Value const listed =
         batch(dm_type::MY_FRIENDS_DATA, [](TESSEL_DataManager& dm) { dm.fetchMyFriendsBatch(); });
