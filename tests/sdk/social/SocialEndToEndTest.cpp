@@ -7,7 +7,7 @@
 // and the settings saved; a social-network search on the fake network client; sign-out; and
 // no secret in the log or in a plain file under the documents folder.
 #include "platform/app/NotificationCenter.h"
-#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/WholeFile.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreTracking.h"
@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -85,11 +84,6 @@ std::vector<std::string> namesIn(Value const* map, std::initializer_list<char co
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string readFile(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class SocialEndToEnd : public ::testing::Test {
@@ -407,7 +401,8 @@ TEST_F(SocialEndToEnd, SignOutPostsOnceAndNoSecretIsLoggedOrWrittenInTheClear) {
          std::filesystem::recursive_directory_iterator(stage.sdk.folders.documents().path())) {
         if (!entry.is_regular_file())
             continue;
-        std::string const bytes = readFile(entry.path());
+        std::string const bytes =
+            platform::readWholeFile(entry.path().string(), size_t{64} << 20).value_or("");
         for (std::string const& secret : secrets)
             EXPECT_EQ(bytes.find(secret), std::string::npos) << entry.path() << " holds " << secret;
     }
