@@ -1,0 +1,411 @@
+// The social side as its screens meet it, headless, against the backend and account fakes on
+// their own ports: the test plays the screens' part, observing the one notification a screen
+// waits for and calling the data manager's operation, and each batch must post exactly once.
+// Scenes: sign-in by e-mail and password; the friends and News batches with their avatars
+// fetched through the picture cache from the avatar server; an invitation sent (its push in
+// the outbox) and accepted as the second player, the friend then listed; the profile batch
+// and the settings saved; a social-network search on the fake network client; sign-out; and
+// no secret in the log or in a plain file under the documents folder.
+#include "platform/app/NotificationCenter.h"
+#include "platform/foundation/WholeFile.h"
+#include "sdk/core/CoreEventIds.h"
+#include "sdk/core/CoreLog.h"
+#include "sdk/core/CoreTracking.h"
+#include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/SocialApi.h"
+#include "sdk/requests/MTXTESSEL.h"
+#include "sdk/social/PictureImageCache.h"
+#include "sdk/social/SocialUser.h"
+#include "sdk/social/TESSEL_DataManager.h"
+#include "sdk/social/TESSEL_NewsFeed.h"
+#include "support/AccountStage.h"
+#include "support/Exchanges.h"
+#include "support/FakeSocialNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::NotificationCenter;
+using platform::Value;
+using testsupport::AccountStage;
+using testsupport::eventIds;
+using testsupport::requestsTo;
+
+// The first gallery's avatars are 101 to 103; Ana shows the second.
+constexpr int ANA_AVATAR = 102;
+constexpr char DAN_BACKEND_ID[] = "60002";
+constexpr char HAL_BACKEND_ID[] = "60007";
+
+// A player of a result list, however the reaction put it: an archived record, a record as
+// an event payload, or a search row.
+std::string displayNameOf(Value const& entry) {
+    if (std::optional<SocialUser> const user = SocialUser::fromArchive(entry))
+        return user->displayname.value_or("<none>");
+    if (std::optional<TESSEL_SocialUserSearchResult> const row =
+            TESSEL_SocialUserSearchResult::fromValue(entry))
+        return row->mDisplayName.value_or("<none>") + " (" + std::to_string(row->mFriendStatus) +
+               ")";
+    for (char const* key : {"displayname", "mDisplayName", "mUserName"}) {
+        if (Value const* name = entry.find(key); name && name->toText())
+            return *name->toText();
+    }
+    return "<unreadable>";
+}
+
+std::string avatarLinkOf(Value const& entry) {
+    if (std::optional<SocialUser> const user = SocialUser::fromArchive(entry))
+        return user->avatar ? user->avatar->imageUrl.value_or("") : "";
+    return "";
+}
+
+Value const& listAt(Value const& map, char const* key) {
+    static Value const none = Value::array();
+    Value const* list = map.find(key);
+    return list && list->asArray() ? *list : none;
+}
+
+// The display names of every player in the lists of the map, sorted.
+std::vector<std::string> namesIn(Value const* map, std::initializer_list<char const*> keys) {
+    std::vector<std::string> names;
+    if (!map)
+        return names;
+    for (char const* key : keys) {
+        for (Value const& entry : *listAt(*map, key).asArray())
+            names.push_back(displayNameOf(entry));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SocialEndToEnd : public ::testing::Test {
+protected:
+    SocialEndToEnd() {
+        TESSEL_DataManager::releaseSharedInstance();
+        // A sign-in ends with the leaderboard service's session, which knows no account of the
+        // account fake: its key is scripted.
+        stage.sdk.answerXml("token", "<Token><sessionKey>5e55</sessionKey><expirationDate>" +
+                                         peers::LeaderboardFake::lifetimeText(3600) +
+                                         "</expirationDate></Token>");
+        // The sign-in screens' own events.
+        stage.sdk.recorder.registerClient(MTXClient::RegistrationScreens);
+    }
+    ~SocialEndToEnd() override {
+        NotificationCenter::defaultCenter().removeObserver(this);
+        TESSEL_DataManager::releaseSharedInstance();
+    }
+
+    // Made once the SDK runs, so that client 2's events reach its handler.
+    TESSEL_DataManager& manager() { return TESSEL_DataManager::getSharedInstance(); }
+
+    // As a screen: observes the type's notification, calls the operation and ticks until the
+    // batch posts, then a little past, so that a second post would show. The one post's user
+    // info; the test fails unless exactly one came.
+    void observe(std::string const& name) {
+        if (observed.insert(name).second)
+            NotificationCenter::defaultCenter().addObserver(
+                this, name, [this](std::string const& posted, Value const& userInfo) {
+                    posts.push_back({posted, userInfo});
+                });
+    }
+
+    Value batch(int32_t type, std::function<void(TESSEL_DataManager&)> const& operation) {
+        std::string const name = TESSEL_DataManager::getNotificationTypeAsString(type);
+        observe(name);
+        size_t const before = posts.size();
+        operation(manager());
+        auto postsOfName = [&] {
+            return static_cast<size_t>(
+                std::count_if(posts.begin() + long(before), posts.end(),
+                              [&](auto const& p) { return p.first == name; }));
+        };
+        stage.sdk.tickUntil([&] {
+            if (eachTick)
+                eachTick();
+            return postsOfName() > 0;
+        });
+        int ticks = 0;
+        stage.sdk.tickUntil([&] { return ++ticks > 20; });
+        EXPECT_EQ(postsOfName(), 1u) << "posts of " << name << "; calls still open:" << [&] {
+            std::string open;
+            for (auto const& call : manager().mCalls())
+                open += call->mIsComplete() ? "" : " " + call->mFunctionName();
+            return open;
+        }();
+        for (size_t i = before; i < posts.size(); ++i) {
+            if (posts[i].first == name)
+                return posts[i].second;
+        }
+        return Value::dictionary();
+    }
+
+    // The picture at the link through the SDK's picture cache, as a row asks for it; null
+    // when none came.
+    std::shared_ptr<platform::Bitmap const> picture(std::string const& link) {
+        auto asker = std::make_shared<int>(0);
+        std::optional<PictureReply> told;
+        sharedPictureImageCache().getImageWithDelegate(
+            asker, [&told](PictureReply const& reply) { told = reply; }, link);
+        // The download runs on the cache's worker, its answer comes back through the loop.
+        testsupport::runLoopUntil(stage.sdk.loop, [&] { return told.has_value(); });
+        return told ? told->image : nullptr;
+    }
+
+    AccountStage stage;
+    // What the outside world does between ticks while a batch waits.
+    std::function<void()> eachTick;
+    std::set<std::string> observed;
+    std::vector<std::pair<std::string, Value>> posts;
+};
+
+TEST_F(SocialEndToEnd, SignInByEmailAndPasswordThenTheFriendsBatchListsTheFriend) {
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    // The sign-in screen's request.
+    int const signIn = SBAuthenticateTesselUser("me@example.com", AccountStage::OWN_PASSWORD,
+                                                MTXClient::RegistrationScreens);
+    std::vector<testsupport::SdkEvent> const events = stage.answerTo(signIn);
+    ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::AccountSignInDone});
+    EXPECT_TRUE(SBIsLoggedIn());
+    EXPECT_TRUE(TESSEL_DataManager::isUserLoggedIn());
+
+    Value const shown =
+        batch(dm_type::MY_FRIENDS_DATA, [](TESSEL_DataManager& dm) { dm.fetchMyFriendsBatch(); });
+    EXPECT_EQ(namesIn(shown.find("fetchMyFriends"), {"resultHas", "resultDontHave"}),
+              std::vector<std::string>{"Ana"});
+    ASSERT_NE(shown.find("fetchSentInvites"), nullptr);
+    EXPECT_TRUE(shown.find("fetchSentInvites")->asArray());
+}
+
+TEST_F(SocialEndToEnd, FriendsAndNewsBatchesBringTheirAvatarsThroughThePictureCache) {
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    stage.accounts->setAvatarOf(stage.ana, ANA_AVATAR);
+    stage.accounts->setAvatarOf(stage.own, ANA_AVATAR + 1);
+    // Dan has a backend id, so his stories reach the player's feed.
+    uint64_t const dan = stage.accounts->addAccount(
+        {0, DAN_BACKEND_ID, "dan@example.com", "danpass1", "dan", "Dan", ""});
+    stage.accounts->befriend(stage.own, dan);
+    stage.signIn();
+    ASSERT_TRUE(stage.ready());
+
+    // The friends screen listens for the avatars loaded.
+    observe(DM_LOAD_AVATARS);
+    manager().notifyAvatarsLoaded();
+    Value const friends =
+        batch(dm_type::MY_FRIENDS_DATA, [](TESSEL_DataManager& dm) { dm.fetchMyFriendsBatch(); });
+    Value const* map = friends.find("fetchMyFriends");
+    ASSERT_EQ(namesIn(map, {"resultHas", "resultDontHave"}),
+              (std::vector<std::string>{"Ana", "Dan"}));
+    // The rows without an avatar are shown again, from the cache, once the avatars loaded.
+    std::string link;
+    for (char const* key : {"resultHas", "resultDontHave"}) {
+        for (Value const& entry : *listAt(*map, key).asArray()) {
+            if (displayNameOf(entry) == "Ana")
+                link = avatarLinkOf(entry);
+        }
+    }
+    if (link.empty()) {
+        EXPECT_TRUE(stage.sdk.tickUntil([&] {
+            return std::any_of(posts.begin(), posts.end(),
+                               [](auto const& p) { return p.first == DM_LOAD_AVATARS; });
+        }));
+        std::optional<SocialUser> const ana =
+            TESSEL_DataManager::getUserImmediateByQuarryId(std::to_string(stage.ana));
+        if (ana && ana->avatar)
+            link = ana->avatar->imageUrl.value_or("");
+    }
+    ASSERT_NE(link.find("/avatar/picture/" + std::to_string(ANA_AVATAR) + "/"), std::string::npos)
+        << link;
+    size_t const downloads = requestsTo(stage.accounts->avatar(), "/avatar/picture/");
+    std::shared_ptr<platform::Bitmap const> const shownAvatar = picture(link);
+    ASSERT_NE(shownAvatar, nullptr);
+    EXPECT_EQ(requestsTo(stage.accounts->avatar(), "/avatar/picture/"), downloads + 1);
+    // The next row asking for it is answered from memory.
+    EXPECT_EQ(picture(link), shownAvatar);
+    EXPECT_EQ(requestsTo(stage.accounts->avatar(), "/avatar/picture/"), downloads + 1);
+
+    // Dan's story, its picture Ana's avatar.
+    stage.sdk.backend.replace(
+        "getUserFeedsForAllGames",
+        R"({"resultCode":0,"newsFeed":[{"newsFeedId":"s-1","productId":7,"sellId":7,)"
+        R"("actor":")" +
+            std::string(DAN_BACKEND_ID) + R"(","owner":")" + DAN_BACKEND_ID +
+            R"(","categoryLabel":"corvid_score","imageUrl":")" + link +
+            R"(","message":"ran level 3","title":"Dan","createdDate":1765000000000,)"
+            R"("actionLinks":[{"actionId":1,"link":"qk7://level/3"}],"challengeable":true}]})");
+    Value const news = batch(dm_type::NEWS_UPDATES_DATA,
+                             [](TESSEL_DataManager& dm) { dm.fetchNewsUpdatesBatch(); });
+    Value const* items = news.find("fetchNewsUpdates");
+    ASSERT_TRUE(items && items->asArray());
+    ASSERT_EQ(items->asArray()->size(), 1u);
+    std::optional<TESSEL_NewsFeed> const item =
+        TESSEL_NewsFeed::fromValue(items->asArray()->front());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->mUserName, "Dan");
+    EXPECT_EQ(item->mFeedType, 8);
+    ASSERT_EQ(item->mPictureLink, link);
+    EXPECT_EQ(picture(*item->mPictureLink), shownAvatar);
+    EXPECT_NE(news.find("fetchOwnedGames"), nullptr);
+}
+
+TEST_F(SocialEndToEnd, AnInvitationSentIsAcceptedByTheSecondPlayerWhoThenListsTheFriend) {
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    // Hal has a device of his own (a backend id), which the invitation's push goes to.
+    uint64_t const hal = stage.accounts->addAccount(
+        {0, HAL_BACKEND_ID, "hal@example.com", "halpass1", "hal", "Hal", ""});
+    stage.signIn();
+    ASSERT_TRUE(stage.ready());
+
+    TESSEL_SocialUserSearchResult invited;
+    invited.mQuarryId = std::to_string(hal);
+    invited.mDisplayName = "Hal";
+    Value const sent =
+        batch(dm_type::ADD_FRIEND, [&](TESSEL_DataManager& dm) { dm.addFriend(invited); });
+    EXPECT_EQ(sent.find("addFriend:") ? *sent.find("addFriend:") : Value(), Value("1"));
+    EXPECT_EQ(stage.sdk.outbox.take(HAL_BACKEND_ID).size(), 1u) << "the invitation's push";
+
+    // Hal signs in on the device with his e-mail and password and accepts.
+    manager().cancelAllPendingNetworkRequests();
+    std::vector<testsupport::SdkEvent> const events = stage.answerTo(
+        SBAuthenticateTesselUser("hal@example.com", "halpass1", MTXClient::RegistrationScreens));
+    ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::AccountSignInDone});
+    Value const accepted = batch(dm_type::ACCEPT_FRIEND, [&](TESSEL_DataManager& dm) {
+        dm.acceptFriend(std::to_string(stage.own));
+    });
+    EXPECT_EQ(accepted.find("acceptFriend:") ? *accepted.find("acceptFriend:") : Value(),
+              Value("1"));
+    std::vector<uint64_t> const friendsOfHal = stage.accounts->friendsOf(hal);
+    EXPECT_NE(std::find(friendsOfHal.begin(), friendsOfHal.end(), stage.own), friendsOfHal.end());
+
+    Value const listed =
+        batch(dm_type::MY_FRIENDS_DATA, [](TESSEL_DataManager& dm) { dm.fetchMyFriendsBatch(); });
+    EXPECT_EQ(namesIn(listed.find("fetchMyFriends"), {"resultHas", "resultDontHave"}),
+              std::vector<std::string>{"Me Runs"});
+}
+
+TEST_F(SocialEndToEnd, TheProfileBatchAndEachSettingSavedPostOnce) {
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    stage.accounts->setAvatarOf(stage.own, ANA_AVATAR);
+    stage.signIn();
+    ASSERT_TRUE(stage.ready());
+
+    std::optional<SocialUser> const me = MTXTESSEL_GetCurrentUser();
+    ASSERT_TRUE(me);
+    Value const profile =
+        batch(dm_type::PROFILE_DATA, [&](TESSEL_DataManager& dm) { dm.fetchProfileBatch(*me); });
+    for (char const* function :
+         {"fetchUserProfile", "fetchOwnedGames", "fetchAvatarGallery", "fetchProfilePrivacy",
+          "fetchEmailDiscoverable", "fetchFBDiscoverable", "fetchPostStoryPrivacySettings"})
+        EXPECT_NE(profile.find(function), nullptr) << function;
+    ASSERT_TRUE(manager().mMyProfile);
+    EXPECT_EQ(manager().mMyProfile->quarryId, std::to_string(stage.own));
+
+    struct Setting {
+        int32_t kind;
+        Value values;
+    };
+    IdentityAvatar avatar;
+    avatar.avatarId = ANA_AVATAR + 1;
+    Setting const settings[] = {
+        {0, Value(Value::Dictionary{{"password", "New-Pass-77"}})},
+        {1, Value(Value::Dictionary{{"avatar", avatar.encodeWithCoder().object()}})},
+        {2, Value(Value::Dictionary{{"firstnameType", "Me"}, {"lastnameType", "Runs"}})},
+        {4, Value(Value::Dictionary{{"gender", int64_t{1}}})},
+        {6, Value(Value::Dictionary{{"emailDiscoverable", false}})},
+        {7, Value(Value::Dictionary{{"mobile", "+15550100"}})},
+        {8, Value(Value::Dictionary{{"privacy", int64_t{1}}})},
+        {12, Value(Value::Dictionary{{"scoresPosting", true},
+                                     {"achievementsPosting", false},
+                                     {"gamesPlayedPosting", true}})},
+    };
+    for (Setting const& setting : settings) {
+        SCOPED_TRACE("kind " + std::to_string(setting.kind));
+        Value const saved = batch(dm_type::SAVE_SETTINGS, [&](TESSEL_DataManager& dm) {
+            dm.saveProfileSettings(setting.kind, setting.values);
+        });
+        // A save that went through answers with the empty list.
+        EXPECT_EQ(saved.find("saveProfileSettings:values:")
+                      ? *saved.find("saveProfileSettings:values:")
+                      : Value(),
+                  Value::array());
+    }
+}
+
+TEST_F(SocialEndToEnd, ASocialNetworkSearchSignsInToTheNetworkAndTellsPlayersFromTheInvitable) {
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    // Flo plays and is the player's friend on the network; Gus is only on the network.
+    stage.accounts->addAccount(
+        {0, "60005", "flo@example.com", "flopass1", "flo", "Flo", "200000000000005"});
+    stage.signIn();
+    ASSERT_TRUE(stage.ready());
+    testsupport::SocialNetworkTables tables;
+    for (auto [uid, name] :
+         {std::pair{"200000000000005", "Flo"}, std::pair{"200000000000006", "Gus"}}) {
+        Value row = Value::dictionary();
+        row.set("uid", uid);
+        row.set("name", name);
+        tables.friendRows.append(row);
+    }
+    testsupport::TempDir keychain;
+    testsupport::SocialNetworkClients clients{tables, [] { return TrackingWallClock(); },
+                                              keychain.file("Keychain")};
+    mtxUserInfo->m_FacebookAppId = "4711";
+    eachTick = [&] {
+        if (clients.client())
+            clients.client()->answerAll();
+    };
+
+    Value const found = batch(dm_type::FRIENDS_SEARCH, [](TESSEL_DataManager& dm) {
+        dm.fetchSearchFriendsResult(2, Value::dictionary());
+    });
+    EXPECT_TRUE(SBIsFBLoggedIn());
+    Value const* search = found.find("fetchSearchFriendsResult:parameters:");
+    // A player who is not yet a friend here can be added (0); one without an account invited (1).
+    EXPECT_EQ(namesIn(search, {"resultInTessel"}), std::vector<std::string>{"Flo (0)"});
+    EXPECT_EQ(namesIn(search, {"resultNotInTessel"}), std::vector<std::string>{"Gus (1)"});
+    EXPECT_EQ(namesIn(found.find("fetchMyFriends"), {"resultHas", "resultDontHave"}),
+              std::vector<std::string>{"Ana"});
+}
+
+TEST_F(SocialEndToEnd, SignOutPostsOnceAndNoSecretIsLoggedOrWrittenInTheClear) {
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    testing::internal::CaptureStderr();
+    sdk::SetDebugEnabled(true);
+    int const signIn = SBAuthenticateTesselUser("me@example.com", AccountStage::OWN_PASSWORD,
+                                                MTXClient::RegistrationScreens);
+    EXPECT_EQ(eventIds(stage.answerTo(signIn)), std::vector<int>{MTXEvent::AccountSignInDone});
+    std::string const token = MTXTESSEL_GetAuthTokenString().value_or("");
+    batch(dm_type::MY_FRIENDS_DATA, [](TESSEL_DataManager& dm) { dm.fetchMyFriendsBatch(); });
+    Value const out = batch(dm_type::USER_LOGOUT, [](TESSEL_DataManager& dm) { dm.userLogout(); });
+    EXPECT_EQ(out.find("userLogout") ? *out.find("userLogout") : Value(), Value("1"));
+    EXPECT_FALSE(SBIsLoggedIn());
+    sdk::SetDebugEnabled(false);
+    std::string const log = testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> secrets = {AccountStage::OWN_PASSWORD,
+                                        stage.accounts->encryptedTokenOf(stage.own)};
+    std::string const prefix = peers::AccountFake::AUTH_TOKEN_PREFIX;
+    ASSERT_GT(token.size(), prefix.size());
+    secrets.push_back(token.substr(prefix.size()));
+    EXPECT_NE(log.find("friendIds"), std::string::npos) << "nothing was logged";
+    for (std::string const& secret : secrets)
+        EXPECT_EQ(log.find(secret), std::string::npos) << "in the log: " << secret;
+    for (auto const& entry :
+         std::filesystem::recursive_directory_iterator(stage.sdk.folders.documents().path())) {
+        if (!entry.is_regular_file())
+            continue;
+        std::string const bytes =
+            platform::readWholeFile(entry.path().string(), size_t{64} << 20).value_or("");
+        for (std::string const& secret : secrets)
+            EXPECT_EQ(bytes.find(secret), std::string::npos) << entry.path() << " holds " << secret;
+    }
+}
+
+}  // namespace
