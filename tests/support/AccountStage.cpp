@@ -81,6 +81,12 @@ std::string AccountStage::signIn() {
     return authToken;
 }
 
+void AccountStage::restart() {
+    sdk.restart();
+    MTXTESSEL_Start();
+    signedIn = false;
+}
+
 ::testing::AssertionResult AccountStage::ready() const {
     if (!started)
         return ::testing::AssertionFailure()

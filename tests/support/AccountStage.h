@@ -28,6 +28,9 @@ struct AccountStage {
     // Signs the player in as a successful sign-in leaves the state: the encrypted token's
     // sign-in, the auth token it buys, the own account id. Returns the auth token.
     std::string signIn();
+    // The SDK stopped as the application's exit does and started again on the same folders and
+    // keychain, its account module started; the player is no longer signed in.
+    void restart();
     // Whether the stage started and the player is signed in; says which did not happen.
     ::testing::AssertionResult ready() const;
     // The requests the friends and avatar servers received, and the user server's that act

@@ -1,6 +1,7 @@
 #include "support/SocialSdk.h"
 
 #include "sdk/core/CoreController.h"
+#include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
@@ -15,6 +16,17 @@ namespace testsupport {
 SocialSdk::SocialSdk(std::function<void(SdkStartup&)> const& beforeStart)
     : SdkStartup(defaultInfo(), beforeStart) {
     leaderboard.start();
+    startOnFakes();
+}
+
+void SocialSdk::restart() {
+    CleanTQMS();
+    // A new process holds nothing of the last one's cache in memory, only its files.
+    installTesselData(nullptr);
+    startOnFakes();
+}
+
+void SocialSdk::startOnFakes() {
     start();
     tickUntil([] { return mtxUserInfo && !mtxUserInfo->m_QKUID.empty(); });
     tickUntil([] { return mtxController && mtxController->responseQ.empty(); });

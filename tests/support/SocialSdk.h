@@ -18,6 +18,10 @@ public:
     explicit SocialSdk(std::function<void(SdkStartup&)> const& beforeStart = {});
     ~SocialSdk();
 
+    // Stops the SDK as the application's exit does and starts it again on the same folders,
+    // user defaults and keychain, as the next launch finds them.
+    void restart();
+
     // Queues the type under a new request id with the parameters; returns the id.
     int queue(int type, platform::Value params = platform::Value::dictionary());
     // The events the request id received, in order.
@@ -31,6 +35,10 @@ public:
     PeerRequest lastRequest() const;
 
     peers::LeaderboardFake leaderboard{outbox};
+
+private:
+    // The start on the fakes: the SDK's own start, then the leaderboard service as its server.
+    void startOnFakes();
 };
 
 }  // namespace testsupport

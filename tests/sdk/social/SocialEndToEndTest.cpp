@@ -4,17 +4,21 @@
 // Scenes: sign-in by e-mail and password; the friends and News batches with their avatars
 // fetched through the picture cache from the avatar server; an invitation sent (its push in
 // the outbox) and accepted as the second player, the friend then listed; the profile batch
-// and the settings saved; a social-network search on the fake network client; sign-out; and
-// no secret in the log or in a plain file under the documents folder.
+// and the settings saved; a social-network search on the fake network client; sign-out; no
+// secret in the log or in a plain file under the documents folder; the automatic sign-in at
+// start with a stored token; and a restart that finds the cache and the token.
 #include "platform/app/NotificationCenter.h"
 #include "platform/foundation/WholeFile.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
+#include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
+#include "sdk/core/CorvidState.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/PictureImageCache.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 #include "sdk/social/SocialUser.h"
 #include "sdk/social/TESSEL_DataManager.h"
 #include "sdk/social/TESSEL_NewsFeed.h"
@@ -38,6 +42,7 @@ using platform::NotificationCenter;
 using platform::Value;
 using testsupport::AccountStage;
 using testsupport::eventIds;
+using testsupport::PeerRequest;
 using testsupport::requestsTo;
 
 // The first gallery's avatars are 101 to 103; Ana shows the second.
@@ -157,6 +162,30 @@ protected:
         // The download runs on the cache's worker, its answer comes back through the loop.
         testsupport::runLoopUntil(stage.sdk.loop, [&] { return told.has_value(); });
         return told ? told->image : nullptr;
+    }
+
+    // The SDK's start with its sign-in, as the application launches it, the data manager
+    // listening for the automatic sign-in's end: its one post says the player is in ("1"),
+    // signed in once with the stored encrypted token and no password.
+    void expectAutomaticSignInWithTheStoredToken() {
+        size_t const signIns = stage.sdk.requestsTo("authenticateUser").size();
+        Value const done = batch(dm_type::AUTO_LOGIN, [](TESSEL_DataManager& dm) {
+            dm.notifyAutoLoginDone();
+            // The leaderboard sign-in stays wanted, as it is by default.
+            StartCorvid(true);
+        });
+        EXPECT_EQ(done.find("notifyAutoLoginDone") ? *done.find("notifyAutoLoginDone") : Value(),
+                  Value("1"));
+        EXPECT_TRUE(SBIsLoggedIn());
+        std::vector<PeerRequest> const all = stage.sdk.requestsTo("authenticateUser");
+        ASSERT_EQ(all.size(), signIns + 1);
+        EXPECT_NE(all.back().queryValue("encryptedToken"), "");
+        EXPECT_EQ(all.back().queryValue("password"), "");
+        EXPECT_EQ(all.back().body.find("password"), std::string::npos);
+        std::optional<SocialUser> const me = MTXTESSEL_GetCurrentUser();
+        ASSERT_TRUE(me);
+        EXPECT_EQ(me->quarryId, std::to_string(stage.own));
+        EXPECT_EQ(me->displayname, "Me Runs");
     }
 
     AccountStage stage;
@@ -406,6 +435,72 @@ TEST_F(SocialEndToEnd, SignOutPostsOnceAndNoSecretIsLoggedOrWrittenInTheClear) {
         for (std::string const& secret : secrets)
             EXPECT_EQ(bytes.find(secret), std::string::npos) << entry.path() << " holds " << secret;
     }
+}
+
+TEST_F(SocialEndToEnd, TheAutomaticSignInAtStartUsesTheStoredTokenThenAsksForThisGamesInfo) {
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    // What an earlier sign-in on the device left: the player's id and encrypted token.
+    tesselData().setQkMobileID(stage.backendId);
+    tesselData().setEncryptedToken(stage.accounts->encryptedTokenOf(stage.own));
+    size_t const gameInfoAsks = stage.sdk.requestsTo("getGameInfo").size();
+    expectAutomaticSignInWithTheStoredToken();
+
+    // The game's own record is asked for once the player is in.
+    EXPECT_TRUE(stage.sdk.tickUntil(
+        [&] { return stage.sdk.requestsTo("getGameInfo").size() > gameInfoAsks; }));
+    std::vector<PeerRequest> const asks = stage.sdk.requestsTo("getGameInfo");
+    ASSERT_GT(asks.size(), gameInfoAsks);
+    PeerRequest const& ask = asks[gameInfoAsks];
+    EXPECT_NE((ask.queryValue("sellId") + ask.body).find(std::to_string(GetAppSellIdImmediate())),
+              std::string::npos)
+        << ask.query << " " << ask.body;
+}
+
+TEST_F(SocialEndToEnd, ARestartFindsTheCacheAndTheTokenAndSignsInWithoutThePassword) {
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    std::vector<testsupport::SdkEvent> const events = stage.answerTo(SBAuthenticateTesselUser(
+        "me@example.com", AccountStage::OWN_PASSWORD, MTXClient::RegistrationScreens));
+    ASSERT_EQ(eventIds(events), std::vector<int>{MTXEvent::AccountSignInDone});
+    Value const before =
+        batch(dm_type::MY_FRIENDS_DATA, [](TESSEL_DataManager& dm) { dm.fetchMyFriendsBatch(); });
+    ASSERT_EQ(namesIn(before.find("fetchMyFriends"), {"resultHas", "resultDontHave"}),
+              std::vector<std::string>{"Ana"});
+    std::string const backendId = mtxUserInfo->m_QKUID;
+    std::string const encryptedToken = tesselData().encryptedToken().value_or("");
+    ASSERT_FALSE(encryptedToken.empty());
+
+    // The data manager is the process's own: the next one starts without it.
+    TESSEL_DataManager::releaseSharedInstance();
+    stage.restart();
+    EXPECT_FALSE(SBIsLoggedIn());
+    size_t const friendAsks = stage.accounts->friends().requests().size();
+
+    // Before any answer: the player's id and token come back from the cache file and the
+    // keychain; the current user is the player on this device.
+    EXPECT_EQ(tesselData().qkMobileID(), backendId);
+    EXPECT_EQ(tesselData().encryptedToken(), encryptedToken);
+    std::optional<SocialUser> const early = MTXTESSEL_GetCurrentUser();
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->qkmobileUserId, backendId);
+    // A friend's record is of the session that fetched it: only the id is known until the
+    // friends are asked again.
+    std::optional<SocialUser> const ana =
+        TESSEL_DataManager::getUserImmediateByQuarryId(std::to_string(stage.ana));
+    ASSERT_TRUE(ana);
+    EXPECT_EQ(ana->quarryId, std::to_string(stage.ana));
+    EXPECT_FALSE(ana->displayname);
+
+    expectAutomaticSignInWithTheStoredToken();
+
+    Value const after =
+        batch(dm_type::MY_FRIENDS_DATA, [](TESSEL_DataManager& dm) { dm.fetchMyFriendsBatch(); });
+    EXPECT_EQ(namesIn(after.find("fetchMyFriends"), {"resultHas", "resultDontHave"}),
+              std::vector<std::string>{"Ana"});
+    EXPECT_GT(stage.accounts->friends().requests().size(), friendAsks);
+    std::optional<SocialUser> const anaAgain =
+        TESSEL_DataManager::getUserImmediateByQuarryId(std::to_string(stage.ana));
+    ASSERT_TRUE(anaAgain);
+    EXPECT_EQ(anaAgain->displayname, "Ana");
 }
 
 }  // namespace
