@@ -3,7 +3,8 @@
 // top board) read into the reply tree and the stat cache, and a 100-user list (references
 // decoded first, as the request does) read into the tree and the user cache. Within every
 // iteration the two take turns, so the load of a shared machine falls on both alike; figures
-// are microseconds per reply and their ratio to the bare pass (the aim is at most 1.5).
+// are microseconds per reply and their ratio to the bare pass in wall time, and the ratio in
+// the thread's processor time (the aim is at most 1.5).
 #include "generic/PylonReplies.h"
 #include "generic/PylonXML.h"
 #include "util/TextEncoding.h"
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -100,27 +102,42 @@ size_t readUserList(std::string const& bytes) {
     return users ? users->size() : 0;
 }
 
+// Wall time, and the thread's processor time, which leaves out the spells a loaded machine
+// keeps the thread waiting: both sides are timed alike by both clocks.
+struct Spent {
+    double wallMicroseconds = 0;
+    double cpuMicroseconds = 0;
+};
+
+double threadCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 template <typename F>
-double microsecondsOf(F&& work) {
+void timed(Spent& spent, F&& work) {
+    double const cpuStart = threadCpuMicroseconds();
     auto const start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-        .count();
+    spent.wallMicroseconds +=
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    spent.cpuMicroseconds += threadCpuMicroseconds() - cpuStart;
 }
 
 template <typename Read>
 void againstBareSax(benchmark::State& state, std::string const& reply, size_t expected,
                     Read&& read) {
     xmlInitParser();
-    double ours = 0;
-    double baseline = 0;
+    Spent ours;
+    Spent baseline;
     bool complete = true;
     for (auto _ : state) {
-        ours += microsecondsOf([&] {
+        timed(ours, [&] {
             for (int i = 0; i < kRepeats; ++i)
                 complete = complete && read(reply) == expected;
         });
-        baseline += microsecondsOf([&] {
+        timed(baseline, [&] {
             for (int i = 0; i < kRepeats; ++i)
                 benchmark::DoNotOptimize(bareSax(reply));
         });
@@ -128,9 +145,12 @@ void againstBareSax(benchmark::State& state, std::string const& reply, size_t ex
     if (!complete)
         state.SkipWithError("a reply did not read whole");
     double const replies = static_cast<double>(state.iterations()) * kRepeats;
-    state.counters["ours_us"] = ours / replies;
-    state.counters["bare_sax_us"] = baseline / replies;
-    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    state.counters["ours_us"] = ours.wallMicroseconds / replies;
+    state.counters["bare_sax_us"] = baseline.wallMicroseconds / replies;
+    state.counters["ratio"] =
+        baseline.wallMicroseconds > 0 ? ours.wallMicroseconds / baseline.wallMicroseconds : 0;
+    state.counters["cpu_ratio"] =
+        baseline.cpuMicroseconds > 0 ? ours.cpuMicroseconds / baseline.cpuMicroseconds : 0;
     state.counters["bytes"] = static_cast<double>(reply.size());
 }
 

@@ -16,12 +16,16 @@ StatDatabase Stat::s_statDatabase;
 
 UserInfo* UserDatabase::AddUserInfo(std::string const& id, UserInfo&& info) {
     std::lock_guard<std::mutex> hold(m_lock);
+    UserInfo& kept = KeptUserInfo(id);
+    kept = std::move(info);
+    return &kept;
+}
+
+UserInfo& UserDatabase::KeptUserInfo(std::string const& id) {
     std::unique_ptr<UserInfo>& kept = m_users[id];
-    if (kept)
-        *kept = std::move(info);
-    else
-        kept = std::make_unique<UserInfo>(std::move(info));
-    return kept.get();
+    if (!kept)
+        kept = std::make_unique<UserInfo>();
+    return *kept;
 }
 
 UserInfo* UserDatabase::GetUserInfo(std::string const& id) {
@@ -32,12 +36,16 @@ UserInfo* UserDatabase::GetUserInfo(std::string const& id) {
 
 StatInfo* StatDatabase::AddStatInfo(std::string const& id, StatInfo&& info) {
     std::lock_guard<std::mutex> hold(m_lock);
+    StatInfo& kept = KeptStatInfo(id);
+    kept.Update(std::move(info));
+    return &kept;
+}
+
+StatInfo& StatDatabase::KeptStatInfo(std::string const& id) {
     std::unique_ptr<StatInfo>& kept = m_stats[id];
-    if (kept)
-        kept->Update(std::move(info));
-    else
-        kept = std::make_unique<StatInfo>(std::move(info));
-    return kept.get();
+    if (!kept)
+        kept = std::make_unique<StatInfo>();
+    return *kept;
 }
 
 StatInfo* StatDatabase::GetStatInfo(std::string const& id) {
@@ -68,13 +76,7 @@ UserInfo User::GetUserInfo() const {
 }
 
 void User::FillFromXML(XMLElement const& element, std::string const& defaultId) {
-    UserInfo info = readUserInfo(element);
-    if (info.pylonUserId.empty())
-        info.pylonUserId = defaultId;
-    if (info.pylonUserId.empty())
-        return;
-    std::string const id = info.pylonUserId;
-    m_info = s_userDatabase.AddUserInfo(id, std::move(info));
+    readUser(element, defaultId, *this);
 }
 
 bool User::PointAt(std::string const& id) {
@@ -124,22 +126,13 @@ int32_t Stat::GetDecodedData(void** out) const {
     return length < 0 ? 0 : length;
 }
 
-std::string Stat::StatIDFromURI(std::string const& uri) {
+std::string Stat::StatIDFromURI(std::string_view uri) {
     size_t const slash = uri.rfind('/');
-    return slash == std::string::npos ? uri : uri.substr(slash + 1);
+    return std::string(slash == std::string_view::npos ? uri : uri.substr(slash + 1));
 }
 
 bool Stat::FillFromXML(XMLElement const& element) {
-    StatInfo info;
-    if (!readStatInfo(element, info))
-        return false;
-    Store(std::move(info));
-    return true;
-}
-
-void Stat::Store(StatInfo&& info) {
-    std::string const id = StatIDFromURI(info.statURI);
-    m_info = s_statDatabase.AddStatInfo(id, std::move(info));
+    return readStat(element, *this);
 }
 
 bool Stat::PointAt(std::string const& statId) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     // Adds the record, or copies its fields into the one kept under that id; the kept one.
     UserInfo* AddUserInfo(std::string const& id, UserInfo&& info);
     UserInfo* GetUserInfo(std::string const& id);
+    // The record kept under id, a new empty one when there is none; the caller holds lock().
+    UserInfo& KeptUserInfo(std::string const& id);
     std::mutex& lock() { return m_lock; }
 
 private:
@@ -61,6 +64,8 @@ public:
     // Adds the record, or updates the one kept under that id from it; the kept one.
     StatInfo* AddStatInfo(std::string const& id, StatInfo&& info);
     StatInfo* GetStatInfo(std::string const& id);
+    // The record kept under id, a new empty one when there is none; the caller holds lock().
+    StatInfo& KeptStatInfo(std::string const& id);
     std::mutex& lock() { return m_lock; }
 
 private:
@@ -91,6 +96,14 @@ public:
     void FillFromXML(XMLElement const& element, std::string const& defaultId);
     // Points at the cached record of that id; false (handle unchanged) when none is cached.
     bool PointAt(std::string const& id);
+    // Fills the record kept under id in place (a new one when none is kept) under the cache's
+    // lock, so a refreshed record keeps its texts' storage, and points this handle at it.
+    template <typename Fill>
+    void Store(std::string const& id, Fill&& fill) {
+        std::lock_guard<std::mutex> hold(s_userDatabase.lock());
+        m_info = &s_userDatabase.KeptUserInfo(id);
+        fill(*m_info);
+    }
 
 private:
     UserInfo* m_info = nullptr;
@@ -123,13 +136,19 @@ public:
     // there is none, it is no Base64 or it is larger than MAX_DECODED_BYTES.
     int32_t GetDecodedData(void** out) const;
 
-    static std::string StatIDFromURI(std::string const& uri);
+    static std::string StatIDFromURI(std::string_view uri);
 
     // Reads a "Stat" element into the cache and points this handle at the cached record;
     // false (nothing cached) when it lacks one of the required children.
     bool FillFromXML(XMLElement const& element);
-    // Enters a record read elsewhere into the cache and points this handle at it.
-    void Store(StatInfo&& info);
+    // Fills the record kept under id in place (a new one when none is kept) under the cache's
+    // lock, so a refreshed record keeps its texts' storage, and points this handle at it.
+    template <typename Fill>
+    void Store(std::string const& id, Fill&& fill) {
+        std::lock_guard<std::mutex> hold(s_statDatabase.lock());
+        m_info = &s_statDatabase.KeptStatInfo(id);
+        fill(*m_info);
+    }
     bool PointAt(std::string const& statId);
 
 private:

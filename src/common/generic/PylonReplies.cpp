@@ -10,19 +10,44 @@ namespace Pylon {
 
 namespace {
 
+// Which of a record's names a child list has. The tree keeps one string per name, so once a
+// name has been met in a reply, pointers are compared instead of spellings: one instance
+// serves every record of a reply, and no longer.
+template <size_t N>
+class ChildNames {
+public:
+    explicit ChildNames(std::array<std::string_view, N> const& names) : m_names(names) {}
+
+    // The name's index, N when it is none of them.
+    size_t indexOf(std::string const& name) {
+        for (size_t i = 0; i < N; ++i) {
+            if (m_kept[i] == &name)
+                return i;
+        }
+        for (size_t i = 0; i < N; ++i) {
+            if (!m_kept[i] && name == m_names[i]) {
+                m_kept[i] = &name;
+                return i;
+            }
+        }
+        return N;
+    }
+
+private:
+    std::array<std::string_view, N> const& m_names;
+    std::array<std::string const*, N> m_kept{};
+};
+
 // The first child of each of the names, found in one walk over the element's lists: a
 // record's reader asks for nearly all of them, and lists a hundred records long add up.
 template <size_t N>
 class FirstChildren {
 public:
-    FirstChildren(XMLElement const& element, std::array<std::string_view, N> const& names) {
+    FirstChildren(XMLElement const& element, ChildNames<N>& names) {
         for (ElementList const& list : element.children()) {
-            for (size_t i = 0; i < N; ++i) {
-                if (!m_children[i] && list.name() == names[i]) {
-                    m_children[i] = list.front();
-                    break;
-                }
-            }
+            size_t const i = names.indexOf(list.name());
+            if (i < N && !m_children[i])
+                m_children[i] = list.front();
         }
     }
 
@@ -32,11 +57,94 @@ public:
         XMLElement const* const child = m_children[i];
         return child ? child->text() : std::nullopt;
     }
-    std::string textOrEmpty(size_t i) const { return std::string(text(i).value_or("")); }
+    std::string_view textOrEmpty(size_t i) const { return text(i).value_or(std::string_view()); }
 
 private:
     std::array<XMLElement const*, N> m_children{};
 };
+
+enum UserField {
+    USER_ID,
+    USER_ACTIVITY,
+    USER_APPLICATION,
+    USER_APPLICATION_USER_ID,
+    USER_PLATFORM,
+    USER_PLATFORMS,
+    USER_NAME,
+    USER_FIELDS
+};
+constexpr std::array<std::string_view, USER_FIELDS> USER_NAMES = {
+    "pylonUserId",      "lastActivity",  "lastApplicationUsed", "lastApplicationUsedUserId",
+    "lastPlatformUsed", "platformsUsed", "displayName"};
+using UserChildren = FirstChildren<USER_FIELDS>;
+
+// Every field but the id, which the caller decides.
+void fillUserInfo(UserChildren const& children, UserInfo& info) {
+    info.lastActivity.assign(children.textOrEmpty(USER_ACTIVITY));
+    info.lastApplicationUsed.assign(children.textOrEmpty(USER_APPLICATION));
+    info.lastApplicationUsedUserId.assign(children.textOrEmpty(USER_APPLICATION_USER_ID));
+    info.lastPlatformUsed.assign(children.textOrEmpty(USER_PLATFORM));
+    info.platformsUsed.assign(children.textOrEmpty(USER_PLATFORMS));
+    info.displayName.assign(children.textOrEmpty(USER_NAME));
+}
+
+void readUser(UserChildren const& children, std::string const& defaultId, User& user) {
+    std::string id(children.textOrEmpty(USER_ID));
+    if (id.empty())
+        id = defaultId;
+    if (id.empty())
+        return;
+    user.Store(id, [&](UserInfo& info) {
+        fillUserInfo(children, info);
+        info.pylonUserId.assign(id);
+    });
+}
+
+// The required ones first.
+enum StatField {
+    STAT_GAME,
+    STAT_USER_ID,
+    STAT_TYPE,
+    STAT_VALUE,
+    STAT_URI,
+    STAT_UPDATED,
+    STAT_STRING_VALUE,
+    STAT_RANK,
+    STAT_DATA,
+    STAT_FIELDS
+};
+constexpr std::array<std::string_view, STAT_FIELDS> STAT_NAMES = {
+    "game",        "userId", "statTypeId", "value", "statURI", "lastUpdatedTime",
+    "stringValue", "rank",   "binaryData"};
+using StatChildren = FirstChildren<STAT_FIELDS>;
+
+bool complete(StatChildren const& children) {
+    for (size_t required = STAT_GAME; required <= STAT_UPDATED; ++required) {
+        if (!children.has(required))
+            return false;
+    }
+    return true;
+}
+
+// All nine fields, as a record read anew would have them.
+void fillStatInfo(StatChildren const& children, StatInfo& info) {
+    info.game.assign(children.textOrEmpty(STAT_GAME));
+    info.userId.assign(children.textOrEmpty(STAT_USER_ID));
+    info.statTypeId.assign(children.textOrEmpty(STAT_TYPE));
+    info.value = readInteger(children.text(STAT_VALUE));
+    info.statURI.assign(children.textOrEmpty(STAT_URI));
+    info.stringValue.assign(children.textOrEmpty(STAT_STRING_VALUE));
+    info.rank = children.has(STAT_RANK) ? readInteger(children.text(STAT_RANK)) : -1;
+    info.lastUpdatedTime.assign(children.textOrEmpty(STAT_UPDATED));
+    info.binaryData.assign(children.textOrEmpty(STAT_DATA));
+    // The service may send the Base64 text with its "+" turned into blanks.
+    std::replace(info.binaryData.begin(), info.binaryData.end(), ' ', '+');
+}
+
+void readStat(StatChildren const& children, Stat& stat) {
+    stat.Store(Stat::StatIDFromURI(children.textOrEmpty(STAT_URI)),
+               [&children](StatInfo& info) { fillStatInfo(children, info); });
+}
 
 }  // namespace
 
@@ -91,45 +199,25 @@ std::optional<std::string> userIdFromURI(std::string_view uri) {
 }
 
 UserInfo readUserInfo(XMLElement const& element) {
-    enum { ID, ACTIVITY, APPLICATION, APPLICATION_USER_ID, PLATFORM, PLATFORMS, NAME, COUNT };
-    static constexpr std::array<std::string_view, COUNT> NAMES = {
-        "pylonUserId",      "lastActivity",  "lastApplicationUsed", "lastApplicationUsedUserId",
-        "lastPlatformUsed", "platformsUsed", "displayName"};
-    FirstChildren<COUNT> const children(element, NAMES);
+    ChildNames<USER_FIELDS> names(USER_NAMES);
+    UserChildren const children(element, names);
     UserInfo info;
-    info.pylonUserId = children.textOrEmpty(ID);
-    info.lastActivity = children.textOrEmpty(ACTIVITY);
-    info.lastApplicationUsed = children.textOrEmpty(APPLICATION);
-    info.lastApplicationUsedUserId = children.textOrEmpty(APPLICATION_USER_ID);
-    info.lastPlatformUsed = children.textOrEmpty(PLATFORM);
-    info.platformsUsed = children.textOrEmpty(PLATFORMS);
-    info.displayName = children.textOrEmpty(NAME);
+    fillUserInfo(children, info);
+    info.pylonUserId.assign(children.textOrEmpty(USER_ID));
     return info;
 }
 
-bool readStatInfo(XMLElement const& element, StatInfo& info) {
-    // The required ones first.
-    enum { GAME, USER_ID, TYPE, VALUE, URI, UPDATED, STRING_VALUE, RANK, DATA, COUNT };
-    static constexpr std::array<std::string_view, COUNT> NAMES = {
-        "game",        "userId", "statTypeId", "value", "statURI", "lastUpdatedTime",
-        "stringValue", "rank",   "binaryData"};
-    FirstChildren<COUNT> const children(element, NAMES);
-    for (size_t required = GAME; required <= UPDATED; ++required) {
-        if (!children.has(required))
-            return false;
-    }
-    info.game = children.textOrEmpty(GAME);
-    info.userId = children.textOrEmpty(USER_ID);
-    info.statTypeId = children.textOrEmpty(TYPE);
-    info.value = readInteger(children.text(VALUE));
-    info.statURI = children.textOrEmpty(URI);
-    info.stringValue = children.textOrEmpty(STRING_VALUE);
-    if (children.has(RANK))
-        info.rank = readInteger(children.text(RANK));
-    info.lastUpdatedTime = children.textOrEmpty(UPDATED);
-    info.binaryData = children.textOrEmpty(DATA);
-    // The service may send the Base64 text with its "+" turned into blanks.
-    std::replace(info.binaryData.begin(), info.binaryData.end(), ' ', '+');
+void readUser(XMLElement const& element, std::string const& defaultId, User& user) {
+    ChildNames<USER_FIELDS> names(USER_NAMES);
+    readUser(UserChildren(element, names), defaultId, user);
+}
+
+bool readStat(XMLElement const& element, Stat& stat) {
+    ChildNames<STAT_FIELDS> names(STAT_NAMES);
+    StatChildren const children(element, names);
+    if (!complete(children))
+        return false;
+    readStat(children, stat);
     return true;
 }
 
@@ -171,16 +259,18 @@ std::optional<std::vector<Stat>> readStatListReply(XMLParser const& reply) {
         return std::nullopt;
     std::vector<Stat> stats;
     if (ElementList const* const children = root->childList("Stat")) {
-        // All read first, so that a bad list leaves the cache as it was.
-        std::vector<StatInfo> infos(children->size());
-        size_t next = 0;
+        // All found first, so that a bad list leaves the cache as it was.
+        ChildNames<STAT_FIELDS> names(STAT_NAMES);
+        std::vector<StatChildren> found;
+        found.reserve(children->size());
         for (auto const& child : *children) {
-            if (!readStatInfo(*child, infos[next++]))
+            found.emplace_back(*child, names);
+            if (!complete(found.back()))
                 return std::nullopt;
         }
-        stats.resize(infos.size());
-        for (size_t i = 0; i < infos.size(); ++i)
-            stats[i].Store(std::move(infos[i]));
+        stats.resize(found.size());
+        for (size_t i = 0; i < found.size(); ++i)
+            readStat(found[i], stats[i]);
     }
     return stats;
 }
@@ -190,9 +280,10 @@ bool readUserListReply(XMLParser const& reply) {
     if (!root)
         return false;
     if (ElementList const* const children = root->childList("User")) {
+        ChildNames<USER_FIELDS> names(USER_NAMES);
         for (auto const& child : *children) {
             User user;
-            user.FillFromXML(*child, std::string());
+            readUser(UserChildren(*child, names), std::string(), user);
         }
     }
     return true;

@@ -28,10 +28,14 @@ int32_t lifetimeFromExpiration(std::string_view text);
 std::optional<std::string> userIdFromURI(std::string_view uri);
 
 UserInfo readUserInfo(XMLElement const& element);
-// Fills info in place (lists of records are read straight into their places); false when a
-// required child ("game", "userId", "statTypeId", "value", "statURI", "lastUpdatedTime") is
-// missing, info then as it was. Blanks of "binaryData" read as "+".
-bool readStatInfo(XMLElement const& element, StatInfo& info);
+// Reads a "User" element into the cache in place (under defaultId when it has no
+// "pylonUserId") and points user at the record; nothing is cached without an id.
+void readUser(XMLElement const& element, std::string const& defaultId, User& user);
+// Reads a "Stat" element into the cache in place, its texts keeping their storage, and
+// points stat at the record; false (nothing cached) when a required child ("game", "userId",
+// "statTypeId", "value", "statURI", "lastUpdatedTime") is missing. Blanks of "binaryData"
+// read as "+".
+bool readStat(XMLElement const& element, Stat& stat);
 
 struct TokenReply {
     std::string sessionKey;

@@ -16,6 +16,13 @@ std::string_view textOf(xmlChar const* text) {
     return text ? std::string_view(reinterpret_cast<char const*>(text)) : std::string_view();
 }
 
+// The top bits of the pointer's mixed bits: names sit side by side in memory, so the low bits
+// alone would crowd a few values.
+size_t mixedBits(void const* pointer, unsigned bits) {
+    uint64_t const mixed = uint64_t{reinterpret_cast<uintptr_t>(pointer)} * 0x9E3779B97F4A7C15u;
+    return static_cast<size_t>(mixed >> (64 - bits));
+}
+
 std::string qualifiedName(xmlChar const* localName, xmlChar const* prefix) {
     std::string name;
     if (prefix) {
@@ -132,17 +139,12 @@ std::optional<std::string_view> XMLElement::attribute(std::string_view name) con
     return std::nullopt;
 }
 
-char* XMLParser::TextStore::allocate(size_t size, size_t align) {
-    size_t const start = (m_used + align - 1) / align * align;
-    if (m_chunks.empty() || start > m_chunkSize || size > m_chunkSize - start) {
-        // new[] aligns a chunk's start for any type.
-        m_chunkSize = std::max(CHUNK, size);
-        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(m_chunkSize));
-        m_used = size;
-        return m_chunks.back().get();
-    }
-    m_used = start + size;
-    return m_chunks.back().get() + start;
+char* XMLParser::TextStore::allocateChunk(size_t size) {
+    // new[] aligns a chunk's start for any type.
+    m_chunkSize = std::max(CHUNK, size);
+    m_chunks.push_back(std::make_unique_for_overwrite<char[]>(m_chunkSize));
+    m_used = size;
+    return m_chunks.back().get();
 }
 
 void XMLParser::TextStore::clear() {
@@ -156,10 +158,7 @@ void XMLParser::TextStore::clear() {
 }
 
 std::string const* XMLParser::nameOf(unsigned char const* localName, unsigned char const* prefix) {
-    // Names sit side by side in libxml2's dictionary: the pointer's bits are mixed, and the
-    // top bits of the product pick the slot.
-    uint64_t const mixed = uint64_t{reinterpret_cast<uintptr_t>(localName)} * 0x9E3779B97F4A7C15u;
-    size_t slot = static_cast<size_t>(mixed >> (64 - NAME_CACHE_BITS));
+    size_t slot = mixedBits(localName, NAME_CACHE_BITS);
     // The cache is emptied before each parse, and within one parse libxml2's dictionary keeps
     // one pointer per name: equal pointers are the same name, no spelling to compare. Slots
     // that collide probe onward rather than evict, so two names sharing a slot do not make
@@ -182,14 +181,19 @@ std::string const* XMLParser::nameOf(unsigned char const* localName, unsigned ch
 
 void XMLParser::append(ElementGroups& groups, XMLElement* element) {
     std::string const* const name = element->m_name;
+    uint64_t const bit = uint64_t{1} << mixedBits(name, 6);
     // The latest list first: repeated elements and records come in runs.
     ElementList* list = groups.m_last;
     if (list && list->m_name != name) {
-        list = groups.m_first;
-        while (list && list->m_name != name)
-            list = list->m_next;
+        list = nullptr;
+        if (groups.m_nameBits & bit) {
+            list = groups.m_first;
+            while (list && list->m_name != name)
+                list = list->m_next;
+        }
     }
     if (!list) {
+        groups.m_nameBits |= bit;
         list = m_lists.make();
         list->m_name = name;
         (groups.m_last ? groups.m_last->m_next : groups.m_first) = list;

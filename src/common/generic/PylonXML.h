@@ -50,6 +50,9 @@ private:
 
     ElementList* m_first = nullptr;
     ElementList* m_last = nullptr;
+    // One bit per name among the lists (from the kept name's address): a name whose bit is
+    // clear has no list yet, and a record's children, nearly all new names, need no search.
+    uint64_t m_nameBits = 0;
 };
 
 // The children of one name under one element, in document order; iterating gives pointers
@@ -189,15 +192,16 @@ private:
 
         // A new T in the next free place.
         T* make() {
-            if (m_used == m_blocks.size() * BLOCK)
-                m_blocks.push_back(std::make_unique_for_overwrite<Block>());
+            if (m_next == m_end)
+                startBlock();
             // Default-initialised: the members say their start values, no zeroing first.
-            T* const made = new (at(m_used)) T;
-            ++m_used;
-            return made;
+            return new (m_next++) T;
         }
         // Forgets every T made; the blocks stay for the next reply.
-        void clear() { m_used = 0; }
+        void clear() {
+            m_started = 0;
+            m_next = m_end = nullptr;
+        }
 
     private:
         static_assert(std::is_trivially_destructible_v<T>);
@@ -205,12 +209,19 @@ private:
         struct Block {
             alignas(T) std::byte bytes[BLOCK * sizeof(T)];
         };
-        T* at(size_t index) {
-            return reinterpret_cast<T*>(m_blocks[index / BLOCK]->bytes) + index % BLOCK;
+        // Makes go on in the next kept block, or a new one.
+        void startBlock() {
+            if (m_started == m_blocks.size())
+                m_blocks.push_back(std::make_unique_for_overwrite<Block>());
+            m_next = reinterpret_cast<T*>(m_blocks[m_started++]->bytes);
+            m_end = m_next + BLOCK;
         }
 
         std::vector<std::unique_ptr<Block>> m_blocks;
-        size_t m_used = 0;
+        // Blocks in use, the last one from m_next to m_end.
+        size_t m_started = 0;
+        T* m_next = nullptr;
+        T* m_end = nullptr;
     };
 
     // Texts and attributes, in chunks that never move, so a view stays valid until reset: a
@@ -219,11 +230,21 @@ private:
     class TextStore {
     public:
         // size bytes at a multiple of align.
-        char* allocate(size_t size, size_t align = 1);
+        char* allocate(size_t size, size_t align = 1) {
+            size_t const start = (m_used + align - 1) / align * align;
+            // No chunk yet when m_chunkSize is 0.
+            if (m_chunkSize == 0 || start > m_chunkSize || size > m_chunkSize - start)
+                return allocateChunk(size);
+            m_used = start + size;
+            return m_chunks.back().get() + start;
+        }
         // Forgets every text; one chunk of the usual size stays for the next reply.
         void clear();
 
     private:
+        // size bytes at the start of a new chunk.
+        char* allocateChunk(size_t size);
+
         static constexpr size_t CHUNK = 4096;
         std::vector<std::unique_ptr<char[]>> m_chunks;
         size_t m_chunkSize = 0;
