@@ -253,6 +253,8 @@ std::string hundredKilobytePage() {
     return page + "</body></html>";
 }
 
+// The same bytes as the kit's parse below, with the options the web view reads pages with: the
+// document built and freed, nothing more.
 void BM_WebPage100KB_BareLibxml2Parse(benchmark::State& state) {
     std::string const page = hundredKilobytePage();
     for (auto _ : state) {
@@ -265,7 +267,8 @@ void BM_WebPage100KB_BareLibxml2Parse(benchmark::State& state) {
 BENCHMARK(BM_WebPage100KB_BareLibxml2Parse)->Unit(benchmark::kMillisecond);
 
 // The kit's parse alone: the page read into what it shows, styles and links resolved. As in
-// the web view, the page read before is let go once the new one is in.
+// the web view, the page read before is let go once the new one is in (and lends its room to
+// the one after).
 void BM_WebPage100KB_Parse(benchmark::State& state) {
     std::string const page = hundredKilobytePage();
     std::shared_ptr<WebPageContent const> shown;

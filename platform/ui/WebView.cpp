@@ -1,6 +1,7 @@
 #include "platform/ui/WebView.h"
 
 #include "platform/app/RunLoop.h"
+#include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Paths.h"
 #include "platform/graphics/ImageDecoder.h"
 #include "platform/net/UrlFetcher.h"
@@ -15,6 +16,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <utility>
 
 namespace platform::ui {
 
@@ -31,9 +35,13 @@ struct Style {
     bool bold = false;
     float size = BODY_SIZE;
     Color color = Color::black();
-    std::string family;  // a platform font name; empty for the system face
-    // Shared by every piece inside the link: styles are copied for each element and each run.
-    std::shared_ptr<std::string const> link;
+    // A platform font name in the page's families, counted from 1; 0 for the system face.
+    // Numbers only: styles are copied for each element and entered for each text in it.
+    uint32_t family = 0;
+    // The resolved target of the link around the piece, in the page's link text; none when
+    // empty. Styles are copied for each element: a span copies for nothing.
+    uint32_t linkStart = 0;
+    uint32_t linkLength = 0;
     bool center = false;
 };
 
@@ -49,31 +57,38 @@ struct Run {
 
 std::string lower(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(), asciiLower);
     return out;
 }
 
-std::string trimmed(std::string_view text) {
+std::string_view trimmedView(std::string_view text) {
     size_t first = 0;
     size_t last = text.size();
     while (first < last && std::isspace(static_cast<unsigned char>(text[first])))
         ++first;
     while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])))
         --last;
-    return std::string(text.substr(first, last - first));
+    return text.substr(first, last - first);
+}
+
+std::string trimmed(std::string_view text) {
+    return std::string(trimmedView(text));
+}
+
+int hexDigit(char c) {
+    return c <= '9' ? c - '0' : asciiLower(c) - 'a' + 10;
 }
 
 std::optional<Color> parseColor(std::string_view text) {
-    std::string const value = lower(trimmed(text));
-    static constexpr std::pair<char const*, Color> NAMED[] = {
+    std::string_view const value = trimmedView(text);
+    static constexpr std::pair<std::string_view, Color> NAMED[] = {
         {"black", Color::black()},           {"white", Color::white()},
         {"red", Color::rgb(255, 0, 0)},      {"green", Color::rgb(0, 128, 0)},
         {"blue", Color::rgb(0, 0, 255)},     {"gray", Color::rgb(128, 128, 128)},
         {"grey", Color::rgb(128, 128, 128)}, {"orange", Color::rgb(255, 165, 0)},
     };
     for (auto const& [name, color] : NAMED) {
-        if (value == name)
+        if (sameTextIgnoringCase(value, name))
             return color;
     }
     if (value.size() != 4 && value.size() != 7)
@@ -81,14 +96,13 @@ std::optional<Color> parseColor(std::string_view text) {
     if (value[0] != '#' || !std::all_of(value.begin() + 1, value.end(),
                                         [](unsigned char c) { return std::isxdigit(c); }))
         return std::nullopt;
-    auto const channel = [&](size_t at, size_t digits) {
-        int const v = std::stoi(value.substr(at, digits), nullptr, 16);
-        return digits == 1 ? v * 17 : v;
-    };
     bool const shortForm = value.size() == 4;
+    auto const channel = [&](size_t at) {
+        return shortForm ? hexDigit(value[at]) * 17
+                         : hexDigit(value[at]) * 16 + hexDigit(value[at + 1]);
+    };
     size_t const digits = shortForm ? 1 : 2;
-    return Color::rgb(channel(1, digits), channel(1 + digits, digits),
-                      channel(1 + 2 * digits, digits));
+    return Color::rgb(channel(1), channel(1 + digits), channel(1 + 2 * digits));
 }
 
 // A size in px or pt at the start of the text; nothing otherwise.
@@ -106,13 +120,13 @@ std::string parseFamily(std::string_view text) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t const comma = text.find(',', start);
-        std::string name = trimmed(text.substr(
+        std::string_view name = trimmedView(text.substr(
             start, comma == std::string_view::npos ? text.size() - start : comma - start));
         if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
             name.back() == name.front())
             name = name.substr(1, name.size() - 2);
-        if (!name.empty() && textFontOf(Font::named(name, BODY_SIZE)))
-            return name;
+        if (!name.empty() && textFontOf(Font::named(std::string(name), BODY_SIZE)))
+            return std::string(name);
         if (comma == std::string_view::npos)
             break;
         start = comma + 1;
@@ -120,8 +134,23 @@ std::string parseFamily(std::string_view text) {
     return {};
 }
 
+// The family's number in the page's families (see Style), entered there the first time.
+uint32_t familyNumber(std::vector<std::string>& families, std::string family) {
+    auto const known = std::find(families.begin(), families.end(), family);
+    if (known != families.end())
+        return static_cast<uint32_t>(known - families.begin()) + 1;
+    families.push_back(std::move(family));
+    return static_cast<uint32_t>(families.size());
+}
+
+// The first family of a list that the platform knows, as Style numbers it; none, unchanged.
+void applyFamily(std::string_view list, Style& style, std::vector<std::string>& families) {
+    if (std::string family = parseFamily(list); !family.empty())
+        style.family = familyNumber(families, std::move(family));
+}
+
 // The few inline declarations the pages use.
-void applyStyleAttribute(std::string_view css, Style& style) {
+void applyStyleAttribute(std::string_view css, Style& style, std::vector<std::string>& families) {
     size_t start = 0;
     while (start < css.size()) {
         size_t end = css.find(';', start);
@@ -132,32 +161,43 @@ void applyStyleAttribute(std::string_view css, Style& style) {
         size_t const colon = declaration.find(':');
         if (colon == std::string_view::npos)
             continue;
-        std::string const name = lower(trimmed(declaration.substr(0, colon)));
-        std::string const value = trimmed(declaration.substr(colon + 1));
-        if (name == "color") {
+        std::string_view const name = trimmedView(declaration.substr(0, colon));
+        std::string_view const value = trimmedView(declaration.substr(colon + 1));
+        if (sameTextIgnoringCase(name, "color")) {
             if (auto color = parseColor(value))
                 style.color = *color;
-        } else if (name == "font-size") {
+        } else if (sameTextIgnoringCase(name, "font-size")) {
             if (auto size = parseSize(value))
                 style.size = *size;
-        } else if (name == "font-weight") {
-            style.bold = lower(value) == "bold" || value == "700" || value == "800";
-        } else if (name == "text-align") {
-            style.center = lower(value) == "center";
-        } else if (name == "font-family") {
-            if (std::string family = parseFamily(value); !family.empty())
-                style.family = family;
-        } else if (name == "font") {
+        } else if (sameTextIgnoringCase(name, "font-weight")) {
+            style.bold = sameTextIgnoringCase(value, "bold") || value == "700" || value == "800";
+        } else if (sameTextIgnoringCase(name, "text-align")) {
+            style.center = sameTextIgnoringCase(value, "center");
+        } else if (sameTextIgnoringCase(name, "font-family")) {
+            applyFamily(value, style, families);
+        } else if (sameTextIgnoringCase(name, "font")) {
             // "45px "Arial", sans-serif": a size, then the families.
             size_t const space = value.find(' ');
             if (auto size = parseSize(value))
                 style.size = *size;
-            if (space != std::string::npos) {
-                if (std::string family = parseFamily(value.substr(space + 1)); !family.empty())
-                    style.family = family;
-            }
+            if (space != std::string_view::npos)
+                applyFamily(value.substr(space + 1), style, families);
         }
     }
+}
+
+// An attribute's value as the parser keeps it: one text node, read in place; anything else is
+// joined into `joined`, which the view then points into.
+std::string_view attributeValue(xmlAttr* attr, std::string& joined) {
+    xmlNode* const value = attr->children;
+    if (!value)
+        return {};
+    if (value->type == XML_TEXT_NODE && !value->next)
+        return value->content ? reinterpret_cast<char const*>(value->content) : "";
+    xmlChar* const text = xmlNodeListGetString(attr->doc, value, 1);
+    joined = text ? reinterpret_cast<char const*>(text) : "";
+    xmlFree(text);
+    return joined;
 }
 
 // The element's own attribute (the HTML parser gives names in lower case). Read from the
@@ -165,17 +205,10 @@ void applyStyleAttribute(std::string_view css, Style& style) {
 // greater part of reading a page.
 std::string attribute(xmlNode* node, std::string_view name) {
     for (xmlAttr* attr = node->properties; attr; attr = attr->next) {
-        if (!attr->name || reinterpret_cast<char const*>(attr->name) != name)
-            continue;
-        xmlNode* const value = attr->children;
-        if (!value)
-            return {};
-        if (value->type == XML_TEXT_NODE && !value->next)
-            return value->content ? reinterpret_cast<char const*>(value->content) : "";
-        xmlChar* const joined = xmlNodeListGetString(node->doc, value, 1);
-        std::string text = joined ? reinterpret_cast<char const*>(joined) : "";
-        xmlFree(joined);
-        return text;
+        if (attr->name && reinterpret_cast<char const*>(attr->name) == name) {
+            std::string joined;
+            return std::string(attributeValue(attr, joined));
+        }
     }
     return {};
 }
@@ -192,19 +225,125 @@ std::string resolved(std::string const& href, std::string const& baseUrl) {
     return text;
 }
 
-bool isBlock(std::string_view name) {
-    static constexpr std::string_view BLOCKS[] = {
-        "p",  "div", "h1", "h2",    "h3",     "h4",         "h5",  "h6", "li",
-        "ul", "ol",  "tr", "table", "center", "blockquote", "pre", "hr", "body"};
-    return std::any_of(std::begin(BLOCKS), std::end(BLOCKS),
-                       [&](std::string_view block) { return name == block; });
-}
+// Resolves a page's links against its address. Most links of a catalogue page are paths from
+// the site's root ("/game/7"): those of plain characters join the address's "scheme://host",
+// found once, as libxml2 would join them, where libxml2 would parse both addresses again for
+// every link. The rest go through libxml2.
+class LinkResolver {
+public:
+    explicit LinkResolver(std::string const& baseUrl) : m_baseUrl(baseUrl) {}
 
-bool isSkipped(std::string_view name) {
-    static constexpr std::string_view SKIPPED[] = {"script",   "style",  "head",   "title",
-                                                   "noscript", "iframe", "object", "embed"};
-    return std::any_of(std::begin(SKIPPED), std::end(SKIPPED),
-                       [&](std::string_view skipped) { return name == skipped; });
+    void appendTo(std::string& out, std::string_view href) {
+        if (isPlainRootPath(href) && !origin().empty()) {
+            out += m_origin;
+            out += href;
+        } else {
+            out += resolved(std::string(href), m_baseUrl);
+        }
+    }
+
+private:
+    // A path from the root that libxml2 neither rewrites nor escapes: no authority ("//"), query,
+    // fragment, escapes or dot segments, only letters, digits and "-._~/".
+    static bool isPlainRootPath(std::string_view href) {
+        if (href.empty() || href[0] != '/' || (href.size() > 1 && href[1] == '/'))
+            return false;
+        for (char const c : href) {
+            bool const plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                               (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                               c == '~' || c == '/';
+            if (!plain)
+                return false;
+        }
+        size_t at = 0;
+        while (at < href.size()) {
+            size_t const end = std::min(href.find('/', at + 1), href.size());
+            std::string_view const segment = href.substr(at + 1, end - at - 1);
+            if (segment == "." || segment == "..")
+                return false;
+            at = end;
+        }
+        return true;
+    }
+
+    // The address's "scheme://host" as libxml2 writes it before a root path; empty when the
+    // address is not http(s) or libxml2 cannot read it, and every link goes through libxml2.
+    std::string const& origin() {
+        if (!m_originKnown) {
+            m_originKnown = true;
+            std::string_view const scheme = m_baseUrl.rfind("https://", 0) == 0  ? "https://"
+                                            : m_baseUrl.rfind("http://", 0) == 0 ? "http://"
+                                                                                 : "";
+            std::string root = scheme.empty() ? std::string() : resolved("/", m_baseUrl);
+            // "scheme://host/": a host, then the root.
+            if (root.size() > scheme.size() + 1 && root.back() == '/' &&
+                root.rfind(scheme, 0) == 0) {
+                root.pop_back();
+                m_origin = std::move(root);
+            }
+        }
+        return m_origin;
+    }
+
+    std::string const& m_baseUrl;
+    std::string m_origin;
+    bool m_originKnown = false;
+};
+
+// What an element does to the page, by its name as the HTML parser gives it (lower case).
+struct ElementRole {
+    bool skipped = false;  // nothing inside it shows
+    bool lineBreak = false;
+    bool block = false;  // on lines of its own
+    bool bold = false;
+    bool center = false;
+    uint8_t heading = 0;  // 1 to 6 for a heading
+};
+
+// Looked up by length first: every element of a page asks.
+ElementRole roleOf(std::string_view name) {
+    ElementRole role;
+    auto const is = [&](std::initializer_list<std::string_view> names) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    switch (name.size()) {
+        case 1:
+            role.block = name == "p";
+            role.bold = name == "b";
+            break;
+        case 2:
+            if (name[0] == 'h' && name[1] >= '1' && name[1] <= '6')
+                role.heading = static_cast<uint8_t>(name[1] - '0');
+            role.lineBreak = name == "br";
+            role.block = role.heading != 0 || is({"li", "ul", "ol", "tr", "hr"});
+            role.bold = name == "th";
+            break;
+        case 3:
+            role.block = is({"div", "pre"});
+            break;
+        case 4:
+            role.skipped = name == "head";
+            role.block = name == "body";
+            break;
+        case 5:
+            role.skipped = is({"style", "title", "embed"});
+            role.block = name == "table";
+            break;
+        case 6:
+            role.skipped = is({"script", "iframe", "object"});
+            role.center = role.block = name == "center";
+            role.bold = name == "strong";
+            break;
+        case 8:
+            role.skipped = name == "noscript";
+            break;
+        case 10:
+            role.block = name == "blockquote";
+            break;
+        default:
+            break;
+    }
+    return role;
 }
 
 }  // namespace
@@ -213,10 +352,15 @@ struct WebPageContent {
     std::vector<Run> runs;
     std::vector<Style> styles;
     std::string text;
+    std::string links;  // the resolved targets of the page's links, one after another
+    std::vector<std::string> families;
     std::vector<std::shared_ptr<Bitmap const>> pictures;
 
     std::string_view textOf(Run const& run) const {
         return std::string_view(text).substr(run.start, run.length);
+    }
+    std::string_view linkOf(Style const& style) const {
+        return std::string_view(links).substr(style.linkStart, style.linkLength);
     }
 };
 
@@ -228,12 +372,45 @@ struct ElementStyle {
     std::optional<uint32_t> index;
 };
 
+// The attributes an element's look takes from, as the page spells them.
+struct Attributes {
+    std::string_view align, color, face, href, style, src;
+};
+
 struct PageReader {
-    std::string baseUrl;
-    std::optional<std::string> baseFolder;
+    LinkResolver links;
+    std::optional<std::string> const& baseFolder;
     PictureFilter const* lends = nullptr;
     WebPageContent& page;
     int depth = 0;
+    // Values the parser left in several pieces, joined; a deque keeps them in place.
+    std::deque<std::string> joined;
+
+    // One pass over the element's own list (the HTML parser gives names in lower case): asking
+    // libxml2 by name looks through the document type's defaults too, the greater part of
+    // reading a page. The first of a repeated name counts. Valid until the next element.
+    Attributes attributesOf(xmlNode* element) {
+        joined.clear();
+        Attributes found;
+        std::string_view* const slots[] = {&found.align, &found.color, &found.face,
+                                           &found.href,  &found.style, &found.src};
+        static constexpr std::string_view NAMES[] = {"align", "color", "face",
+                                                     "href",  "style", "src"};
+        unsigned seen = 0;
+        for (xmlAttr* attr = element->properties; attr; attr = attr->next) {
+            if (!attr->name)
+                continue;
+            std::string_view const name = reinterpret_cast<char const*>(attr->name);
+            for (unsigned i = 0; i < std::size(NAMES); ++i) {
+                if (name != NAMES[i] || (seen & (1u << i)))
+                    continue;
+                seen |= 1u << i;
+                *slots[i] = attributeValue(attr, joined.emplace_back());
+                break;
+            }
+        }
+        return found;
+    }
 
     void lineBreak() {
         if (!page.runs.empty() && page.runs.back().kind != Run::Break)
@@ -264,34 +441,31 @@ struct PageReader {
     // text; a node of white space alone adds nothing.
     void addText(char const* content, ElementStyle& style) {
         std::string_view const raw = content ? content : "";
-        auto const isSpace = [](char c) {
-            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-        };
         std::string& text = page.text;
         size_t const first = text.size();
         bool const afterText = !page.runs.empty() && page.runs.back().kind == Run::Text;
+        // Written in place, a byte at a time: every space written stands for one or more read,
+        // so the text grows by at most what it reads.
+        text.resize(first + raw.size());
+        char* const out = text.data() + first;
+        size_t written = 0;
         bool space = false;
-        size_t at = 0;
-        while (at < raw.size()) {
-            if (isSpace(raw[at])) {
+        for (char const c : raw) {
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
                 space = true;
-                ++at;
                 continue;
             }
-            size_t end = at;
-            while (end < raw.size() && !isSpace(raw[end]))
-                ++end;
-            if (space && (text.size() > first || afterText))
-                text += ' ';
-            text.append(raw.substr(at, end - at));
+            if (space && (written > 0 || afterText))
+                out[written++] = ' ';
             space = false;
-            at = end;
+            out[written++] = c;
         }
-        if (space && text.size() > first)
-            text += ' ';
-        if (text.size() > first)
+        if (space && written > 0)
+            out[written++] = ' ';
+        text.resize(first + written);
+        if (written > 0)
             page.runs.push_back({Run::Text, indexOf(style), static_cast<uint32_t>(first),
-                                 static_cast<uint32_t>(text.size() - first)});
+                                 static_cast<uint32_t>(written)});
     }
 
     void read(xmlNode* node, ElementStyle& outer) {
@@ -309,38 +483,38 @@ struct PageReader {
                 continue;
             // The HTML parser gives element names in lower case.
             std::string_view const name = reinterpret_cast<char const*>(child->name);
-            if (isSkipped(name))
+            ElementRole const role = roleOf(name);
+            if (role.skipped)
                 continue;
-            if (name == "br") {
+            if (role.lineBreak) {
                 page.runs.push_back({Run::Break});
                 continue;
             }
             Style style = outer.style;
-            if (name == "b" || name == "strong" || name == "th")
+            if (role.bold)
                 style.bold = true;
-            if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
+            if (role.heading) {
                 static constexpr float HEADING[] = {32, 24, 19, 16, 13, 11};
                 style.bold = true;
-                style.size = HEADING[name[1] - '1'];
+                style.size = HEADING[role.heading - 1];
             }
-            if (name == "center" || lower(attribute(child, "align")) == "center")
+            Attributes const attributes = attributesOf(child);
+            if (role.center || sameTextIgnoringCase(attributes.align, "center"))
                 style.center = true;
             if (name == "font") {
-                if (auto color = parseColor(attribute(child, "color")))
+                if (auto color = parseColor(attributes.color))
                     style.color = *color;
-                if (std::string family = parseFamily(attribute(child, "face")); !family.empty())
-                    style.family = family;
+                applyFamily(attributes.face, style, page.families);
             }
-            if (name == "a") {
-                std::string const href = attribute(child, "href");
-                if (!href.empty()) {
-                    style.link = std::make_shared<std::string const>(resolved(href, baseUrl));
-                    style.color = LINK_COLOR;
-                }
+            if (name == "a" && !attributes.href.empty()) {
+                style.linkStart = static_cast<uint32_t>(page.links.size());
+                links.appendTo(page.links, attributes.href);
+                style.linkLength = static_cast<uint32_t>(page.links.size() - style.linkStart);
+                style.color = LINK_COLOR;
             }
-            applyStyleAttribute(attribute(child, "style"), style);
+            applyStyleAttribute(attributes.style, style, page.families);
             if (name == "img") {
-                if (auto image = picture(attribute(child, "src"))) {
+                if (auto image = picture(std::string(attributes.src))) {
                     ElementStyle element{style, {}};
                     page.runs.push_back({Run::Picture, indexOf(element),
                                          static_cast<uint32_t>(page.pictures.size())});
@@ -348,12 +522,11 @@ struct PageReader {
                 }
                 continue;
             }
-            bool const block = isBlock(name);
-            if (block)
+            if (role.block)
                 lineBreak();
             ElementStyle inner{style, {}};
             read(child->children, inner);
-            if (block)
+            if (role.block)
                 lineBreak();
         }
         --depth;
@@ -370,16 +543,50 @@ htmlDocPtr parseHtml(std::string_view html) {
         HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
 }
 
+// The page last let go, emptied but keeping its lists' room: the next page is read into it
+// rather than into lists grown anew, as a view showing page after page does. One is kept, and
+// only of a page within a few times the usual size; it lives as long as the process.
+constexpr size_t SPARE_TEXT_BYTES = size_t{1} << 20;
+std::mutex spareLock;
+WebPageContent* spare = nullptr;
+
+WebPageContent* takeSpare() {
+    std::lock_guard const hold(spareLock);
+    return std::exchange(spare, nullptr);
+}
+
+void letGo(WebPageContent* content) {
+    if (content->text.capacity() <= SPARE_TEXT_BYTES) {
+        content->runs.clear();
+        content->styles.clear();
+        content->text.clear();
+        content->links.clear();
+        content->families.clear();
+        content->pictures.clear();
+        std::lock_guard const hold(spareLock);
+        if (!spare) {
+            spare = content;
+            return;
+        }
+    }
+    delete content;
+}
+
 }  // namespace
 
 std::shared_ptr<WebPageContent const> readHtml(std::string_view html, std::string const& baseUrl,
                                                std::optional<std::string> const& baseFolder,
                                                PictureFilter const& lends) {
-    auto content = std::make_shared<WebPageContent>();
+    WebPageContent* const room = takeSpare();
+    std::shared_ptr<WebPageContent> const content(room ? room : new WebPageContent, letGo);
     htmlDocPtr const doc = parseHtml(html);
     if (!doc)
         return content;
-    PageReader reader{baseUrl, baseFolder, &lends, *content, 0};
+    // Room for what a page of this size holds, so that the lists rarely grow as it is read.
+    content->text.reserve(html.size() / 2);
+    content->runs.reserve(html.size() / 16);
+    content->styles.reserve(html.size() / 64);
+    PageReader reader{LinkResolver(baseUrl), baseFolder, &lends, *content, 0, {}};
     Style const body;
     ElementStyle top{body, {}};
     reader.read(xmlDocGetRootElement(doc), top);
@@ -389,9 +596,9 @@ std::shared_ptr<WebPageContent const> readHtml(std::string_view html, std::strin
 
 namespace {
 
-Font fontOf(Style const& style) {
-    if (!style.family.empty()) {
-        std::string name = style.family;
+Font fontOf(WebPageContent const& page, Style const& style) {
+    if (style.family != 0) {
+        std::string name = page.families[style.family - 1];
         if (style.bold && textFontOf(Font::named(name + "-Bold", style.size)))
             name += "-Bold";
         return Font::named(name, style.size);
@@ -438,7 +645,7 @@ std::vector<WebBox> layoutRuns(WebPageContent const& page, float width) {
             continue;
         }
         Style const& style = page.styles[run.style];
-        std::string const link = style.link ? *style.link : std::string();
+        std::string const link(page.linkOf(style));
         if (run.kind == Run::Picture) {
             std::shared_ptr<Bitmap const> const& picture = page.pictures[run.start];
             float const scale =
@@ -448,7 +655,7 @@ std::vector<WebBox> layoutRuns(WebPageContent const& page, float width) {
             place(std::move(box), style.center);
             continue;
         }
-        Font const font = fontOf(style);
+        Font const font = fontOf(page, style);
         std::shared_ptr<TextFont> const face = textFontOf(font);
         if (!face)
             continue;

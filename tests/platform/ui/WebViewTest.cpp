@@ -223,4 +223,71 @@ TEST_F(WebViewTest, PicturesComeFromTheBaseFolderByRelativeNameOnly) {
     EXPECT_EQ(delegate.events.front(), "should file://" + folder.path() + "/ 5");
 }
 
+// A page's links resolve against its address as libxml2 resolves them, whether or not they are
+// plain paths from the site's root.
+TEST(WebPageLinks, ResolveAgainstThePageAddress) {
+    struct LinkCase {
+        char const* base;
+        char const* href;
+        char const* target;
+    };
+    LinkCase const cases[] = {
+        {"http://catalogue.example/", "/game/7", "http://catalogue.example/game/7"},
+        {"http://catalogue.example/", "/A-Z_a~z.0/", "http://catalogue.example/A-Z_a~z.0/"},
+        {"http://catalogue.example/", "/a/../b", "http://catalogue.example/a/../b"},
+        {"http://catalogue.example/", "/%41", "http://catalogue.example/A"},
+        {"http://catalogue.example/", "/a b", "/a b"},  // libxml2 cannot read it: kept as written
+        {"http://catalogue.example/", "//other/x", "http://other/x"},
+        {"http://catalogue.example/", "/a?x=1#f", "http://catalogue.example/a?x=1#f"},
+        {"https://u@host:8080/dir/page?x=1#y", "/game/7", "https://u@host:8080/game/7"},
+        {"https://u@host:8080/dir/page?x=1#y", "next.html", "https://u@host:8080/dir/next.html"},
+        {"http://[::1]:99/x/", "/", "http://[::1]:99/"},
+        {"http://[::1]:99/x/", "../up", "http://[::1]:99/up"},
+        {"about:blank", "/game/7", "about:/game/7"},
+        {"", "/game/7", "/game/7"},
+        {"http://catalogue.example/", "http://other/y", "http://other/y"},
+    };
+    for (LinkCase const& row : cases) {
+        SCOPED_TRACE(std::string(row.base) + " " + row.href);
+        // Twice on one page: the second takes what the first found of the address.
+        std::vector<WebBox> const boxes =
+            layoutHtml(std::string("<p><a href=\"") + row.href + "\">one</a></p><p><a href=\"" +
+                           row.href + "\">two</a></p>",
+                       600, row.base);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].link, row.target);
+        EXPECT_EQ(boxes[1].link, row.target);
+    }
+}
+
+std::vector<std::string> describeBoxes(std::vector<WebBox> const& boxes) {
+    std::vector<std::string> lines;
+    for (WebBox const& box : boxes) {
+        lines.push_back(box.text + "|" + box.link + "|" + box.font.name + " " +
+                        std::to_string(box.font.size) + "|" + std::to_string(box.frame.x) + " " +
+                        std::to_string(box.frame.y) + " " + std::to_string(box.frame.width) + "|" +
+                        std::to_string(box.color.red) + " " + std::to_string(box.color.blue));
+    }
+    return lines;
+}
+
+// A page let go lends its room to the next one read: the next shows only its own.
+TEST(WebPageContent, APageReadAfterAnotherIsLetGoShowsOnlyItsOwn) {
+    std::string const before =
+        "<p style=\"font-family: Helvetica; color: red\">Before <a href=\"/one\">one</a> "
+        "<b>bold</b> and more words than the next page has</p><h1>Heading</h1>";
+    std::string const after = "<p>After <a href=\"two\">two</a> <font face=\"Arial\">x</font></p>";
+    // Whatever earlier reads left to lend is taken and held.
+    std::shared_ptr<WebPageContent const> const held = readHtml("<p>held</p>");
+    std::vector<std::string> const alone =
+        describeBoxes(layoutHtml(*readHtml(after, "http://site/dir/"), 300));
+    std::shared_ptr<WebPageContent const> first = readHtml(before, "http://site/dir/");
+    first.reset();
+    std::vector<std::string> const lent =
+        describeBoxes(layoutHtml(*readHtml(after, "http://site/dir/"), 300));
+    EXPECT_EQ(lent, alone);
+    ASSERT_FALSE(lent.empty());
+    EXPECT_EQ(lent.front().substr(0, 6), "After ");
+}
+
 }  // namespace
