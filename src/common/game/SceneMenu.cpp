@@ -3,6 +3,7 @@
 #include "UIWindows/AboutMenu.h"
 #include "UIWindows/AchievementWindow.h"
 #include "UIWindows/ChallengeWindows.h"
+#include "UIWindows/ConfirmationWindow.h"
 #include "UIWindows/GameOptions.h"
 #include "UIWindows/Window.h"
 #include "UIWindows/WindowStore.h"
@@ -11,6 +12,7 @@
 #include "game/LanternApp.h"
 #include "game/LevelData.h"
 #include "game/PylonChecks.h"
+#include "game/StateRows.h"
 #include "game/TallyManager.h"
 #include "game/world/GameCamera.h"
 #include "game/world/GameCommon.h"
@@ -80,122 +82,28 @@ constexpr int INTRO_LAST_KEY = 5;
 constexpr int INTRO_SCOPE = 128;
 constexpr float TICKER_SPEED = 0.05f;
 constexpr float JERK_SPEED = 0.002f;
-// Anchors as the drawing calls give them (bit 2 centre, 4 right, 16 middle, 32 bottom).
 
-// The window each window-driven state opens on entry (-1: none).
-constexpr int windowTypeOf(int state) {
-    switch (state) {
-        case SceneMenu::LEVEL_SELECT_STORY:
-            return WindowStore::CHAPTER_SELECT_STORY;
-        case SceneMenu::LEVEL_SELECT_SPEEDRUN:
-            return WindowStore::CHAPTER_SELECT_SPEEDRUN;
-        case SceneMenu::LEVEL_SELECT_MULTIPLAYER:
-            return WindowStore::CHAPTER_SELECT_MULTIPLAYER;
-        case SceneMenu::SOUND_OPTIONS:
-            return WindowStore::SOUND_OPTIONS;
-        case SceneMenu::GAME_OPTIONS:
-            return WindowStore::GAME_OPTIONS;
-        case SceneMenu::HELP:
-            return WindowStore::HELP;
-        case SceneMenu::ABOUT_MENU:
-            return WindowStore::ABOUT_MENU;
-        case SceneMenu::ABOUT:
-            return WindowStore::ABOUT;
-        case SceneMenu::PLEASE_WAIT:
-            return WindowStore::PLEASE_WAIT;
-        case SceneMenu::LEADERBOARD:
-            return WindowStore::LEADERBOARD;
-        case SceneMenu::UNLOCKABLES:
-            return WindowStore::UNLOCKABLES;
-        case SceneMenu::LANGUAGE:
-            return WindowStore::LANGUAGE;
-        case SceneMenu::EXIT_TO_BROWSER_1:
-        case SceneMenu::EXIT_TO_BROWSER_2:
-        case SceneMenu::EXIT_TO_BROWSER_3:
-            return WindowStore::EXIT_TO_BROWSER_CONFIRM;
-        case SceneMenu::NEW_GAME_CONF:
-            return WindowStore::NEW_GAME_CONFIRM;
-        case SceneMenu::TUTORIAL_CONF:
-            return WindowStore::TUTORIAL_CONFIRM;
-        case SceneMenu::CHALLENGE_CONF:
-            return WindowStore::CHALLENGE_CONFIRM;
-        case SceneMenu::ENABLE_SHARE_DATA_CONF:
-            return WindowStore::ENABLE_SHARE_DATA_CONFIRM;
-        case SceneMenu::DISABLE_SHARE_DATA_CONF:
-            return WindowStore::DISABLE_SHARE_DATA_CONFIRM;
-        case SceneMenu::SHARE_DATA_ENABLED:
-            return WindowStore::SHARE_DATA_ENABLED_CONFIRM;
-        case SceneMenu::SHARE_DATA_DISABLED:
-            return WindowStore::SHARE_DATA_DISABLED_CONFIRM;
-        case SceneMenu::GAME_COMPLETE_RESULTS:
-            return WindowStore::END_OF_GAME_RESULTS;
-        case SceneMenu::NO_STORAGE:
-        case SceneMenu::SAVE_ERROR:
-            // A save that failed is told in the storage notice's words: progress is not saved.
-            return WindowStore::NO_STORAGE;
-        default:
-            return -1;
-    }
-}
+// A row's "none" for a window, the logo and the banner; the banner can also be hidden.
+constexpr int NO_WINDOW = -1;
+constexpr int NO_CORVID = -1;
+constexpr int BANNER_KEPT = -1;
+constexpr int BANNER_HIDDEN = -2;
+constexpr int NO_LINK = -1;
 
-// The player platform's logo (screen id) and the banner placement each state sets on entry;
-// -1 none, -2 (banner) hidden.
-struct Placement {
-    int corvid;
-    int banner;
-};
-constexpr Placement placementOf(int state) {
-    switch (state) {
-        case SceneMenu::TITLE:
-            return {-1, 0};
-        case SceneMenu::MAIN_MENU:
-        case SceneMenu::MAIN_MENU_RETURN:
-            return {1, 1};
-        case SceneMenu::LEVEL_SELECT_STORY:
-            return {2, -1};
-        case SceneMenu::ACHIEVEMENTS:
-            return {3, 10};
-        case SceneMenu::MEDIA_PICKER:
-            return {-1, -2};
-        case SceneMenu::ABOUT_MENU:
-            return {-1, 2};
-        case SceneMenu::LEADERBOARD:
-            return {4, -1};
-        case SceneMenu::UNLOCKABLES:
-            return {5, 9};
-        case SceneMenu::LANGUAGE:
-            return {-1, 2};
-        case SceneMenu::NEW_GAME_CONF:
-            return {-1, 3};
-        case SceneMenu::ENABLE_SHARE_DATA_CONF:
-        case SceneMenu::DISABLE_SHARE_DATA_CONF:
-        case SceneMenu::SHARE_DATA_ENABLED:
-        case SceneMenu::SHARE_DATA_DISABLED:
-            return {-1, 11};
-        default:
-            return {-1, -1};
-    }
-}
+using Confirmation = UI::ConfirmationWindow;
+using PendingWindow = UI::PendingChallengeWindow;
 
-// States after which the logo stays up.
-bool keepsCorvid(int state) {
-    switch (state) {
-        case SceneMenu::TITLE:
-        case SceneMenu::MAIN_MENU:
-        case SceneMenu::LEVEL_SELECT_STORY:
-        case SceneMenu::ACHIEVEMENTS:
-        case SceneMenu::LEADERBOARD:
-        case SceneMenu::UNLOCKABLES:
-        case SceneMenu::MAIN_MENU_RETURN:
-            return true;
-        default:
-            return false;
-    }
-}
+// A screen that is not part of the program answers as its back button would: the decline of a
+// question, the only button of a notice.
+constexpr UI::WindowResult MISSING_WINDOW_RESULT = Confirmation::RIGHT_RESULT;
 
-bool isMainMenu(int state) {
-    return state == SceneMenu::MAIN_MENU || state == SceneMenu::MAIN_MENU_RETURN;
-}
+// When the frame moves the cityscape in a state: before or after the state's action, before it
+// in the active phase only, inside the state's own action, or not at all.
+enum class Cityscape { STILL, BEFORE, AFTER, ACTIVE, OWN };
+
+// How a state passes its entering and leaving phases: at once, once no fade runs, or in its own
+// per-frame action (which then runs in every phase).
+enum class Phases { AT_ONCE, AFTER_FADE, OWN };
 
 void playSound(int event) {
     if (AppEngine* engine = AppEngine::getCanvas())
@@ -229,6 +137,356 @@ static_assert(UI::MenuSceneLink::STATE_CONFIRM_ENABLE_SHARING == SceneMenu::ENAB
 static_assert(UI::MenuSceneLink::STATE_CONFIRM_DISABLE_SHARING ==
               SceneMenu::DISABLE_SHARE_DATA_CONF);
 
+// ---------------------------------------------------------------------------------------------
+// The state table
+
+// A state's row: its facts, read on entry, on exit, each frame, each drawing and each touch, and
+// its actions. Any action may be missing; a state without an entry opens the row's window.
+struct SceneMenu::StateRow {
+    MenuState state = NONE;
+    // The window the state opens on entry, by the window store's types.
+    int window = NO_WINDOW;
+    // On entry: the player platform's logo (its screen id) and the banner's placement.
+    int corvid = NO_CORVID;
+    int banner = BANNER_KEPT;
+    // The entry places the banner and the logo itself, among its own calls to the ad controller.
+    bool ownPlacement = false;
+    // The logo stays up when the scene comes into the state.
+    bool keepsCorvid = false;
+    Cityscape cityscape = Cityscape::STILL;
+    // The cityscape is drawn first; the row's render draws on top of it.
+    bool drawsCityscape = false;
+    Phases phases = Phases::AT_ONCE;
+    // Where the screen's back leads, and whether by a fade (else the cityscape jumps).
+    MenuState backTo = NONE;
+    bool backFades = false;
+    // A question's answers: where accepting and declining lead.
+    MenuState onAccept = NONE;
+    MenuState onDecline = NONE;
+    // The text holding the web page a leave-for-the-web question opens.
+    int link = NO_LINK;
+    void (SceneMenu::*entry)() = nullptr;
+    void (SceneMenu::*update)(int dt) = nullptr;
+    void (SceneMenu::*exit)() = nullptr;
+    void (SceneMenu::*render)(midp::Graphics* g) = nullptr;
+    void (SceneMenu::*press)(int x, int y) = nullptr;
+    void (SceneMenu::*drag)(int x, int y) = nullptr;
+    void (SceneMenu::*release)(int x, int y) = nullptr;
+    void (SceneMenu::*answer)(UI::WindowResult result) = nullptr;
+};
+
+// The state table, one row per state in the order of MenuState.
+SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
+    using P = SceneMenu;
+    using W = WindowStore;
+    using C = Cityscape;
+    static constexpr StateRow MAIN_MENU_ROW{.state = MAIN_MENU,
+                                            .corvid = 1,
+                                            .banner = 1,
+                                            .ownPlacement = true,
+                                            .keepsCorvid = true,
+                                            .cityscape = C::BEFORE,
+                                            .drawsCityscape = true,
+                                            .phases = Phases::OWN,
+                                            .entry = &P::initMainMenu,
+                                            .update = &P::updateMainMenu,
+                                            .exit = &P::deinitMainMenu,
+                                            .render = &P::renderMainMenu,
+                                            .press = &P::pressMainMenu,
+                                            .drag = &P::dragMainMenu,
+                                            .release = &P::releaseMainMenu};
+    // The game returns to the main menu through its own state, which is the main menu's row.
+    static constexpr StateRow MAIN_MENU_RETURN_ROW = [] {
+        StateRow row = MAIN_MENU_ROW;
+        row.state = MAIN_MENU_RETURN;
+        return row;
+    }();
+
+    static constexpr StateRow ROWS[STATE_COUNT] = {
+        {.state = LOADING,
+         .phases = Phases::OWN,
+         .entry = &P::initLoading,
+         .update = &P::updateLoading,
+         .exit = &P::deinitLoading,
+         .render = &P::renderLoading},
+        // A save that failed is told in the storage notice's words: progress is not saved.
+        {.state = SAVE_ERROR,
+         .window = W::NO_STORAGE,
+         .cityscape = C::ACTIVE,
+         .drawsCityscape = true,
+         .entry = &P::initSaveError,
+         .update = &P::pollWindow,
+         .answer = &P::answerSaveError},
+        {.state = TITLE,
+         .banner = 0,
+         .ownPlacement = true,
+         .keepsCorvid = true,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .phases = Phases::AFTER_FADE,
+         .entry = &P::initTitle,
+         .update = &P::enableTitleTap,
+         .exit = &P::deinitTitle,
+         .render = &P::renderTitle,
+         .release = &P::releaseTitle},
+        MAIN_MENU_ROW,
+        {.state = LEVEL_SELECT_STORY,
+         .window = W::CHAPTER_SELECT_STORY,
+         .corvid = 2,
+         .keepsCorvid = true,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .phases = Phases::AFTER_FADE,
+         .backTo = MAIN_MENU,
+         .backFades = true,
+         .entry = &P::initLevelSelect,
+         .update = &P::pollWindow,
+         .answer = &P::answerLevelSelect},
+        {.state = LEVEL_SELECT_SPEEDRUN,
+         .window = W::CHAPTER_SELECT_SPEEDRUN,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .phases = Phases::AFTER_FADE,
+         .backTo = MAIN_MENU,
+         .backFades = true,
+         .entry = &P::initLevelSelect,
+         .update = &P::pollWindow,
+         .answer = &P::answerLevelSelect},
+        {.state = LEVEL_SELECT_MULTIPLAYER,
+         .window = W::CHAPTER_SELECT_MULTIPLAYER,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .phases = Phases::AFTER_FADE,
+         .backTo = MAIN_MENU,
+         .backFades = true,
+         .entry = &P::initLevelSelect,
+         .update = &P::pollWindow,
+         .answer = &P::answerLevelSelect},
+        {.state = GAME_INTRO,
+         .phases = Phases::OWN,
+         .entry = &P::initGameIntro,
+         .update = &P::updateGameIntro,
+         .exit = &P::deinitGameIntro,
+         .render = &P::renderGameIntro,
+         .release = &P::releaseGameIntro},
+        {.state = SOUND_OPTIONS,
+         .window = W::SOUND_OPTIONS,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .backTo = MAIN_MENU,
+         .entry = &P::initSoundOptions,
+         .update = &P::updateSoundOptions,
+         .exit = &P::saveSettings,
+         .answer = &P::answerSoundOptions},
+        {.state = GAME_OPTIONS,
+         .window = W::GAME_OPTIONS,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .backTo = MAIN_MENU,
+         .entry = &P::initGameOptions,
+         .update = &P::pollWindow,
+         .exit = &P::saveSettings,
+         .answer = &P::answerGameOptions},
+        // The kept achievements window, not one of the store's types.
+        {.state = ACHIEVEMENTS,
+         .corvid = 3,
+         .banner = 10,
+         .keepsCorvid = true,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .backTo = MAIN_MENU,
+         .entry = &P::initAchievements,
+         .update = &P::pollWindow,
+         .answer = &P::answerBack},
+        {.state = MEDIA_PICKER,
+         .banner = BANNER_HIDDEN,
+         .cityscape = C::AFTER,
+         .entry = &P::initMediaPicker,
+         .update = &P::updateMediaPicker},
+        {.state = HELP,
+         .window = W::HELP,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .backTo = MAIN_MENU,
+         .update = &P::pollWindow,
+         .answer = &P::answerBack},
+        {.state = ABOUT_MENU,
+         .window = W::ABOUT_MENU,
+         .banner = 2,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .backTo = MAIN_MENU,
+         .entry = &P::initAboutMenu,
+         .update = &P::pollWindow,
+         .answer = &P::answerAboutMenu},
+        {.state = ABOUT,
+         .window = W::ABOUT,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .backTo = ABOUT_MENU,
+         .entry = &P::initAbout,
+         .update = &P::pollWindow,
+         .answer = &P::answerBack},
+        {.state = PLEASE_WAIT,
+         .window = W::PLEASE_WAIT,
+         .drawsCityscape = true,
+         .update = &P::pollWindow,
+         .answer = &P::answerPleaseWait},
+        {.state = LEADERBOARD,
+         .window = W::LEADERBOARD,
+         .corvid = 4,
+         .keepsCorvid = true,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .backTo = MAIN_MENU,
+         .update = &P::pollWindow,
+         .exit = &P::deinitLeaderboard,
+         .answer = &P::answerBack},
+        {.state = MORE_GAMES, .phases = Phases::OWN, .entry = &P::initMoreGames},
+        {.state = UNLOCKABLES,
+         .window = W::UNLOCKABLES,
+         .corvid = 5,
+         .banner = 9,
+         .keepsCorvid = true,
+         .cityscape = C::ACTIVE,
+         .drawsCityscape = true,
+         .backTo = MAIN_MENU,
+         .update = &P::pollWindow,
+         .answer = &P::answerBack},
+        {.state = LANGUAGE,
+         .window = W::LANGUAGE,
+         .banner = 2,
+         .cityscape = C::ACTIVE,
+         .drawsCityscape = true,
+         .backTo = MAIN_MENU,
+         .update = &P::pollWindow,
+         .exit = &P::deinitLanguage,
+         .answer = &P::answerLanguage},
+        {.state = EXIT, .phases = Phases::OWN, .update = &P::updateExit},
+        MAIN_MENU_RETURN_ROW,
+        {.state = TO_GAME, .update = &P::changeToGame},
+        {.state = EXIT_TO_BROWSER_1,
+         .window = W::EXIT_TO_BROWSER_CONFIRM,
+         .cityscape = C::ACTIVE,
+         .drawsCityscape = true,
+         .onAccept = ABOUT_MENU,
+         .onDecline = ABOUT_MENU,
+         .link = S::URL_WEBSITE,
+         .update = &P::pollWindow,
+         .answer = &P::answerExitToBrowser},
+        {.state = EXIT_TO_BROWSER_2,
+         .window = W::EXIT_TO_BROWSER_CONFIRM,
+         .cityscape = C::ACTIVE,
+         .drawsCityscape = true,
+         .onAccept = ABOUT_MENU,
+         .onDecline = ABOUT_MENU,
+         .link = S::URL_MORE_GAMES,
+         .update = &P::pollWindow,
+         .answer = &P::answerExitToBrowser},
+        {.state = EXIT_TO_BROWSER_3,
+         .window = W::EXIT_TO_BROWSER_CONFIRM,
+         .cityscape = C::ACTIVE,
+         .drawsCityscape = true,
+         .onAccept = ABOUT_MENU,
+         .onDecline = ABOUT_MENU,
+         .link = S::URL_PRIVACY,
+         .update = &P::pollWindow,
+         .answer = &P::answerExitToBrowser},
+        {.state = NEW_GAME_CONF,
+         .window = W::NEW_GAME_CONFIRM,
+         .banner = 3,
+         .cityscape = C::ACTIVE,
+         .drawsCityscape = true,
+         .onAccept = TUTORIAL_CONF,
+         .onDecline = MAIN_MENU,
+         .update = &P::pollWindow,
+         .answer = &P::answerQuestion},
+        {.state = TUTORIAL_CONF,
+         .window = W::TUTORIAL_CONFIRM,
+         .cityscape = C::OWN,
+         .drawsCityscape = true,
+         .phases = Phases::OWN,
+         .update = &P::updateTutorialConf,
+         .answer = &P::answerTutorialConf},
+        {.state = CHALLENGE_CONF,
+         .window = W::CHALLENGE_CONFIRM,
+         .cityscape = C::ACTIVE,
+         .drawsCityscape = true,
+         .update = &P::pollWindow,
+         .answer = &P::answerChallengeConf},
+        {.state = ENABLE_SHARE_DATA_CONF,
+         .window = W::ENABLE_SHARE_DATA_CONFIRM,
+         .banner = 11,
+         .cityscape = C::ACTIVE,
+         .drawsCityscape = true,
+         .onAccept = SHARE_DATA_ENABLED,
+         .onDecline = ABOUT_MENU,
+         .update = &P::pollWindow,
+         .answer = &P::answerQuestion},
+        {.state = DISABLE_SHARE_DATA_CONF,
+         .window = W::DISABLE_SHARE_DATA_CONFIRM,
+         .banner = 11,
+         .cityscape = C::ACTIVE,
+         .drawsCityscape = true,
+         .onAccept = SHARE_DATA_DISABLED,
+         .onDecline = ABOUT_MENU,
+         .update = &P::pollWindow,
+         .answer = &P::answerQuestion},
+        {.state = SHARE_DATA_ENABLED,
+         .window = W::SHARE_DATA_ENABLED_CONFIRM,
+         .banner = 11,
+         .cityscape = C::ACTIVE,
+         .drawsCityscape = true,
+         .onAccept = ABOUT_MENU,
+         .onDecline = ABOUT_MENU,
+         .entry = &P::initShareDataEnabled,
+         .update = &P::pollWindow,
+         .answer = &P::answerQuestion},
+        {.state = SHARE_DATA_DISABLED,
+         .window = W::SHARE_DATA_DISABLED_CONFIRM,
+         .banner = 11,
+         .cityscape = C::ACTIVE,
+         .drawsCityscape = true,
+         .onAccept = ABOUT_MENU,
+         .onDecline = ABOUT_MENU,
+         .entry = &P::initShareDataDisabled,
+         .update = &P::pollWindow,
+         .answer = &P::answerQuestion},
+        {.state = GAME_COMPLETE_RESULTS,
+         .window = W::END_OF_GAME_RESULTS,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .phases = Phases::OWN,
+         .entry = &P::initGameCompleteResults,
+         .update = &P::updateGameCompleteResults,
+         .answer = &P::answerGameCompleteResults},
+        // The received challenge's own window, made through the screen hooks.
+        {.state = PENDING_CHALLENGES,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .entry = &P::setupNextPendingChallengeNotification,
+         .update = &P::pollWindow,
+         .answer = &P::answerPendingChallenge},
+        {.state = LAUNCHING_CHALLENGE,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .entry = &P::initStateLaunchingChallenge,
+         .update = &P::updateStateLaunchingChallenge},
+        {.state = CHALLENGE_FAILED,
+         .cityscape = C::BEFORE,
+         .drawsCityscape = true,
+         .update = &P::returnToMainMenu},
+        {.state = NO_STORAGE,
+         .window = W::NO_STORAGE,
+         .update = &P::pollWindow,
+         .render = &P::renderWhiteScreen,
+         .answer = &P::answerNoStorage},
+    };
+    static_assert(rowsInStateOrder(ROWS));
+    static constexpr StateRow NONE_ROW{};
+    return state >= 0 && state < STATE_COUNT ? ROWS[state] : NONE_ROW;
+}
+
 SceneMenu::SceneMenu(AppEngine* engine)
     : Scene(engine), m_introText(engine ? engine->getTextManager() : nullptr) {}
 
@@ -249,7 +507,7 @@ void SceneMenu::start(int state) {
     engine.setSceneMenu(this);
     engine.setMenuSceneLink(this);
     engine.saveRMSAppSettings();
-    m_loadingStep.store(1);
+    m_loadingStep.store(LOAD_BEGIN);
     setLoadingMarker(0);
     LevelData* levels = AppEngine::getLevelData();
     if (levels && levels->isGameNewlyCompleted()) {
@@ -306,41 +564,18 @@ bool SceneMenu::hasLoadingThread() const {
 }
 
 void SceneMenu::pointerPressed(int x, int y, int /*id*/, int /*tapCount*/) {
-    if (isMainMenu(m_currentState))
-        m_mainMenu.pointerPressed(x, y, m_engine->getWidth());
+    if (auto press = stateRow(m_currentState).press)
+        (this->*press)(x, y);
 }
 
 void SceneMenu::pointerDragged(int x, int y, int /*id*/) {
-    if (isMainMenu(m_currentState))
-        m_mainMenu.pointerDragged(x, y, m_engine->getWidth());
+    if (auto drag = stateRow(m_currentState).drag)
+        (this->*drag)(x, y);
 }
 
 void SceneMenu::pointerReleased(int x, int y, int /*id*/) {
-    QuadManager* quads = m_engine->getQuadManager();
-    switch (m_currentState) {
-        case TITLE:
-            if (m_titleTapEnabled && m_nextState != MAIN_MENU)
-                stateTransitionFade(MAIN_MENU);
-            break;
-        case MAIN_MENU:
-        case MAIN_MENU_RETURN:
-            if (m_mainMenu.pointerReleased(x, y, m_engine->getWidth()))
-                jerkCityscape();
-            if (y <= MenuMain::TICKER_TAP_HEIGHT && m_tickerIndex != -1) {
-                qk::QKTallyManager::getInstance()->logEvent(
-                    qk::QKTallyManager::EVENT_TICKER_TAPPED);
-                openUrl(m_tickerURL);
-            }
-            break;
-        case GAME_INTRO:
-            if (!quads->isAnimating(quadanims::INTRO) &&
-                quads->getAnimCurrentFrameIndex(quadanims::INTRO) == 1)
-                quads->playAnimAcross(quadanims::INTRO, AnimPlayerQuad::FLAG_RESTART, 1,
-                                      INTRO_LAST_KEY);
-            break;
-        default:
-            break;
-    }
+    if (auto release = stateRow(m_currentState).release)
+        (this->*release)(x, y);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -381,436 +616,129 @@ UI::Window* SceneMenu::openWindow(int type) {
     return m_engine->getWindowStore()->createWindow(type, 0, 0, 0, 0);
 }
 
-void SceneMenu::placeBannerAndCorvid(MenuState state) {
-    Placement const p = placementOf(state);
+UI::Window* SceneMenu::openStateWindow() {
+    int const type = stateRow(m_currentState).window;
+    m_stateWindow = type == NO_WINDOW ? nullptr : openWindow(type);
+    return m_stateWindow;
+}
+
+void SceneMenu::placeBannerAndCorvid(StateRow const& row) {
     ADManager* ads = ADManager::GetInstance();
-    if (p.banner == -2)
+    if (row.banner == BANNER_HIDDEN)
         ads->HideADBanner();
-    else if (p.banner >= 0)
-        ads->SetADBannerPosition(p.banner);
-    // The main menu shows the logo itself, unless a ribbon it reopens hid it.
-    if (p.corvid >= 0 && !isMainMenu(state))
-        qk::QKTallyManager::getInstance()->showCorvid(p.corvid);
+    else if (row.banner != BANNER_KEPT)
+        ads->SetADBannerPosition(row.banner);
+    if (row.corvid != NO_CORVID)
+        qk::QKTallyManager::getInstance()->showCorvid(row.corvid);
 }
 
 void SceneMenu::initState() {
-    AppEngine& engine = *m_engine;
-    QuadManager* quads = engine.getQuadManager();
-    ADManager* ads = ADManager::GetInstance();
     m_stateWindow = nullptr;
-    MenuState const state = m_currentState;
-    if (state == TITLE) {
-        ads->OpenMultiPlayer(false);
-        ads->ShowADInterstitial(false);
-    }
-    if (!isMainMenu(state))
-        placeBannerAndCorvid(state);
-    if (state == TITLE)
-        ads->NeedHideBanner();
-    int const type = windowTypeOf(state);
-    switch (state) {
-        case LOADING:
-            AnimationManager::loadImage(*engine.getAnimManData(), *engine.getResourceManager(),
-                                        LOADING_RUN_IMAGE);
-            break;
-        case TITLE:
-            initTitle();
-            break;
-        case MAIN_MENU:
-        case MAIN_MENU_RETURN:
-            initMainMenu();
-            break;
-        case LEVEL_SELECT_STORY:
-        case LEVEL_SELECT_SPEEDRUN:
-        case LEVEL_SELECT_MULTIPLAYER:
-            m_levelSelectWindow = m_stateWindow = openWindow(type);
-            break;
-        case GAME_INTRO:
-            initGameIntro();
-            break;
-        case SOUND_OPTIONS:
-            m_soundOptionsWindow = m_stateWindow = openWindow(type);
-            break;
-        case GAME_OPTIONS:
-            m_gameOptionsWindow = m_stateWindow = openWindow(type);
-            break;
-        case ACHIEVEMENTS:
-            if (m_achievementsWindow) {
-                m_achievementsWindow->clearClosed();
-                engine.getWindowStore()->pushWindow(m_achievementsWindow.get());
-                m_stateWindow = m_achievementsWindow.get();
-            }
-            break;
-        case MEDIA_PICKER:
-            initMediaPicker();
-            break;
-        case ABOUT_MENU:
-            if (m_aboutMenuWindow && g_hooks.setAboutMenuHidden) {
-                g_hooks.setAboutMenuHidden(m_aboutMenuWindow, false);
-            } else {
-                m_aboutMenuWindow = openWindow(type);
-            }
-            m_stateWindow = m_aboutMenuWindow;
-            break;
-        case ABOUT:
-            TallyManager::getInstance()->trackViewAbout();
-            m_stateWindow = openWindow(type);
-            break;
-        case MORE_GAMES:
-            qk::QKTallyManager::getInstance()->showMoreGames();
-            stateTransition(MAIN_MENU);
-            stateDeactivate();
-            break;
-        case SHARE_DATA_ENABLED:
-            TallyManager::getInstance()->setEnabled(true);
-            m_stateWindow = openWindow(type);
-            break;
-        case SHARE_DATA_DISABLED:
-            TallyManager::getInstance()->setEnabled(false);
-            m_stateWindow = openWindow(type);
-            break;
-        case GAME_COMPLETE_RESULTS:
-            if (AchievementData* achievements = AppEngine::getAchievementData())
-                achievements->registerGameEnd();
-            m_stateWindow = openWindow(type);
-            break;
-        case PENDING_CHALLENGES:
-            setupNextPendingChallengeNotification();
-            break;
-        case SAVE_ERROR:
-            // Told once: the saves that fail after this say nothing more.
-            engine.setSaveFileErrorTold();
-            m_stateWindow = openWindow(type);
-            break;
-        case LAUNCHING_CHALLENGE:
-            m_challengeLaunchStep = LAUNCH_START;
-            break;
-        default:
-            if (type != -1)
-                m_stateWindow = openWindow(type);
-            break;
-    }
-    (void)quads;
+    StateRow const& row = stateRow(m_currentState);
+    if (!row.ownPlacement)
+        placeBannerAndCorvid(row);
+    if (row.entry)
+        (this->*row.entry)();
+    else
+        openStateWindow();
 }
 
 void SceneMenu::deinitState() {
-    AppEngine& engine = *m_engine;
-    QuadManager* quads = engine.getQuadManager();
-    switch (m_currentState) {
-        case LOADING:
-            AnimationManager::unloadImage(LOADING_RUN_IMAGE);
-            break;
-        case TITLE:
-            quads->setGroupVisible(quadgroups::TITLE, false);
-            break;
-        case MAIN_MENU:
-        case MAIN_MENU_RETURN:
-            quads->setGroupVisible(quadgroups::MENU_RIBBONS, false);
-            quads->setGroupVisible(quadgroups::TICKER, false);
-            break;
-        case GAME_INTRO:
-            quads->setGroupVisible(quadgroups::INTRO, false);
-            break;
-        case SOUND_OPTIONS:
-        case GAME_OPTIONS:
-            engine.saveRMSAppSettings();
-            break;
-        case LEADERBOARD:
-            if (engine.getWindowStore()->getNetworkWaitEffect()->isAnimating())
-                engine.getWindowStore()->getNetworkWaitEffect()->hardStop();
-            break;
-        case LANGUAGE:
-            engine.initAboutString();
-            break;
-        default:
-            break;
-    }
-    if (!keepsCorvid(m_nextState))
+    if (auto exit = stateRow(m_currentState).exit)
+        (this->*exit)();
+    if (!stateRow(m_nextState).keepsCorvid)
         qk::QKTallyManager::getInstance()->hideCorvid();
 }
 
 // ---------------------------------------------------------------------------------------------
 // The frame
 
-bool SceneMenu::cityscapeBefore(MenuState state) const {
-    switch (state) {
-        case TITLE:
-        case MAIN_MENU:
-        case LEVEL_SELECT_STORY:
-        case LEVEL_SELECT_SPEEDRUN:
-        case LEVEL_SELECT_MULTIPLAYER:
-        case SOUND_OPTIONS:
-        case GAME_OPTIONS:
-        case ACHIEVEMENTS:
-        case HELP:
-        case ABOUT_MENU:
-        case ABOUT:
-        case LEADERBOARD:
-        case MAIN_MENU_RETURN:
-        case GAME_COMPLETE_RESULTS:
-        case PENDING_CHALLENGES:
-        case LAUNCHING_CHALLENGE:
-        case CHALLENGE_FAILED:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void SceneMenu::update(int dt) {
     m_timeInState += dt;
     if (!m_sessionDone)
         updateSessionStep();
-    if (cityscapeBefore(m_currentState))
+    // The row of the state the frame began in: the cityscape keeps its timing when the state's
+    // action moves to another state.
+    StateRow const& row = stateRow(m_currentState);
+    if (row.cityscape == Cityscape::BEFORE)
         updateCityscape(dt);
-    updateState(dt);
+    updateState(row, dt);
+    if (row.cityscape == Cityscape::AFTER)
+        updateCityscape(dt);
 }
 
-bool SceneMenu::commonPhases() {
+void SceneMenu::updateState(StateRow const& row, int dt) {
+    if (!movePhases(row))
+        return;
+    if (row.cityscape == Cityscape::ACTIVE)
+        updateCityscape(dt);
+    if (row.update)
+        (this->*row.update)(dt);
+}
+
+bool SceneMenu::movePhases(StateRow const& row) {
+    if (row.phases == Phases::OWN)
+        return true;
+    bool const waits = row.phases == Phases::AFTER_FADE && m_engine->isFading();
     if (m_phase == PHASE_ENTERING) {
-        stateActivate();
+        if (!waits)
+            stateActivate();
         return false;
     }
     if (m_phase == PHASE_LEAVING) {
-        stateDeactivate();
+        if (!waits)
+            stateDeactivate();
         return false;
     }
     return true;
 }
 
-void SceneMenu::updateState(int dt) {
-    AppEngine& engine = *m_engine;
-    MenuState const state = m_currentState;
-    switch (state) {
-        case LOADING:
-            updateLoading(dt);
-            break;
-        case MORE_GAMES:
-            break;
-        case TITLE:
-            if (m_phase == PHASE_ENTERING && !engine.isFading())
-                stateActivate();
-            else if (m_phase == PHASE_ACTIVE)
-                m_titleTapEnabled = true;
-            else if (m_phase == PHASE_LEAVING && !engine.isFading())
-                stateDeactivate();
-            break;
-        case MAIN_MENU:
-        case MAIN_MENU_RETURN:
-            updateMainMenu(dt);
-            break;
-        case LEVEL_SELECT_STORY:
-        case LEVEL_SELECT_SPEEDRUN:
-        case LEVEL_SELECT_MULTIPLAYER:
-            if (m_phase == PHASE_ENTERING && !engine.isFading())
-                stateActivate();
-            else if (m_phase == PHASE_LEAVING && !engine.isFading())
-                stateDeactivate();
-            else if (m_phase == PHASE_ACTIVE)
-                pollWindow(state);
-            break;
-        case GAME_INTRO:
-            updateGameIntro(dt);
-            break;
-        case MEDIA_PICKER:
-            if (commonPhases())
-                updateMediaPicker();
-            updateCityscape(dt);
-            break;
-        case EXIT:
-            if (!engine.isFading())
-                engine.endGame();
-            break;
-        case TO_GAME:
-            if (commonPhases())
-                engine.changeScene(SCENE_GAME);
-            break;
-        case SAVE_ERROR:
-        case UNLOCKABLES:
-        case LANGUAGE:
-        case EXIT_TO_BROWSER_1:
-        case EXIT_TO_BROWSER_2:
-        case EXIT_TO_BROWSER_3:
-        case NEW_GAME_CONF:
-        case CHALLENGE_CONF:
-        case ENABLE_SHARE_DATA_CONF:
-        case DISABLE_SHARE_DATA_CONF:
-        case SHARE_DATA_ENABLED:
-        case SHARE_DATA_DISABLED:
-            if (commonPhases()) {
-                updateCityscape(dt);
-                pollWindow(state);
-            }
-            break;
-        case TUTORIAL_CONF:
-            if (m_phase == PHASE_ENTERING) {
-                stateActivate();
-            } else if (m_phase == PHASE_LEAVING) {
-                if (engine.isFadedOut())
-                    stateDeactivate();
-            } else {
-                updateCityscape(dt);
-                if (engine.isFadedOut())
-                    stateTransition(GAME_INTRO);
-                else
-                    pollWindow(state);
-            }
-            break;
-        case GAME_COMPLETE_RESULTS:
-            // Never activated: the results answer in the entering phase.
-            if (m_phase == PHASE_LEAVING) {
-                if (engine.isFadedOut())
-                    stateDeactivate();
-            } else {
-                pollWindow(state);
-            }
-            break;
-        case LAUNCHING_CHALLENGE:
-            if (commonPhases())
-                updateStateLaunchingChallenge();
-            break;
-        case CHALLENGE_FAILED:
-            // Nothing to show after a failed launch: back to the main menu.
-            if (commonPhases())
-                stateTransition(MAIN_MENU);
-            break;
-        case SOUND_OPTIONS:
-            // The store deletes a closed window in the frame that reports its result: the
-            // result is taken (dropping the scene's pointer) before the levels are read.
-            if (commonPhases()) {
-                pollWindow(state);
-                updateSoundOptions();
-            }
-            break;
-        default:
-            if (commonPhases())
-                pollWindow(state);
-            break;
-    }
-}
-
-void SceneMenu::pollWindow(int state) {
+void SceneMenu::pollWindow(int /*dt*/) {
     UI::WindowStore* store = m_engine->getWindowStore();
-    int result = store->getWindowResult();
-    if (result != 0) {
+    UI::WindowResult result = store->getWindowResult();
+    if (result != 0)
         store->clearWindowResult();
-    } else if (!m_stateWindow && state != PENDING_CHALLENGES) {
-        // The screen is not part of the program: as if it had been closed with its back button.
-        result = 2;
-    }
-    if (result == 0)
-        return;
-    actOnWindowResult(result);
+    else if (!m_stateWindow)
+        result = MISSING_WINDOW_RESULT;
+    if (result != 0)
+        actOnWindowResult(result);
 }
 
-void SceneMenu::actOnWindowResult(int result) {
-    AppEngine& engine = *m_engine;
-    switch (m_currentState) {
-        case LEVEL_SELECT_STORY:
-        case LEVEL_SELECT_SPEEDRUN:
-        case LEVEL_SELECT_MULTIPLAYER:
-            m_levelSelectWindow = nullptr;
-            processMenuBack();
-            break;
-        case SOUND_OPTIONS:
-            m_soundOptionsWindow = nullptr;
-            processMenuBack();
-            break;
-        case GAME_OPTIONS:
-            m_gameOptionsWindow = nullptr;
-            processMenuBack();
-            engine.saveGameOptions();
-            break;
-        case ABOUT_MENU:
-            m_aboutMenuWindow = nullptr;
-            engine.saveGameOptions();
-            processMenuBack();
-            break;
-        case LANGUAGE:
-            processMenuBack();
-            engine.saveGameOptions();
-            break;
-        case PLEASE_WAIT:
-            stateTransition(LEADERBOARD);
-            stateDeactivate();
-            break;
-        case GAME_COMPLETE_RESULTS:
-            stateTransitionFade(MAIN_MENU);
-            break;
-        case NO_STORAGE:
-            stateTransition(TITLE);
-            stateDeactivate();
-            break;
-        case SAVE_ERROR:
-            stateTransitionFade(m_targetState);
-            break;
-        case EXIT_TO_BROWSER_1:
-        case EXIT_TO_BROWSER_2:
-        case EXIT_TO_BROWSER_3:
-            if (result == 1) {
-                int const link = m_currentState == EXIT_TO_BROWSER_1   ? S::URL_WEBSITE
-                                 : m_currentState == EXIT_TO_BROWSER_2 ? S::URL_MORE_GAMES
-                                                                       : S::URL_PRIVACY;
-                midp::ReferenceCountedPointer<midp::String> const url(
-                    engine.getTextManager()->getString(link));
-                openUrl(url);
-            }
-            stateTransition(ABOUT_MENU);
-            break;
-        case NEW_GAME_CONF:
-            stateTransition(result == 1 ? TUTORIAL_CONF : MAIN_MENU);
-            break;
-        case TUTORIAL_CONF:
-            startNewGame(result == 1);
-            break;
-        case CHALLENGE_CONF:
-            // The leaderboard that led here closes with its own result as the question opens:
-            // only the question's answers count.
-            if (result == 1)
-                stateTransitionFade(TO_GAME);
-            else if (result == 2)
-                stateTransition(LEADERBOARD);
-            break;
-        case ENABLE_SHARE_DATA_CONF:
-            stateTransition(result == 1 ? SHARE_DATA_ENABLED : ABOUT_MENU);
-            break;
-        case DISABLE_SHARE_DATA_CONF:
-            stateTransition(result == 1 ? SHARE_DATA_DISABLED : ABOUT_MENU);
-            break;
-        case SHARE_DATA_ENABLED:
-        case SHARE_DATA_DISABLED:
-            stateTransition(ABOUT_MENU);
-            break;
-        case PENDING_CHALLENGES: {
-            // The window that answered has closed and is gone with the store's closed windows;
-            // its challenge is still the front of the queue, which it was made from.
-            if (result == 1 || result == 2 || result == 3)
-                m_pendingChallengeWindow = nullptr;
-            if (result == 3) {
-                engine.clearPendingChallenges();
-                stateTransition(MAIN_MENU);
-            } else if (result == 2) {
-                engine.popPendingChallenge();
-                if (engine.getPendingChallengeCount() > 0)
-                    setupNextPendingChallengeNotification();
-                else
-                    stateTransition(MAIN_MENU);
-            } else if (result == 1) {
-                std::string id = engine.getNextPendingChallenge().challengeId;
-                engine.popPendingChallenge();
-                engine.setChallengeID(std::move(id));
-                stateTransition(LAUNCHING_CHALLENGE);
-            }
-            break;
-        }
-        default:
-            processMenuBack();
-            break;
+void SceneMenu::actOnWindowResult(UI::WindowResult result) {
+    if (auto answer = stateRow(m_currentState).answer)
+        (this->*answer)(result);
+}
+
+void SceneMenu::processMenuBack() {
+    StateRow const& row = stateRow(m_currentState);
+    if (row.backTo != NONE && row.backFades) {
+        stateTransitionFade(row.backTo);
+    } else if (row.backTo != NONE) {
+        stateTransition(row.backTo);
+        jerkCityscape();
     }
+    playSound(soundevents::BACK);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Loading
+
+void SceneMenu::initLoading() {
+    AnimationManager::loadImage(*m_engine->getAnimManData(), *m_engine->getResourceManager(),
+                                LOADING_RUN_IMAGE);
+}
+
+void SceneMenu::deinitLoading() {
+    AnimationManager::unloadImage(LOADING_RUN_IMAGE);
+}
+
+void SceneMenu::renderLoading(midp::Graphics* g) {
+    int const width = m_engine->getWidth();
+    int const height = m_engine->getHeight();
+    AnimationManager::setColor(g, 1);
+    g->fillRect(0, 0, width, height);
+    m_engine->getLoadingRunAnimPlayer()->drawAnim(g, width / 8 * 7, height / 8 * 7);
+}
 
 void SceneMenu::updateLoading(int dt) {
     AppEngine& engine = *m_engine;
@@ -841,7 +769,7 @@ void SceneMenu::updateLoading(int dt) {
     }
     std::lock_guard<std::mutex> lock(m_threadLock);
     if (!m_loaderThread && m_loaderControl.load() == SceneLoader::RUN &&
-        m_loadingStep.load() <= 4 && !engine.isFading()) {
+        m_loadingStep.load() <= LOAD_ACHIEVEMENTS && !engine.isFading()) {
         m_loaderThread = new midp::Thread(this);
         m_loaderThread->start();
     } else {
@@ -855,25 +783,25 @@ void SceneMenu::run() {
 
 void SceneMenu::updateLoadingState() {
     switch (m_loadingStep.load()) {
-        case 1:
+        case LOAD_BEGIN:
             setLoadingMarker(0);
-            m_loadingStep.store(2);
+            m_loadingStep.store(LOAD_QUADS);
             break;
-        case 2:
+        case LOAD_QUADS:
             m_engine->getQuadManager()->loadQuads(quadgroups::MENU_SCENE);
             setLoadingMarker(20);
-            m_loadingStep.store(3);
+            m_loadingStep.store(LOAD_CITYSCAPE);
             break;
-        case 3:
+        case LOAD_CITYSCAPE:
             buildCityscape();
             setLoadingMarker(50);
-            m_loadingStep.store(4);
+            m_loadingStep.store(LOAD_ACHIEVEMENTS);
             break;
-        case 4: {
+        case LOAD_ACHIEVEMENTS: {
             precacheAchievementsWindow();
             m_loaderControl.store(SceneLoader::STOP);
             setLoadingMarker(100);
-            m_loadingStep.store(5);
+            m_loadingStep.store(LOAD_DONE);
             // The frame thread joins and releases the thread: the scene must outlive it.
             m_loadingFinished.store(true);
             break;
@@ -1012,8 +940,35 @@ void SceneMenu::renderCityscape(midp::Graphics* g) {
 // Title, intro and main menu
 
 void SceneMenu::initTitle() {
+    ADManager* ads = ADManager::GetInstance();
+    ads->OpenMultiPlayer(false);
+    ads->ShowADInterstitial(false);
+    placeBannerAndCorvid(stateRow(m_currentState));
+    ads->NeedHideBanner();
     m_engine->getQuadManager()->setGroupVisible(quadgroups::TITLE, true);
     m_engine->startFadeIn(false);
+}
+
+void SceneMenu::enableTitleTap(int /*dt*/) {
+    m_titleTapEnabled = true;
+}
+
+void SceneMenu::deinitTitle() {
+    m_engine->getQuadManager()->setGroupVisible(quadgroups::TITLE, false);
+}
+
+void SceneMenu::renderTitle(midp::Graphics* g) {
+    m_engine->getQuadManager()->render(g);
+    if (m_titleTapEnabled) {
+        m_engine->getTextManager()->drawString(g, S::PROMPT_TAP_TO_CONTINUE, fonts::HEADING,
+                                               m_engine->getWidth() / 2,
+                                               m_engine->getHeight() - 175, ANCHOR_BASELINE_CENTRE);
+    }
+}
+
+void SceneMenu::releaseTitle(int /*x*/, int /*y*/) {
+    if (m_titleTapEnabled && m_nextState != MAIN_MENU)
+        stateTransitionFade(MAIN_MENU);
 }
 
 void SceneMenu::initGameIntro() {
@@ -1068,11 +1023,23 @@ void SceneMenu::renderGameIntro(midp::Graphics* g) {
     }
 }
 
+void SceneMenu::deinitGameIntro() {
+    m_engine->getQuadManager()->setGroupVisible(quadgroups::INTRO, false);
+}
+
+void SceneMenu::releaseGameIntro(int /*x*/, int /*y*/) {
+    QuadManager* quads = m_engine->getQuadManager();
+    if (!quads->isAnimating(quadanims::INTRO) &&
+        quads->getAnimCurrentFrameIndex(quadanims::INTRO) == 1)
+        quads->playAnimAcross(quadanims::INTRO, AnimPlayerQuad::FLAG_RESTART, 1, INTRO_LAST_KEY);
+}
+
 void SceneMenu::initMainMenu() {
     AppEngine& engine = *m_engine;
     ADManager* ads = ADManager::GetInstance();
+    StateRow const& row = stateRow(m_currentState);
     ads->OpenMultiPlayer(false);
-    ads->SetADBannerPosition(placementOf(m_currentState).banner);
+    ads->SetADBannerPosition(row.banner);
     m_mainMenu.create();
     MenuMainSubMenu* play = m_mainMenu.getSubMenu(0);
     play->create(5, S::MENU_PLAY);
@@ -1094,8 +1061,9 @@ void SceneMenu::initMainMenu() {
     }
     engine.getQuadManager()->setGroupVisible(quadgroups::MENU_RIBBONS, true);
     startTickers();
+    // The logo shows unless a ribbon the menu reopens hid it.
     if (!m_mainMenu.isCorvidHidden())
-        qk::QKTallyManager::getInstance()->showCorvid(1);
+        qk::QKTallyManager::getInstance()->showCorvid(row.corvid);
 }
 
 void SceneMenu::updateMainMenu(int dt) {
@@ -1195,6 +1163,29 @@ void SceneMenu::updateTickers(int dt) {
     }
 }
 
+void SceneMenu::deinitMainMenu() {
+    QuadManager* quads = m_engine->getQuadManager();
+    quads->setGroupVisible(quadgroups::MENU_RIBBONS, false);
+    quads->setGroupVisible(quadgroups::TICKER, false);
+}
+
+void SceneMenu::pressMainMenu(int x, int y) {
+    m_mainMenu.pointerPressed(x, y, m_engine->getWidth());
+}
+
+void SceneMenu::dragMainMenu(int x, int y) {
+    m_mainMenu.pointerDragged(x, y, m_engine->getWidth());
+}
+
+void SceneMenu::releaseMainMenu(int x, int y) {
+    if (m_mainMenu.pointerReleased(x, y, m_engine->getWidth()))
+        jerkCityscape();
+    if (y <= MenuMain::TICKER_TAP_HEIGHT && m_tickerIndex != -1) {
+        qk::QKTallyManager::getInstance()->logEvent(qk::QKTallyManager::EVENT_TICKER_TAPPED);
+        openUrl(m_tickerURL);
+    }
+}
+
 void SceneMenu::processMenuSelect() {
     MenuMainSubMenu* ribbon = m_mainMenu.getSelectedSubMenu();
     if (!ribbon)
@@ -1272,41 +1263,6 @@ void SceneMenu::processMenuSelect() {
     playSound(soundevents::SELECT);
 }
 
-void SceneMenu::processMenuBack() {
-    AppEngine& engine = *m_engine;
-    switch (m_currentState) {
-        case LEVEL_SELECT_STORY:
-        case LEVEL_SELECT_SPEEDRUN:
-        case LEVEL_SELECT_MULTIPLAYER:
-            stateTransitionFade(MAIN_MENU);
-            break;
-        case ABOUT:
-            stateTransition(ABOUT_MENU);
-            jerkCityscape();
-            break;
-        case LANGUAGE:
-            engine.freeLoadingScreens();
-            engine.loadLoadingScreens();
-            precacheAchievementsWindow();
-            stateTransition(MAIN_MENU);
-            jerkCityscape();
-            break;
-        case SOUND_OPTIONS:
-        case GAME_OPTIONS:
-        case ACHIEVEMENTS:
-        case HELP:
-        case ABOUT_MENU:
-        case LEADERBOARD:
-        case UNLOCKABLES:
-            stateTransition(MAIN_MENU);
-            jerkCityscape();
-            break;
-        default:
-            break;
-    }
-    playSound(soundevents::BACK);
-}
-
 void SceneMenu::startNewGame(bool playTutorial) {
     TallyManager::getInstance()->trackNewGame();
     if (LevelData* levels = AppEngine::getLevelData()) {
@@ -1317,9 +1273,239 @@ void SceneMenu::startNewGame(bool playTutorial) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The window-driven screens
+
+void SceneMenu::initLevelSelect() {
+    m_levelSelectWindow = openStateWindow();
+}
+
+void SceneMenu::initSoundOptions() {
+    m_soundOptionsWindow = openStateWindow();
+}
+
+void SceneMenu::initGameOptions() {
+    m_gameOptionsWindow = openStateWindow();
+}
+
+void SceneMenu::initAchievements() {
+    if (!m_achievementsWindow)
+        return;
+    m_achievementsWindow->clearClosed();
+    m_engine->getWindowStore()->pushWindow(m_achievementsWindow.get());
+    m_stateWindow = m_achievementsWindow.get();
+}
+
+void SceneMenu::initAboutMenu() {
+    if (m_aboutMenuWindow && g_hooks.setAboutMenuHidden)
+        g_hooks.setAboutMenuHidden(m_aboutMenuWindow, false);
+    else
+        m_aboutMenuWindow = openStateWindow();
+    m_stateWindow = m_aboutMenuWindow;
+}
+
+void SceneMenu::initAbout() {
+    TallyManager::getInstance()->trackViewAbout();
+    openStateWindow();
+}
+
+void SceneMenu::initMoreGames() {
+    qk::QKTallyManager::getInstance()->showMoreGames();
+    stateTransition(MAIN_MENU);
+    stateDeactivate();
+}
+
+void SceneMenu::initShareDataEnabled() {
+    TallyManager::getInstance()->setEnabled(true);
+    openStateWindow();
+}
+
+void SceneMenu::initShareDataDisabled() {
+    TallyManager::getInstance()->setEnabled(false);
+    openStateWindow();
+}
+
+void SceneMenu::initGameCompleteResults() {
+    if (AchievementData* achievements = AppEngine::getAchievementData())
+        achievements->registerGameEnd();
+    openStateWindow();
+}
+
+void SceneMenu::initSaveError() {
+    // Told once: the saves that fail after this say nothing more.
+    m_engine->setSaveFileErrorTold();
+    openStateWindow();
+}
+
+void SceneMenu::updateExit(int /*dt*/) {
+    if (!m_engine->isFading())
+        m_engine->endGame();
+}
+
+void SceneMenu::changeToGame(int /*dt*/) {
+    m_engine->changeScene(SCENE_GAME);
+}
+
+void SceneMenu::updateTutorialConf(int dt) {
+    AppEngine& engine = *m_engine;
+    if (m_phase == PHASE_ENTERING) {
+        stateActivate();
+    } else if (m_phase == PHASE_LEAVING) {
+        if (engine.isFadedOut())
+            stateDeactivate();
+    } else {
+        updateCityscape(dt);
+        if (engine.isFadedOut())
+            stateTransition(GAME_INTRO);
+        else
+            pollWindow(dt);
+    }
+}
+
+void SceneMenu::updateGameCompleteResults(int dt) {
+    // Never activated: the results answer in the entering phase.
+    if (m_phase == PHASE_LEAVING) {
+        if (m_engine->isFadedOut())
+            stateDeactivate();
+    } else {
+        pollWindow(dt);
+    }
+}
+
+void SceneMenu::returnToMainMenu(int /*dt*/) {
+    // Nothing to show after a failed launch: back to the main menu.
+    stateTransition(MAIN_MENU);
+}
+
+void SceneMenu::saveSettings() {
+    m_engine->saveRMSAppSettings();
+}
+
+void SceneMenu::deinitLeaderboard() {
+    UI::NetworkWaitEffect* spinner = m_engine->getWindowStore()->getNetworkWaitEffect();
+    if (spinner->isAnimating())
+        spinner->hardStop();
+}
+
+void SceneMenu::deinitLanguage() {
+    m_engine->initAboutString();
+}
+
+void SceneMenu::answerBack(UI::WindowResult /*result*/) {
+    processMenuBack();
+}
+
+void SceneMenu::answerLevelSelect(UI::WindowResult /*result*/) {
+    m_levelSelectWindow = nullptr;
+    processMenuBack();
+}
+
+void SceneMenu::answerSoundOptions(UI::WindowResult /*result*/) {
+    m_soundOptionsWindow = nullptr;
+    processMenuBack();
+}
+
+void SceneMenu::answerGameOptions(UI::WindowResult /*result*/) {
+    m_gameOptionsWindow = nullptr;
+    processMenuBack();
+    m_engine->saveGameOptions();
+}
+
+void SceneMenu::answerAboutMenu(UI::WindowResult /*result*/) {
+    m_aboutMenuWindow = nullptr;
+    m_engine->saveGameOptions();
+    processMenuBack();
+}
+
+void SceneMenu::answerLanguage(UI::WindowResult /*result*/) {
+    // The loading screens and the kept achievements window hold texts wrapped in the language
+    // just left.
+    m_engine->freeLoadingScreens();
+    m_engine->loadLoadingScreens();
+    precacheAchievementsWindow();
+    processMenuBack();
+    m_engine->saveGameOptions();
+}
+
+void SceneMenu::answerPleaseWait(UI::WindowResult /*result*/) {
+    stateTransition(LEADERBOARD);
+    stateDeactivate();
+}
+
+void SceneMenu::answerGameCompleteResults(UI::WindowResult /*result*/) {
+    stateTransitionFade(MAIN_MENU);
+}
+
+void SceneMenu::answerNoStorage(UI::WindowResult /*result*/) {
+    stateTransition(TITLE);
+    stateDeactivate();
+}
+
+void SceneMenu::answerSaveError(UI::WindowResult /*result*/) {
+    stateTransitionFade(m_targetState);
+}
+
+void SceneMenu::answerExitToBrowser(UI::WindowResult result) {
+    if (result == Confirmation::LEFT_RESULT) {
+        midp::ReferenceCountedPointer<midp::String> const url(
+            m_engine->getTextManager()->getString(stateRow(m_currentState).link));
+        openUrl(url);
+    }
+    answerQuestion(result);
+}
+
+void SceneMenu::answerQuestion(UI::WindowResult result) {
+    StateRow const& row = stateRow(m_currentState);
+    stateTransition(result == Confirmation::LEFT_RESULT ? row.onAccept : row.onDecline);
+}
+
+void SceneMenu::answerTutorialConf(UI::WindowResult result) {
+    startNewGame(result == Confirmation::LEFT_RESULT);
+}
+
+void SceneMenu::answerChallengeConf(UI::WindowResult result) {
+    // The leaderboard that led here closes with its own result as the question opens: only the
+    // question's answers count.
+    if (result == Confirmation::LEFT_RESULT)
+        stateTransitionFade(TO_GAME);
+    else if (result == Confirmation::RIGHT_RESULT)
+        stateTransition(LEADERBOARD);
+}
+
+void SceneMenu::answerPendingChallenge(UI::WindowResult result) {
+    // The window that answered has closed and is gone with the store's closed windows; its
+    // challenge is still the front of the queue, which it was made from.
+    AppEngine& engine = *m_engine;
+    if (result == PendingWindow::DISMISS_RESULT) {
+        m_pendingChallengeWindow = nullptr;
+        engine.clearPendingChallenges();
+        stateTransition(MAIN_MENU);
+    } else if (result == PendingWindow::SKIP_RESULT) {
+        m_pendingChallengeWindow = nullptr;
+        engine.popPendingChallenge();
+        if (engine.getPendingChallengeCount() > 0)
+            setupNextPendingChallengeNotification();
+        else
+            stateTransition(MAIN_MENU);
+    } else if (result == PendingWindow::ACCEPT_RESULT) {
+        m_pendingChallengeWindow = nullptr;
+        std::string id = engine.getNextPendingChallenge().challengeId;
+        engine.popPendingChallenge();
+        engine.setChallengeID(std::move(id));
+        stateTransition(LAUNCHING_CHALLENGE);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Sound options and the music picker
 
-void SceneMenu::updateSoundOptions() {
+void SceneMenu::updateSoundOptions(int dt) {
+    // The store deletes a closed window in the frame that reports its result: the result is
+    // taken (dropping the scene's pointer) before the levels are read.
+    pollWindow(dt);
+    applySoundLevels();
+}
+
+void SceneMenu::applySoundLevels() {
     if (!m_soundOptionsWindow || !g_hooks.getSoundLevels)
         return;
     float effects = 0;
@@ -1346,7 +1532,7 @@ void SceneMenu::initMediaPicker() {
     ADManager::GetInstance()->CloseAdBannerAfterBackButton(true);
 }
 
-void SceneMenu::updateMediaPicker() {
+void SceneMenu::updateMediaPicker(int /*dt*/) {
     AppEngine& engine = *m_engine;
     LanternApp* app = engine.getMIDlet();
     midp::Display* display = app ? midp::Display::getDisplay(app) : nullptr;
@@ -1368,11 +1554,12 @@ void SceneMenu::setupNextPendingChallengeNotification() {
     if (g_hooks.makePendingChallengeWindow)
         m_pendingChallengeWindow =
             g_hooks.makePendingChallengeWindow(next.challengeId, next.alertText);
+    m_stateWindow = m_pendingChallengeWindow;
     if (m_pendingChallengeWindow) {
         m_engine->getWindowStore()->pushWindow(m_pendingChallengeWindow);
     } else {
         // No window to ask with: the challenge is taken up as received.
-        actOnWindowResult(1);
+        actOnWindowResult(PendingWindow::ACCEPT_RESULT);
     }
 }
 
@@ -1413,7 +1600,11 @@ void SceneMenu::updateSessionStep() {
     }
 }
 
-void SceneMenu::updateStateLaunchingChallenge() {
+void SceneMenu::initStateLaunchingChallenge() {
+    m_challengeLaunchStep = LAUNCH_START;
+}
+
+void SceneMenu::updateStateLaunchingChallenge(int /*dt*/) {
     AppEngine& engine = *m_engine;
     FBConnection* social = engine.getFBConnection();
     auto requestChallenge = [&] {
@@ -1517,44 +1708,14 @@ void SceneMenu::challengeRequestDone() {
 void SceneMenu::render(midp::Graphics* g) {
     if (!g)
         return;
-    AppEngine& engine = *m_engine;
-    int const width = engine.getWidth();
-    int const height = engine.getHeight();
-    QuadManager* quads = engine.getQuadManager();
-    switch (m_currentState) {
-        case LOADING:
-            AnimationManager::setColor(g, 1);
-            g->fillRect(0, 0, width, height);
-            engine.getLoadingRunAnimPlayer()->drawAnim(g, width / 8 * 7, height / 8 * 7);
-            break;
-        case TITLE:
-            renderCityscape(g);
-            quads->render(g);
-            if (m_titleTapEnabled) {
-                engine.getTextManager()->drawString(g, S::PROMPT_TAP_TO_CONTINUE, fonts::HEADING,
-                                                    width / 2, height - 175,
-                                                    ANCHOR_BASELINE_CENTRE);
-            }
-            break;
-        case MAIN_MENU:
-        case MAIN_MENU_RETURN:
-            renderCityscape(g);
-            renderMainMenu(g);
-            break;
-        case GAME_INTRO:
-            renderGameIntro(g);
-            break;
-        case NO_STORAGE:
-            g->setColor(0xFFFFFF);
-            g->fillRect(0, 0, width, height);
-            break;
-        case MEDIA_PICKER:
-        case MORE_GAMES:
-        case EXIT:
-        case TO_GAME:
-            break;
-        default:
-            renderCityscape(g);
-            break;
-    }
+    StateRow const& row = stateRow(m_currentState);
+    if (row.drawsCityscape)
+        renderCityscape(g);
+    if (row.render)
+        (this->*row.render)(g);
+}
+
+void SceneMenu::renderWhiteScreen(midp::Graphics* g) {
+    g->setColor(0xFFFFFF);
+    g->fillRect(0, 0, m_engine->getWidth(), m_engine->getHeight());
 }

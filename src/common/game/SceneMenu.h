@@ -1,9 +1,10 @@
 // The front-end scene (scene 2): the title, the main menu's four ribbons and every screen
-// reached from it, drawn over an animated 3D cityscape. One state machine whose states each
-// have an entry action, a per-frame action and an exit action, moving between states through
-// three phases (entering, active, leaving) that can wait for the screen fade. The scene also
-// runs the leaderboard service's session step, takes received challenges to their window and
-// launches a challenge race.
+// reached from it, drawn over an animated 3D cityscape. One state machine with a table of one
+// row per state (its window, ad placements, cityscape, drawing, touches and answers, and its
+// entry, per-frame and exit actions), moving between states through three phases (entering,
+// active, leaving) that can wait for the screen fade. The scene also runs the leaderboard
+// service's session step, takes received challenges to their window and launches a challenge
+// race.
 //
 // Threads: everything runs on the frame thread except run(), the body of the loading thread,
 // which loads the menu quads and builds the cityscape while the frame thread draws only the
@@ -13,6 +14,7 @@
 #pragma once
 
 #include "UIWindows/SceneLinks.h"
+#include "UIWindows/Window.h"
 #include "game/Menu.h"
 #include "game/PylonSession.h"
 #include "game/Scene.h"
@@ -31,10 +33,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-
-namespace UI {
-class Window;
-}
 
 class SceneMenu : public Scene, public UI::MenuSceneLink {
 public:
@@ -96,7 +94,15 @@ public:
     static constexpr int CHALLENGE_FAILED_MS = 1000;
     // The service-session step, run every frame until the session is done.
     enum SessionStep { SESSION_START = 0, SESSION_LOOKING_UP = 1, SESSION_SIGNING_IN = 2 };
-    // The challenge launch's steps (state 35).
+    // The loading thread's steps, one per call; the last hands the scene to the frame thread.
+    enum LoadingStep {
+        LOAD_BEGIN = 1,
+        LOAD_QUADS = 2,
+        LOAD_CITYSCAPE = 3,
+        LOAD_ACHIEVEMENTS = 4,
+        LOAD_DONE = 5,
+    };
+    // The challenge launch's steps (LAUNCHING_CHALLENGE).
     enum LaunchStep {
         LAUNCH_START = 0,
         LAUNCH_SIGNING_IN_SOCIAL = 1,
@@ -192,35 +198,99 @@ public:
     static ScreenHooks const& getScreenHooks();
 
 private:
+    // A state's row: its facts and its actions (the table is in the .cpp).
+    struct StateRow;
+    static StateRow const& stateRow(MenuState state);
+
     void initState();
     void deinitState();
-    void updateState(int dt);
-    // The common per-frame pattern: activate and deactivate at once, work in the active phase.
-    bool commonPhases();
-    void pollWindow(int state);
-    void actOnWindowResult(int result);
+    void updateState(StateRow const& row, int dt);
+    // The phases a row does not run itself: true when the state is active and does its work.
+    bool movePhases(StateRow const& row);
+    // The window the state's row names, opened and kept as the state's window.
+    UI::Window* openStateWindow();
+    void pollWindow(int dt);
+    void actOnWindowResult(UI::WindowResult result);
+    void placeBannerAndCorvid(StateRow const& row);
+
+    // Entry actions.
+    void initLoading();
+    void initTitle();
+    void initMainMenu();
+    void initLevelSelect();
+    void initGameIntro();
+    void initSoundOptions();
+    void initGameOptions();
+    void initAchievements();
+    void initMediaPicker();
+    void initAboutMenu();
+    void initAbout();
+    void initMoreGames();
+    void initShareDataEnabled();
+    void initShareDataDisabled();
+    void initGameCompleteResults();
+    void initSaveError();
+    void initStateLaunchingChallenge();
+    // Per-frame actions: the whole frame for rows that move their own phases, the active phase's
+    // work for the others.
     void updateLoading(int dt);
+    void enableTitleTap(int dt);
+    void updateMainMenu(int dt);
+    void updateGameIntro(int dt);
+    void updateSoundOptions(int dt);
+    void updateMediaPicker(int dt);
+    void updateExit(int dt);
+    void changeToGame(int dt);
+    void updateTutorialConf(int dt);
+    void updateGameCompleteResults(int dt);
+    void updateStateLaunchingChallenge(int dt);
+    void returnToMainMenu(int dt);
+    // Exit actions.
+    void deinitLoading();
+    void deinitTitle();
+    void deinitMainMenu();
+    void deinitGameIntro();
+    void saveSettings();
+    void deinitLeaderboard();
+    void deinitLanguage();
+    // Drawing over what the row's facts draw.
+    void renderLoading(midp::Graphics* g);
+    void renderTitle(midp::Graphics* g);
+    void renderMainMenu(midp::Graphics* g);
+    void renderGameIntro(midp::Graphics* g);
+    void renderWhiteScreen(midp::Graphics* g);
+    // Touches.
+    void pressMainMenu(int x, int y);
+    void dragMainMenu(int x, int y);
+    void releaseTitle(int x, int y);
+    void releaseMainMenu(int x, int y);
+    void releaseGameIntro(int x, int y);
+    // Answers to the state's window.
+    void answerBack(UI::WindowResult result);
+    void answerLevelSelect(UI::WindowResult result);
+    void answerSoundOptions(UI::WindowResult result);
+    void answerGameOptions(UI::WindowResult result);
+    void answerAboutMenu(UI::WindowResult result);
+    void answerLanguage(UI::WindowResult result);
+    void answerPleaseWait(UI::WindowResult result);
+    void answerGameCompleteResults(UI::WindowResult result);
+    void answerNoStorage(UI::WindowResult result);
+    void answerSaveError(UI::WindowResult result);
+    void answerExitToBrowser(UI::WindowResult result);
+    void answerQuestion(UI::WindowResult result);
+    void answerTutorialConf(UI::WindowResult result);
+    void answerChallengeConf(UI::WindowResult result);
+    void answerPendingChallenge(UI::WindowResult result);
+
     void buildCityscape();
     void updateCityscape(int dt);
     void renderCityscape(midp::Graphics* g);
-    void initTitle();
-    void initGameIntro();
-    void updateGameIntro(int dt);
-    void renderGameIntro(midp::Graphics* g);
-    void initMainMenu();
-    void updateMainMenu(int dt);
-    void renderMainMenu(midp::Graphics* g);
     void startTickers();
     void updateTickers(int dt);
     void updateSessionStep();
-    void updateStateLaunchingChallenge();
     void challengeRequestDone();
-    void initMediaPicker();
-    void updateMediaPicker();
-    void updateSoundOptions();
+    void applySoundLevels();
     UI::Window* openWindow(int type);
-    void placeBannerAndCorvid(MenuState state);
-    bool cityscapeBefore(MenuState state) const;
 
     MenuMain m_mainMenu;
     int m_phase = PHASE_ENTERING;
@@ -229,7 +299,7 @@ private:
     MenuState m_previousState = NONE;
     int m_timeInState = 0;
     bool m_fade = false;
-    std::atomic<int> m_loadingStep{1};
+    std::atomic<int> m_loadingStep{LOAD_BEGIN};
     MenuState m_targetState = GAME_COMPLETE_RESULTS;
     mutable std::mutex m_threadLock;
     midp::ReferenceCountedPointer<midp::Thread> m_loaderThread;

@@ -5,6 +5,7 @@
 
 #include "game/AchievementData.h"
 #include "game/LevelData.h"
+#include "game/StateRows.h"
 #include "game/objects/GameObjectNPC.h"
 #include "game/objects/PlayerCommon.h"
 #include "game/world/CollShape.h"
@@ -38,16 +39,6 @@ constexpr int DISARM_WINDOW = 1000;
 constexpr int DISARM_COOLDOWN = 2000;
 constexpr int WALL_RUN_COOLDOWN = 750;
 constexpr int WALL_RUN_TIME = 1000;
-
-// Whether each row of a table sits at its state's index.
-template <typename Row, size_t N>
-constexpr bool rowsInStateOrder(Row const (&rows)[N]) {
-    for (size_t i = 0; i < N; ++i) {
-        if (static_cast<size_t>(rows[i].state) != i)
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 
