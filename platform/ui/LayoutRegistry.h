@@ -62,4 +62,14 @@ std::vector<std::shared_ptr<View>> loadLayout(std::string const& name, LayoutOwn
 // The first top-level view, or null.
 std::shared_ptr<View> loadLayoutView(std::string const& name, LayoutOwner* owner);
 
+// An owner's setOutlet for an outlet of kind T: takes the view when it is one; false otherwise.
+template <typename T>
+bool takeOutlet(std::shared_ptr<T>& outlet, std::shared_ptr<View> view) {
+    auto typed = std::dynamic_pointer_cast<T>(std::move(view));
+    if (!typed)
+        return false;
+    outlet = std::move(typed);
+    return true;
+}
+
 }  // namespace platform::ui

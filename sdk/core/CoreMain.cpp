@@ -19,6 +19,7 @@
 #include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/screens/MTXStoreController.h"
+#include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/social/PictureImageCache.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
@@ -179,6 +180,7 @@ void SetLanguage(std::optional<std::string> const& languageCode) {
     CheckMTXController();
     if (mtxUserInfo)
         mtxUserInfo->m_LangCode = languageCode.value_or("en");
+    TESSEL_StringManager::resetLanguage();
 }
 
 std::string GetLanguage() {

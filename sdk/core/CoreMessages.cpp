@@ -18,6 +18,7 @@
 #include "sdk/core/RegistrationRequests.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/core/TemplateRequests.h"
+#include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
 #include <chrono>
@@ -32,8 +33,6 @@ constexpr int TRACK_MESSAGE_SHOWN = 30019;
 constexpr int TRACK_MESSAGE_REFUSED = 30020;
 constexpr int TRACK_MESSAGE_ACCEPTED = 30021;
 constexpr int KEY_MESSAGE_ID = 18;
-// The string manager's key of the name a player without a display name is given.
-constexpr char LOGO_PLAYER_TEXT_KEY[] = "TESSEL_LOGO_PLAYER_STR";
 
 struct MessageState {
     sdk::MessageRequestState requests;
@@ -328,7 +327,8 @@ int GetGlobalLogoMessage(Value const& replacementValues) {
         std::optional<SocialUser> const user = sdk::accountModule().currentUser();
         std::string displayName = user ? user->displayname.value_or("") : std::string();
         if (displayName.empty())
-            displayName = LOGO_PLAYER_TEXT_KEY;
+            displayName =
+                TESSEL_StringManager::getSharedInstance()->getStringWithKey(TESSEL_LOGO_PLAYER_STR);
         std::string gameName = GetGameName().value_or(std::string());
         if (gameName.empty())
             gameName = "Game";

@@ -4,8 +4,8 @@
 // request types of sdk/core/BannerRequests.h and sdk/core/RegistrationRequests.h, whose
 // replies come back here to build the records (sdk/core/MessageRecords.h). Main thread only.
 // Left out: the chains of the logo messages and of the service-disabled message (their steps
-// are here). Until the social screens bring their string manager, the display name a global
-// logo message gets for a player without one is the text key "TESSEL_LOGO_PLAYER_STR" itself.
+// are here). A global logo message names a player without a display name by the string
+// manager's player text.
 #pragma once
 
 #include "platform/foundation/Value.h"

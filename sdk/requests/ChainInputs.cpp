@@ -15,14 +15,7 @@ std::optional<std::string> idText(Value const* value) {
 }
 
 std::optional<IdList> textsOf(Value const* list) {
-    if (!list || !list->asArray())
-        return std::nullopt;
-    IdList texts;
-    for (Value const& item : *list->asArray()) {
-        if (std::optional<std::string> id = idText(&item))
-            texts.push_back(std::move(*id));
-    }
-    return texts;
+    return recordsOf(list, [](Value const& item) { return idText(&item); });
 }
 
 std::optional<std::string> textOrInteger(Value const* value) {

@@ -1,6 +1,5 @@
 #include "sdk/requests/ContentChains.h"
 
-#include "platform/foundation/KeyedArchive.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
@@ -26,13 +25,6 @@
 namespace {
 
 using platform::Value;
-
-template <typename Record>
-std::optional<Record> decoded(Value const& coded) {
-    std::optional<platform::KeyedDecoder> const decoder =
-        platform::KeyedDecoder::open(coded, {Record::kClassName});
-    return decoder ? Record::initWithCoder(*decoder) : std::nullopt;
-}
 
 std::vector<int> sellIdsInput(ChainStart const& start, char const* key) {
     std::vector<int> ids;
@@ -100,7 +92,7 @@ std::optional<std::map<int, GameInfo>> gameInfosOf(Value const* gamesData, Value
         *kept = Value::dictionary();
     for (auto const& [key, coded] : *entries) {
         std::optional<int> const sellId = sdk::numberFromText<int>(key);
-        std::optional<GameInfo> game = sellId ? decoded<GameInfo>(coded) : std::nullopt;
+        std::optional<GameInfo> game = sellId ? archivedRecord<GameInfo>(coded) : std::nullopt;
         // A record filed under another game's id would be cached as that other game.
         if (!game || game->m_sellId != *sellId)
             continue;
@@ -117,7 +109,7 @@ std::optional<std::map<std::string, LogoMessage>> logoMessagesOf(Value const* da
         return std::nullopt;
     std::map<std::string, LogoMessage> messages;
     for (auto const& [type, coded] : *entries) {
-        if (std::optional<LogoMessage> message = decoded<LogoMessage>(coded))
+        if (std::optional<LogoMessage> message = archivedRecord<LogoMessage>(coded))
             messages.insert_or_assign(type, std::move(*message));
     }
     return messages;
@@ -250,7 +242,7 @@ void CRGetUserFeeds::handleResponseFromRequestId(int, int eventId, Value const& 
         // Friends without a backend id have no feed of their own.
         m_MeridianIdConcatenation.clear();
         for (SocialUser const& user : m_SocialUsersIds) {
-            if (!user.qkmobileUserId || user.qkmobileUserId->empty())
+            if (!hasText(user.qkmobileUserId))
                 continue;
             if (!m_MeridianIdConcatenation.empty())
                 m_MeridianIdConcatenation += ",";

@@ -122,19 +122,7 @@ Value SocialChain::unreadableReplyResults() {
 }
 
 std::optional<std::vector<SocialUser>> socialUsersOf(Value const* list) {
-    if (!list || !list->asArray())
-        return std::nullopt;
-    std::vector<SocialUser> users;
-    users.reserve(list->asArray()->size());
-    for (Value const& item : *list->asArray()) {
-        std::optional<platform::KeyedDecoder> const decoder =
-            platform::KeyedDecoder::open(item, {SocialUser::kClassName});
-        if (!decoder)
-            continue;
-        if (std::optional<SocialUser> user = SocialUser::initWithCoder(*decoder))
-            users.push_back(std::move(*user));
-    }
-    return users;
+    return recordsOf(list, archivedRecord<SocialUser>);
 }
 
 Value socialUsersValue(std::vector<SocialUser> const& users) {

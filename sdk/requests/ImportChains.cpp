@@ -42,15 +42,7 @@ std::optional<std::vector<SocialUser>> recordsUnder(Value const& data, char cons
 
 template <typename Record>
 std::vector<Record> recordsInput(ChainStart const& start, char const* key) {
-    std::vector<Record> records;
-    Value const* list = start.inputs.find(key);
-    if (!list || !list->asArray())
-        return records;
-    for (Value const& item : *list->asArray()) {
-        if (std::optional<Record> record = Record::fromValue(item))
-            records.push_back(std::move(*record));
-    }
-    return records;
+    return recordsOf(start.inputs.find(key), Record::fromValue).value_or(std::vector<Record>());
 }
 
 }  // namespace
@@ -96,7 +88,7 @@ CRGetFacebookFriends::CRGetFacebookFriends(std::vector<FacebookUser> friends)
 void CRGetFacebookFriends::sendNextRequest() {
     std::vector<std::string> ids;
     for (FacebookUser const& user : m_FacebookFriendsResults) {
-        if (user.facebookId && !user.facebookId->empty())
+        if (hasText(user.facebookId))
             ids.push_back(*user.facebookId);
     }
     awaitSubRequest(GetRegisteredUsersByFacebookId(textList(ids)), WAITING_FOR_TESSEL_USERS);
@@ -125,7 +117,7 @@ void CRGetFacebookFriends::handleResponseFromRequestId(int, int eventId, Value c
     Value list = Value::array();
     for (FacebookUser const& fetched : m_FacebookFriendsResults) {
         FacebookUser user = FacebookUser::initWithFacebookUser(fetched);
-        if (user.facebookId && !user.facebookId->empty()) {
+        if (hasText(user.facebookId)) {
             auto const match = std::find_if(
                 found->begin(), found->end(),
                 [&](SocialUser const& player) { return player.facebookId == user.facebookId; });
@@ -160,7 +152,7 @@ CRGetRegisteredUsersByFacebookId::CRGetRegisteredUsersByFacebookId(
 void CRGetRegisteredUsersByFacebookId::sendNextRequest() {
     std::vector<std::string> ids;
     for (SocialUser const& user : m_FBIdSearchResults) {
-        if (user.quarryId && !user.quarryId->empty())
+        if (hasText(user.quarryId))
             ids.push_back(*user.quarryId);
     }
     awaitSubRequest(GetUserInfo(textList(ids), Value()), WAITING_FOR_USER_INFO);
@@ -211,7 +203,7 @@ CRGetGoogleContacts::CRGetGoogleContacts(std::vector<GoogleUser> contacts)
 void CRGetGoogleContacts::sendNextRequest() {
     std::vector<std::string> addresses;
     for (GoogleUser const& contact : m_GoogleContactResults) {
-        if (contact.email && !contact.email->empty())
+        if (hasText(contact.email))
             addresses.push_back(*contact.email);
     }
     awaitSubRequest(SearchUsersByEmail(textList(addresses)), WAITING_FOR_TESSEL_USERS);

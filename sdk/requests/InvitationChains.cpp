@@ -1,6 +1,5 @@
 #include "sdk/requests/InvitationChains.h"
 
-#include "platform/foundation/KeyedArchive.h"
 #include "sdk/core/AppLinks.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CorvidState.h"
@@ -37,10 +36,6 @@ std::optional<SocialUser> firstUserOfReply(Value const& data) {
     if (!users || users->empty())
         return std::nullopt;
     return std::move(users->front());
-}
-
-bool hasText(std::optional<std::string> const& text) {
-    return text && !text->empty();
 }
 
 // The error code's integer value, whether the reply gives it as a number or as decimal text.
@@ -106,20 +101,13 @@ Value invitationsValue(std::vector<IdentityInvite> const& invites) {
 }
 
 std::optional<std::vector<IdentityInvite>> invitationsOf(Value const* list) {
-    if (!list || !list->asArray())
-        return std::nullopt;
-    std::vector<IdentityInvite> invites;
-    for (Value const& entry : *list->asArray()) {
+    return recordsOf(list, [](Value const& entry) -> std::optional<IdentityInvite> {
         Value const* coded = entry.find("user");
-        std::optional<platform::KeyedDecoder> const decoder =
-            coded ? platform::KeyedDecoder::open(*coded, {SocialUser::kClassName}) : std::nullopt;
-        std::optional<SocialUser> user =
-            decoder ? SocialUser::initWithCoder(*decoder) : std::nullopt;
+        std::optional<SocialUser> user = coded ? archivedRecord<SocialUser>(*coded) : std::nullopt;
         if (!user || !hasText(user->quarryId))
-            continue;
-        invites.push_back(IdentityInvite{std::move(*user)});
-    }
-    return invites;
+            return std::nullopt;
+        return IdentityInvite{std::move(*user)};
+    });
 }
 
 // --- CRInviteFriend ---

@@ -37,26 +37,6 @@ Value galleryResults(IdentityAvatarGallery const& gallery) {
     return results;
 }
 
-template <typename Record>
-std::optional<Record> recordOf(Value const& item) {
-    std::optional<platform::KeyedDecoder> const decoder =
-        platform::KeyedDecoder::open(item, {Record::kClassName});
-    return decoder ? Record::initWithCoder(*decoder) : std::nullopt;
-}
-
-// The archived records of a list, others skipped; none for a value that is no list.
-template <typename Record>
-std::optional<std::vector<Record>> recordsOf(Value const* list) {
-    if (!list || !list->asArray())
-        return std::nullopt;
-    std::vector<Record> records;
-    for (Value const& item : *list->asArray()) {
-        if (std::optional<Record> record = recordOf<Record>(item))
-            records.push_back(std::move(*record));
-    }
-    return records;
-}
-
 std::optional<std::string> textField(Value const& fields, char const* key) {
     return textOrInteger(fields.find(key));
 }
@@ -445,7 +425,7 @@ void CRGetAvatarsByUserIds::handleResponseFromRequestId(int, int eventId, Value 
         std::optional<std::string> const quarryId = idText(row.find("quarryId"));
         Value const* coded = row.find("avatar");
         std::optional<IdentityAvatar> avatar =
-            coded ? recordOf<IdentityAvatar>(*coded) : std::nullopt;
+            coded ? archivedRecord<IdentityAvatar>(*coded) : std::nullopt;
         if (!quarryId || !avatar)
             continue;
         Value entry = Value::dictionary();
@@ -482,8 +462,7 @@ CRGetDefaultAvatarGallery::CRGetDefaultAvatarGallery(std::string galleryName)
 void CRGetDefaultAvatarGallery::sendNextRequest() {
     if (m_State == 3) {
         std::string locale = GetLanguage();
-        if (std::optional<std::string> const country = tesselData().getCountry();
-            country && !country->empty())
+        if (std::optional<std::string> const country = tesselData().getCountry(); hasText(country))
             locale += "_" + *country;
         m_PendingRequestId = GetFrontEndGalleries(locale);
         m_State = 4;
@@ -531,7 +510,7 @@ void CRGetDefaultAvatarGallery::handleResponseFromRequestId(int, int eventId, Va
     }
     if (state == 4) {
         std::optional<std::vector<IdentityAvatarGallery>> const galleries =
-            recordsOf<IdentityAvatarGallery>(data.find("galleryList"));
+            recordsOf(data.find("galleryList"), archivedRecord<IdentityAvatarGallery>);
         if (!galleries) {
             m_CompletedResults = unreadableReplyResults();
             return;
@@ -547,7 +526,7 @@ void CRGetDefaultAvatarGallery::handleResponseFromRequestId(int, int eventId, Va
         return;
     }
     std::optional<std::vector<IdentityAvatar>> avatars =
-        recordsOf<IdentityAvatar>(data.find("avatarList"));
+        recordsOf(data.find("avatarList"), archivedRecord<IdentityAvatar>);
     if (!avatars || !m_AvatarGallery) {
         m_CompletedResults = unreadableReplyResults();
         return;
@@ -595,7 +574,7 @@ void CRSetUserAvatar::handleResponseFromRequestId(int, int eventId, Value const&
         return;
     }
     std::optional<SocialUser> const self = MTXTESSEL_GetCurrentUser();
-    if (self && self->quarryId && !self->quarryId->empty())
+    if (self && hasText(self->quarryId))
         tesselData().updateUserAvatarMapWithQuarryId(self->quarryId, m_AvatarId);
     m_CompletedResults = Value();
     m_State = 3;

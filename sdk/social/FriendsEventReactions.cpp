@@ -7,9 +7,11 @@
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/SocialApi.h"
+#include "sdk/requests/ChainInputs.h"
 #include "sdk/requests/FriendListChains.h"
 #include "sdk/requests/InvitationChains.h"
 #include "sdk/requests/MTXTESSEL.h"
+#include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/social/FacebookUser.h"
 #include "sdk/social/GoogleUser.h"
 #include "sdk/social/TESSEL_DataManager.h"
@@ -29,11 +31,7 @@ namespace {
 using platform::Value;
 using SearchResult = TESSEL_SocialUserSearchResult;
 
-constexpr int CLIENT = 2;
-
-bool hasText(std::optional<std::string> const& text) {
-    return text && !text->empty();
-}
+constexpr int CLIENT = MTXClient::SocialData;
 
 // The player's own account id, against which a search finds the player themself; none when
 // nobody is signed in.
@@ -89,20 +87,6 @@ void collectAvatarless(SocialUser const& user, std::vector<std::string>& quarryI
         quarryIds.push_back(*user.quarryId);
 }
 
-// The records of the imported list under the key; none when the payload holds no list there.
-template <typename Record>
-std::optional<std::vector<Record>> importedUnder(Value const& data, char const* key) {
-    Value const* list = data.find(key);
-    if (!list || !list->asArray())
-        return std::nullopt;
-    std::vector<Record> records;
-    for (Value const& item : *list->asArray()) {
-        if (std::optional<Record> record = Record::fromValue(item))
-            records.push_back(std::move(*record));
-    }
-    return records;
-}
-
 // A social-network friend or a contact: in the service with the linked player, else invitable.
 void placeImported(SearchResult result, std::optional<SocialUser> const& linked,
                    std::optional<std::string> const& self, std::vector<SearchResult>& in,
@@ -121,7 +105,7 @@ void placeImported(SearchResult result, std::optional<SocialUser> const& linked,
 void socialNetworkFriendsReady(TESSEL_DataManager& manager, Value const& data) {
     sdk::PRINT_LOG("FB FRiend Done");
     std::optional<std::vector<FacebookUser>> const friends =
-        importedUnder<FacebookUser>(data, "friendsList");
+        recordsOf(data.find("friendsList"), FacebookUser::fromValue);
     if (!friends) {
         completeSearch(manager, emptyMap());
         return;
@@ -147,7 +131,7 @@ Value contactsError() {
 
 void contactsServiceContactsReady(TESSEL_DataManager& manager, Value const& data) {
     std::optional<std::vector<GoogleUser>> const contacts =
-        importedUnder<GoogleUser>(data, "contactsList");
+        recordsOf(data.find("contactsList"), GoogleUser::fromValue);
     if (!contacts) {
         completeSearch(manager, contactsError());
         return;
@@ -226,7 +210,7 @@ void receivedInvitationsReady(TESSEL_DataManager& manager, Value const& data) {
         manager.handleDataLayerCallCompleted(DL_FRIENDS_RECEIVED_INVITES_RETRIEVED, emptyList());
         return;
     }
-    std::string const body = manager.textForKey("TESSEL_NEWS_FRIEND_REQUEST_BODY_STR");
+    std::string const body = manager.textForKey(TESSEL_NEWS_FRIEND_REQUEST_BODY_STR);
     Value items = Value::array();
     items.reserveMore(invites->size());
     std::vector<std::string> avatarIds;

@@ -3,6 +3,7 @@
 // without usable data completes its call as the failure does, so the batch still posts.
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CorvidState.h"
+#include "sdk/requests/ChainInputs.h"
 #include "sdk/requests/FriendListChains.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/EventReactions.h"
@@ -72,23 +73,6 @@ TESSEL_NewsFeed newsRowOf(NewsFeed_Content const& story) {
     return row;
 }
 
-// The feed records of the payload's list; none when the payload holds no list there.
-std::optional<std::vector<NewsFeed_Content>> storiesOf(MTX_Payload const& data, char const* key) {
-    Value const* list = data.find(key);
-    if (!list || !list->asArray())
-        return std::nullopt;
-    std::vector<NewsFeed_Content> stories;
-    for (Value const& item : *list->asArray()) {
-        std::optional<platform::KeyedDecoder> const decoder =
-            platform::KeyedDecoder::open(item, {NewsFeed_Content::kClassName});
-        if (!decoder)
-            continue;
-        if (std::optional<NewsFeed_Content> story = NewsFeed_Content::initWithCoder(*decoder))
-            stories.push_back(std::move(*story));
-    }
-    return stories;
-}
-
 void appendRow(Value& rows, TESSEL_NewsFeed const& row) {
     rows.append(row.encodeWithCoder().object());
 }
@@ -96,7 +80,8 @@ void appendRow(Value& rows, TESSEL_NewsFeed const& row) {
 // The news answer: a row per item, the owned games asked for afresh, the avatars of cached
 // owners who have none, and the fetch's date kept for the next one.
 void newsItemsReady(TESSEL_DataManager& manager, MTX_Payload const& data) {
-    std::optional<std::vector<NewsFeed_Content>> const stories = storiesOf(data, "newsFeedData");
+    std::optional<std::vector<NewsFeed_Content>> const stories =
+        recordsOf(data.find("newsFeedData"), archivedRecord<NewsFeed_Content>);
     if (!stories) {
         manager.handleDataLayerCallCompleted(DL_NEWS_UPDATES_RETRIEVED, emptyList());
         return;
@@ -110,7 +95,7 @@ void newsItemsReady(TESSEL_DataManager& manager, MTX_Payload const& data) {
         row.mTitle = story.m_title;
         appendRow(rows, row);
         std::optional<SocialUser> const owner = GetUserImmediate(row.mMeridianId);
-        if (owner && !owner->avatar && owner->quarryId && !owner->quarryId->empty() &&
+        if (owner && !owner->avatar && hasText(owner->quarryId) &&
             std::find(avatarIds.begin(), avatarIds.end(), *owner->quarryId) == avatarIds.end())
             avatarIds.push_back(*owner->quarryId);
     }
@@ -125,7 +110,8 @@ void challengesReady(TESSEL_DataManager& manager, MTX_Payload const& data) {
     Value rows = Value::array();
     if (!manager.mBadgesOnlyRequest) {
         for (NewsFeed_Content const& story :
-             storiesOf(data, "challengesFeedData").value_or(std::vector<NewsFeed_Content>())) {
+             recordsOf(data.find("challengesFeedData"), archivedRecord<NewsFeed_Content>)
+                 .value_or(std::vector<NewsFeed_Content>())) {
             TESSEL_NewsFeed row = newsRowOf(story);
             row.mFeedType = 5;
             row.mMeridianId = story.m_actor;

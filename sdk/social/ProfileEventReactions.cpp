@@ -4,12 +4,12 @@
 #include "sdk/social/EventReactions.h"
 
 #include "platform/foundation/Json.h"
-#include "platform/foundation/KeyedArchive.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/MessageRecords.h"
 #include "sdk/core/RecordCoding.h"
+#include "sdk/requests/ChainInputs.h"
 #include "sdk/social/TESSEL_DataManager.h"
 
 #include <optional>
@@ -24,14 +24,6 @@ using platform::Value;
 // The message type the registration screen shows.
 constexpr int REGISTRATION_MESSAGE_TYPE = 10;
 constexpr int REGISTRATION_MESSAGE_TRACKING_EVENT = 80032;
-
-// The record a keyed object holds; none for anything else.
-template <typename Record>
-std::optional<Record> recordOf(Value const* coded) {
-    std::optional<platform::KeyedDecoder> const decoder =
-        coded ? platform::KeyedDecoder::open(*coded, {Record::kClassName}) : std::nullopt;
-    return decoder ? Record::initWithCoder(*decoder) : std::nullopt;
-}
 
 // The list under the key; null when there is none or the value is no list.
 Value::Array const* listAt(MTX_Payload const& data, char const* key) {
@@ -103,7 +95,7 @@ void registrationMessagesReady(TESSEL_DataManager& manager, MTX_Payload const& d
     if (records) {
         for (Value const& coded : *records) {
             std::optional<RegistrationMessage> const message =
-                recordOf<RegistrationMessage>(&coded);
+                archivedRecord<RegistrationMessage>(coded);
             if (!message || message->m_type != REGISTRATION_MESSAGE_TYPE)
                 continue;
             manager.handleDataLayerCallCompleted(DL_FETCH_REGISTRATION_MSG,
@@ -130,7 +122,7 @@ void registrationMessagesFailed(TESSEL_DataManager& manager, MTX_Payload const& 
 void serviceDisabledMessageReady(TESSEL_DataManager& manager, MTX_Payload const& data) {
     Value::Array const* records = listAt(data, "registrationMessagesData");
     std::optional<RegistrationMessage> const message =
-        records && !records->empty() ? recordOf<RegistrationMessage>(&records->front())
+        records && !records->empty() ? archivedRecord<RegistrationMessage>(records->front())
                                      : std::nullopt;
     std::string text = message ? message->m_message.value_or("") : std::string();
     manager.handleDataLayerCallCompleted(DL_FETCH_CORVID_DISABLED_MSG, Value(std::move(text)));
@@ -138,7 +130,8 @@ void serviceDisabledMessageReady(TESSEL_DataManager& manager, MTX_Payload const&
 
 void galleryReady(TESSEL_DataManager& manager, MTX_Payload const& data) {
     Value const* coded = data.find("gallery");
-    std::optional<IdentityAvatarGallery> gallery = recordOf<IdentityAvatarGallery>(coded);
+    std::optional<IdentityAvatarGallery> gallery =
+        coded ? archivedRecord<IdentityAvatarGallery>(*coded) : std::nullopt;
     if (!gallery) {
         manager.handleDataLayerCallCompleted(DL_AVATAR_GALLERY_RETRIEVED, emptyList());
         return;

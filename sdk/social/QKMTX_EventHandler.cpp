@@ -15,7 +15,7 @@ void requestAvatars(TESSEL_DataManager& manager, std::vector<std::string> const&
     ids.reserveMore(quarryIds.size());
     for (std::string const& id : quarryIds)
         ids.append(platform::Value(id));
-    int const requestId = SBGetAvatarsByUserIds(ids, 2);
+    int const requestId = SBGetAvatarsByUserIds(ids, MTXClient::SocialData);
     manager.registerRequestWithErrorCallback(requestId, MTXEvent::AvatarsFailed);
 }
 

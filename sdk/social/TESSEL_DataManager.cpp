@@ -256,6 +256,10 @@ void TESSEL_DataManager::checkAndRemoveNotification(std::string_view completionN
 
 void TESSEL_DataManager::registerRequestWithErrorCallback(int requestId, int failureEventId) {
     mPendingRequests.insert(requestId);
+    registerFailureEvent(requestId, failureEventId);
+}
+
+void TESSEL_DataManager::registerFailureEvent(int requestId, int failureEventId) {
     if (!requestIdCallbacks)
         requestIdCallbacks.emplace();
     (*requestIdCallbacks)[std::to_string(requestId)] = std::to_string(failureEventId);

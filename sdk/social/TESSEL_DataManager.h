@@ -205,6 +205,8 @@ public:
     // The request is pending; its failure event is replayed when the request fails with the
     // generic failure.
     void registerRequestWithErrorCallback(int requestId, int failureEventId);
+    // Only the replay, for a request that cancellation leaves running (the sign-out).
+    void registerFailureEvent(int requestId, int failureEventId);
     void removePendingRequest(int requestId);
     // The event handler's closing of a request's event: no longer pending, and its failure
     // entry gone, since request ids are reused and a stale entry would replay an old
@@ -314,11 +316,11 @@ public:
     std::string getProductLink(int productId) const;
     std::string getMoreGamesLink() const;
 
-    // The text of a string key; until the localised texts exist, a stand-in the screens or
-    // tests set (the key itself by default).
-    using TextLookup = std::function<std::string(std::string_view key)>;
+    // The text of a string key by its index (TESSEL_StringKey): the string manager's, unless
+    // a test has set a lookup of its own.
+    using TextLookup = std::function<std::string(int keyIndex)>;
     void setTextLookup(TextLookup lookup) { m_textLookup = std::move(lookup); }
-    std::string textForKey(std::string_view key) const;
+    std::string textForKey(int keyIndex) const;
     // The more-games links' host ("https://host", no trailing "/"): set here, else the
     // bundle's "MoreGamesHost", else the built-in one.
     void setMoreGamesHost(std::optional<std::string> host) { m_moreGamesHost = std::move(host); }

@@ -15,6 +15,7 @@
 #include "sdk/core/SocialFeeds.h"
 #include "sdk/core/TemplateRequests.h"
 #include "sdk/requests/MTXTESSEL.h"
+#include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/social/TESSEL_DataManager.h"
 
 #include <ctime>
@@ -370,6 +371,8 @@ void TESSEL_DataManager::userLogout() {
     resetUpdateDates();
     LogQKServer(80054, 15, std::string("Manual"), 15, std::string());
     sLogoutNetworkRequestId = SBLogOut(false, CLIENT);
+    // A transport failure replays as the sign-out's own failure, which completes the call.
+    registerFailureEvent(sLogoutNetworkRequestId, MTXEvent::LogOutFailed);
 }
 
 void TESSEL_DataManager::saveProfileSettings(int32_t kind, Value const& values) {
@@ -707,22 +710,22 @@ std::string TESSEL_DataManager::getLastLoginString(std::optional<double> date) c
         return std::string();
     std::string text;
     if (days == 0) {
-        text = textForKey("TESSEL_STRING_TODAY_WITH_DATE_STR");
+        text = textForKey(TESSEL_STRING_TODAY_WITH_DATE_STR);
         replaceAll(text, "%DATE%", shortTimeOfDay(*date));
     } else if (days == 1) {
-        text = textForKey("TESSEL_STRING_ONE_DAY_AGO_STR");
+        text = textForKey(TESSEL_STRING_ONE_DAY_AGO_STR);
     } else if (days <= 6) {
-        text = textForKey("TESSEL_STRING_DAYS_AGO_STR");
+        text = textForKey(TESSEL_STRING_DAYS_AGO_STR);
         replaceAll(text, "%DAYS%", std::to_string(days));
     } else if (days <= 13) {
-        text = textForKey("TESSEL_STRING_ONE_WEEK_AGO_STR");
+        text = textForKey(TESSEL_STRING_ONE_WEEK_AGO_STR);
     } else if (days <= 27) {
-        text = textForKey("TESSEL_STRING_WEEKS_AGO_STR");
+        text = textForKey(TESSEL_STRING_WEEKS_AGO_STR);
         replaceAll(text, "%WEEKS%", std::to_string(days / 7));
     } else if (days <= 59) {
-        text = textForKey("TESSEL_STRING_ONE_MONTH_AGO_STR");
+        text = textForKey(TESSEL_STRING_ONE_MONTH_AGO_STR);
     } else {
-        text = textForKey("TESSEL_STRING_MONTHS_AGO_STR");
+        text = textForKey(TESSEL_STRING_MONTHS_AGO_STR);
         replaceAll(text, "%MONTHS%", std::to_string(days / 30));
     }
     return text;
@@ -753,8 +756,10 @@ std::string TESSEL_DataManager::getMoreGamesLink() const {
     return moreGamesHost() + MORE_GAMES_QUERY;
 }
 
-std::string TESSEL_DataManager::textForKey(std::string_view key) const {
-    return m_textLookup ? m_textLookup(key) : std::string(key);
+std::string TESSEL_DataManager::textForKey(int keyIndex) const {
+    if (m_textLookup)
+        return m_textLookup(keyIndex);
+    return TESSEL_StringManager::getSharedInstance()->getStringWithKey(keyIndex);
 }
 
 std::string TESSEL_DataManager::moreGamesHost() const {

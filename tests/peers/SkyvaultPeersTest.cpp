@@ -2,6 +2,7 @@
 // names a port it cannot take; and scripts/run.sh starts it before the game and stops it
 // after, or runs the game offline when it cannot start. Every run here takes free ports.
 #include "platform/services/SocialNetworkClient.h"
+#include "support/BuildPaths.h"
 #include "support/Exchanges.h"
 #include "support/LoopbackServer.h"
 #include "support/RunProgram.h"
@@ -38,7 +39,7 @@ std::string const ANY_PORTS_TEXT =
 class PeersProcess {
 public:
     explicit PeersProcess(std::string const& stateFolder) {
-        std::vector<std::string> words = {SKYVAULT_PEERS, "--state", stateFolder};
+        std::vector<std::string> words = {testsupport::peersProgram(), "--state", stateFolder};
         words.insert(words.end(), ANY_PORTS.begin(), ANY_PORTS.end());
         std::vector<char*> argv;
         for (std::string& word : words)
@@ -238,8 +239,8 @@ TEST(SkyvaultPeers, NamesAPortItCannotTake) {
         std::string const port = std::to_string(taken.port());
         std::vector<std::string> args = ANY_PORTS;
         args.insert(args.end(), {c.option, port});
-        int const status =
-            testsupport::runProgram(SKYVAULT_PEERS, args, "/dev/null", folder.file("errors"));
+        int const status = testsupport::runProgram(testsupport::peersProgram(), args, "/dev/null",
+                                                   folder.file("errors"));
         EXPECT_EQ(status, 1) << c.name;
         std::string const errors = testsupport::readFile(folder.file("errors"));
         EXPECT_NE(errors.find(c.name), std::string::npos) << errors;
@@ -250,10 +251,10 @@ TEST(SkyvaultPeers, NamesAPortItCannotTake) {
 // scripts/run.sh with a stand-in for the game that shows what the peers wrote meanwhile.
 int runScript(testsupport::TempDir const& folder, std::string const& peersArgs,
               std::vector<std::string> const& game) {
-    std::vector<std::string> args = {std::string("SKYVAULT_PEERS=") + SKYVAULT_PEERS,
+    std::vector<std::string> args = {std::string("SKYVAULT_PEERS=") + testsupport::peersProgram(),
                                      "SKYVAULT_PEERS_STATE=" + folder.file("peers"),
                                      "SKYVAULT_PEERS_ARGS=" + peersArgs, "bash",
-                                     std::string(SKYVAULT_SOURCE_DIR) + "/scripts/run.sh"};
+                                     std::string(testsupport::sourceFolder()) + "/scripts/run.sh"};
     args.insert(args.end(), game.begin(), game.end());
     return testsupport::runProgram("/usr/bin/env", args, folder.file("output"), "/dev/null");
 }

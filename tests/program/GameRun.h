@@ -5,6 +5,7 @@
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
+#include "support/BuildPaths.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -56,7 +57,7 @@ inline void makeBundle(testsupport::TempDir const& dir, char const* api) {
     info.set("EAGLColorFormat", std::string("RGBA8"));
     platform::writePropertyList(dir.file("bundle/Info.plist"), info,
                                 platform::PropertyListFormat::Xml);
-    std::filesystem::create_directory_symlink(std::string(SKYVAULT_DEMO_BUNDLE) + "/res",
+    std::filesystem::create_directory_symlink(std::string(testsupport::demoBundleFolder()) + "/res",
                                               dir.file("bundle/res"));
 }
 
@@ -79,7 +80,7 @@ inline GameRun runGame(testsupport::TempDir const& dir, char const* api, int fra
                                           "--defaults",
                                           dir.file("UserDefaults.plist")};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    std::string program = SKYVAULT_PROGRAM;
+    std::string program = testsupport::skyvaultProgram();
     if (!unset.empty()) {
         std::vector<std::string> command;
         for (std::string const& name : unset)

@@ -1,5 +1,6 @@
 // The program's refusals of a run that could not do what was asked: each stops before any
 // frame with one line saying what is wrong.
+#include "support/BuildPaths.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -32,8 +33,8 @@ TEST(SkyvaultCommandLine, ABadBundleOrScreenshotFolderStopsTheRunWithTheReason) 
             "--documents", dir.file("D"), "--caches",
             dir.file("C"), "--defaults",  dir.file("defaults.plist")};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        int const status = testsupport::runProgram(SKYVAULT_PROGRAM, arguments, dir.file("out.txt"),
-                                                   dir.file("errors.txt"));
+        int const status = testsupport::runProgram(testsupport::skyvaultProgram(), arguments,
+                                                   dir.file("out.txt"), dir.file("errors.txt"));
         EXPECT_EQ(status, 1) << c.message;
         EXPECT_EQ(testsupport::readFile(dir.file("errors.txt")), c.message);
         EXPECT_EQ(testsupport::readFile(dir.file("out.txt")), "");

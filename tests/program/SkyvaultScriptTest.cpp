@@ -4,6 +4,7 @@
 // script, which the game-scene tests play in-process.
 #include "platform/app/Script.h"
 #include "program/GameRun.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ using platform::ScriptEvent;
 constexpr int64_t CARD_TAP_FRAME = 1000;
 
 std::string scriptPath(char const* name) {
-    return std::string(SKYVAULT_SOURCE_DIR) + "/content/demo/scripts/" + name + ".txt";
+    return std::string(testsupport::sourceFolder()) + "/content/demo/scripts/" + name + ".txt";
 }
 
 std::vector<ScriptEvent> script(char const* name) {

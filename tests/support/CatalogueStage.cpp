@@ -10,6 +10,7 @@
 #include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/screens/PRXController.h"
 #include "sdk/screens/PRXImageLoader.h"
+#include "support/BuildPaths.h"
 #include "support/Exchanges.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ CatalogueStage::CatalogueStage(platform::ui::DeviceFacts device) {
     m_info = infoFor(catalogue);
     sdk.writeInfo(m_info);
     platform::ui::setDeviceFacts(device);
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, sdk.folders.bundle().path());
+    content::BundleBuilder bundle(demoSourcesFolder(), sdk.folders.bundle().path());
     content::demo::writeMoreGamesFiles(bundle);
     platform::setProgramLauncher([this](std::vector<std::string> const& argv) {
         opened.push_back(argv.empty() ? std::string() : argv.back());

@@ -3,6 +3,7 @@
 #include "UIWindows/WindowStore.h"
 #include "game/ui/GameScreen.h"
 #include "microedition/media/Manager.h"
+#include "support/BuildPaths.h"
 #include "support/GestureScripts.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,17 @@
 
 namespace testsupport {
 
-namespace {
-
-// The demo bundle the build makes (tools/content): every stage of the process, and every process,
-// reads the same one instead of encoding its sounds and pictures again.
-constexpr char const* DEMO_BUNDLE = SKYVAULT_DEMO_BUNDLE;
-
-}  // namespace
-
 GameSceneStage::GameSceneStage(GameFolders* folders, Launch launch)
     : m_ownFolders(folders ? nullptr : std::make_unique<GameFolders>()),
       m_folders(folders ? folders : m_ownFolders.get()) {
     std::filesystem::path const bundle(m_folders->bundle().path());
     // A bundle folder already made (the demo bundle linked, or unfolded with an Info.plist of
-    // the test's own) is kept.
+    // the test's own) is kept. Otherwise the demo bundle the build makes (tools/content): every
+    // stage of the process, and every process, reads the same one instead of encoding its sounds
+    // and pictures again.
     if (!std::filesystem::exists(bundle / "Info.plist")) {
         std::filesystem::remove_all(bundle);
-        std::filesystem::create_directory_symlink(DEMO_BUNDLE, bundle);
+        std::filesystem::create_directory_symlink(demoBundleFolder(), bundle);
     }
     m_screen = std::make_unique<GlesScreen>(platform::GlesApi::ES2_0, GlesScreen::Backing::Mesa);
     EXPECT_TRUE(m_screen->ok());

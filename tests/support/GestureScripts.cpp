@@ -2,6 +2,7 @@
 
 #include "microedition/iphone/AccelerometerIPhone.h"
 #include "microedition/iphone/EAGLView.h"
+#include "support/BuildPaths.h"
 #include "support/RecordingApp.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ void levelTilt() {
 }  // namespace
 
 std::vector<platform::ScriptEvent> levelScript(std::string const& name) {
-    std::string const path = std::string(SKYVAULT_DEMO_SOURCES) + "/scripts/" + name + ".txt";
+    std::string const path = std::string(demoSourcesFolder()) + "/scripts/" + name + ".txt";
     std::string error;
     std::optional<std::vector<platform::ScriptEvent>> events = platform::loadScript(path, error);
     EXPECT_TRUE(events.has_value()) << path << ": " << error;

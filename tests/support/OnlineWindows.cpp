@@ -3,6 +3,7 @@
 #include "content/BundleBuilder.h"
 #include "content/demo/LevelTable.h"
 #include "microedition/JString.h"
+#include "support/BuildPaths.h"
 #include "support/Eventually.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ midp::String* ScriptedTextInput::getInputString(midp::String* prompt, int maxLen
 }
 
 OnlineWindowEngine::OnlineWindowEngine() {
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, widgets.folders().bundle().path());
+    content::BundleBuilder bundle(demoSourcesFolder(), widgets.folders().bundle().path());
     content::demo::writeLevelTable(bundle);
     EXPECT_TRUE(bundle.errors().empty());
     AppEngine& e = engine();

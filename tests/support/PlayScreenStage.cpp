@@ -4,6 +4,7 @@
 #include "content/demo/LevelMaps.h"
 #include "game/world/SyloMap.h"
 #include "platform/foundation/Locale.h"
+#include "support/BuildPaths.h"
 #include "support/QuadManager.h"
 #include "support/TempDir.h"
 #include "support/WidgetEngine.h"
@@ -42,7 +43,7 @@ bool PlayScreenStage::loadBusiestDemoLevel() {
     std::vector<content::demo::DemoLevel> levels;
     {
         TempDir out;
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out.path());
+        content::BundleBuilder bundle(demoSourcesFolder(), out.path());
         levels = content::demo::buildDemoLevels(bundle);
     }
     EXPECT_FALSE(levels.empty());

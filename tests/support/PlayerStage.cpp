@@ -5,6 +5,7 @@
 #include "content/demo/DemoRunners.h"
 #include "content/demo/LevelPieces.h"
 #include "microedition/m3g/World.h"
+#include "support/BuildPaths.h"
 #include "support/GameDataFixtures.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ content::LevelMap scenarioLevel(std::vector<content::LevelShape> shapes, float s
 }
 
 PlayerStage::PlayerStage(LevelData::GameMode mode, int screens, Host host) {
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, m_folders.bundle().path());
+    content::BundleBuilder bundle(demoSourcesFolder(), m_folders.bundle().path());
     content::demo::writeRunnerBundle(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     writeBundleResource(m_folders, 200, levelTableBytes());
@@ -73,7 +74,7 @@ PlayerStage::~PlayerStage() {
 }
 
 void PlayerStage::writeDemoPalettes() {
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, m_folders.bundle().path());
+    content::BundleBuilder bundle(demoSourcesFolder(), m_folders.bundle().path());
     content::demo::writeLevelPalettes(bundle);
     EXPECT_TRUE(bundle.errors().empty());
 }

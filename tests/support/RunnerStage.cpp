@@ -10,6 +10,7 @@
 #include "microedition/m3g/Graphics3D.h"
 #include "microedition/m3g/World.h"
 #include "platform/gl/HeadlessDrawable.h"
+#include "support/BuildPaths.h"
 #include "support/MesaGl.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@
 namespace testsupport {
 
 RunnerStage::RunnerStage() {
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, m_folders.bundle().path());
+    content::BundleBuilder bundle(demoSourcesFolder(), m_folders.bundle().path());
     content::demo::writeRunnerBundle(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     m_engine.getGameObjectData()->loadData();

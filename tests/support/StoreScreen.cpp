@@ -13,6 +13,7 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/screens/MTXStoreLayout.h"
+#include "support/BuildPaths.h"
 
 namespace testsupport {
 namespace {
@@ -51,7 +52,7 @@ void storeHandler(int eventId, int requestId, platform::Value const& payload) {
 }  // namespace
 
 void writeStoreBundleFiles(std::string const& bundleFolder) {
-    content::BundleBuilder builder(SKYVAULT_DEMO_SOURCES, bundleFolder);
+    content::BundleBuilder builder(demoSourcesFolder(), bundleFolder);
     content::demo::writeStoreFiles(builder);
 }
 

@@ -10,6 +10,7 @@
 #include "content/demo/Texts.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Locale.h"
+#include "support/BuildPaths.h"
 #include "support/QuadFixtures.h"
 #include "support/QuadTables.h"
 #include "text/LocaleManager.h"
@@ -55,14 +56,14 @@ void writeQuadPictures(content::BundleBuilder& bundle, std::vector<int> const& r
 
 void writeWidgetBundle(GameFolders const& folders, bool pages) {
     writeQuadBundle(folders, {WIDGET_GROUPS});
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, folders.bundle().path());
+    content::BundleBuilder bundle(demoSourcesFolder(), folders.bundle().path());
     if (pages)
         content::demo::writeLoadingPages(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
 }
 
 void writeQuadBundle(GameFolders const& folders, std::vector<int> const& groups) {
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, folders.bundle().path());
+    content::BundleBuilder bundle(demoSourcesFolder(), folders.bundle().path());
     content::demo::writeInfoPlist(bundle);
     content::demo::writeStrings(bundle);
     content::demo::writeFonts(bundle);

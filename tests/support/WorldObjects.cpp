@@ -7,6 +7,7 @@
 #include "content/demo/GameObjectTable.h"
 #include "game/world/SyloMap.h"
 #include "microedition/m3g/World.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ std::string registry() {
 }  // namespace
 
 WorldObjects::WorldObjects() {
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, m_folders.bundle().path());
+    content::BundleBuilder bundle(demoSourcesFolder(), m_folders.bundle().path());
     content::demo::writeGameObjectTable(bundle);
     EXPECT_TRUE(bundle.errors().empty());
     m_folders.bundle().write("res/plane_light.m3g", boxScene());

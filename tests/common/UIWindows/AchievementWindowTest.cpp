@@ -4,6 +4,7 @@
 // behind the flash, and the empty and broken files.
 #include "UIWindows/AchievementWindow.h"
 #include "UIWindows/UnlockableWindow.h"
+#include "support/BuildPaths.h"
 
 #include "content/BundleBuilder.h"
 #include "content/UnlockablesWriter.h"
@@ -46,7 +47,7 @@ protected:
     }
 
     void writeDemoUnlockables() {
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES,
+        content::BundleBuilder bundle(testsupport::demoSourcesFolder(),
                                       screens.widgets().folders().bundle().path());
         content::demo::writeUnlockables(bundle);
         ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();

@@ -1,6 +1,7 @@
 // The engine's frame: pacing on its clock, the 135 ms step, the scene switch between frames,
 // the two touch buffers, the fade, and the frame thread's life cycle.
 #include "game/AppEngine.h"
+#include "support/BuildPaths.h"
 
 #include "UIWindows/Window.h"
 #include "content/BundleBuilder.h"
@@ -333,7 +334,7 @@ class EngineFade : public EngineFrame {
 protected:
     void SetUp() override {
         EngineFrame::SetUp();
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, folders.bundle().path());
+        content::BundleBuilder bundle(testsupport::demoSourcesFolder(), folders.bundle().path());
         content::demo::writeDemoQuads(bundle);
         content::demo::writeDemoQuadTextures(bundle);
         QuadManager& quads = *engine->getQuadManager();

@@ -6,6 +6,7 @@
 #include "game/AppEngine.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/Image.h"
+#include "support/BuildPaths.h"
 #include "support/GlesScreen.h"
 #include "support/ImageProbe.h"
 #include "support/MesaGl.h"
@@ -142,7 +143,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(screen.ok());
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, setup.folders().bundle().path());
+        content::BundleBuilder bundle(testsupport::demoSourcesFolder(),
+                                      setup.folders().bundle().path());
         content::demo::writeAssets(bundle);
         ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();
         // The widget engine holds a registry of its own: the demo's replaces it.

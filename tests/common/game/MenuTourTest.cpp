@@ -5,6 +5,7 @@
 // probes, and kept as a picture (menu_tour in the build folder) for whoever changes the menu to
 // look at.
 #include "game/SceneMenu.h"
+#include "support/BuildPaths.h"
 
 #include "UIWindows/AboutMenu.h"
 #include "UIWindows/AchievementWindow.h"
@@ -40,9 +41,9 @@ using midp::ReferenceCountedPointer;
 class MenuTour : public testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directory_symlink(std::string(SKYVAULT_DEMO_BUNDLE) + "/res",
-                                                  folders.bundle().file("res"));
-        std::filesystem::copy_file(std::string(SKYVAULT_DEMO_BUNDLE) + "/Info.plist",
+        std::filesystem::create_directory_symlink(
+            std::string(testsupport::demoBundleFolder()) + "/res", folders.bundle().file("res"));
+        std::filesystem::copy_file(std::string(testsupport::demoBundleFolder()) + "/Info.plist",
                                    folders.bundle().file("Info.plist"));
         platform::reloadBundleInfo();
         platform::setPreferredLanguage("en");
@@ -96,7 +97,8 @@ protected:
         picture.height = 768;
         picture.rgba = shot;
         std::vector<uint8_t> const png = testsupport::encodePng(picture);
-        std::ofstream(std::string(SKYVAULT_TOUR_PICTURES) + "/" + name + ".png", std::ios::binary)
+        std::ofstream(std::string(testsupport::tourPicturesFolder()) + "/" + name + ".png",
+                      std::ios::binary)
             .write(reinterpret_cast<char const*>(png.data()),
                    static_cast<std::streamsize>(png.size()));
         return shot;
@@ -196,8 +198,8 @@ protected:
 TEST_F(MenuTour, ANewPlayerToursTheMenu) {
     ASSERT_TRUE(screen.ok());
     // Only this run's pictures: stops renamed since earlier runs leave none behind.
-    std::filesystem::remove_all(SKYVAULT_TOUR_PICTURES);
-    std::filesystem::create_directories(SKYVAULT_TOUR_PICTURES);
+    std::filesystem::remove_all(testsupport::tourPicturesFolder());
+    std::filesystem::create_directories(testsupport::tourPicturesFolder());
     engine->changeScene(Scene::SCENE_MENU, SceneMenu::TITLE);
     frame(0);
     ASSERT_NE(menu, nullptr);

@@ -30,6 +30,7 @@
 #include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/core/TrackingStore.h"
 #include "support/BridgeSdk.h"
+#include "support/BuildPaths.h"
 #include "support/Eventually.h"
 #include "support/GameSceneStage.h"
 #include "support/MenuSteps.h"
@@ -101,7 +102,7 @@ public:
         // The game's folders over the demo bundle, its Info.plist naming the leaderboard fake.
         std::filesystem::path const bundle(folders->bundle().path());
         std::filesystem::remove_all(bundle);
-        std::filesystem::create_directory_symlink(SKYVAULT_DEMO_BUNDLE, bundle);
+        std::filesystem::create_directory_symlink(testsupport::demoBundleFolder(), bundle);
         peer = std::make_unique<testsupport::PylonPeer>(*folders);
         peer->fake().seedRivals();
         rival = peer->fake().addUser(

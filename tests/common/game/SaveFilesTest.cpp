@@ -10,6 +10,7 @@
 #include "content/SettingsWriter.h"
 #include "game/SceneMenu.h"
 #include "game/world/GhostAnimation.h"
+#include "support/BuildPaths.h"
 #include "support/GameFolders.h"
 #include "support/GameSceneStage.h"
 #include "support/MenuSteps.h"
@@ -35,7 +36,7 @@ std::string text(std::vector<uint8_t> const& bytes) {
 
 // The demo's achievement count: a save for another count is not the table's.
 int32_t demoAchievementCount() {
-    std::ifstream in(std::string(SKYVAULT_DEMO_SOURCES) + "/achievements.json");
+    std::ifstream in(std::string(testsupport::demoSourcesFolder()) + "/achievements.json");
     nlohmann::json const table = nlohmann::json::parse(in, nullptr, false);
     return table.is_object() ? static_cast<int32_t>(table["achievements"].size()) : 0;
 }

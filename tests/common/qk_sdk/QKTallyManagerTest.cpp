@@ -4,6 +4,7 @@
 // messages by login, launch and screen, the login counter, the catalogue's window, and the
 // frame thread's calls while the main thread waits for it.
 #include "qk_sdk/QKTallyManager.h"
+#include "support/BuildPaths.h"
 
 #include "content/BundleBuilder.h"
 #include "content/demo/MoreGamesFiles.h"
@@ -459,7 +460,8 @@ TEST(QKTallyManager, TheMoreGamesEntryOpensTheCatalogueAndTheGameComesBackWithEv
         platform::Value info = BridgeSdk::bridgeInfo();
         info.set("MGServerAddr", catalogue.url(""));
         sdk.writeInfo(info);
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, sdk.folders.bundle().path());
+        content::BundleBuilder bundle(testsupport::demoSourcesFolder(),
+                                      sdk.folders.bundle().path());
         content::demo::writeMoreGamesFiles(bundle);
     });
     stage.bridge->setLanguage("en");

@@ -1,5 +1,6 @@
 // Every text id the code can name (StringConstants, from StringIdList.inl) is in both demo
 // locales, so a missing text is found here and not by a player.
+#include "support/BuildPaths.h"
 #include "text/StringConstants.h"
 
 #include "content/demo/Texts.h"
@@ -62,7 +63,7 @@ std::set<std::string> placeholders(std::string const& text) {
 
 TEST(StringIds, EveryIdHasItsTextInBothDemoLocales) {
     testsupport::GameFolders folders;
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, folders.bundle().path());
+    content::BundleBuilder bundle(testsupport::demoSourcesFolder(), folders.bundle().path());
     content::demo::writeStrings(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     platform::setPreferredLanguage("en");

@@ -23,6 +23,7 @@
 #include "sdk/requests/ServiceChains.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 #include "support/FakeSocialNetwork.h"
+#include "support/LanguageFiles.h"
 #include "support/RecordingChains.h"
 #include "support/RecordingCorvidUI.h"
 #include "support/SdkStartup.h"
@@ -575,8 +576,8 @@ TEST(LogoMessages, TheGlobalMessageNamesThePlayerAndTheGameUnlessGivenValues) {
     Value const given(Value::Dictionary{{"%DISPLAYNAME%", Value("Zoe")}});
     Case const cases[] = {
         {"signed in", std::string("Ana"), named, Value(), "Ana", "Skyvault"},
-        {"no display name", std::string(""), named, Value(), "TESSEL_LOGO_PLAYER_STR", "Skyvault"},
-        {"nobody signed in", std::nullopt, Value(), Value(), "TESSEL_LOGO_PLAYER_STR", "Game"},
+        {"no display name", std::string(""), named, Value(), "Player", "Skyvault"},
+        {"nobody signed in", std::nullopt, Value(), Value(), "Player", "Game"},
         {"an empty game name", std::string("Ana"), unnamed, Value(), "Ana", "Game"},
         {"values given", std::string("Ana"), named, given, "Zoe", "<none>"},
     };
@@ -584,6 +585,9 @@ TEST(LogoMessages, TheGlobalMessageNamesThePlayerAndTheGameUnlessGivenValues) {
         SCOPED_TRACE(c.name);
         testsupport::SdkStartup sdk;
         CheckMTXController();
+        testsupport::writeLanguageFile(sdk.folders.bundle().path(), "English Text",
+                                       {{"TESSEL_LOGO_PLAYER_STR", "Player"}});
+        testsupport::reloadSharedTexts();
         testsupport::RecordingChains chains({"CRGetLogoMessages"});
         std::optional<SocialUser> user;
         if (c.displayName) {

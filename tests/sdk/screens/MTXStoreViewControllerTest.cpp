@@ -2,6 +2,7 @@
 // store: opening, the open panel, badges, buying, downloading, restoring, the ticker, pages and
 // links, and screenshots checked for real content.
 #include "sdk/screens/MTXStoreViewController.h"
+#include "support/BuildPaths.h"
 
 #include "platform/services/Browser.h"
 #include "platform/services/FreeSpace.h"
@@ -436,7 +437,7 @@ TEST(MTXStoreScreen, ScreenshotsOfNewWithAnOpenPanelAndOfAWaitingAlert) {
     store.screen().navBar->updateTicker(-1);
     store.ticks(200);
     std::filesystem::path const folder =
-        std::filesystem::path(SKYVAULT_DEMO_BUNDLE).parent_path() / "store_screenshots";
+        std::filesystem::path(testsupport::demoBundleFolder()).parent_path() / "store_screenshots";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(store.driver().writePng((folder / "store_new_open_panel.png").string()));
     EXPECT_EQ(problemsBesidesTheAlertTitle(store), std::vector<std::string>{});

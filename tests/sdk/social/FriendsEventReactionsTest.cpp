@@ -6,6 +6,7 @@
 #include "sdk/requests/FriendListChains.h"
 #include "sdk/requests/InvitationChains.h"
 #include "sdk/requests/MTXTESSEL.h"
+#include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/social/FacebookUser.h"
 #include "sdk/social/GoogleUser.h"
 #include "sdk/social/QKMTX_EventHandler.h"
@@ -160,9 +161,9 @@ protected:
     void fresh() {
         stage.reset();
         stage.emplace();
-        stage->manager().setTextLookup([](std::string_view key) {
-            return key == "TESSEL_NEWS_FRIEND_REQUEST_BODY_STR" ? std::string("wants to be friends")
-                                                                : std::string(key);
+        stage->manager().setTextLookup([](int key) {
+            return key == TESSEL_NEWS_FRIEND_REQUEST_BODY_STR ? std::string("wants to be friends")
+                                                              : std::string();
         });
     }
 

@@ -91,9 +91,11 @@ std::vector<std::string> namesIn(Value const* map, std::initializer_list<char co
     return names;
 }
 
-class SocialEndToEnd : public ::testing::Test {
-protected:
-    SocialEndToEnd() {
+// The stage with the screens' side of it: the observers of the batches' notifications and the
+// operations called as a screen calls them.
+class ScreenedStage {
+public:
+    ScreenedStage() {
         TESSEL_DataManager::releaseSharedInstance();
         // A sign-in ends with the leaderboard service's session, which knows no account of the
         // account fake: its key is scripted.
@@ -103,7 +105,7 @@ protected:
         // The sign-in screens' own events.
         stage.sdk.recorder.registerClient(MTXClient::RegistrationScreens);
     }
-    ~SocialEndToEnd() override {
+    virtual ~ScreenedStage() {
         NotificationCenter::defaultCenter().removeObserver(this);
         TESSEL_DataManager::releaseSharedInstance();
     }
@@ -194,6 +196,8 @@ protected:
     std::set<std::string> observed;
     std::vector<std::pair<std::string, Value>> posts;
 };
+
+class SocialEndToEnd : public ::testing::Test, protected ScreenedStage {};
 
 TEST_F(SocialEndToEnd, SignInByEmailAndPasswordThenTheFriendsBatchListsTheFriend) {
     ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
@@ -501,6 +505,390 @@ TEST_F(SocialEndToEnd, ARestartFindsTheCacheAndTheTokenAndSignsInWithoutThePassw
         TESSEL_DataManager::getUserImmediateByQuarryId(std::to_string(stage.ana));
     ASSERT_TRUE(anaAgain);
     EXPECT_EQ(anaAgain->displayname, "Ana");
+}
+
+// How a peer fails a batch's request, one kind of each way the answer can go.
+enum class Knob {
+    Refused,    // the protocol's own refusal
+    Status500,  // a server error with the route's body
+    Malformed,  // a body no reader accepts
+    Truncated,  // half the promised body, then the close
+    Closed,     // the connection closed without a byte
+    Chunked,    // chunked transfer: the answer goes through
+    Slow,       // the body in pieces with pauses: the answer goes through
+    Held,       // no answer until released: the batch waits, the loop turns
+    Overdue,    // held past the exchange's time-out on the loop's clock, then released
+};
+
+char const* nameOf(Knob knob) {
+    constexpr char const* names[] = {"refused",   "status 500", "malformed",
+                                     "truncated", "closed",     "chunked",
+                                     "slow",      "held",       "held past the time-out"};
+    return names[static_cast<int>(knob)];
+}
+
+testsupport::Knobs knobsOf(Knob knob) {
+    testsupport::Knobs knobs;
+    switch (knob) {
+        case Knob::Refused:
+            knobs.error = testsupport::PeerError{peers::AccountFake::XML_BAD_VALUE, "BadValue", ""};
+            break;
+        case Knob::Status500:
+            knobs.status = 500;
+            break;
+        case Knob::Malformed:
+            knobs.malformed = true;
+            break;
+        case Knob::Truncated:
+            knobs.truncated = true;
+            break;
+        case Knob::Closed:
+            knobs.raw = "";
+            break;
+        case Knob::Chunked:
+            knobs.chunked = true;
+            break;
+        case Knob::Slow:
+            knobs.pauseMs = 5;
+            break;
+        case Knob::Held:
+        case Knob::Overdue:
+            knobs.hold = true;
+            break;
+    }
+    return knobs;
+}
+
+// The batches the scenes run, each with the state it needs and the function whose answer
+// tells success from failure.
+enum class Batch { SignIn, Friends, News, Invitation, Profile, Settings, Search, SignOut };
+
+struct BatchScene {
+    char const* name;
+    int32_t type;
+    char const* answer;  // the completed function the row's shape is read from
+};
+
+BatchScene sceneOf(Batch batch) {
+    switch (batch) {
+        case Batch::SignIn:
+            return {"sign-in", dm_type::AUTO_LOGIN, "notifyAutoLoginDone"};
+        case Batch::Friends:
+            return {"friends", dm_type::MY_FRIENDS_DATA, "fetchMyFriends"};
+        case Batch::News:
+            return {"News", dm_type::NEWS_UPDATES_DATA, "fetchNewsUpdates"};
+        case Batch::Invitation:
+            return {"invitation", dm_type::ADD_FRIEND, "addFriend:"};
+        case Batch::Profile:
+            return {"profile", dm_type::PROFILE_DATA, "fetchUserProfile"};
+        case Batch::Settings:
+            return {"privacy saved", dm_type::SAVE_SETTINGS, "saveProfileSettings:values:"};
+        case Batch::Search:
+            return {"search", dm_type::FRIENDS_SEARCH, "fetchSearchFriendsResult:parameters:"};
+        case Batch::SignOut:
+            return {"sign-out", dm_type::USER_LOGOUT, "userLogout"};
+    }
+    return {};
+}
+
+// A completed function's answer, short: a text quoted, a list by its length, a player map by
+// its names, another map by its size; "absent" when the batch did not carry it.
+std::string shapeOf(Value const* answer) {
+    if (!answer)
+        return "absent";
+    if (Value::Array const* list = answer->asArray())
+        return "[" + std::to_string(list->size()) + "]";
+    if (Value::Dictionary const* map = answer->asDictionary()) {
+        std::vector<std::string> const names =
+            namesIn(answer, {"resultHas", "resultDontHave", "resultInTessel", "resultNotInTessel"});
+        if (names.empty())
+            return "{" + std::to_string(map->size()) + "}";
+        std::string joined;
+        for (std::string const& name : names)
+            joined += (joined.empty() ? "" : ",") + name;
+        return joined;
+    }
+    if (std::optional<std::string> const text = answer->toText())
+        return "\"" + *text + "\"";
+    return "?";
+}
+
+enum class Peer { Accounts, Leaderboard };
+
+struct KnobRow {
+    Batch batch;
+    Peer peer;
+    char const* endpoint;  // the route the knob is set on
+    char const* path;      // a part of the path its requests take
+    Knob knob;
+    char const* shape;             // the batch's answer, as shapeOf says it
+    char const* answer = nullptr;  // another function of the batch to read it from
+};
+
+// One scene of the table: a fresh stage in the batch's starting state, the knob set, the
+// operation called as a screen calls it.
+class KnobScene : public ScreenedStage {
+public:
+    explicit KnobScene(KnobRow const& row) : m_row(row), m_scene(sceneOf(row.batch)) {}
+
+    testsupport::LoopbackServer& server() {
+        return m_row.peer == Peer::Leaderboard ? stage.sdk.leaderboard
+                                               : stage.accounts->serverOf(m_row.endpoint);
+    }
+
+    // The state the batch starts from; false (with the failure recorded) when it could not
+    // be reached.
+    bool prepare() {
+        if (!stage.started) {
+            ADD_FAILURE() << stage.accounts->startFailure();
+            return false;
+        }
+        switch (m_row.batch) {
+            case Batch::SignIn:
+                tesselData().setQkMobileID(stage.backendId);
+                tesselData().setEncryptedToken(stage.accounts->encryptedTokenOf(stage.own));
+                return true;
+            case Batch::News: {
+                uint64_t const dan = stage.accounts->addAccount(
+                    {0, DAN_BACKEND_ID, "dan@example.com", "danpass1", "dan", "Dan", ""});
+                stage.accounts->befriend(stage.own, dan);
+                stage.sdk.backend.replace(
+                    "getUserFeedsForAllGames",
+                    R"({"resultCode":0,"newsFeed":[{"newsFeedId":"s-1","productId":7,)"
+                    R"("sellId":7,"actor":")" +
+                        std::string(DAN_BACKEND_ID) + R"(","owner":")" + DAN_BACKEND_ID +
+                        R"(","categoryLabel":"corvid_score","message":"ran level 3",)"
+                        R"("title":"Dan","createdDate":1765000000000}]})");
+                break;
+            }
+            case Batch::Invitation:
+                m_hal = stage.accounts->addAccount(
+                    {0, HAL_BACKEND_ID, "hal@example.com", "halpass1", "hal", "Hal", ""});
+                break;
+            case Batch::Profile:
+                stage.accounts->setAvatarOf(stage.own, ANA_AVATAR);
+                break;
+            case Batch::Search:
+                stage.accounts->addAccount(
+                    {0, "60005", "flo@example.com", "flopass1", "flo", "Flo", "200000000000005"});
+                for (auto [uid, name] :
+                     {std::pair{"200000000000005", "Flo"}, std::pair{"200000000000006", "Gus"}}) {
+                    Value row = Value::dictionary();
+                    row.set("uid", uid);
+                    row.set("name", name);
+                    m_tables.friendRows.append(row);
+                }
+                m_clients = std::make_unique<testsupport::SocialNetworkClients>(
+                    m_tables, [] { return TrackingWallClock(); }, m_keychain.file("Keychain"));
+                mtxUserInfo->m_FacebookAppId = "4711";
+                eachTick = [this] {
+                    if (m_clients->client())
+                        m_clients->client()->answerAll();
+                };
+                break;
+            default:
+                break;
+        }
+        stage.signIn();
+        return bool(stage.ready());
+    }
+
+    void operate(TESSEL_DataManager& dm) {
+        switch (m_row.batch) {
+            case Batch::SignIn:
+                dm.notifyAutoLoginDone();
+                StartCorvid(true);
+                break;
+            case Batch::Friends:
+                dm.fetchMyFriendsBatch();
+                break;
+            case Batch::News:
+                dm.fetchNewsUpdatesBatch();
+                break;
+            case Batch::Invitation: {
+                TESSEL_SocialUserSearchResult invited;
+                invited.mQuarryId = std::to_string(m_hal);
+                invited.mDisplayName = "Hal";
+                dm.addFriend(invited);
+                break;
+            }
+            case Batch::Profile:
+                if (std::optional<SocialUser> const me = MTXTESSEL_GetCurrentUser())
+                    dm.fetchProfileBatch(*me);
+                break;
+            case Batch::Settings:
+                dm.saveProfileSettings(8, Value(Value::Dictionary{{"privacy", int64_t{1}}}));
+                break;
+            case Batch::Search:
+                dm.fetchSearchFriendsResult(2, Value::dictionary());
+                break;
+            case Batch::SignOut:
+                dm.userLogout();
+                break;
+        }
+    }
+
+    // Turns of the loop that never wait: each moves the clock by step (no step: a tick unless
+    // an exchange is under way) and must come back having run a task posted before it, or the
+    // loop is stuck. Stops early once done says so.
+    bool turnWithoutWaiting(
+        int turns, std::function<bool()> const& done = {},
+        std::optional<platform::Microseconds> step = CoreController::kTickInterval) {
+        for (int i = 0; i < turns; ++i) {
+            if (done && done())
+                return true;
+            bool turned = false;
+            stage.sdk.loop.post([&turned] { turned = true; });
+            bool const travelling = mtxController && mtxController->transport().activeCount() > 0;
+            stage.sdk.clock.advance(step         ? *step
+                                    : travelling ? platform::Microseconds(0)
+                                                 : CoreController::kTickInterval);
+            if (eachTick)
+                eachTick();
+            stage.sdk.loop.runOnce(std::chrono::milliseconds(1));
+            stage.sdk.loop.runPending();
+            if (!turned)
+                return false;
+        }
+        return !done;
+    }
+
+    size_t postsOfTheBatch() const {
+        std::string const name = TESSEL_DataManager::getNotificationTypeAsString(m_scene.type);
+        return static_cast<size_t>(std::count_if(posts.begin(), posts.end(),
+                                                 [&](auto const& p) { return p.first == name; }));
+    }
+
+    std::string openCalls() {
+        std::string open;
+        for (auto const& call : manager().mCalls())
+            open += call->mIsComplete() ? "" : " " + call->mFunctionName();
+        return open;
+    }
+
+    // Runs the row; returns the shape of the batch's one post ("no post" or "posted N times"
+    // otherwise).
+    std::string run() {
+        std::string const name = TESSEL_DataManager::getNotificationTypeAsString(m_scene.type);
+        observe(name);
+        size_t const asked = testsupport::requestsTo(server(), m_row.path);
+        server().setKnobs(m_row.endpoint, knobsOf(m_row.knob));
+        operate(manager());
+        bool const held = m_row.knob == Knob::Held || m_row.knob == Knob::Overdue;
+        if (held) {
+            // The request reaches the held route while the loop turns; the batch waits.
+            // The clock stands while a request travels, so that no time-out on the loop's clock
+            // runs out before the peer holds it.
+            EXPECT_TRUE(turnWithoutWaiting(
+                20000, [&] { return server().heldArrivals() > 0; }, std::nullopt))
+                << "the request never reached the held route";
+            EXPECT_TRUE(turnWithoutWaiting(30)) << "the loop stopped turning while held";
+            if (m_row.knob == Knob::Overdue) {
+                stage.sdk.clock.advance(CoreController::kWatchdog);
+                EXPECT_TRUE(turnWithoutWaiting(30)) << "the loop stopped turning past the time-out";
+            } else {
+                EXPECT_EQ(postsOfTheBatch(), 0u) << "posted while its answer was held";
+            }
+            server().setKnobs(m_row.endpoint, testsupport::Knobs{});
+            server().release();
+        }
+        stage.sdk.tickUntil([&] {
+            if (eachTick)
+                eachTick();
+            return postsOfTheBatch() > 0;
+        });
+        // A little past, so that a second post would show.
+        int ticks = 0;
+        stage.sdk.tickUntil([&] { return ++ticks > 20; });
+        EXPECT_GT(testsupport::requestsTo(server(), m_row.path), asked)
+            << "the knob's route was never asked";
+        size_t const count = postsOfTheBatch();
+        if (count == 0)
+            return "no post; open:" + openCalls();
+        if (count > 1)
+            return "posted " + std::to_string(count) + " times";
+        auto const post = std::find_if(posts.begin(), posts.end(),
+                                       [&](auto const& p) { return p.first == name; });
+        return shapeOf(post->second.find(m_row.answer ? m_row.answer : m_scene.answer));
+    }
+
+private:
+    KnobRow m_row;
+    BatchScene m_scene;
+    uint64_t m_hal = 0;
+    testsupport::SocialNetworkTables m_tables;
+    testsupport::TempDir m_keychain;
+    std::unique_ptr<testsupport::SocialNetworkClients> m_clients;
+};
+
+// Every kind of knob on a request of every batch the scenes run: each batch posts exactly
+// once, with the failure's shape when its answer failed, and the loop keeps turning while an
+// answer is held.
+TEST(SocialEndToEndKnobs, EachBatchPostsOnceWhateverItsPeerDoesAndTheLoopKeepsTurning) {
+    using enum Knob;
+    using enum Batch;
+    constexpr Peer A = Peer::Accounts;
+    KnobRow const rows[] = {
+        // The friends batch meets every kind: a failed answer leaves the empty map.
+        {Friends, A, "friendIds", "friendIds", Refused, "{0}"},
+        {Friends, A, "friendIds", "friendIds", Status500, "{0}"},
+        {Friends, A, "friendIds", "friendIds", Malformed, "{0}"},
+        {Friends, A, "friendIds", "friendIds", Truncated, "{0}"},
+        {Friends, A, "friendIds", "friendIds", Closed, "{0}"},
+        {Friends, A, "friendIds", "friendIds", Chunked, "Ana"},
+        {Friends, A, "friendIds", "friendIds", Slow, "Ana"},
+        {Friends, A, "friendIds", "friendIds", Held, "Ana"},
+        {Friends, A, "friendIds", "friendIds", Overdue, "{0}"},
+        {Friends, A, "pendingfriends", "pendingfriends", Refused, "[0]", "fetchSentInvites"},
+        // The others: a refusal, a damaged body, a closed connection, a held answer.
+        {SignIn, A, "authenticateUser", "authenticateUser", Refused, "\"0\""},
+        {SignIn, A, "authenticateUser", "authenticateUser", Malformed, "\"0\""},
+        {SignIn, A, "authenticateUser", "authenticateUser", Closed, "\"0\""},
+        {SignIn, A, "authenticateUser", "authenticateUser", Held, "\"1\""},
+        {SignIn, A, "authenticateUser", "authenticateUser", Overdue, "\"0\""},
+        // The leaderboard's session ends the sign-in.
+        {SignIn, Peer::Leaderboard, "token", "token", Closed, "\"0\""},
+        {News, A, "getUserFeedsForAllGames", "getUserFeedsForAllGames", Refused, "[0]"},
+        {News, A, "getUserFeedsForAllGames", "getUserFeedsForAllGames", Malformed, "[0]"},
+        {News, A, "getUserFeedsForAllGames", "getUserFeedsForAllGames", Closed, "[0]"},
+        {News, A, "getUserFeedsForAllGames", "getUserFeedsForAllGames", Held, "[1]"},
+        {News, A, "getUserFeedsForAllGames", "getUserFeedsForAllGames", Overdue, "[0]"},
+        {Invitation, A, "inviteFriend", "inviteFriend", Refused, "\"0\""},
+        {Invitation, A, "inviteFriend", "inviteFriend", Malformed, "\"0\""},
+        {Invitation, A, "inviteFriend", "inviteFriend", Closed, "\"0\""},
+        {Invitation, A, "inviteFriend", "inviteFriend", Held, "\"1\""},
+        {Profile, A, "frontend", "frontend", Refused, "[0]", "fetchAvatarGallery"},
+        {Profile, A, "frontend", "frontend", Closed, "[0]", "fetchAvatarGallery"},
+        {Profile, A, "frontend", "frontend", Held, "{8}", "fetchAvatarGallery"},
+        // A failed save answers with the empty list, the refusal's code in it when it gave one.
+        {Settings, A, "setVisibility", "/visibility", Refused, "[1]"},
+        {Settings, A, "setVisibility", "/visibility", Malformed, "[0]"},
+        {Settings, A, "setVisibility", "/visibility", Closed, "[0]"},
+        {Settings, A, "setVisibility", "/visibility", Held, "[0]"},
+        // Refused, the network's friends are all told as players to invite.
+        {Search, A, "searchUserByFacebookIds", "searchUserByFacebookIds", Refused,
+         "Flo (1),Gus (1)"},
+        {Search, A, "searchUserByFacebookIds", "searchUserByFacebookIds", Malformed, "{0}"},
+        {Search, A, "searchUserByFacebookIds", "searchUserByFacebookIds", Closed, "{0}"},
+        {Search, A, "searchUserByFacebookIds", "searchUserByFacebookIds", Held, "Flo (0),Gus (1)"},
+        // Signed out here before the fresh anonymous id fails.
+        {SignOut, A, "getAnonUid", "getAnonUid", Refused, "\"1\""},
+        {SignOut, A, "getAnonUid", "getAnonUid", Closed, "\"1\""},
+        {SignOut, A, "getAnonUid", "getAnonUid", Held, "\"1\""},
+    };
+    for (KnobRow const& row : rows) {
+        SCOPED_TRACE(std::string(sceneOf(row.batch).name) + ", " + row.endpoint + " " +
+                     nameOf(row.knob));
+        TESSEL_DataManager::releaseSharedInstance();
+        KnobScene scene(row);
+        if (!scene.prepare())
+            continue;
+        std::string const got = scene.run();
+        EXPECT_EQ(got, row.shape);
+        if (row.batch == SignOut) {
+            EXPECT_FALSE(SBIsLoggedIn());
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/foundation/KeyedArchive.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/requests/MTXTESSEL.h"
+#include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/social/TESSEL_DataManager.h"
 #include "support/AccountStage.h"
 #include "support/ImageFiles.h"
@@ -687,16 +688,16 @@ protected:
 };
 
 TEST_F(DataManagerFormatting, LastLoginCountsWholeDaysIntoTheTextsBands) {
-    std::map<std::string, std::string, std::less<>> const texts = {
-        {"TESSEL_STRING_TODAY_WITH_DATE_STR", "today at %DATE%"},
-        {"TESSEL_STRING_ONE_DAY_AGO_STR", "a day ago"},
-        {"TESSEL_STRING_DAYS_AGO_STR", "%DAYS% days ago"},
-        {"TESSEL_STRING_ONE_WEEK_AGO_STR", "a week ago"},
-        {"TESSEL_STRING_WEEKS_AGO_STR", "%WEEKS% weeks ago"},
-        {"TESSEL_STRING_ONE_MONTH_AGO_STR", "a month ago"},
-        {"TESSEL_STRING_MONTHS_AGO_STR", "%MONTHS% months ago"},
+    std::map<int, std::string> const texts = {
+        {TESSEL_STRING_TODAY_WITH_DATE_STR, "today at %DATE%"},
+        {TESSEL_STRING_ONE_DAY_AGO_STR, "a day ago"},
+        {TESSEL_STRING_DAYS_AGO_STR, "%DAYS% days ago"},
+        {TESSEL_STRING_ONE_WEEK_AGO_STR, "a week ago"},
+        {TESSEL_STRING_WEEKS_AGO_STR, "%WEEKS% weeks ago"},
+        {TESSEL_STRING_ONE_MONTH_AGO_STR, "a month ago"},
+        {TESSEL_STRING_MONTHS_AGO_STR, "%MONTHS% months ago"},
     };
-    manager().setTextLookup([&](std::string_view key) {
+    manager().setTextLookup([&](int key) {
         auto const found = texts.find(key);
         return found == texts.end() ? std::string("<unknown>") : found->second;
     });

@@ -2,6 +2,7 @@
 #include "content/demo/DemoBundle.h"
 #include "peers/BackendFake.h"
 #include "peers/PeerPorts.h"
+#include "support/BuildPaths.h"
 
 #include "platform/foundation/PropertyList.h"
 #include "support/RunProgram.h"
@@ -44,10 +45,10 @@ TEST(BundleBuilderTest, BadIdsAndPathsOutsideTheBundleAreErrors) {
 TEST(BundleBuilderTest, TheToolBuildsTheDemoBundleTheHostReads) {
     TempDir out;
     std::string const bundle = out.file("bundle");
-    ASSERT_EQ(
-        testsupport::runProgram(SKYVAULT_CONTENT_TOOL, {"build", SKYVAULT_DEMO_SOURCES, bundle},
-                                out.file("out.txt"), out.file("errors.txt")),
-        0)
+    ASSERT_EQ(testsupport::runProgram(testsupport::contentToolProgram(),
+                                      {"build", testsupport::demoSourcesFolder(), bundle},
+                                      out.file("out.txt"), out.file("errors.txt")),
+              0)
         << testsupport::readFile(out.file("errors.txt"));
 
     std::optional<platform::Value> info = platform::readPropertyList(bundle + "/Info.plist");
@@ -76,7 +77,7 @@ TEST(BundleBuilderTest, TheToolBuildsTheDemoBundleTheHostReads) {
 
 TEST(BundleBuilderTest, TheToolReportsMissingSources) {
     TempDir out;
-    EXPECT_EQ(testsupport::runProgram(SKYVAULT_CONTENT_TOOL,
+    EXPECT_EQ(testsupport::runProgram(testsupport::contentToolProgram(),
                                       {"build", out.file("no-sources"), out.file("bundle")},
                                       out.file("out.txt"), out.file("errors.txt")),
               1);

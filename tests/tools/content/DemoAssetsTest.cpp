@@ -17,6 +17,7 @@
 #include "microedition/m3g/Texture2D.h"
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
+#include "support/BuildPaths.h"
 #include "support/GameFolders.h"
 #include "support/ImageProbe.h"
 
@@ -35,7 +36,7 @@ using midp::ReferenceCountedPointer;
 class DemoAssets : public testing::Test {
 protected:
     DemoAssets() {
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, m_folders.bundle().path());
+        content::BundleBuilder bundle(testsupport::demoSourcesFolder(), m_folders.bundle().path());
         content::demo::writeAssets(bundle);
         content::demo::writeAnimations3D(bundle);
         content::demo::writeAnimations2D(bundle);

@@ -23,6 +23,7 @@
 #include "microedition/m3g/Image2D.h"
 #include "microedition/m3g/World.h"
 #include "platform/foundation/Paths.h"
+#include "support/BuildPaths.h"
 #include "support/QuadManager.h"
 #include "support/SoundEventPoolManager.h"
 #include "support/SoundSequencer.h"
@@ -59,7 +60,8 @@ std::string resourceName(int id) {
 class DemoBundleComplete : public testing::Test {
 protected:
     DemoBundleComplete() : m_previous(platform::folders()) {
-        platform::setFolders({SKYVAULT_DEMO_BUNDLE, m_documents.path(), m_caches.path()});
+        platform::setFolders(
+            {testsupport::demoBundleFolder(), m_documents.path(), m_caches.path()});
     }
     ~DemoBundleComplete() override {
         AppEngine::getM3GAssets()->freeCaches(WALK_CACHE);

@@ -1,6 +1,7 @@
 // The demo bundle's level and achievement tables, built from content/demo and read by the game.
 #include "content/demo/DemoBundle.h"
 #include "game/AppEngine.h"
+#include "support/BuildPaths.h"
 #include "support/GameFolders.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ class DemoGameDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Only the two tables: the rest of the bundle (sounds above all) takes long to make.
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, folders.bundle().path());
+        content::BundleBuilder bundle(testsupport::demoSourcesFolder(), folders.bundle().path());
         for (content::demo::BundlePart const& part : content::demo::bundleParts()) {
             if (part.name == "level_data.bin" || part.name == "achievement_data.bin")
                 part.build(bundle);
@@ -55,7 +56,7 @@ TEST_F(DemoGameDataTest, TheLevelTableHoldsTutorialsChaptersAndTwoPlayerLevels) 
 
 TEST_F(DemoGameDataTest, TheAchievementTableHasEveryKindInItsPlace) {
     std::string text;
-    content::BundleBuilder sources(SKYVAULT_DEMO_SOURCES, folders.caches().path());
+    content::BundleBuilder sources(testsupport::demoSourcesFolder(), folders.caches().path());
     ASSERT_TRUE(sources.readSource("achievements.json", text));
     nlohmann::json const table = nlohmann::json::parse(text, nullptr, false)["achievements"];
     ASSERT_TRUE(table.is_array());

@@ -6,6 +6,7 @@
 #include "game/AppEngine.h"
 #include "generic/ResourceNames.h"
 #include "microedition/media/Player.h"
+#include "support/BuildPaths.h"
 #include "support/GameFolders.h"
 #include "support/MediaManager.h"
 #include "support/SoundEventPoolManager.h"
@@ -41,7 +42,7 @@ Sound readSound(std::string const& path) {
 
 TEST(DemoSounds, TablesFilesAndSizes) {
     testsupport::GameFolders folders;
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, folders.bundle().path());
+    content::BundleBuilder bundle(testsupport::demoSourcesFolder(), folders.bundle().path());
     content::demo::writeSounds(bundle);
     ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();
 

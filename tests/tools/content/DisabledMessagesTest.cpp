@@ -3,6 +3,7 @@
 #include "content/demo/DisabledMessages.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/WholeFile.h"
+#include "support/BuildPaths.h"
 #include "support/GameFolders.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 
 TEST(DisabledMessages, EveryDemoLanguageHasItsPage) {
     testsupport::GameFolders folders;
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, folders.bundle().path());
+    content::BundleBuilder bundle(testsupport::demoSourcesFolder(), folders.bundle().path());
     content::demo::writeDisabledMessages(bundle);
     ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     for (char const* language : {"en", "de"}) {

@@ -1,5 +1,6 @@
 #include "content/BundleBuilder.h"
 #include "content/demo/GameObjectTable.h"
+#include "support/BuildPaths.h"
 
 #include "game/world/GameObjectData.h"
 #include "microedition/DataInputStream.h"
@@ -18,7 +19,7 @@ using testsupport::TempDir;
 class DemoGameObjectTable : public testing::Test {
 protected:
     void SetUp() override {
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, m_out.path());
+        content::BundleBuilder bundle(testsupport::demoSourcesFolder(), m_out.path());
         content::demo::writeGameObjectTable(bundle);
         ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();
         std::string const file = testsupport::readFile(m_out.file("res/game_objects.bin"));

@@ -1,6 +1,7 @@
 // The legibility check of the content tool: the contrast ratio, the demo's fonts on every
 // panel they are drawn on, and a build that fails on a font that cannot be read.
 #include "content/demo/Legibility.h"
+#include "support/BuildPaths.h"
 
 #include "content/BundleBuilder.h"
 #include "content/demo/Fonts.h"
@@ -21,7 +22,7 @@ using content::demo::rgb;
 using content::demo::TextPanel;
 
 std::string demoFontsJson() {
-    std::ifstream in(std::string(SKYVAULT_DEMO_SOURCES) + "/fonts.json");
+    std::ifstream in(std::string(testsupport::demoSourcesFolder()) + "/fonts.json");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -53,7 +54,7 @@ TEST(Legibility, ContrastRatiosAreTheUsualOnes) {
 
 TEST(Legibility, EveryDemoTextReadsOnEveryPanelItIsDrawnOn) {
     testsupport::TempDir out;
-    BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out.path());
+    BundleBuilder bundle(testsupport::demoSourcesFolder(), out.path());
     std::vector<FontEntry> const fonts = content::demo::readFontEntries(bundle, demoFontsJson());
     ASSERT_FALSE(fonts.empty());
     std::vector<TextPanel> const panels = content::demo::demoTextPanels();

@@ -6,6 +6,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/ImageDecoder.h"
 #include "sdk/screens/PRXController.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace {
 
 TEST(MoreGamesFiles, TheDemoBundleHoldsTextsPageAndPictures) {
     testsupport::TempDir out;
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out.path());
+    content::BundleBuilder bundle(testsupport::demoSourcesFolder(), out.path());
     content::demo::writeMoreGamesFiles(bundle);
     ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     std::string stringsFile;

@@ -2,6 +2,7 @@
 // with references by number and the roots.
 #include "content/SceneShapes.h"
 #include "content/SceneWriter.h"
+#include "support/BuildPaths.h"
 #include "support/Fixtures.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -23,7 +24,7 @@ struct Dump {
 
 Dump dump(testsupport::TempDir const& dir, std::string const& path) {
     Dump result;
-    result.status = testsupport::runProgram(SKYVAULT_SCENE_TOOL, {"dump", path},
+    result.status = testsupport::runProgram(testsupport::sceneToolProgram(), {"dump", path},
                                             dir.file("out.txt"), dir.file("errors.txt"));
     result.output = testsupport::readFile(dir.file("out.txt"));
     result.errors = testsupport::readFile(dir.file("errors.txt"));

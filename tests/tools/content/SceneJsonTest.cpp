@@ -1,4 +1,5 @@
 #include "content/SceneJson.h"
+#include "support/BuildPaths.h"
 #include "support/HexBytes.h"
 #include "support/Inflate.h"
 #include "support/RunProgram.h"
@@ -138,7 +139,8 @@ std::vector<uint8_t> fromJson(std::string_view json) {
 
 // Runs the scene tool with stderr into a file; the exit status, or -1 when it did not exit.
 int runTool(std::vector<std::string> args, std::string const& errorsPath) {
-    return testsupport::runProgram(SKYVAULT_SCENE_TOOL, std::move(args), "/dev/null", errorsPath);
+    return testsupport::runProgram(testsupport::sceneToolProgram(), std::move(args), "/dev/null",
+                                   errorsPath);
 }
 
 std::vector<uint8_t> fileBytes(std::string const& path) {

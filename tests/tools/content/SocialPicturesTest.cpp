@@ -3,6 +3,7 @@
 #include "content/demo/Legibility.h"
 #include "content/demo/SocialPictures.h"
 #include "platform/graphics/ImageDecoder.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +192,7 @@ TEST(SocialPictures, EveryTextReadsOnEveryFaceItIsDrawnOn) {
 
 TEST(SocialPictures, TheBundleGetsTheDefaultAvatarAndTheScreensPieces) {
     testsupport::TempDir out;
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out.path());
+    content::BundleBuilder bundle(testsupport::demoSourcesFolder(), out.path());
     writeSocialPictures(bundle);
     ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     platform::Bitmap const avatar = platform::decodeImageFile(out.file("default_avatar_40x40.png"));

@@ -2,6 +2,7 @@
 // foreground, with their marks where the invitation's touch areas are.
 #include "content/demo/SoftGatePictures.h"
 #include "platform/graphics/ImageDecoder.h"
+#include "support/BuildPaths.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ uint32_t pixel(platform::Bitmap const& bitmap, int x, int y) {
 
 TEST(SoftGatePictures, TheDemoBundleHoldsThemForEveryLanguage) {
     testsupport::TempDir out;
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out.path());
+    content::BundleBuilder bundle(testsupport::demoSourcesFolder(), out.path());
     content::demo::writeSoftGatePictures(bundle);
     ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     platform::Bitmap const background =

@@ -3,6 +3,7 @@
 #include "content/StringFileWriter.h"
 #include "content/demo/Fonts.h"
 #include "content/demo/Texts.h"
+#include "support/BuildPaths.h"
 
 #include "support/TempDir.h"
 #include "text/StringConstants.h"
@@ -94,7 +95,7 @@ TEST(DemoTexts, NamesTheIdListLacksOrLocalesLackAreErrors) {
 
 TEST(DemoTexts, EachLocaleGetsItsTwoStringFiles) {
     TempDir out;
-    BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out.path());
+    BundleBuilder bundle(testsupport::demoSourcesFolder(), out.path());
     content::demo::writeStrings(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     for (char const* locale : {"en", "de"}) {
@@ -143,7 +144,7 @@ TEST(DemoFonts, EntriesNeedANameAndASize) {
 
 TEST(DemoFonts, TableAndTrueTypeFilesLandInTheBundle) {
     TempDir out;
-    BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out.path());
+    BundleBuilder bundle(testsupport::demoSourcesFolder(), out.path());
     content::demo::writeFonts(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     EXPECT_GT(testsupport::readFile(out.file("res/fonts.bin")).size(), 4u);

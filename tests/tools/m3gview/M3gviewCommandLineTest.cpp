@@ -1,4 +1,5 @@
 // The scene viewer's answers before it draws anything: its help, and a file it cannot read.
+#include "support/BuildPaths.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -6,8 +7,8 @@
 
 TEST(M3gviewCommandLine, HelpIsPrintedAndSucceeds) {
     testsupport::TempDir dir;
-    int const status = testsupport::runProgram(SKYVAULT_M3GVIEW, {"--help"}, dir.file("out.txt"),
-                                               dir.file("errors.txt"));
+    int const status = testsupport::runProgram(testsupport::m3gviewProgram(), {"--help"},
+                                               dir.file("out.txt"), dir.file("errors.txt"));
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(testsupport::readFile(dir.file("out.txt")).starts_with("usage: m3gview"));
     EXPECT_EQ(testsupport::readFile(dir.file("errors.txt")), "");
@@ -25,12 +26,13 @@ TEST(M3gviewCommandLine, AFileThatCannotBeReadIsSaidSo) {
         {dir.path(), "m3gview: " + dir.path() + " is a folder, not a scene file\n"},
     };
     for (Case const& c : cases) {
-        int const status = testsupport::runProgram(SKYVAULT_M3GVIEW, {c.path}, dir.file("out.txt"),
-                                                   dir.file("errors.txt"));
+        int const status = testsupport::runProgram(testsupport::m3gviewProgram(), {c.path},
+                                                   dir.file("out.txt"), dir.file("errors.txt"));
         EXPECT_EQ(status, 1) << c.path;
         EXPECT_EQ(testsupport::readFile(dir.file("errors.txt")), c.message);
     }
     // A bad argument is still a usage error.
-    EXPECT_EQ(testsupport::runProgram(SKYVAULT_M3GVIEW, {"--nonsense"}, "/dev/null", "/dev/null"),
+    EXPECT_EQ(testsupport::runProgram(testsupport::m3gviewProgram(), {"--nonsense"}, "/dev/null",
+                                      "/dev/null"),
               2);
 }

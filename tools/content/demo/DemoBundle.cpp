@@ -17,7 +17,10 @@
 #include "content/demo/LevelTable.h"
 #include "content/demo/LoadingPages.h"
 #include "content/demo/MoreGamesFiles.h"
+#include "content/demo/SocialBarPictures.h"
 #include "content/demo/SocialPictures.h"
+#include "content/demo/SocialPopupPictures.h"
+#include "content/demo/SocialTexts.h"
 #include "content/demo/SoftGatePictures.h"
 #include "content/demo/StoreFiles.h"
 #include "content/demo/Texts.h"
@@ -57,6 +60,9 @@ constexpr BundlePart PARTS[] = {
     {"trackingdb.sqlite", writeTrackingTable},
     {"storeconfig.plist", writeStoreFiles},
     {"social pictures", social::writeSocialPictures},
+    {"social bar pictures", social::writeSocialBarPictures},
+    {"social popup pictures", social::writeSocialPopupPictures},
+    {"social texts", social::writeSocialTexts},
 };
 // clang-format on
 

@@ -6,10 +6,6 @@
 #include <string>
 
 namespace content::demo::social {
-namespace {
-
-constexpr Colour WHITE = rgb(0xFFFFFF);
-constexpr Colour BLACK = rgb(0x000000);
 
 void writePicture(BundleBuilder& bundle, std::string const& name, Picture const& picture) {
     if (!bundle.writeFile(name,
@@ -17,6 +13,11 @@ void writePicture(BundleBuilder& bundle, std::string const& name, Picture const&
                                    static_cast<uint32_t>(picture.height()), picture.pixels())))
         bundle.error("cannot write " + name);
 }
+
+namespace {
+
+constexpr Colour WHITE = rgb(0xFFFFFF);
+constexpr Colour BLACK = rgb(0x000000);
 
 // The face's top and bottom colours in a state: light falls from above at rest and from
 // below while pressed; texts are checked against both ends.

@@ -9,6 +9,8 @@
 #include "content/BundleBuilder.h"
 #include "content/demo/Picture.h"
 
+#include <string>
+
 namespace content::demo::social {
 
 // Panels and the lines around them.
@@ -61,6 +63,10 @@ Picture tabBackground(int width, int height, bool selected);
 Picture barBackground(int width, int height);
 // One of the loading popup's lights.
 Picture loadingLight(int diameter, bool lit);
+
+// The picture as a PNG file of that name at the bundle's top; an error of the bundle when it
+// cannot be written.
+void writePicture(BundleBuilder& bundle, std::string const& name, Picture const& picture);
 
 // "default_avatar_40x40.png" and the pieces the screens load by name as drawn here, at the
 // bundle's top like the store's pictures.

@@ -11,6 +11,7 @@
 #include "game/objects/GameObjectNPC.h"
 #include "game/objects/GameObjectPolice.h"
 #include "game/objects/GameObjectRival.h"
+#include "support/BuildPaths.h"
 #include "support/LevelObjects.h"
 #include "support/TempDir.h"
 
@@ -29,7 +30,7 @@ constexpr float PACE = 10.0f;  // units per second
 std::vector<content::demo::DemoLevel> const& demoLevels() {
     static std::vector<content::demo::DemoLevel> const levels = [] {
         testsupport::TempDir out;
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out.path());
+        content::BundleBuilder bundle(testsupport::demoSourcesFolder(), out.path());
         std::vector<content::demo::DemoLevel> built = content::demo::buildDemoLevels(bundle);
         EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
         return built;

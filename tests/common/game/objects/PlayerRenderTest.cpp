@@ -7,6 +7,7 @@
 #include "microedition/m3g/Camera.h"
 #include "microedition/m3g/Node.h"
 #include "microedition/m3g/World.h"
+#include "support/BuildPaths.h"
 #include "support/PlayerStage.h"
 #include "support/RunnerStage.h"
 #include "support/TempDir.h"
@@ -49,7 +50,7 @@ TEST(PlayerRender, MidJumpInADemoLevelTheRunnerShowsAboveWhereSheStood) {
     std::vector<content::demo::DemoLevel> levels;
     {
         testsupport::TempDir out;
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out.path());
+        content::BundleBuilder bundle(testsupport::demoSourcesFolder(), out.path());
         levels = content::demo::buildDemoLevels(bundle);
     }
     ASSERT_FALSE(levels.empty());

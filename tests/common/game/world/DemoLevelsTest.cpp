@@ -8,6 +8,7 @@
 #include "game/world/Splines.h"
 #include "game/world/SyloMap.h"
 #include "generic/ResourceNames.h"
+#include "support/BuildPaths.h"
 #include "support/LevelMaps.h"
 #include "support/LevelRoute.h"
 #include "support/TempDir.h"
@@ -30,7 +31,7 @@ using Kind = LevelObjectKind;
 std::vector<content::demo::DemoLevel> const& demoLevels() {
     static std::vector<content::demo::DemoLevel> const levels = [] {
         testsupport::TempDir out;
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, out.path());
+        content::BundleBuilder bundle(testsupport::demoSourcesFolder(), out.path());
         std::vector<content::demo::DemoLevel> built = content::demo::buildDemoLevels(bundle);
         EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
         return built;
@@ -46,7 +47,7 @@ content::demo::DemoLevel const& demoLevel(std::string const& source) {
 }
 
 nlohmann::json routeOf(content::demo::DemoLevel const& level) {
-    std::ifstream in(std::string(SKYVAULT_DEMO_SOURCES) + "/levels/" + level.source);
+    std::ifstream in(std::string(testsupport::demoSourcesFolder()) + "/levels/" + level.source);
     nlohmann::json const document = nlohmann::json::parse(in, nullptr, false);
     return document.is_object() && document.contains("route") ? document["route"]
                                                               : nlohmann::json();
@@ -56,7 +57,8 @@ nlohmann::json routeOf(content::demo::DemoLevel const& level) {
 struct DemoWorld {
     DemoWorld(content::demo::DemoLevel const& level, LevelData::GameMode mode, int screens = 1)
         : world(screens) {
-        content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, world.folders().bundle().path());
+        content::BundleBuilder bundle(testsupport::demoSourcesFolder(),
+                                      world.folders().bundle().path());
         content::demo::writeLevelPalettes(bundle);
         EXPECT_TRUE(bundle.errors().empty());
         world.engine().getLevelData()->setCurrentLevelByIndex(mode, 1);
@@ -142,7 +144,7 @@ TEST(DemoLevels, TheTutorialMeetsEveryMove) {
 }
 
 nlohmann::json levelSource(content::demo::DemoLevel const& level) {
-    std::ifstream in(std::string(SKYVAULT_DEMO_SOURCES) + "/levels/" + level.source);
+    std::ifstream in(std::string(testsupport::demoSourcesFolder()) + "/levels/" + level.source);
     return nlohmann::json::parse(in, nullptr, false);
 }
 
@@ -345,7 +347,7 @@ TEST(DemoLevels, EveryLevelOfTheTableHasItsMaps) {
     std::set<int> written;
     for (content::demo::DemoLevel const& level : demoLevels())
         written.insert(level.resourceIds.begin(), level.resourceIds.end());
-    std::ifstream in(std::string(SKYVAULT_DEMO_SOURCES) + "/levels.json");
+    std::ifstream in(std::string(testsupport::demoSourcesFolder()) + "/levels.json");
     nlohmann::json const table = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(table.is_object());
     for (nlohmann::json const& level : table["levels"]) {

@@ -2,6 +2,7 @@
 // cache, every other one through the uncached view, and engine code never opens the GL
 // function table itself.
 #include "microedition/iphone/UncachedGL.h"
+#include "support/BuildPaths.h"
 #include "support/RecordingGl.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(GlAccessRule, TheUncachedViewCallsTheCurrentTable) {
 }
 
 TEST(GlAccessRule, OnlyTheCachesAndTheUncachedViewOpenTheFunctionTable) {
-    std::filesystem::path const root = SKYVAULT_SOURCE_DIR;
+    std::filesystem::path const root = testsupport::sourceFolder();
     ASSERT_TRUE(std::filesystem::exists(root / "src/common/microedition/iphone/GLES.h")) << root;
     std::set<std::string> const tableAllowed = {
         "src/common/microedition/iphone/CacheGLESCommon.h",

@@ -1,4 +1,5 @@
 #include "microedition/iphone/SoftGate.h"
+#include "support/BuildPaths.h"
 
 #include "content/demo/BundleInfo.h"
 #include "content/demo/SoftGatePictures.h"
@@ -76,7 +77,7 @@ TEST_F(SoftGateTest, ThePicturesComeFromTheBundleForTheLanguage) {
 }
 
 TEST_F(SoftGateTest, TheDemoBundleHasItsPictures) {
-    content::BundleBuilder bundle(SKYVAULT_DEMO_SOURCES, folders.bundle().path());
+    content::BundleBuilder bundle(testsupport::demoSourcesFolder(), folders.bundle().path());
     content::demo::writeInfoPlist(bundle);
     content::demo::writeSoftGatePictures(bundle);
     ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();

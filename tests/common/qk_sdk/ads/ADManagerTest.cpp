@@ -3,6 +3,7 @@
 // the install date, and the game's pause for an ad while the frame thread waits on the main
 // thread.
 #include "qk_sdk/ads/ADManager.h"
+#include "support/BuildPaths.h"
 
 #include "game/AppEngine.h"
 #include "platform/foundation/BundleInfo.h"
@@ -172,7 +173,7 @@ TEST(AdInterstitial, TheProgramsClientFailsEveryRequestLater) {
 // ad type 3.
 TEST(AdConfiguration, TheControllersReadTheirIdentifiersFromTheBundle) {
     platform::Folders const previous = platform::folders();
-    platform::setFolders({SKYVAULT_DEMO_BUNDLE, "", ""});
+    platform::setFolders({testsupport::demoBundleFolder(), "", ""});
     platform::reloadBundleInfo();
     {
         AdGlue glue;
