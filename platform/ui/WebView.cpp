@@ -412,9 +412,27 @@ struct PageReader {
         return found;
     }
 
+    // A space written alone between two pieces would end the line: a browser drops it there.
+    void dropLoneSpace() {
+        if (!page.runs.empty() && page.runs.back().kind == Run::Text &&
+            page.runs.back().length == 1 && page.text.back() == ' ') {
+            page.runs.pop_back();
+            page.text.pop_back();
+        }
+    }
+
     void lineBreak() {
+        dropLoneSpace();
         if (!page.runs.empty() && page.runs.back().kind != Run::Break)
             page.runs.push_back({Run::Break});
+    }
+
+    // Whether a space here would be one too many: at a line's start or right after a space.
+    // A text run is always the last of the page's text, so its end is the text's end.
+    bool spaceTaken() const {
+        if (page.runs.empty() || page.runs.back().kind == Run::Break)
+            return true;
+        return page.runs.back().kind == Run::Text && page.text.back() == ' ';
     }
 
     uint32_t indexOf(ElementStyle& element) {
@@ -437,13 +455,14 @@ struct PageReader {
         return std::make_shared<Bitmap const>(std::move(bitmap));
     }
 
-    // White space folds into one space between words, and into one before a text that follows
-    // text; a node of white space alone adds nothing.
+    // White space folds into one space, across the elements around it as well, so that two
+    // inline elements with white space between them stay apart; none at a line's start. A
+    // node of white space alone is that one space, in its own style, as a browser has it.
     void addText(char const* content, ElementStyle& style) {
         std::string_view const raw = content ? content : "";
         std::string& text = page.text;
         size_t const first = text.size();
-        bool const afterText = !page.runs.empty() && page.runs.back().kind == Run::Text;
+        bool taken = spaceTaken();
         // Written in place, a byte at a time: every space written stands for one or more read,
         // so the text grows by at most what it reads.
         text.resize(first + raw.size());
@@ -455,12 +474,12 @@ struct PageReader {
                 space = true;
                 continue;
             }
-            if (space && (written > 0 || afterText))
+            if (space && !taken)
                 out[written++] = ' ';
-            space = false;
+            space = taken = false;
             out[written++] = c;
         }
-        if (space && written > 0)
+        if (space && !taken)
             out[written++] = ' ';
         text.resize(first + written);
         if (written > 0)
@@ -487,6 +506,7 @@ struct PageReader {
             if (role.skipped)
                 continue;
             if (role.lineBreak) {
+                dropLoneSpace();
                 page.runs.push_back({Run::Break});
                 continue;
             }

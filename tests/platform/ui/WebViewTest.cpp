@@ -260,6 +260,48 @@ TEST(WebPageLinks, ResolveAgainstThePageAddress) {
     }
 }
 
+// The laid-out page as text: its lines one after another, a picture shown as "[pic]".
+std::string laidOutText(std::vector<WebBox> const& boxes) {
+    std::string text;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (i > 0 && boxes[i].frame.y != boxes[i - 1].frame.y)
+            text += '\n';
+        text += boxes[i].picture ? "[pic]" : boxes[i].text;
+    }
+    return text;
+}
+
+// White space between inline elements is one space, as a browser shows it; at a line's start
+// or end, between blocks and in runs it folds away as before.
+TEST(WebPageWhiteSpace, FoldsAsABrowserDoes) {
+    struct SpaceCase {
+        char const* html;
+        char const* shown;
+    };
+    SpaceCase const cases[] = {
+        {"<b>bold</b> <font color=\"red\">red</font>", "bold red"},
+        {"<a href=\"/a\">one</a>\n   <a href=\"/b\">two</a>", "one two"},
+        {"<b>a </b> <i> b</i>", "a b"},
+        {"<b>a</b> <script>x()</script> <b>b</b>", "a b"},
+        {"<img src=\"pic.png\"> <b>a</b> <img src=\"pic.png\">", "[pic] a [pic]"},
+        {"a <b>b</b>", "a b"},
+        {"<b>a</b><i>b</i>", "ab"},
+        {"a  \t\n b", "a b"},
+        {"<p>a</p>  <p>b</p>", "a\nb"},
+        {"<div> <b>a</b> </div> <div> <b>b</b> </div>", "a\nb"},
+        {"<b>a</b> <br> <b>b</b>", "a\nb"},
+        {" \n ", ""},
+    };
+    testsupport::TempDir folder;
+    std::vector<uint8_t> const png =
+        testsupport::encodePng(testsupport::gradientPicture(20, 10, false));
+    folder.write("pic.png", std::string(png.begin(), png.end()));
+    for (SpaceCase const& row : cases) {
+        SCOPED_TRACE(row.html);
+        EXPECT_EQ(laidOutText(layoutHtml(row.html, 600, {}, folder.path())), row.shown);
+    }
+}
+
 std::vector<std::string> describeBoxes(std::vector<WebBox> const& boxes) {
     std::vector<std::string> lines;
     for (WebBox const& box : boxes) {
