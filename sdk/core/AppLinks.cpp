@@ -170,7 +170,7 @@ bool OpenURLFromTQMS(std::optional<std::string> const& link) {
         return true;
     }
     if (link->find("qkcorvid://") != std::string::npos) {
-        if (TESSELUIMainViewController* root = GetTESSELUIMainViewController()) {
+        if (CorvidUIRoot* root = GetTESSELUIMainViewController()) {
             root->setShowUIFullExpand(true);
             root->tesselLogoPressed();
             root->landOnTESSELScreen(*link);

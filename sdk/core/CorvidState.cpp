@@ -73,7 +73,7 @@ std::optional<std::string> GetGameName() {
 
 void GameOrientationChanged(int orientation) {
     state().firstShowOrientation = orientation;
-    if (TESSELUIMainViewController* const root = GetTESSELUIMainViewController())
+    if (CorvidUIRoot* const root = GetTESSELUIMainViewController())
         root->changeLogoOrientation(orientation, false);
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 // Keeps what the core reads back and draws nothing: the social screens are not part of the
 // program yet.
-class CorvidUIStandIn : public TESSELUIMainViewController {
+class CorvidUIStandIn : public CorvidUIRoot {
 public:
     void setGameWindow(platform::AppWindow*) override {}
     void setCustomLogoIcon(std::string const&, std::string const&) override {}
@@ -44,7 +44,7 @@ private:
 
 struct CorvidUI {
     CorvidUIFactory factory;
-    std::unique_ptr<TESSELUIMainViewController> controller;
+    std::unique_ptr<CorvidUIRoot> controller;
     platform::AppWindow* gameWindow = nullptr;
 };
 
@@ -53,7 +53,7 @@ CorvidUI& ui() {
     return corvid;
 }
 
-TESSELUIMainViewController& controller() {
+CorvidUIRoot& controller() {
     CheckTESSELUIViewController();
     return *ui().controller;
 }
@@ -74,13 +74,13 @@ void CheckTESSELUIViewController() {
     corvid.controller->setGameWindow(corvid.gameWindow);
 }
 
-TESSELUIMainViewController* GetTESSELUIMainViewController() {
+CorvidUIRoot* GetTESSELUIMainViewController() {
     return ui().controller.get();
 }
 
 void SetGameWindow(platform::AppWindow* window) {
     ui().gameWindow = window;
-    if (TESSELUIMainViewController* const existing = GetTESSELUIMainViewController())
+    if (CorvidUIRoot* const existing = GetTESSELUIMainViewController())
         existing->setGameWindow(window);
 }
 
@@ -94,7 +94,7 @@ void SetCustomLogoIcon(std::string const& normalImage, std::string const& highli
 
 int ShowCorvidUI(int logoPosition, int uiMode, platform::ui::Color const* textColor, bool open,
                  char const* screenName, int logoOffsetX, int logoOffsetY) {
-    TESSELUIMainViewController& root = controller();
+    CorvidUIRoot& root = controller();
     root.setCustomTextColor(textColor ? *textColor : platform::ui::Color::gray(0.5f));
     root.setTESSELUIMode(uiMode);
     bool const logoDisabled = IsCorvidLogoDisabled();
@@ -129,7 +129,7 @@ int ShowCorvidUI(int logoPosition, int uiMode, platform::ui::Color const* textCo
 }
 
 int ExitTesselUI() {
-    if (TESSELUIMainViewController* const root = GetTESSELUIMainViewController())
+    if (CorvidUIRoot* const root = GetTESSELUIMainViewController())
         root->exitAndGoToGamePlay();
     return 1;
 }
@@ -140,18 +140,18 @@ int SBExitTesselUI() {
 
 int HideCorvidUI() {
     ExitTesselUI();
-    if (TESSELUIMainViewController* const root = GetTESSELUIMainViewController())
+    if (CorvidUIRoot* const root = GetTESSELUIMainViewController())
         root->hideTesselLogo();
     return 1;
 }
 
 bool IsLogoMessageDisplaying() {
-    TESSELUIMainViewController const* const root = GetTESSELUIMainViewController();
+    CorvidUIRoot const* const root = GetTESSELUIMainViewController();
     return root && root->isLogoMessageShowing();
 }
 
 int DismissCorvidMessage() {
-    TESSELUIMainViewController* const root = GetTESSELUIMainViewController();
+    CorvidUIRoot* const root = GetTESSELUIMainViewController();
     if (!root || !root->isLogoMessageShowing())
         return 0;
     root->closeLogoMessage();

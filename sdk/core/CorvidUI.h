@@ -27,9 +27,9 @@ enum CORVID_LOGO_POSITION {
 };
 
 // What the core calls on the social UI's root controller.
-class TESSELUIMainViewController {
+class CorvidUIRoot {
 public:
-    virtual ~TESSELUIMainViewController() = default;
+    virtual ~CorvidUIRoot() = default;
 
     virtual void setGameWindow(platform::AppWindow* window) = 0;
     virtual void setCustomLogoIcon(std::string const& normalImage,
@@ -61,13 +61,13 @@ public:
 
 // Makes the root controller; the social screens install theirs, tests a recording one. An
 // empty factory restores the stand-in. Takes effect for the next controller made.
-using CorvidUIFactory = std::function<std::unique_ptr<TESSELUIMainViewController>()>;
+using CorvidUIFactory = std::function<std::unique_ptr<CorvidUIRoot>()>;
 void SetCorvidUIFactory(CorvidUIFactory factory);
 
 // Makes the controller when none exists, with the current game window.
 void CheckTESSELUIViewController();
 // The controller; none before the first call that needs one.
-TESSELUIMainViewController* GetTESSELUIMainViewController();
+CorvidUIRoot* GetTESSELUIMainViewController();
 
 // Keeps the application's window for the platform's own screens and hands it to the
 // controller when one exists.

@@ -138,7 +138,7 @@ void MakeDefaultPostLoginCorvidRequests() {
         MTX_IgnoreResponse(SBGetGamesOwned(ids, MTXClient::Internal), MTXEvent::GamesOwnedReady,
                            MTXEvent::GamesOwnedFailed);
     }
-    TESSELUIMainViewController* const root = GetTESSELUIMainViewController();
+    CorvidUIRoot* const root = GetTESSELUIMainViewController();
     if (root && (root->isLogoButtonShowing() || root->isTESSELUIShowing()))
         root->fetchInvites();
 }

@@ -12,7 +12,7 @@
 namespace testsupport {
 
 // Writes each call as one line of text, in order.
-class RecordingRoot : public TESSELUIMainViewController {
+class RecordingRoot : public CorvidUIRoot {
 public:
     explicit RecordingRoot(std::vector<std::string>& calls) : m_calls(calls) {}
 

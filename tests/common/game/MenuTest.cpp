@@ -88,7 +88,7 @@ TEST_F(MenuTest, TheMainMenuLaysOutItsFourRibbons) {
 TEST_F(MenuTest, TappingAButtonOpensItsRibbonAndAReleaseWhileItOpensIsIgnored) {
     // The main menu shows the player platform's logo (the SDK's stand-in of its window).
     qk::QKTallyManager::getInstance()->showCorvid(1);
-    TESSELUIMainViewController const* const logo = GetTESSELUIMainViewController();
+    CorvidUIRoot const* const logo = GetTESSELUIMainViewController();
     ASSERT_NE(logo, nullptr);
     EXPECT_TRUE(logo->isLogoButtonShowing());
     testsupport::AdGlue ads;

@@ -135,7 +135,7 @@ TEST(CorvidUI, TheStandInKeepsWhatTheCoreReadsBack) {
     SdkStartup sdk;
     CheckMTXController();
     ShowCorvidUI(1, 2, nullptr, false, nullptr, 0, 0);
-    TESSELUIMainViewController* const root = GetTESSELUIMainViewController();
+    CorvidUIRoot* const root = GetTESSELUIMainViewController();
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(root->isLogoButtonShowing());
     EXPECT_FALSE(root->isTESSELUIShowing());

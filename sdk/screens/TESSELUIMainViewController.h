@@ -1,0 +1,311 @@
+// The root of the social UI: its own window over the game's, the navigation and category
+// bars, the five screens and the switch between them, the layout modes and turns, deep links,
+// the floating logo, the sign-in hand-off, the root's popups and the message composers. One
+// per process; the core drives it through CorvidUIRoot, the bars through TESSEL_BarDelegate,
+// the popups through TESSEL_PopupRootController. Layout rules are TESSEL_UILayout's; the root
+// applies its answers to the views. Main thread only.
+//
+// Built elsewhere and kept here as empty bodies until then (TESSEL_RootPieces.h holds the
+// stand-ins): the floating logo's placing (setLogoOffset; setLogoPosition only stores the
+// position), the invitation fetch (fetchInvites, handleInvitesRetrieved); the logo bubble
+// (closeLogoMessage, triggerLogoMessage, showLogoMessageLoggedIn, placeLogoMessage,
+// createLogoMessageViewController, handleLogoMessageRetrieved,
+// handleSetSocialUserForWelcomeBackMessage). The five screens come from
+// RegisterTESSELScreenClass by class name (a bare titled screen otherwise); the registration UI
+// from SetTESSELRegistrationUIMaker (a bare one otherwise).
+#pragma once
+
+#include "platform/app/AppWindow.h"
+#include "platform/foundation/Value.h"
+#include "platform/services/MessageComposer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "sdk/core/CorvidUI.h"
+#include "sdk/core/MessageRecords.h"
+#include "sdk/screens/TESSELUIViewController.h"
+#include "sdk/screens/TESSEL_CatBarViewController.h"
+#include "sdk/screens/TESSEL_CounterView.h"
+#include "sdk/screens/TESSEL_NavBarViewController.h"
+#include "sdk/screens/TESSEL_PopupMessageManager.h"
+#include "sdk/screens/TESSEL_RootPieces.h"
+#include "sdk/screens/TESSEL_UILayout.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class SocialUser;
+class TESSEL_MyProfile;
+class TESSEL_UniversalUtilities;
+
+// Screen numbers of the social UI.
+enum TESSEL_SCREEN {
+    TESSEL_SCREEN_NONE = 0,
+    TESSEL_SCREEN_NEWS = 1,
+    TESSEL_SCREEN_FRIENDS = 2,
+    TESSEL_SCREEN_PROFILE = 3,
+    TESSEL_SCREEN_FRIEND_PROFILE = 4,
+    TESSEL_SCREEN_PROFILE_SETTINGS = 5,
+    TESSEL_SCREEN_DISABLED = 6,
+};
+
+class TESSELUIMainViewController : public platform::ui::ViewController,
+                                   public CorvidUIRoot,
+                                   public TESSEL_PopupRootController,
+                                   public TESSEL_PopupResultsLoadingDelegate,
+                                   public TESSEL_BarDelegate {
+public:
+    // Device questions go to the given utilities (the shared ones when none).
+    explicit TESSELUIMainViewController(TESSEL_UniversalUtilities* utilities = nullptr);
+    ~TESSELUIMainViewController() override;
+
+    // ---- The core's calls
+    void setGameWindow(platform::AppWindow* window) override;
+    void setMGameWindow(platform::AppWindow* window) { mGameWindow = window; }
+    bool isTESSELUIShowing() const override;
+    void exitAndGoToGamePlay() override;
+    void pause() override;
+    void resume() override;
+    void showTESSELUI();
+
+    // ---- Screens and navigation
+    void gotoScreen(int screen, platform::Value const& parameters, bool force = false);
+    void goToNewsFeed() override;
+    void goToNewsFeedInvites();
+    void goToFriends() override;
+    void goToFriendsWithForceToMyFriends(bool force);
+    void goToAddFriends();
+    void goToProfile() override;
+    void goToProfileSettings(std::shared_ptr<TESSEL_MyProfile> profile);
+    void goToFriendProfile(SocialUser const& user);
+    void goBackToPreviousScreen();
+    void exitFromCorvid();
+    int getCurrentScreen() const override { return mECurrentScreen; }
+    int getPreviousScreen() const { return mEPreviousScreen; }
+    TESSELUIViewController* currentViewController() const { return mCurrentViewController; }
+    std::string const& getTesselSource() const { return mTESSELSource; }
+    void dismissKeyboard();
+    float getNavBarHeight() const;
+    float getCatBarHeight() const;
+    void handleAvatarsLoaded(platform::Value const& userInfo);
+    TESSELUIMainViewController* getDelegate() { return this; }
+    int resizeView(platform::Value const&) { return 0; }
+    void logTESSELTrackingFunnelEvent(platform::Value const&) {}
+    void createSubViewControllers();
+    void prepareViewControllers() { createSubViewControllers(); }
+    void removeObservers();
+    platform::ui::Window* mainWindow() const { return mMainWindow.get(); }
+    platform::AppWindow* gameWindow() const { return mGameWindow; }
+
+    // ---- Layout modes, turns, deep links, game events
+    void setTESSELUIMode(int mode) override;
+    int getTESSELUIMode() const { return mLayout.getTESSELUIMode(); }
+    float getScreenWidth() const;
+    float getScreenHeight() const;
+    platform::ui::Rect getMainRect() const;
+    float getContentXOffset() const;
+    float resizeBGImage(float wantedHeight);
+    void setCustomTextColor(platform::ui::Color color) override;
+    platform::ui::Color getCustomTextColor() const { return mCustomTextColor; }
+    bool shouldAutorotateToInterfaceOrientation(int orientation) override;
+    bool checkAutoRotation(int orientation);
+    void orientationChanged(int orientation);
+    void updateUniversalUI();
+    void changeLogoOrientation(int orientation, bool onlyLogo) override;
+    void setShowCorvidUIFirstTimeOrientation(int orientation) override;
+    void resetLogoFrame(int quarterTurn, float angle, bool onlyLogo);
+    void landOnTESSELScreen(std::optional<std::string> const& deepLink) override;
+    void handleLandOnTESSELScreen(std::string const& link);
+    void gameAboutLinkPressed();
+    // The layout rules with the values this root keeps in them.
+    TESSEL_UILayout const& layout() const { return mLayout; }
+
+    // ---- Floating logo and badge poll (built elsewhere: see the banner)
+    void setCustomLogoIcon(std::string const& normalImage,
+                           std::string const& highlightedImage) override;
+    void showLogoButton(int position) override;
+    void setLogoOffset(int position, int offsetX, int offsetY) override;
+    void setLogoPosition(int position) override;
+    void setShowUIFullExpand(bool fullExpand) override;
+    void tesselLogoPressed() override;
+    void logoPressed() override;
+    void hideTesselLogo() override;
+    bool isLogoButtonShowing() const override;
+    void setLogoExpandedPosition(int position);
+    void fetchInvites() override;
+    void handleInvitesRetrieved(platform::Value const& userInfo);
+    void startUpdateInvitesBadgeCountTimer();
+    void stopUpdateInvitesBadgeCountTimer();
+    void updateNewsBadgeCounter();
+
+    // ---- Logo bubble (built elsewhere: see the banner)
+    bool isLogoMessageShowing() const override;
+    void closeLogoMessage() override;
+    void triggerLogoMessage(std::string const& messageType,
+                            platform::Value const& overrideValues) override;
+    void showLogoMessageLoggedIn();
+    void placeLogoMessage(int orientation);
+    void createLogoMessageViewController(TESSEL_LogoMessageParams const& params);
+    void handleLogoMessageRetrieved(platform::Value const& userInfo);
+    void handleSetSocialUserForWelcomeBackMessage(platform::Value const& userInfo);
+
+    // ---- Popup root
+    platform::ui::View* popupContainerView() override;
+
+    // Members, in the order the root keeps them. The layout mode, mRightNavBar,
+    // mOrientationLandscape and originalLogoPos are kept in the layout rules (layout()).
+    int mECurrentScreen = TESSEL_SCREEN_NONE;
+    int mEPreviousScreen = TESSEL_SCREEN_NONE;
+    TESSELUIViewController* mCurrentViewController = nullptr;
+    std::shared_ptr<TESSEL_NavBarViewController> mNavBar;
+    std::shared_ptr<TESSEL_CatBarViewController> mCatBar;
+    std::shared_ptr<TESSELUIViewController> mFriendsViewController;
+    std::shared_ptr<TESSELUIViewController> mNewsViewController;
+    std::shared_ptr<TESSELUIViewController> mProfileFriendViewController;
+    std::shared_ptr<TESSELUIViewController> mProfileSettingsViewController;
+    std::shared_ptr<TESSELUIViewController> mProfileViewController;
+    std::shared_ptr<TESSEL_PopupRequiredSignInViewController> mPopupRequiredSignViewController;
+    std::shared_ptr<TESSEL_PopupRegSuccessViewController> mPopupRegSuccessViewController;
+    std::shared_ptr<TESSEL_GmailLoginViewController> mGmailLoginView;
+    std::string mLogoIconNormal = "logo_back_to_game_btn.png";
+    std::string mLogoIconHighlighted = "logo_back_to_game_pressed.png";
+    std::shared_ptr<platform::ui::Button> mTESSELLogoIcon;
+    std::shared_ptr<TESSEL_CounterView> mTESSELLogoCounter;
+    std::shared_ptr<TESSEL_RegistrationUI> mRegViewController;
+    std::shared_ptr<TESSEL_LogoMessageViewController> mLogoMessageViewController;
+    std::optional<LogoMessage> currLogoMessage;
+    std::optional<TESSEL_LogoMessageParams> mCurrLogoMessageParams;
+    bool mLocalLogoMessage = false;
+    bool mNeedsToShowWelcome = true;
+    int mLogoPosition = CORVID_LOGO_TOP_LEFT;
+    int mLogoOffsetX = 10;
+    int mLogoOffsetY = 1;
+    int mLogoPositionExpanded = 0;
+    bool mLogoPositionExpandedAlreadySet = false;
+    int gameOrientation = 0;
+    int tesselOrientation = 0;
+    int windowOrientation = 0;
+    platform::AppWindow* mGameWindow = nullptr;
+    std::shared_ptr<platform::ui::ImageView> defaultBGImgView;
+    platform::ui::Color mCustomTextColor = platform::ui::Color::gray(0.5f);
+    std::shared_ptr<platform::ui::Window> mMainWindow;
+    std::shared_ptr<platform::ui::ImageView> mBGImage;
+    bool mShowUIFullExpand = false;
+    bool mWasLogoButtonShowingBeforeUIExpand = false;
+    platform::ui::Rect logoOriginalFrame;
+    bool composingMailorSMS = false;
+    std::string mTESSELSource;
+    platform::ui::Rect mCatLogoFrame;
+    bool mAutoLoggingIn = false;
+    bool mAutoLoggingDone = false;
+    bool mAutoLoggingCancelled = false;
+    bool tesselExited = false;
+    bool serverError = false;
+    bool showCorvidUIFirstTimeCalled = false;
+    int showCorvidUIFirstTimeOrientation = 0;
+    std::optional<std::string> mLandingPageURL;
+    platform::RunLoop::TimerId mUpdateInvitesBadgeCountTimer = 0;
+    bool mFirmware4OrEarlierVersion = false;
+    std::shared_ptr<TESSEL_CorvidDisabledDialog> mDisabledDialog;
+    bool mIsLandscapeModeCatBarFixChecked = false;
+    // The composer on screen, while one is.
+    std::shared_ptr<platform::MessageComposer> mComposer;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+public:
+    void viewWillAppear(bool animated) override;
+
+    // Where the system version text comes from (the device's by default); an empty source
+    // restores the device's. Read when the view loads.
+    static void setSystemVersionSource(std::function<std::string()> source);
+    // The integer before the first "." of a version text; -1 without a ".".
+    static int majorSystemVersion(std::string const& version);
+
+private:
+    // The bar sizes, the current screen and the composer flag as the layout rules read them.
+    void syncLayout();
+    // The orientations the layout rules just decided, back into the root's own members.
+    void takeOrientations();
+    void applyAutorotation(TESSEL_AutorotationDecision const& decision, int orientation);
+    // A new category bar for the layout, placed, in the root view, with the root as delegate.
+    void makeCatBar(char const* layoutName);
+    void placeCatBar();
+    void placePanelBackground(bool insertAboveBackground);
+    void placeCurrentScreen();
+    void setBackgroundPicture(char const* name);
+    // The root's popups, the contacts dialog and the loading popup over the screens again.
+    void centreRootPopups();
+    platform::ui::Rect rootViewFrame() const;
+    // Whether the navigation operations may run: not while the UI is disabled (when checked)
+    // or while the registration UI shows.
+    bool navigationAllowed(bool checkDisabled) const;
+    // Logged in: true. Otherwise opens the registration UI unless a login runs.
+    bool requireLogin();
+    template <typename Ops>
+    Ops* screenOps(std::shared_ptr<TESSELUIViewController> const& screen) const {
+        return dynamic_cast<Ops*>(screen.get());
+    }
+    void observe(char const* name,
+                 void (TESSELUIMainViewController::*handler)(platform::Value const&));
+
+    // The layout rules, holding the bar sizes, orientations, logo values and mRightNavBar.
+    TESSEL_UILayout mLayout;
+    TESSEL_UniversalUtilities* mUtilities;
+    // The UI window's root: turns the window as the root's autorotation answers and holds the
+    // root view.
+    std::shared_ptr<platform::ui::ViewController> mWindowHost;
+    // The picture mBGImage shows.
+    std::string mBGImageName;
+
+public:
+    // Sign-in hand-off, root popups and message composers
+    void showRegistrationUI();
+    void closeRegistrationUI();
+    bool isRegUIShowing() const override;
+    int getRegistrationCurrentScreen() const override;
+    void authenticationDone(bool newAccount);
+    void showLogoMessageEnterPassword();
+    void handleAutoLoginDone(platform::Value const& userInfo);
+    void resultsLoadingCancelled() override;
+    void closePopupMessage() override;
+    void showPopupRegSuccess();
+    void closePopupRegSuccess();
+    void regSuccessPopupDismissed();
+    void showPopupRequiredSignIn();
+    void closePopupRequiredSignIn();
+    void popupDismissed();
+    void signInButtonPressed();
+    void showGmailLoginView(void* delegate);
+    void closeGmailLoginView();
+    void disableButtonsWhileLoading() override;
+    void enableButtonsAfterLoading();
+    void enableCatBar(bool enable);
+    platform::ui::Rect getLoadingPopupRect(platform::ui::Rect popup) override;
+    void addSubview(std::shared_ptr<platform::ui::View> view);
+    void closeAllPopupMessages();
+    void closeReturnToGamePlayView();
+    void handleServerError(platform::Value const& userInfo);
+    void handleCustomServerErrorMessage(platform::Value const& userInfo);
+    using TESSEL_PopupErrorMessageDelegate::errorPopupClickedButtonAtIndex;
+    bool errorPopupClickedButtonAtIndex(int index) override;
+    void closePopupErrorMessage() override;
+    void showDisabledDialog();
+    void backToGamePressed();
+    void hideDisabledDialog();
+    void openSMSClient(std::optional<std::string> const& recipient,
+                       std::optional<std::string> const& body);
+    void openEmailClient(std::optional<std::string> const& recipient,
+                         std::optional<std::string> const& body);
+    void messageComposeViewControllerDidFinishWithResult(platform::ComposeResult result);
+    void mailComposeControllerDidFinishWithResult(platform::ComposeResult result);
+};
+
+// The default invitation text of the composers, as HTML.
+std::string GetHTMLMessage();

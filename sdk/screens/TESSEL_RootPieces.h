@@ -1,0 +1,149 @@
+// What the social UI's root needs of the screens, popups and flows that are built elsewhere,
+// kept to the few operations the root calls. Screens are made by class name from makers their
+// own code registers; a class nobody registered gets a bare screen showing its title. The
+// registration UI comes from one maker (a bare one by default). The root's own popups, the
+// contacts sign-in dialog, the disabled dialog and the logo bubble are plain kit controllers
+// here with the members the root touches. Main thread only.
+#pragma once
+
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+#include "sdk/screens/TESSELUIViewController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class SocialUser;
+class TESSEL_MyProfile;
+
+// The News screen's operations the root calls.
+class TESSEL_NewsScreenOps {
+public:
+    virtual void leftTabPressed() = 0;
+    virtual void rightTabPressed() = 0;
+    // 0 the updates tab, 1 the invitations tab.
+    virtual int mFeedTab() const = 0;
+    virtual void checkResetInvitesBadgeCount() = 0;
+
+protected:
+    ~TESSEL_NewsScreenOps() = default;
+};
+
+// The Friends screen's operations the root calls.
+class TESSEL_FriendsScreenOps {
+public:
+    virtual void showFriendFinder() = 0;
+    // The my-friends tab.
+    virtual void leftTabPressed() = 0;
+    virtual void resetInfoForPrivacy() = 0;
+
+protected:
+    ~TESSEL_FriendsScreenOps() = default;
+};
+
+class TESSEL_ProfileFriendScreenOps {
+public:
+    virtual void setMCurrentUser(SocialUser const& user) = 0;
+
+protected:
+    ~TESSEL_ProfileFriendScreenOps() = default;
+};
+
+class TESSEL_ProfileSettingsScreenOps {
+public:
+    virtual void setMMyProfile(std::shared_ptr<TESSEL_MyProfile> profile) = 0;
+
+protected:
+    ~TESSEL_ProfileSettingsScreenOps() = default;
+};
+
+// Makes a screen controller that loads the given layout.
+using TESSEL_ScreenMaker =
+    std::function<std::shared_ptr<TESSELUIViewController>(std::string const& layoutName)>;
+// An empty maker forgets the class.
+void RegisterTESSELScreenClass(std::string const& className, TESSEL_ScreenMaker maker);
+// The registered class's screen, else a bare screen titled with the given text.
+std::shared_ptr<TESSELUIViewController> MakeTESSELScreen(std::string const& className,
+                                                         std::string const& layoutName,
+                                                         std::string const& title);
+
+// Stands in for a screen whose class is not built yet: its title in the middle of its view.
+class TESSEL_StandInScreen : public TESSELUIViewController {
+public:
+    TESSEL_StandInScreen(std::string className, std::string title);
+    std::string getNavTitle() override { return mTitle; }
+    std::string const& className() const { return mClassName; }
+
+protected:
+    void loadView() override;
+
+private:
+    std::string mClassName;
+    std::string mTitle;
+};
+
+class TESSELUIMainViewController;
+
+// The registration and sign-in UI as the root drives it; the bare one shows nothing and is
+// never loading.
+class TESSEL_RegistrationUI : public platform::ui::ViewController {
+public:
+    // Begins the flow; the source says where the social UI was entered from.
+    virtual void start(std::string const& /*source*/) {}
+    virtual bool isLoading() const { return false; }
+    virtual void cancelLoading() {}
+    virtual void orientationChanged() {}
+    // The flow's own screen number.
+    virtual int getCurrentScreen() const { return 0; }
+
+    // Not retained: the root outlives it.
+    TESSELUIMainViewController* mDelegate = nullptr;
+};
+using TESSEL_RegistrationUIMaker = std::function<std::shared_ptr<TESSEL_RegistrationUI>()>;
+// An empty maker restores the bare one.
+void SetTESSELRegistrationUIMaker(TESSEL_RegistrationUIMaker maker);
+std::shared_ptr<TESSEL_RegistrationUI> MakeTESSELRegistrationUI();
+
+// A popup of the root with a title, a message and one button.
+class TESSEL_RootPopupViewController : public platform::ui::ViewController {
+public:
+    void setMessage(std::string message) { mMessage = std::move(message); }
+    void setButton1Title(std::string title) { mButton1Title = std::move(title); }
+    std::string const& message() const { return mMessage; }
+    std::string const& button1Title() const { return mButton1Title; }
+
+    // Not retained.
+    TESSELUIMainViewController* mDelegate = nullptr;
+
+private:
+    std::string mMessage;
+    std::string mButton1Title;
+};
+class TESSEL_PopupRegSuccessViewController : public TESSEL_RootPopupViewController {};
+class TESSEL_PopupRequiredSignInViewController : public TESSEL_RootPopupViewController {};
+
+// The contacts service's sign-in dialog.
+class TESSEL_GmailLoginViewController : public platform::ui::ViewController {
+public:
+    // The keyboard went away: the dialog goes back down.
+    virtual void moveDown() {}
+    // Not retained: the screen that asked for it.
+    void* mDelegate = nullptr;
+};
+
+// The screen shown while the server has switched the social UI off.
+class TESSEL_CorvidDisabledDialog : public TESSELUIViewController {
+public:
+    virtual void resetDialogContent() {}
+    TESSELUIMainViewController* mDelegate = nullptr;
+};
+
+// What a logo bubble is made from.
+struct TESSEL_LogoMessageParams {
+    // 1 for the landscape arrow, 2 for the portrait one.
+    int arrowStyle = 0;
+};
+
+// The speech bubble at the floating logo.
+class TESSEL_LogoMessageViewController : public platform::ui::ViewController {};
