@@ -113,7 +113,7 @@ protected:
         MessageComposer::setCanSendMail(true);
         MessageComposer::setSendingFails(false);
         MessageComposer::clearSentMessages();
-        root = std::make_shared<TESSELUIMainViewController>();
+        remakeRoot();
     }
     void TearDown() override {
         root.reset();
@@ -131,6 +131,11 @@ protected:
         reloadTexts();
     }
 
+    // The popups find the newest root: the old one goes first.
+    void remakeRoot() {
+        root.reset();
+        root = std::make_shared<TESSELUIMainViewController>();
+    }
     static void reloadTexts() {
         TESSEL_StringManager::getSharedInstance()->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
         TESSEL_StringManager::resetLanguage();
@@ -314,7 +319,7 @@ TEST_F(RootStage, ASignInHandsThePlayerOnWithOrWithoutANewAccount) {
     for (Case const c :
          {Case{true, true, 1}, Case{false, true, 1}, Case{true, false, 2}, Case{false, false, 2}}) {
         SCOPED_TRACE(std::to_string(c.newAccount) + " " + std::to_string(c.withFriends));
-        root = std::make_shared<TESSELUIMainViewController>();
+        remakeRoot();
         account.loggedIn = false;
         root->showTESSELUI();
         ASSERT_TRUE(root->isRegUIShowing());
@@ -365,7 +370,7 @@ TEST_F(RootStage, TheAutoLoginsEndDependsOnItsResultAndTheScreenShown) {
     for (Case const& c : cases) {
         SCOPED_TRACE(std::string(c.result) + " " + std::to_string(c.showing) + " " +
                      std::to_string(c.withScreen));
-        root = std::make_shared<TESSELUIMainViewController>();
+        remakeRoot();
         tesselData().setCachedAllFriendsIds({"7"});
         account.loggedIn = c.withScreen;
         if (c.showing)
@@ -427,6 +432,96 @@ TEST_F(RootStage, CancellingTheSignInWaitLeavesTheUIAndForgetsTheLink) {
     postAutoLogin(Value(std::string("1")));
     EXPECT_FALSE(root->mAutoLoggingCancelled);
     EXPECT_TRUE(root->isTESSELUIShowing());
+}
+
+// A registration flow standing on the screen number it is told.
+class RecordingRegistration : public TESSEL_RegistrationUI {
+public:
+    explicit RecordingRegistration(int screen) : m_screen(screen) {}
+    int getCurrentScreen() const override { return m_screen; }
+    void start(std::string const& source) override { starts.push_back(source); }
+    std::vector<std::string> starts;
+
+private:
+    int m_screen;
+};
+
+TEST_F(RootStage, ALoadCancelledOverTheRegistrationUINamesItsScreen) {
+    struct Case {
+        int registrationScreen;
+        char const* name;
+    };
+    for (Case const c : {Case{2, "Registration"}, Case{1, "SignIn"}, Case{0, "SignIn"}}) {
+        SetTESSELRegistrationUIMaker(
+            [&] { return std::make_shared<RecordingRegistration>(c.registrationScreen); });
+        remakeRoot();
+        account.loggedIn = false;
+        root->showTESSELUI();
+        ASSERT_TRUE(root->isRegUIShowing());
+        EXPECT_EQ(root->getRegistrationCurrentScreen(), c.registrationScreen);
+        EXPECT_EQ(TESSEL_PopupResultsLoadingViewController::trackingScreenName(), c.name);
+        root->exitAndGoToGamePlay();
+        EXPECT_FALSE(root->isRegUIShowing());
+    }
+    SetTESSELRegistrationUIMaker({});
+}
+
+TEST_F(RootStage, TheRootsOwnPopupsBlockTheScreensUntilClosed) {
+    openSignedIn();
+    View* const screenView = root->currentViewController()->view().get();
+    // Closing with nothing open still unblocks, and the bar comes back.
+    root->disableButtonsWhileLoading();
+    root->closeAllPopupMessages();
+    EXPECT_TRUE(screenView->isUserInteractionEnabled());
+    EXPECT_TRUE(root->mCatBar->mFriendsBtnView->isUserInteractionEnabled());
+
+    root->showPopupRequiredSignIn();
+    std::shared_ptr<TESSEL_PopupRequiredSignInViewController> const required =
+        root->mPopupRequiredSignViewController;
+    ASSERT_NE(required, nullptr);
+    EXPECT_EQ(required->view()->superview(), root->view().get());
+    EXPECT_EQ(required->view()->frame(), root->getLoadingPopupRect(required->view()->frame()));
+    EXPECT_FALSE(screenView->isUserInteractionEnabled());
+    // A second showing replaces the first: one of each kind at most.
+    root->showPopupRequiredSignIn();
+    EXPECT_NE(root->mPopupRequiredSignViewController, required);
+    EXPECT_EQ(required->view()->superview(), nullptr);
+
+    int dialogOwner = 0;
+    root->showGmailLoginView(&dialogOwner);
+    ASSERT_NE(root->mGmailLoginView, nullptr);
+    EXPECT_EQ(root->mGmailLoginView->mDelegate, &dialogOwner);
+    root->closeAllPopupMessages();
+    EXPECT_EQ(root->mPopupRequiredSignViewController, nullptr);
+    EXPECT_EQ(root->mGmailLoginView, nullptr);
+    EXPECT_TRUE(screenView->isUserInteractionEnabled());
+
+    // The sign-in button leads to the registration UI once signed out.
+    root->showPopupRequiredSignIn();
+    account.loggedIn = false;
+    root->signInButtonPressed();
+    EXPECT_EQ(root->mPopupRequiredSignViewController, nullptr);
+    EXPECT_TRUE(root->isRegUIShowing());
+    EXPECT_EQ(root->getCurrentScreen(), 0);
+}
+
+TEST_F(RootStage, WhileTheServerHasTheUIOffOnlyTheDialogAnswers) {
+    openSignedIn();
+    UpdateIfNewer_CorvidUIDisabled(true, 1e12);
+    root->showDisabledDialog();
+    ASSERT_NE(root->mDisabledDialog, nullptr);
+    EXPECT_EQ(root->currentViewController(), root->mDisabledDialog.get());
+    EXPECT_EQ(root->mDisabledDialog->mDelegate, root.get());
+    // Popups come and go, and the bar stays dead.
+    root->closeAllPopupMessages();
+    EXPECT_FALSE(root->mCatBar->mNewsBtnView->isUserInteractionEnabled());
+    // Nor does a second showing make another dialog, and back-to-game leaves.
+    std::shared_ptr<TESSEL_CorvidDisabledDialog> const dialog = root->mDisabledDialog;
+    root->showDisabledDialog();
+    EXPECT_EQ(root->mDisabledDialog, dialog);
+    root->backToGamePressed();
+    EXPECT_FALSE(root->isTESSELUIShowing());
+    UpdateIfNewer_CorvidUIDisabled(false, 2e12);
 }
 
 TEST_F(RootStage, TheComposersOpenOrExplainAndPutTheFrameBack) {
@@ -522,7 +617,7 @@ TEST_F(RootStage, AfterAComposerEachLayoutGetsItsFrameBack) {
         SCOPED_TRACE(std::to_string(c.mode) + (c.kind == Kind::Mail ? " mail" : " text"));
         platform::ui::setDeviceFacts(c.tablet ? platform::ui::DeviceFacts::tablet()
                                               : platform::ui::DeviceFacts::phone());
-        root = std::make_shared<TESSELUIMainViewController>();
+        remakeRoot();
         root->setTESSELUIMode(c.mode);
         root->view()->setFrame(c.before);
         if (c.kind == Kind::Mail)
