@@ -466,6 +466,46 @@ TEST_F(RootStage, ALoadCancelledOverTheRegistrationUINamesItsScreen) {
     SetTESSELRegistrationUIMaker({});
 }
 
+TEST_F(RootStage, TheRegistrationUIFillsThePanelOfEachLayout) {
+    struct Case {
+        bool tablet;
+        int mode;
+    };
+    for (Case const c : {Case{false, 0}, Case{false, 1}, Case{true, 2}}) {
+        SCOPED_TRACE(c.mode);
+        platform::ui::setDeviceFacts(c.tablet ? platform::ui::DeviceFacts::tablet()
+                                              : platform::ui::DeviceFacts::phone());
+        remakeRoot();
+        root->setTESSELUIMode(c.mode);
+        account.loggedIn = false;
+        root->showTESSELUI();
+        ASSERT_TRUE(root->isRegUIShowing());
+        float const nav = root->getNavBarHeight();
+        Rect const main = root->getMainRect();
+        Rect expected;
+        if (c.mode == 0) {
+            EXPECT_GT(nav, 0);
+            EXPECT_GT(root->getCatBarHeight(), 0);
+            expected = {0, nav, main.width, main.height - nav - root->getCatBarHeight()};
+        } else if (c.mode == 1) {
+            expected = {80, 0, 320, 320};
+        } else {
+            EXPECT_GT(nav, 0);
+            expected = {root->getContentXOffset(), nav, 320, 367};
+        }
+        EXPECT_EQ(root->mRegViewController->view()->frame(), expected);
+        EXPECT_EQ(root->mRegViewController->view()->superview(), root->view().get());
+        EXPECT_EQ(root->mNavBar->mTitleLblView->text(), "Welcome");
+        EXPECT_EQ(root->getCurrentScreen(), 0);
+        // Taken out of view and shown again, it is the same flow.
+        std::shared_ptr<TESSEL_RegistrationUI> const flow = root->mRegViewController;
+        flow->view()->removeFromSuperview();
+        root->showRegistrationUI();
+        EXPECT_EQ(root->mRegViewController, flow);
+        root->exitAndGoToGamePlay();
+    }
+}
+
 TEST_F(RootStage, TheRootsOwnPopupsBlockTheScreensUntilClosed) {
     openSignedIn();
     View* const screenView = root->currentViewController()->view().get();
