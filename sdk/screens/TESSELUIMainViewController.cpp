@@ -438,6 +438,8 @@ void TESSELUIMainViewController::showTESSELUI() {
         }
         view()->setFrame(rootViewFrame());
         mWindowHost->view()->addSubview(view());
+        // The window asks the root its orientation again now that its views exist.
+        mMainWindow->interfaceOrientationChanged();
         mMainWindow->makeKeyAndVisible();
         viewWillAppear(false);
     }
@@ -560,6 +562,8 @@ void TESSELUIMainViewController::resume() {
 void TESSELUIMainViewController::gotoScreen(int screen, Value const&, bool force) {
     if (screen == mECurrentScreen && !force)
         return;
+    // The screens and the bars come with the view.
+    view();
     if (mCurrentViewController)
         mCurrentViewController->closingView();
 
@@ -771,6 +775,9 @@ void TESSELUIMainViewController::applyAutorotation(TESSEL_AutorotationDecision c
                                                    int orientation) {
     switch (decision.followUp) {
         case TESSEL_AutorotationDecision::FollowUp::UniversalRebuild:
+            // The system's turn sizes the root view to the new shape.
+            if (isViewLoaded())
+                view()->setFrame(rootViewFrame());
             updateUniversalUI();
             break;
         case TESSEL_AutorotationDecision::FollowUp::TabletRelayout:
@@ -829,23 +836,23 @@ void TESSELUIMainViewController::orientationChanged(int orientation) {
     if (mRegViewController)
         moveX(mRegViewController->view().get());
 
-    auto centre = [this](View* v) {
-        if (v)
-            v->setFrame(getLoadingPopupRect(v->frame()));
-    };
-    if (mGmailLoginView)
-        centre(mGmailLoginView->view().get());
-    if (mPopupRegSuccessViewController)
-        centre(mPopupRegSuccessViewController->view().get());
-    if (mPopupRequiredSignViewController)
-        centre(mPopupRequiredSignViewController->view().get());
+    centreRootPopups();
     TESSEL_PopupMessageManager* const popups = TESSEL_PopupMessageManager::getSharedInstance();
-    if (popups->popupMessageViewController())
-        centre(popups->popupMessageViewController()->view().get());
-    if (popups->current())
-        centre(popups->current()->view().get());
+    if (TESSEL_PopupErrorMessageViewController* const current = popups->current())
+        current->view()->setFrame(getLoadingPopupRect(current->view()->frame()));
     if (mLogoMessageViewController)
         placeLogoMessage(orientation);
+}
+
+void TESSELUIMainViewController::centreRootPopups() {
+    auto centre = [this](platform::ui::ViewController* popup) {
+        if (popup && popup->isViewLoaded())
+            popup->view()->setFrame(getLoadingPopupRect(popup->view()->frame()));
+    };
+    centre(mGmailLoginView.get());
+    centre(mPopupRegSuccessViewController.get());
+    centre(mPopupRequiredSignViewController.get());
+    centre(TESSEL_PopupMessageManager::getSharedInstance()->popupMessageViewController());
 }
 
 void TESSELUIMainViewController::updateUniversalUI() {
@@ -909,19 +916,8 @@ void TESSELUIMainViewController::updateUniversalUI() {
     mCatBar->mDelegate = this;
     updateNewsBadgeCounter();
 
-    auto centre = [this](View* v) {
-        if (v)
-            v->setFrame(getLoadingPopupRect(v->frame()));
-    };
-    if (mGmailLoginView)
-        centre(mGmailLoginView->view().get());
-    if (mPopupRegSuccessViewController)
-        centre(mPopupRegSuccessViewController->view().get());
-    if (mPopupRequiredSignViewController)
-        centre(mPopupRequiredSignViewController->view().get());
+    centreRootPopups();
     TESSEL_PopupMessageManager* const popups = TESSEL_PopupMessageManager::getSharedInstance();
-    if (popups->popupMessageViewController())
-        centre(popups->popupMessageViewController()->view().get());
     if (TESSEL_PopupErrorMessageViewController* const current = popups->current()) {
         current->view()->setFrame(getLoadingPopupRect(current->originalFrameRect));
         view()->bringSubviewToFront(current->view().get());

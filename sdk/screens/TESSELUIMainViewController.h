@@ -239,6 +239,8 @@ private:
     void placeCatBar();
     void placePanelBackground(bool insertAboveBackground);
     void placeCurrentScreen();
+    // The root's popups, the contacts dialog and the loading popup over the screens again.
+    void centreRootPopups();
     platform::ui::Rect rootViewFrame() const;
     // Whether the navigation operations may run: not while the UI is disabled (when checked)
     // or while the registration UI shows.

@@ -20,6 +20,7 @@
 #include "content/demo/SocialBarPictures.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
+#include "content/demo/SocialRootPictures.h"
 #include "content/demo/SocialTexts.h"
 #include "content/demo/SoftGatePictures.h"
 #include "content/demo/StoreFiles.h"
@@ -62,6 +63,7 @@ constexpr BundlePart PARTS[] = {
     {"social pictures", social::writeSocialPictures},
     {"social bar pictures", social::writeSocialBarPictures},
     {"social popup pictures", social::writeSocialPopupPictures},
+    {"social root pictures", social::writeSocialRootPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
