@@ -2,13 +2,14 @@
 // with the root opened in its own window: the popup queue as the root drives it, the loading
 // popup below an error popup, the server errors' tracking by screen, the hand-off after a
 // sign-in, the auto-login's results, a cancelled wait, a burst of server errors, the composers
-// with their frames and the invitation's logo address.
+// with their frames, the invitation's logo address, and two screenshots of the open root.
 #include "sdk/screens/TESSELUIMainViewController.h"
 
 #include "content/BundleBuilder.h"
 #include "content/demo/SocialBarPictures.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
+#include "content/demo/SocialRootPictures.h"
 #include "platform/app/NotificationCenter.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/PropertyList.h"
@@ -77,7 +78,7 @@ protected:
 
 // A started SDK with the social pictures and the texts the root's popups show, and a root
 // made for a tablet (layout mode 2) but not opened.
-class RootStage : public ::testing::Test {
+class RootSignIn : public ::testing::Test {
 protected:
     void SetUp() override {
         content::BundleBuilder bundle(testsupport::demoSourcesFolder(),
@@ -85,6 +86,7 @@ protected:
         content::demo::social::writeSocialPictures(bundle);
         content::demo::social::writeSocialBarPictures(bundle);
         content::demo::social::writeSocialPopupPictures(bundle);
+        content::demo::social::writeSocialRootPictures(bundle);
         ASSERT_TRUE(bundle.errors().empty());
         Value texts = Value::dictionary();
         texts.set("TESSEL_ERROR_ERROR_TITLE_STR", "Error");
@@ -127,6 +129,8 @@ protected:
         platform::setReachabilityOverride(std::nullopt);
         platform::ui::setDeviceFacts(platform::ui::DeviceFacts::tablet());
         tesselData().setCachedAllFriendsIds({});
+        // The server switches keep their dates: the next test starts from none.
+        ReleaseCorvidState();
         std::filesystem::remove(sdk.folders.bundle().file("English Text.plist"));
         reloadTexts();
     }
@@ -219,7 +223,7 @@ protected:
     std::shared_ptr<TESSELUIMainViewController> root;
 };
 
-TEST_F(RootStage, TheRootDrivesTheErrorQueueByPriorityAndKeepsTheLoadingPopupBelow) {
+TEST_F(RootSignIn, TheRootDrivesTheErrorQueueByPriorityAndKeepsTheLoadingPopupBelow) {
     openSignedIn();
     View& container = *root->view();
     // A server failure (priority 1) gives way to the server's own message (priority 0).
@@ -264,7 +268,7 @@ TEST_F(RootStage, TheRootDrivesTheErrorQueueByPriorityAndKeepsTheLoadingPopupBel
     EXPECT_TRUE(root->mCatBar->mNewsBtnView->isUserInteractionEnabled());
 }
 
-TEST_F(RootStage, AServerErrorIsTrackedWithTheConnectionAndTheScreen) {
+TEST_F(RootSignIn, AServerErrorIsTrackedWithTheConnectionAndTheScreen) {
     struct Case {
         int screen;
         bool connected;
@@ -295,7 +299,7 @@ TEST_F(RootStage, AServerErrorIsTrackedWithTheConnectionAndTheScreen) {
     }
 }
 
-TEST_F(RootStage, ABurstOfServerErrorsIsOnePopupAndOneEvent) {
+TEST_F(RootSignIn, ABurstOfServerErrorsIsOnePopupAndOneEvent) {
     openSignedIn();
     for (int i = 0; i < 4; ++i)
         platform::NotificationCenter::defaultCenter().post(DM_SERVER_ERROR, Value());
@@ -310,7 +314,7 @@ TEST_F(RootStage, ABurstOfServerErrorsIsOnePopupAndOneEvent) {
     EXPECT_EQ(loadFailures().size(), 2u);
 }
 
-TEST_F(RootStage, ASignInHandsThePlayerOnWithOrWithoutANewAccount) {
+TEST_F(RootSignIn, ASignInHandsThePlayerOnWithOrWithoutANewAccount) {
     struct Case {
         bool newAccount;
         bool withFriends;
@@ -351,7 +355,7 @@ TEST_F(RootStage, ASignInHandsThePlayerOnWithOrWithoutANewAccount) {
     }
 }
 
-TEST_F(RootStage, TheAutoLoginsEndDependsOnItsResultAndTheScreenShown) {
+TEST_F(RootSignIn, TheAutoLoginsEndDependsOnItsResultAndTheScreenShown) {
     struct Case {
         char const* result;
         bool showing;
@@ -401,7 +405,7 @@ TEST_F(RootStage, TheAutoLoginsEndDependsOnItsResultAndTheScreenShown) {
     }
 }
 
-TEST_F(RootStage, CancellingTheSignInWaitLeavesTheUIAndForgetsTheLink) {
+TEST_F(RootSignIn, CancellingTheSignInWaitLeavesTheUIAndForgetsTheLink) {
     sdk.signIn.autoLoginId = 41;
     SetIsLoggingIn(true);
     root->mLandingPageURL = "tessel://profile";
@@ -446,7 +450,7 @@ private:
     int m_screen;
 };
 
-TEST_F(RootStage, ALoadCancelledOverTheRegistrationUINamesItsScreen) {
+TEST_F(RootSignIn, ALoadCancelledOverTheRegistrationUINamesItsScreen) {
     struct Case {
         int registrationScreen;
         char const* name;
@@ -466,7 +470,7 @@ TEST_F(RootStage, ALoadCancelledOverTheRegistrationUINamesItsScreen) {
     SetTESSELRegistrationUIMaker({});
 }
 
-TEST_F(RootStage, TheRegistrationUIFillsThePanelOfEachLayout) {
+TEST_F(RootSignIn, TheRegistrationUIFillsThePanelOfEachLayout) {
     struct Case {
         bool tablet;
         int mode;
@@ -506,7 +510,7 @@ TEST_F(RootStage, TheRegistrationUIFillsThePanelOfEachLayout) {
     }
 }
 
-TEST_F(RootStage, TheRootsOwnPopupsBlockTheScreensUntilClosed) {
+TEST_F(RootSignIn, TheRootsOwnPopupsBlockTheScreensUntilClosed) {
     openSignedIn();
     View* const screenView = root->currentViewController()->view().get();
     // Closing with nothing open still unblocks, and the bar comes back.
@@ -545,7 +549,7 @@ TEST_F(RootStage, TheRootsOwnPopupsBlockTheScreensUntilClosed) {
     EXPECT_EQ(root->getCurrentScreen(), 0);
 }
 
-TEST_F(RootStage, WhileTheServerHasTheUIOffOnlyTheDialogAnswers) {
+TEST_F(RootSignIn, WhileTheServerHasTheUIOffOnlyTheDialogAnswers) {
     openSignedIn();
     UpdateIfNewer_CorvidUIDisabled(true, 1e12);
     root->showDisabledDialog();
@@ -564,7 +568,7 @@ TEST_F(RootStage, WhileTheServerHasTheUIOffOnlyTheDialogAnswers) {
     UpdateIfNewer_CorvidUIDisabled(false, 2e12);
 }
 
-TEST_F(RootStage, TheComposersOpenOrExplainAndPutTheFrameBack) {
+TEST_F(RootSignIn, TheComposersOpenOrExplainAndPutTheFrameBack) {
     enum class Kind { Text, Mail };
     struct Case {
         Kind kind;
@@ -633,7 +637,7 @@ TEST_F(RootStage, TheComposersOpenOrExplainAndPutTheFrameBack) {
     }
 }
 
-TEST_F(RootStage, AfterAComposerEachLayoutGetsItsFrameBack) {
+TEST_F(RootSignIn, AfterAComposerEachLayoutGetsItsFrameBack) {
     enum class Kind { Text, Mail };
     struct Case {
         bool tablet;
@@ -672,7 +676,7 @@ TEST_F(RootStage, AfterAComposerEachLayoutGetsItsFrameBack) {
     }
 }
 
-TEST_F(RootStage, TheInvitationsLogoComesOnlyFromAnHttpsSetting) {
+TEST_F(RootSignIn, TheInvitationsLogoComesOnlyFromAnHttpsSetting) {
     struct Case {
         std::optional<std::string> setting;
         char const* source;
@@ -705,6 +709,37 @@ TEST_F(RootStage, TheInvitationsLogoComesOnlyFromAnHttpsSetting) {
         EXPECT_EQ(html, start + picture + "</body> ");
         EXPECT_EQ(html.find("http://"), std::string::npos);
     }
+}
+
+TEST_F(RootSignIn, ScreenshotsOfTheLoadingPopupAndAnErrorPopupOverTheOpenRoot) {
+    openSignedIn();
+    platform::ui::UiDriver driver(*root->mainWindow());
+    std::filesystem::path const folder =
+        std::filesystem::path(testsupport::demoBundleFolder()).parent_path() / "root_screenshots";
+    std::filesystem::create_directories(folder);
+
+    manager().showPopupLoadingMessage("Signing you in...");
+    manager().popupMessageViewController()->setMessage("Fetching your friends");
+    driver.settle();
+    ASSERT_TRUE(driver.writePng((folder / "loading_over_root.png").string()));
+    EXPECT_EQ(driver.contentProblems(), std::vector<std::string>{}) << driver.dump();
+    // The first light is lit, the second not: the panel is drawn, not a flat colour.
+    auto* const loading = manager().popupMessageViewController();
+    auto const lit = pixelAt(loading->mActivityIndicatorLeftView->windowFrame().center());
+    EXPECT_GT(lit[3], 200);
+    EXPECT_NE(lit, pixelAt(loading->mActivityIndicatorMiddleView->windowFrame().center()));
+    manager().closePopupMessage();
+
+    root->handleServerError(Value());
+    driver.settle();
+    ASSERT_TRUE(driver.writePng((folder / "error_over_root.png").string()));
+    EXPECT_EQ(driver.contentProblems(), std::vector<std::string>{}) << driver.dump();
+    Rect const panel = manager().current()->view()->windowFrame();
+    EXPECT_GT(pixelAt(panel.center())[3], 200);
+    // The panel is not the screen behind it, and its button stands out of it.
+    EXPECT_NE(pixelAt(panel.center()), pixelAt({panel.x - 20, panel.center().y}));
+    Rect const button = manager().current()->mButton1View->windowFrame();
+    EXPECT_NE(pixelAt({button.x + 4, button.center().y}), pixelAt(panel.center()));
 }
 
 }  // namespace
