@@ -269,11 +269,25 @@ void TESSELUIMainViewController::setCustomTextColor(platform::ui::Color color) {
 
 void TESSELUIMainViewController::loadView() {
     auto root = std::make_shared<View>(rootViewFrame());
-    mBGImage = std::make_shared<platform::ui::ImageView>(rootViewFrame(),
-                                                         picture(mLayout.backgroundImageName()));
+    mBGImage = std::make_shared<platform::ui::ImageView>(rootViewFrame());
+    mBGImageName.clear();
+    // A tablet already turned to landscape gets the picture its turn gives at once, rather
+    // than the portrait one decoded only to be replaced.
+    bool const turnedTablet =
+        getTESSELUIMode() == CORVID_UI_MODE_IPAD && mLayout.mOrientationLandscape;
+    setBackgroundPicture(turnedTablet ? "ipad_landscape_black_bg.png"
+                                      : mLayout.backgroundImageName());
     root->addSubview(mBGImage);
     setView(std::move(root));
     mNeedsToShowWelcome = true;
+}
+
+void TESSELUIMainViewController::setBackgroundPicture(char const* name) {
+    // The tablet's turn asks again at every opening: the picture is decoded only when it changes.
+    if (mBGImageName == name)
+        return;
+    mBGImageName = name;
+    mBGImage->setImage(picture(name));
 }
 
 void TESSELUIMainViewController::makeCatBar(char const* layoutName) {
@@ -368,7 +382,7 @@ void TESSELUIMainViewController::viewWillAppear(bool animated) {
         placeCatBar();
         placePanelBackground(true);
         mBGImage->setFrame(getMainRect());
-        mBGImage->setImage(picture("land_global_bg.png"));
+        setBackgroundPicture("land_global_bg.png");
         if (mNavBar)
             mNavBar->view()->removeFromSuperview();
         mIsLandscapeModeCatBarFixChecked = true;
@@ -785,7 +799,7 @@ void TESSELUIMainViewController::applyAutorotation(TESSEL_AutorotationDecision c
             if (isViewLoaded()) {
                 view()->setFrame(rootViewFrame());
                 mBGImage->setFrame(decision.background.frame);
-                mBGImage->setImage(picture(decision.background.imageName));
+                setBackgroundPicture(decision.background.imageName);
             }
             if (mCurrentViewController)
                 mCurrentViewController->orientationChanged();
@@ -875,7 +889,7 @@ void TESSELUIMainViewController::updateUniversalUI() {
             mCatLogoFrame = movedBy(mCatBar->mLogoImgView->frame(), mCatBar->view()->frame());
         placePanelBackground(true);
         mBGImage->setFrame(getMainRect());
-        mBGImage->setImage(picture("land_global_bg.png"));
+        setBackgroundPicture("land_global_bg.png");
         if (mNavBar)
             mNavBar->view()->removeFromSuperview();
         float const x = getContentXOffset();
@@ -892,7 +906,7 @@ void TESSELUIMainViewController::updateUniversalUI() {
         if (defaultBGImgView)
             defaultBGImgView->removeFromSuperview();
         mBGImage->setFrame(getMainRect());
-        mBGImage->setImage(picture("global_bg.png"));
+        setBackgroundPicture("global_bg.png");
         if (mNavBar) {
             view()->addSubview(mNavBar->view());
             mNavBar->flipImage(!mLayout.mRightNavBar);

@@ -239,6 +239,7 @@ private:
     void placeCatBar();
     void placePanelBackground(bool insertAboveBackground);
     void placeCurrentScreen();
+    void setBackgroundPicture(char const* name);
     // The root's popups, the contacts dialog and the loading popup over the screens again.
     void centreRootPopups();
     platform::ui::Rect rootViewFrame() const;
@@ -260,6 +261,8 @@ private:
     // The UI window's root: turns the window as the root's autorotation answers and holds the
     // root view.
     std::shared_ptr<platform::ui::ViewController> mWindowHost;
+    // The picture mBGImage shows.
+    std::string mBGImageName;
 
 public:
     // Sign-in hand-off, root popups and message composers
