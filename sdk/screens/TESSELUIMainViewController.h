@@ -305,6 +305,23 @@ public:
                          std::optional<std::string> const& body);
     void messageComposeViewControllerDidFinishWithResult(platform::ComposeResult result);
     void mailComposeControllerDidFinishWithResult(platform::ComposeResult result);
+    // The status bar shows over the UI while a composer is up; the kit draws none, so this
+    // is all there is of it.
+    bool mStatusBarHidden = true;
+
+private:
+    // A root popup made, filled with its texts, placed, blocking the screens.
+    template <typename Popup>
+    void showRootPopup(std::shared_ptr<Popup>& popup, int titleKey, int messageKey, int buttonKey);
+    void placeRootPopup(platform::ui::ViewController& popup);
+    // Takes the popup away, if up, and unblocks the screens; whether it was up.
+    template <typename Popup>
+    bool closeRootPopup(std::shared_ptr<Popup>& popup);
+    // The composer of that kind, or the popup saying why the device cannot send one.
+    void openComposer(platform::ComposeKind kind, std::vector<std::string> recipients,
+                      std::optional<std::string> const& body);
+    // What ends either composer; a failed send shows the generic error popup.
+    void finishComposing(platform::ComposeResult result);
 };
 
 // The default invitation text of the composers, as HTML.
