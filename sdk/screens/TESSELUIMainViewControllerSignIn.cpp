@@ -36,9 +36,9 @@ constexpr float REGISTRATION_LANDSCAPE_HEIGHT = 320;
 constexpr float REGISTRATION_TABLET_HEIGHT = 367;
 constexpr float REGISTRATION_TABLET_BACKGROUND = 425;
 
-// The catalogue server's https base address in the bundle's Info.plist, where the
-// invitation's logo picture is served.
-constexpr char CATALOGUE_SERVER_KEY[] = "CatalogueServer";
+// The catalogue server's base address in the bundle's Info.plist (the more-games catalogue's own
+// setting), where the invitation's logo picture is served; used only when it is https.
+constexpr char CATALOGUE_SERVER_KEY[] = "MGServerAddr";
 constexpr char INVITE_LOGO_PATH[] = "/prodsearch/images/logo.gif";
 constexpr char INVITE_LOGO_ALT[] = "ZU Vivovi";
 

@@ -698,7 +698,7 @@ TEST_F(RootSignIn, TheInvitationsLogoComesOnlyFromAnHttpsSetting) {
         SCOPED_TRACE(c.setting.value_or("none"));
         Value info = testsupport::SdkStartup::defaultInfo();
         if (c.setting)
-            info.set("CatalogueServer", *c.setting);
+            info.set("MGServerAddr", *c.setting);
         sdk.writeInfo(info);
         platform::reloadBundleInfo();
         std::string const html = GetHTMLMessage();
