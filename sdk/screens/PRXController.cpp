@@ -1,5 +1,6 @@
 #include "sdk/screens/PRXController.h"
 
+#include "platform/app/ReleaseLater.h"
 #include "platform/app/RunLoop.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Json.h"
@@ -39,16 +40,6 @@ constexpr int CLIENT = 3;
 
 MTX_EventHandler gpMTXPRX_EventCB = nullptr;
 
-// Ends a shared object after the call that let it go has returned: the catalogue is closed
-// and its login finished from inside their own callbacks.
-template <typename T>
-void releaseLater(std::shared_ptr<T> object) {
-    if (!object)
-        return;
-    if (platform::RunLoop* const loop = platform::RunLoop::main())
-        loop->post([object = std::move(object)]() mutable { object.reset(); });
-}
-
 }  // namespace
 
 PRXController::PRXController() {
@@ -73,7 +64,7 @@ void PRXController::exitPRX() {
     exitedPRX = true;
     prxView->saveCachedPage();
     prxView->view()->removeFromSuperview();
-    releaseLater(std::move(window));
+    platform::releaseLater(std::move(window));
     if (mClientType != 1) {
         platform::ui::DeviceFacts facts = platform::ui::deviceFacts();
         facts.statusBarOrientation = prevOrientation;
@@ -185,7 +176,7 @@ int MTXPRX_EnterMoreGames(int requestId, int hardwareId, int productId, int sell
     // The window needs the main run loop; without one no catalogue can be shown.
     if (!platform::RunLoop::main())
         return 0;
-    releaseLater(std::move(gpPRXController));
+    platform::releaseLater(std::move(gpPRXController));
     gpPRXController = std::make_shared<PRXController>();
     PRXController& controller = *gpPRXController;
     controller.mHardwareID = hardwareId;
@@ -207,7 +198,7 @@ int MTXPRX_ExitMoreGames() {
         return 0;
     std::shared_ptr<PRXController> controller = std::move(gpPRXController);
     controller->exitPRX();
-    releaseLater(std::move(controller));
+    platform::releaseLater(std::move(controller));
     if (gpMTXPRX_EventCB)
         gpMTXPRX_EventCB(MTXEvent::CatalogueClosed, prxRequestId, platform::Value());
     return 1;
@@ -233,7 +224,7 @@ void MTXPRX_SendLogin(int catalogueId) {
 }
 
 void MTXPRX_LoginDone() {
-    releaseLater(std::move(gpPRXLogin));
+    platform::releaseLater(std::move(gpPRXLogin));
     gpPRXLogin.reset();
 }
 

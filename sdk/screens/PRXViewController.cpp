@@ -1,5 +1,6 @@
 #include "sdk/screens/PRXViewController.h"
 
+#include "platform/app/ReleaseLater.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/WholeFile.h"
@@ -196,8 +197,7 @@ void PRXViewController::retireWebView() {
         return;
     mWebView->setDelegate(nullptr);
     mWebView->removeFromSuperview();
-    if (platform::RunLoop* const loop = platform::RunLoop::main())
-        loop->post([old = std::move(mWebView)]() mutable { old.reset(); });
+    platform::releaseLater(std::move(mWebView));
     mWebView.reset();
 }
 

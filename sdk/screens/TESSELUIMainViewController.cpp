@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSELUIMainViewController.h"
 
 #include "platform/app/NotificationCenter.h"
+#include "platform/app/ReleaseLater.h"
 #include "platform/app/RunLoop.h"
 #include "platform/foundation/SystemVersion.h"
 #include "platform/ui/DeviceFacts.h"
@@ -67,16 +68,6 @@ void setStatusBarOrientation(int orientation) {
     platform::ui::DeviceFacts facts = platform::ui::deviceFacts();
     facts.statusBarOrientation = orientation;
     platform::ui::setDeviceFacts(facts);
-}
-
-// Frees an object after the call that let it go has returned: the window is let go from
-// inside touches it delivers.
-template <typename T>
-void releaseLater(std::shared_ptr<T> object) {
-    if (!object)
-        return;
-    if (platform::RunLoop* const loop = platform::RunLoop::main())
-        loop->post([object = std::move(object)]() mutable { object.reset(); });
 }
 
 // A frame inside the bar as the root view sees it.
@@ -184,6 +175,12 @@ void TESSELUIMainViewController::setGameWindow(platform::AppWindow* window) {
 
 // ---- Layout values
 
+// The getters are const to their callers, but the rules read the views' current sizes.
+TESSEL_UILayout const& TESSELUIMainViewController::syncedLayout() const {
+    const_cast<TESSELUIMainViewController*>(this)->syncLayout();
+    return mLayout;
+}
+
 void TESSELUIMainViewController::syncLayout() {
     mLayout.navBarHeight = mNavBar && mNavBar->isViewLoaded() ? mNavBar->view()->frame().height : 0;
     if (mCatBar && mCatBar->isViewLoaded()) {
@@ -214,33 +211,27 @@ void TESSELUIMainViewController::setTESSELUIMode(int mode) {
 }
 
 float TESSELUIMainViewController::getScreenWidth() const {
-    const_cast<TESSELUIMainViewController*>(this)->syncLayout();
-    return mLayout.getScreenWidth();
+    return syncedLayout().getScreenWidth();
 }
 
 float TESSELUIMainViewController::getScreenHeight() const {
-    const_cast<TESSELUIMainViewController*>(this)->syncLayout();
-    return mLayout.getScreenHeight();
+    return syncedLayout().getScreenHeight();
 }
 
 Rect TESSELUIMainViewController::getMainRect() const {
-    const_cast<TESSELUIMainViewController*>(this)->syncLayout();
-    return mLayout.getMainRect();
+    return syncedLayout().getMainRect();
 }
 
 float TESSELUIMainViewController::getContentXOffset() const {
-    const_cast<TESSELUIMainViewController*>(this)->syncLayout();
-    return mLayout.getContentXOffset();
+    return syncedLayout().getContentXOffset();
 }
 
 float TESSELUIMainViewController::getNavBarHeight() const {
-    const_cast<TESSELUIMainViewController*>(this)->syncLayout();
-    return mLayout.getNavBarHeight();
+    return syncedLayout().getNavBarHeight();
 }
 
 float TESSELUIMainViewController::getCatBarHeight() const {
-    const_cast<TESSELUIMainViewController*>(this)->syncLayout();
-    return mLayout.getCatBarHeight();
+    return syncedLayout().getCatBarHeight();
 }
 
 Rect TESSELUIMainViewController::rootViewFrame() const {
@@ -525,7 +516,7 @@ void TESSELUIMainViewController::exitAndGoToGamePlay() {
     view()->removeFromSuperview();
     if (mFirmware4OrEarlierVersion) {
         mWindowHost.reset();
-        releaseLater(std::move(mMainWindow));
+        platform::releaseLater(std::move(mMainWindow));
     }
     if (gameOrientation != 0)
         setStatusBarOrientation(gameOrientation);

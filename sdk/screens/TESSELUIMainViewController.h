@@ -231,6 +231,8 @@ public:
 private:
     // The bar sizes, the current screen and the composer flag as the layout rules read them.
     void syncLayout();
+    // The layout rules after syncLayout.
+    TESSEL_UILayout const& syncedLayout() const;
     // The orientations the layout rules just decided, back into the root's own members.
     void takeOrientations();
     void applyAutorotation(TESSEL_AutorotationDecision const& decision, int orientation);

@@ -1,6 +1,7 @@
 // The social UI root's sign-in hand-off, its own popups and the message composers.
 #include "sdk/screens/TESSELUIMainViewController.h"
 
+#include "platform/app/ReleaseLater.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/ui/DeviceFacts.h"
 #include "sdk/core/CoreLog.h"
@@ -491,8 +492,7 @@ void TESSELUIMainViewController::finishComposing(platform::ComposeResult result)
     mStatusBarHidden = true;
     dismissModalViewController(true);
     // The composer is the caller: it goes once its own call is over.
-    if (platform::RunLoop* const loop = platform::RunLoop::main())
-        loop->post([gone = std::move(mComposer)] {});
+    platform::releaseLater(std::move(mComposer));
     mComposer = nullptr;
     if (result == platform::ComposeResult::Failed)
         popups().showPopupErrorMessage(1);
