@@ -10,6 +10,7 @@
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/core/CoreServers.h"
 #include "sdk/core/CoreStartup.h"
+#include "sdk/core/CoreUserInfo.h"
 #include "sdk/requests/ChainedRequestManager.h"
 
 #include <algorithm>
@@ -103,6 +104,27 @@ std::vector<PeerRequest> SdkStartup::requestsTo(std::string const& endpoint) con
             found.push_back(request);
     }
     return found;
+}
+
+std::vector<LoggedEvent> SdkStartup::loggedEvents() const {
+    std::vector<LoggedEvent> events;
+    auto const add = [&](platform::Value const& records) {
+        if (platform::Value::Dictionary const* all = records.asDictionary())
+            for (auto const& entry : *all) {
+                platform::Value const& record = entry.second;
+                auto const text = [&](char const* name) {
+                    platform::Value const* value = record.find(name);
+                    return value ? value->toText().value_or("") : std::string();
+                };
+                events.push_back({text("eventType"), text("eventKeyType01"), text("eventValue01"),
+                                  text("eventKeyType02"), text("eventValue02")});
+            }
+    };
+    for (platform::Value const& batch : tracking.inserted)
+        add(batch);
+    if (mtxUserInfo)
+        add(mtxUserInfo->m_TrackingData);
+    return events;
 }
 
 }  // namespace testsupport

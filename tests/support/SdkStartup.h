@@ -17,6 +17,15 @@
 
 namespace testsupport {
 
+// One event logged for the tracking server, its values as the record holds them.
+struct LoggedEvent {
+    std::string eventType;
+    std::string keyType1;
+    std::string value1;
+    std::string keyType2;
+    std::string value2;
+};
+
 class SdkStartup {
 public:
     // The demo bundle's SDK settings: "dev", version "1.0.0", its bundle id and the "qk"
@@ -39,6 +48,9 @@ public:
     bool waitForEvent(int eventId, int requestId);
     // The backend's requests to an endpoint (last word of the path).
     std::vector<PeerRequest> requestsTo(std::string const& endpoint) const;
+    // The tracking events logged so far: those handed to the tracking store, then those still
+    // waiting in the user record.
+    std::vector<LoggedEvent> loggedEvents() const;
 
     ManualClock clock;
     platform::RunLoop loop{clock};

@@ -10,7 +10,6 @@
 #include "platform/ui/Window.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreStore.h"
-#include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/screens/MTXStoreLayout.h"
 #include "support/BuildPaths.h"
@@ -226,25 +225,12 @@ std::vector<SdkEvent> StoreScreen::storeEvents() const {
 
 std::vector<std::string> StoreScreen::loggedEvents() const {
     std::vector<std::string> lines;
-    auto const add = [&](platform::Value const& records) {
-        if (platform::Value::Dictionary const* all = records.asDictionary())
-            for (auto const& entry : *all) {
-                platform::Value const& record = entry.second;
-                auto const text = [&](char const* name) {
-                    platform::Value const* value = record.find(name);
-                    return value ? value->toText().value_or("") : std::string();
-                };
-                std::string line =
-                    text("eventType") + " " + text("eventKeyType01") + "=" + text("eventValue01");
-                if (text("eventKeyType02") != "0")
-                    line += " " + text("eventKeyType02") + "=" + text("eventValue02");
-                lines.push_back(line);
-            }
-    };
-    for (platform::Value const& batch : stage.sdk.tracking.inserted)
-        add(batch);
-    if (mtxUserInfo)
-        add(mtxUserInfo->m_TrackingData);
+    for (LoggedEvent const& event : stage.sdk.loggedEvents()) {
+        std::string line = event.eventType + " " + event.keyType1 + "=" + event.value1;
+        if (event.keyType2 != "0")
+            line += " " + event.keyType2 + "=" + event.value2;
+        lines.push_back(line);
+    }
     return lines;
 }
 

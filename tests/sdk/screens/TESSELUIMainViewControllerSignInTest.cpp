@@ -18,7 +18,6 @@
 #include "platform/ui/OverlayBuffer.h"
 #include "platform/ui/UiDriver.h"
 #include "sdk/core/AccountModule.h"
-#include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/social/QKMTX_TESSELData.h"
@@ -170,23 +169,9 @@ protected:
     // Events 80055 logged so far: the two values of each.
     std::vector<std::pair<std::string, std::string>> loadFailures() const {
         std::vector<std::pair<std::string, std::string>> found;
-        auto collect = [&](Value const& records) {
-            Value::Dictionary const* all = records.asDictionary();
-            for (auto const& entry : all ? *all : Value::Dictionary{}) {
-                Value const& record = entry.second;
-                Value const* type = record.find("eventType");
-                if (!type || type->toText() != "80055")
-                    continue;
-                Value const* first = record.find("eventValue01");
-                Value const* second = record.find("eventValue02");
-                found.emplace_back(first ? first->toText().value_or("") : "",
-                                   second ? second->toText().value_or("") : "");
-            }
-        };
-        for (Value const& batch : sdk.tracking.inserted)
-            collect(batch);
-        if (mtxUserInfo)
-            collect(mtxUserInfo->m_TrackingData);
+        for (testsupport::LoggedEvent const& event : sdk.loggedEvents())
+            if (event.eventType == "80055")
+                found.emplace_back(event.value1, event.value2);
         return found;
     }
     std::vector<TESSEL_PopupErrorMessageViewController*> shownErrors() const {

@@ -33,9 +33,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -212,6 +215,15 @@ public:
                 ids.push_back(event.eventId);
         }
         return ids;
+    }
+    // The navigation's tracking events so far, as "<event> <key type>=<value>".
+    Log navigationEvents() const {
+        Log lines;
+        for (testsupport::LoggedEvent const& event : sdk.loggedEvents())
+            if (event.eventType == "80042" || event.eventType == "80046" ||
+                event.eventType == "80050")
+                lines.push_back(event.eventType + " " + event.keyType1 + "=" + event.value1);
+        return lines;
     }
     Log takeLog() {
         Log taken = std::move(log);
@@ -391,7 +403,31 @@ TEST(TESSELUIMainViewController, NavigationBySignInState) {
          {"FriendProfile setMCurrentUser 7002"},
          true},
     };
+    // The tracking event each operation logs once past the switched-off and registration
+    // checks, with the category bar's name (nothing selected yet) or the entrance text; the
+    // add-friends one and the settings' fall back to the profile only when signed in.
+    struct Tracking {
+        char const* op;
+        char const* event;
+        bool onlySignedIn;
+    };
+    Tracking const tracking[] = {
+        {"goToNewsFeed", "80046 15=Default At Entrance", false},
+        {"goToFriends without friends", "80042 15=Default At Entrance", false},
+        {"goToFriends with friends", "80042 15=Default At Entrance", false},
+        {"goToFriendsWithForceToMyFriends", "80042 15=Default At Entrance", false},
+        {"goToAddFriends", "80042 15=Default at Entrance", true},
+        {"goToProfile", "80050 15=Default At Entrance", false},
+        {"goToProfileSettings without one", "80050 15=Default At Entrance", true},
+    };
     for (Case const& c : cases) {
+        Log expectedTracking;
+        for (Tracking const& t : tracking)
+            if (std::string(t.op) == c.op.name)
+                expectedTracking = {t.event};
+        bool const onlySignedIn = std::any_of(
+            std::begin(tracking), std::end(tracking),
+            [&](Tracking const& t) { return t.onlySignedIn && std::string(t.op) == c.op.name; });
         for (Login login : {Login::SignedIn, Login::SigningIn, Login::SignedOut, Login::Disabled}) {
             SCOPED_TRACE(std::string(c.op.name) + ", " + loginName(login));
             RootStage stage;
@@ -400,8 +436,15 @@ TEST(TESSELUIMainViewController, NavigationBySignInState) {
             stage.root->mDisabledDialog = std::make_shared<TESSEL_CorvidDisabledDialog>();
             stage.root->view();
             stage.takeLog();
+            size_t const trackedBefore = stage.navigationEvents().size();
             c.op.op(*stage.root);
             Log const log = stage.takeLog();
+            Log const after = stage.navigationEvents();
+            Log const tracked(after.begin() + static_cast<std::ptrdiff_t>(trackedBefore),
+                              after.end());
+            bool const tracks =
+                login == Login::SignedIn || (!onlySignedIn && login != Login::Disabled);
+            EXPECT_EQ(tracked, tracks ? expectedTracking : Log{});
             if (login == Login::Disabled) {
                 EXPECT_EQ(stage.root->getCurrentScreen(), c.disabledScreen);
                 EXPECT_EQ(log, c.disabledLog);
