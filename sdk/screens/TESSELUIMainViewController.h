@@ -10,9 +10,9 @@
 // position), the invitation fetch (fetchInvites, handleInvitesRetrieved); the logo bubble
 // (closeLogoMessage, triggerLogoMessage, showLogoMessageLoggedIn, placeLogoMessage,
 // createLogoMessageViewController, handleLogoMessageRetrieved,
-// handleSetSocialUserForWelcomeBackMessage). The five screens come from
-// RegisterTESSELScreenClass by class name (a bare titled screen otherwise); the registration UI
-// from SetTESSELRegistrationUIMaker (a bare one otherwise).
+// handleSetSocialUserForWelcomeBackMessage, showLogoMessageEnterPassword). The five screens come
+// from RegisterTESSELScreenClass by class name (a bare titled screen otherwise); the registration
+// UI from SetTESSELRegistrationUIMaker (a bare one otherwise).
 #pragma once
 
 #include "platform/app/AppWindow.h"
