@@ -29,11 +29,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -753,6 +755,20 @@ public:
         return !done;
     }
 
+    // Turns the loop until the held route has the request. The request travels on the
+    // transport's own thread, which a busy machine may leave waiting for any number of the
+    // loop's quick turns, so the bound is real time rather than a count of turns.
+    bool turnUntilHeld() {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (server().heldArrivals() == 0) {
+            if (std::chrono::steady_clock::now() > deadline ||
+                !turnWithoutWaiting(1, {}, std::nullopt))
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
     size_t postsOfTheBatch() const {
         std::string const name = TESSEL_DataManager::getNotificationTypeAsString(m_scene.type);
         return static_cast<size_t>(std::count_if(posts.begin(), posts.end(),
@@ -779,9 +795,7 @@ public:
             // The request reaches the held route while the loop turns; the batch waits.
             // The clock stands while a request travels, so that no time-out on the loop's clock
             // runs out before the peer holds it.
-            EXPECT_TRUE(turnWithoutWaiting(
-                20000, [&] { return server().heldArrivals() > 0; }, std::nullopt))
-                << "the request never reached the held route";
+            EXPECT_TRUE(turnUntilHeld()) << "the request never reached the held route";
             EXPECT_TRUE(turnWithoutWaiting(30)) << "the loop stopped turning while held";
             if (m_row.knob == Knob::Overdue) {
                 stage.sdk.clock.advance(CoreController::kWatchdog);
