@@ -12,6 +12,7 @@
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
+#include "sdk/core/CorvidUI.h"
 #include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/core/SocialApi.h"
@@ -91,6 +92,9 @@ void SendTQMSIntoBackground() {
     MTXStore_EnterBackground();
     if (g_TESSELData)
         g_TESSELData->save();
+    if (CorvidUIRoot* const root = GetTESSELUIMainViewController();
+        root && root->isTESSELUIShowing())
+        root->pause();
     ResetIsLoggingIn();
     bAppMinimized = true;
     ChainedRequestManager::destroyInstance();
@@ -110,6 +114,9 @@ void BringTQMSIntoForeground() {
     if (bShowingMoreGames)
         MTXPRX_EnterForeground();
     controller.mFreeSpace = getFreeSpace();
+    if (CorvidUIRoot* const root = GetTESSELUIMainViewController();
+        root && root->isTESSELUIShowing())
+        root->resume();
     bAppMinimized = false;
 }
 

@@ -2,45 +2,10 @@
 
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/EventDispatch.h"
+#include "sdk/screens/TESSELUIMainViewController.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 
 namespace {
-
-// Keeps what the core reads back and draws nothing: the social screens are not part of the
-// program yet.
-class CorvidUIStandIn : public CorvidUIRoot {
-public:
-    void setGameWindow(platform::AppWindow*) override {}
-    void setCustomLogoIcon(std::string const&, std::string const&) override {}
-    void changeLogoOrientation(int, bool) override {}
-    void setCustomTextColor(platform::ui::Color) override {}
-    void setTESSELUIMode(int) override {}
-    void showLogoButton(int) override { m_logoShowing = true; }
-    void setLogoOffset(int, int, int) override {}
-    void setLogoPosition(int) override {}
-    void setShowCorvidUIFirstTimeOrientation(int) override {}
-    void setShowUIFullExpand(bool) override {}
-    void tesselLogoPressed() override { m_uiShowing = true; }
-    void landOnTESSELScreen(std::optional<std::string> const&) override { m_uiShowing = true; }
-    void hideTesselLogo() override {
-        m_logoShowing = false;
-        m_messageShowing = false;
-    }
-    void exitAndGoToGamePlay() override { m_uiShowing = false; }
-    bool isLogoMessageShowing() const override { return m_messageShowing; }
-    void closeLogoMessage() override { m_messageShowing = false; }
-    void triggerLogoMessage(std::string const&, platform::Value const&) override {}
-    bool isLogoButtonShowing() const override { return m_logoShowing; }
-    bool isTESSELUIShowing() const override { return m_uiShowing; }
-    void fetchInvites() override {}
-    void pause() override {}
-    void resume() override {}
-
-private:
-    bool m_logoShowing = false;
-    bool m_uiShowing = false;
-    bool m_messageShowing = false;
-};
 
 struct CorvidUI {
     CorvidUIFactory factory;
@@ -48,8 +13,10 @@ struct CorvidUI {
     platform::AppWindow* gameWindow = nullptr;
 };
 
+// Never destroyed: the root observes notifications and runs timers until ReleaseCorvidUI, and
+// at exit those services may already be gone.
 CorvidUI& ui() {
-    static CorvidUI corvid;
+    static CorvidUI& corvid = *new CorvidUI;
     return corvid;
 }
 
@@ -70,7 +37,7 @@ void CheckTESSELUIViewController() {
         return;
     corvid.controller = corvid.factory ? corvid.factory() : nullptr;
     if (!corvid.controller)
-        corvid.controller = std::make_unique<CorvidUIStandIn>();
+        corvid.controller = std::make_unique<TESSELUIMainViewController>();
     corvid.controller->setGameWindow(corvid.gameWindow);
 }
 

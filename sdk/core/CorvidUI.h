@@ -1,8 +1,7 @@
 // The player platform's own window and its floating logo button, as the SDK core drives them:
 // the root controller of the social UI (made on first need, always with the game's window),
 // the host game's entry points that show, hide and place them, and the logo message calls.
-// The social screens provide the controller; until they do, a stand-in keeps the state the
-// core reads (logo shown, window open, message showing) and draws nothing. Main thread only.
+// The social screens' root is the controller unless a factory says otherwise. Main thread only.
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -59,8 +58,8 @@ public:
     virtual void resume() = 0;
 };
 
-// Makes the root controller; the social screens install theirs, tests a recording one. An
-// empty factory restores the stand-in. Takes effect for the next controller made.
+// Makes the root controller in place of the social screens' own (tests install a recording one).
+// An empty factory restores the social screens' root. Takes effect for the next controller made.
 using CorvidUIFactory = std::function<std::unique_ptr<CorvidUIRoot>()>;
 void SetCorvidUIFactory(CorvidUIFactory factory);
 

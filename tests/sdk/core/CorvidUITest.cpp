@@ -1,7 +1,10 @@
 // The player platform's window and logo as the host game drives them: ShowCorvidUI by logo
 // switch, open flag and screen against a recording root controller, the calls that pass
 // through to it, and the more-games catalogue's requests (each ends with its own event 33,
-// also when no catalogue can be made).
+// also when no catalogue can be made), and the social screens' root driven by the core.
+#include "platform/app/AppWindow.h"
+#include "sdk/core/AccountModule.h"
+#include "sdk/core/AppLinks.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreMain.h"
@@ -9,6 +12,7 @@
 #include "sdk/core/CoreUserInfo.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/CorvidUI.h"
+#include "sdk/screens/TESSELUIMainViewController.h"
 #include "support/RecordingCorvidUI.h"
 #include "support/SdkStartup.h"
 
@@ -131,20 +135,88 @@ TEST(CorvidUI, TheRootIsMadeOnFirstNeedWithTheGameWindowAndPassesCallsOn) {
                   "hideTesselLogo", "exitAndGoToGamePlay", "setGameWindow none"}));
 }
 
-TEST(CorvidUI, TheStandInKeepsWhatTheCoreReadsBack) {
+// Records the root's calls on the screen it shows.
+class LoggingScreen : public TESSELUIViewController {
+public:
+    explicit LoggingScreen(std::vector<std::string>& log) : m_log(log) {}
+    void openingView() override { m_log.push_back("openingView"); }
+    void pausingView() override { m_log.push_back("pausingView"); }
+    void updateView() override { m_log.push_back("updateView"); }
+
+protected:
+    void loadView() override {
+        setView(std::make_shared<platform::ui::View>(platform::ui::Rect{0, 0, 320, 400}));
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+constexpr char const* SCREENS[] = {"TESSEL_NewsViewController", "TESSEL_FriendsViewController",
+                                   "TESSEL_ProfileViewController"};
+
+class SignedIn : public sdk::AccountModule {
+public:
+    void start() override {}
+    int call(std::string const&, platform::Value const&) override { return 0; }
+    int logOut() override { return 0; }
+    std::string authTokenString() const override { return std::string(); }
+    bool isLoggedIn() const override { return true; }
+};
+
+// Without a factory the core drives the social screens' root: the logo in the game's window,
+// the window opened and left, the background and foreground hooks and the platform's links.
+TEST(CorvidUI, TheSocialScreensRootIsDrivenByTheCoreAndItsHooks) {
     SdkStartup sdk;
     CheckMTXController();
-    ShowCorvidUI(1, 2, nullptr, false, nullptr, 0, 0);
-    CorvidUIRoot* const root = GetTESSELUIMainViewController();
+    SignedIn account;
+    sdk::installAccountModule(&account);
+    std::vector<std::string> log;
+    for (char const* screen : SCREENS)
+        RegisterTESSELScreenClass(
+            screen, [&log](std::string const&) { return std::make_shared<LoggingScreen>(log); });
+    platform::AppWindow game(768, 1024);
+    game.makeKeyAndVisible();
+    SetGameWindow(&game);
+
+    EXPECT_EQ(ShowCorvidUI(1, 2, nullptr, false, nullptr, 0, 0), 1);
+    auto* const root = dynamic_cast<TESSELUIMainViewController*>(GetTESSELUIMainViewController());
     ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->gameWindow(), &game);
     EXPECT_TRUE(root->isLogoButtonShowing());
+    ASSERT_NE(root->mTESSELLogoIcon, nullptr);
+    EXPECT_EQ(root->mTESSELLogoIcon->superview(), game.views());
     EXPECT_FALSE(root->isTESSELUIShowing());
+    // Closed, the hooks leave the root alone.
+    SendTQMSIntoBackground();
+    BringTQMSIntoForeground();
+    EXPECT_TRUE(log.empty());
+
     ShowCorvidUI(1, 2, nullptr, true, nullptr, 0, 0);
     EXPECT_TRUE(root->isTESSELUIShowing());
-    HideCorvidUI();
-    EXPECT_FALSE(root->isLogoButtonShowing());
+    EXPECT_EQ(root->getCurrentScreen(), TESSEL_SCREEN_FRIENDS);
+    log.clear();
+    SendTQMSIntoBackground();
+    EXPECT_EQ(log, (std::vector<std::string>{"pausingView"}));
+    BringTQMSIntoForeground();
+    EXPECT_TRUE(root->isTESSELUIShowing());
+
+    EXPECT_EQ(ExitTesselUI(), 1);
     EXPECT_FALSE(root->isTESSELUIShowing());
+    // A link of the platform opens its screen.
+    EXPECT_TRUE(OpenURLFromTQMS(std::string("qkcorvid://profile/myprofile")));
+    EXPECT_TRUE(root->isTESSELUIShowing());
+    EXPECT_EQ(root->getCurrentScreen(), TESSEL_SCREEN_PROFILE);
+
+    EXPECT_EQ(HideCorvidUI(), 1);
+    EXPECT_FALSE(root->isTESSELUIShowing());
+    EXPECT_FALSE(root->isLogoButtonShowing());
+    EXPECT_TRUE(game.views()->subviews().empty());
     ReleaseCorvidUI();
+    for (char const* screen : SCREENS)
+        RegisterTESSELScreenClass(screen, nullptr);
+    sdk::installAccountModule(nullptr);
+    ReleaseCorvidState();
 }
 
 }  // namespace
