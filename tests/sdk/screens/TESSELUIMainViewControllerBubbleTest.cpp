@@ -25,6 +25,7 @@
 #include "sdk/social/TESSEL_DataManager.h"
 #include "sdk/social/TESSEL_MyProfile.h"
 #include "support/BuildPaths.h"
+#include "support/HeldPictures.h"
 #include "support/SdkStartup.h"
 
 #include <gtest/gtest.h>
@@ -58,32 +59,7 @@ public:
     bool loggedIn = true;
 };
 
-// Holds every picture request until the test answers it.
-class HeldPictures : public PictureImageCache {
-public:
-    HeldPictures() : PictureImageCache(nullptr) { installPictureImageCache(this); }
-    ~HeldPictures() override { installPictureImageCache(nullptr); }
-    void getImageWithDelegate(PictureAsker asker, PictureAction action,
-                              std::string const& url) override {
-        held.push_back({std::move(asker), std::move(action), url});
-    }
-    bool answer(std::shared_ptr<platform::Bitmap const> image) {
-        if (held.empty())
-            return false;
-        auto const last = held.back();
-        held.pop_back();
-        if (!last.asker.lock())
-            return false;
-        last.action({std::move(image), last.url});
-        return true;
-    }
-    struct Held {
-        PictureAsker asker;
-        PictureAction action;
-        std::string url;
-    };
-    std::vector<Held> held;
-};
+using testsupport::HeldPictures;
 
 std::shared_ptr<platform::Bitmap const> avatarPicture() {
     auto bitmap = std::make_shared<platform::Bitmap>();
@@ -403,11 +379,20 @@ TEST(RootBubble, AClosedWelcomeBacksTimerClosesNothingLater) {
     EXPECT_TRUE(stage.pictures.held.empty());
     stage.root->mLogoMessageViewController->closeMessage();
     EXPECT_FALSE(stage.root->isLogoMessageShowing());
+    auto const closings = [&] {
+        return std::count_if(stage.sdk.recorder.events.begin(), stage.sdk.recorder.events.end(),
+                             [](auto const& e) { return e.eventId == 133; });
+    };
+    EXPECT_EQ(closings(), 1);
+    stage.advanceSeconds(5);
+    EXPECT_EQ(closings(), 1);
+    // Nor does it close a later local bubble.
     stage.root->showLogoMessageLoggedIn();
     ASSERT_TRUE(stage.root->isLogoMessageShowing());
     EXPECT_EQ(stage.root->mLogoMessageViewController->mMessageLblView->text(), INSTRUCTIONS);
     stage.advanceSeconds(60);
     EXPECT_TRUE(stage.root->isLogoMessageShowing());
+    EXPECT_EQ(closings(), 1);
 }
 
 TEST(RootBubble, ThePasswordReminderClosesAfterTenSeconds) {

@@ -4,6 +4,8 @@
 // without a layout.
 #include "sdk/screens/TESSEL_LogoMessageViewController.h"
 
+#include "support/HeldPictures.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,33 +20,7 @@ using platform::ui::View;
 
 namespace {
 
-// Holds every picture request until the test answers it.
-class HeldPictures : public PictureImageCache {
-public:
-    HeldPictures() : PictureImageCache(nullptr) { installPictureImageCache(this); }
-    ~HeldPictures() override { installPictureImageCache(nullptr); }
-    void getImageWithDelegate(PictureAsker asker, PictureAction action,
-                              std::string const& url) override {
-        held.push_back({std::move(asker), std::move(action), url});
-    }
-    // Answers the last request, when its asker is still there.
-    bool answer(std::shared_ptr<platform::Bitmap const> image) {
-        if (held.empty())
-            return false;
-        Held const last = held.back();
-        held.pop_back();
-        if (!last.asker.lock())
-            return false;
-        last.action({std::move(image), last.url});
-        return true;
-    }
-    struct Held {
-        PictureAsker asker;
-        PictureAction action;
-        std::string url;
-    };
-    std::vector<Held> held;
-};
+using testsupport::HeldPictures;
 
 class RecordingDelegate : public TESSEL_LogoMessageViewControllerDelegate {
 public:
