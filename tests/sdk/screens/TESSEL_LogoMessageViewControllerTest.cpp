@@ -4,6 +4,7 @@
 // without a layout.
 #include "sdk/screens/TESSEL_LogoMessageViewController.h"
 
+#include "content/demo/SocialBubblePictures.h"
 #include "support/HeldPictures.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,12 @@ TEST_F(LogoBubble, TextsAreShownAsGivenAndMissingOnesAreEmpty) {
     auto const bubble = TESSEL_LogoMessageViewController::createLogoMessageViewController(params);
     EXPECT_EQ(bubble->mTitleLblView->text(), *params.mTitle);
     EXPECT_EQ(bubble->mMessageLblView->text(), *params.mMessage);
+    // In the colours whose contrast on the bubble's face the pictures' tests check.
+    auto const colour = [](content::demo::Colour c) {
+        return platform::ui::Color::rgb(c.r, c.g, c.b);
+    };
+    EXPECT_EQ(bubble->mTitleLblView->textColor(), colour(content::demo::social::BUBBLE_TITLE));
+    EXPECT_EQ(bubble->mMessageLblView->textColor(), colour(content::demo::social::BUBBLE_TEXT));
 
     TESSEL_LogoMessageParams empty;
     empty.mArrowStyle = 2;
