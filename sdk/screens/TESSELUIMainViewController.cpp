@@ -138,6 +138,7 @@ TESSELUIMainViewController::~TESSELUIMainViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     sendGameEvent(EVENT_ROOT_ENDED);
     stopUpdateInvitesBadgeCountTimer();
+    dropLogoMessage();
     TESSEL_PopupMessageManager* const popups = TESSEL_PopupMessageManager::getSharedInstance();
     popups->closePopupMessage();
     popups->closePopupErrorMessage();
@@ -928,7 +929,7 @@ void TESSELUIMainViewController::updateUniversalUI() {
         view()->bringSubviewToFront(current->view().get());
     }
     if (mLogoMessageViewController && mCurrLogoMessageParams) {
-        mCurrLogoMessageParams->arrowStyle = landscape ? 1 : 2;
+        mCurrLogoMessageParams->mArrowStyle = landscape ? 1 : 2;
         if (mLogoMessageViewController->isViewLoaded())
             mLogoMessageViewController->view()->removeFromSuperview();
         mLogoMessageViewController.reset();
@@ -1145,23 +1146,3 @@ void TESSELUIMainViewController::updateNewsBadgeCounter() {
         mTESSELLogoCounter->setLblValue(count);
     }
 }
-
-// ---- Logo bubble
-
-bool TESSELUIMainViewController::isLogoMessageShowing() const {
-    return mLogoMessageViewController != nullptr;
-}
-
-void TESSELUIMainViewController::closeLogoMessage() {}
-
-void TESSELUIMainViewController::triggerLogoMessage(std::string const&, Value const&) {}
-
-void TESSELUIMainViewController::showLogoMessageLoggedIn() {}
-
-void TESSELUIMainViewController::placeLogoMessage(int) {}
-
-void TESSELUIMainViewController::createLogoMessageViewController(TESSEL_LogoMessageParams const&) {}
-
-void TESSELUIMainViewController::handleLogoMessageRetrieved(Value const&) {}
-
-void TESSELUIMainViewController::handleSetSocialUserForWelcomeBackMessage(Value const&) {}

@@ -7,10 +7,8 @@
 //
 // Built elsewhere and kept here as empty bodies until then (TESSEL_RootPieces.h holds the
 // stand-ins): the floating logo's placing (setLogoOffset; setLogoPosition only stores the
-// position), the invitation fetch (fetchInvites, handleInvitesRetrieved); the logo bubble
-// (closeLogoMessage, triggerLogoMessage, showLogoMessageLoggedIn, placeLogoMessage,
-// createLogoMessageViewController, handleLogoMessageRetrieved,
-// handleSetSocialUserForWelcomeBackMessage, showLogoMessageEnterPassword). The five screens come
+// position), the invitation fetch (fetchInvites, handleInvitesRetrieved). The logo bubble's
+// operations live in TESSELUIMainViewControllerBubble.cpp. The five screens come
 // from RegisterTESSELScreenClass by class name (a bare titled screen otherwise); the registration
 // UI from SetTESSELRegistrationUIMaker (a bare one otherwise).
 #pragma once
@@ -28,6 +26,7 @@
 #include "sdk/screens/TESSELUIViewController.h"
 #include "sdk/screens/TESSEL_CatBarViewController.h"
 #include "sdk/screens/TESSEL_CounterView.h"
+#include "sdk/screens/TESSEL_LogoMessageViewController.h"
 #include "sdk/screens/TESSEL_NavBarViewController.h"
 #include "sdk/screens/TESSEL_PopupMessageManager.h"
 #include "sdk/screens/TESSEL_RootPieces.h"
@@ -57,7 +56,8 @@ class TESSELUIMainViewController : public platform::ui::ViewController,
                                    public CorvidUIRoot,
                                    public TESSEL_PopupRootController,
                                    public TESSEL_PopupResultsLoadingDelegate,
-                                   public TESSEL_BarDelegate {
+                                   public TESSEL_BarDelegate,
+                                   public TESSEL_LogoMessageViewControllerDelegate {
 public:
     // Device questions go to the given utilities (the shared ones when none).
     explicit TESSELUIMainViewController(TESSEL_UniversalUtilities* utilities = nullptr);
@@ -142,16 +142,31 @@ public:
     void stopUpdateInvitesBadgeCountTimer();
     void updateNewsBadgeCounter();
 
-    // ---- Logo bubble (built elsewhere: see the banner)
+    // ---- Logo bubble
     bool isLogoMessageShowing() const override;
     void closeLogoMessage() override;
+    // Any type but the welcome back is fetched from the server; the welcome back (also an empty
+    // type) shows the signed-in player's name and avatar once after a sign-in.
     void triggerLogoMessage(std::string const& messageType,
                             platform::Value const& overrideValues) override;
+    void handleLogoMessageRetrieved(platform::Value const& userInfo);
+    void showLogoMessage();
+    void handleSetSocialUserForWelcomeBackMessage(platform::Value const& userInfo);
+    void getLogoMessageWelcomeBackIcon(std::string const& url);
+    void logoMessageWelcomBackIconUrlDoneLoading(std::shared_ptr<platform::Bitmap const> image);
+    void showLogoMessageWelcomeBack(std::shared_ptr<platform::Bitmap const> image);
     void showLogoMessageLoggedIn();
+    void showLogoMessageEnterPassword();
+    void closeWelcomeBack();
+    void closeEnterPasswordLogoMessage();
+    int logoMessageId() const;
+    void logoMessageButtonPressed() override;
+    void logoMessageDismissed() override;
+    platform::ui::Point getLogoMessageAnchorPoint() const;
+    int convertToPortraitLogoMessagePosition() const;
+    // Places the bubble on display at the logo for the orientation.
     void placeLogoMessage(int orientation);
     void createLogoMessageViewController(TESSEL_LogoMessageParams const& params);
-    void handleLogoMessageRetrieved(platform::Value const& userInfo);
-    void handleSetSocialUserForWelcomeBackMessage(platform::Value const& userInfo);
 
     // ---- Popup root
     platform::ui::View* popupContainerView() override;
@@ -214,6 +229,9 @@ public:
     bool mIsLandscapeModeCatBarFixChecked = false;
     // The composer on screen, while one is.
     std::shared_ptr<platform::MessageComposer> mComposer;
+    // The local bubbles' one-shot close timers, 0 when none waits.
+    platform::RunLoop::TimerId mWelcomeBackCloseTimer = 0;
+    platform::RunLoop::TimerId mEnterPasswordCloseTimer = 0;
 
 protected:
     void loadView() override;
@@ -256,6 +274,17 @@ private:
     }
     void observe(char const* name,
                  void (TESSELUIMainViewController::*handler)(platform::Value const&));
+    // The arrow style of a bubble in the open UI, or of one at the floating logo.
+    int logoMessageArrowStyle(bool atFloatingLogo) const;
+    // Makes the bubble where it can show (the open UI's root view, else the game's window while
+    // the floating logo shows) and places it; false when there is no such place.
+    bool showBubbleWithParams(TESSEL_LogoMessageParams params);
+    void cancelLogoMessageTimers();
+    // The root's end: the bubble leaves the game's window and no timer or picture reaches the
+    // root any more; no game event.
+    void dropLogoMessage();
+    // The picture cache holds askers weakly: the welcome back's avatar request goes with the root.
+    PictureAskerToken mWelcomeBackIconAsker;
 
     // The layout rules, holding the bar sizes, orientations, logo values and mRightNavBar.
     TESSEL_UILayout mLayout;
@@ -273,7 +302,6 @@ public:
     bool isRegUIShowing() const override;
     int getRegistrationCurrentScreen() const override;
     void authenticationDone(bool newAccount);
-    void showLogoMessageEnterPassword();
     void handleAutoLoginDone(platform::Value const& userInfo);
     void resultsLoadingCancelled() override;
     void closePopupMessage() override;

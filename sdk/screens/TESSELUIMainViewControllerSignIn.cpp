@@ -176,10 +176,6 @@ void TESSELUIMainViewController::authenticationDone(bool newAccount) {
     SBGetGameInfo(sellIds, SOCIAL_DATA_CLIENT);
 }
 
-void TESSELUIMainViewController::showLogoMessageEnterPassword() {
-    // The bubbles are built with the floating logo; until then there is nothing to show.
-}
-
 void TESSELUIMainViewController::handleAutoLoginDone(platform::Value const& userInfo) {
     int const result = autoLoginResult(userInfo);
     // Reported before the popup closes, so closing it is not taken for a cancel.

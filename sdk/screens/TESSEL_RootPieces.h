@@ -2,8 +2,8 @@
 // kept to the few operations the root calls. Screens are made by class name from makers their
 // own code registers; a class nobody registered gets a bare screen showing its title. The
 // registration UI comes from one maker (a bare one by default). The root's own popups, the
-// contacts sign-in dialog, the disabled dialog and the logo bubble are plain kit controllers
-// here with the members the root touches. Main thread only.
+// contacts sign-in dialog and the disabled dialog are plain kit controllers here with the
+// members the root touches. Main thread only.
 #pragma once
 
 #include "platform/ui/Label.h"
@@ -138,12 +138,3 @@ public:
     virtual void resetDialogContent() {}
     TESSELUIMainViewController* mDelegate = nullptr;
 };
-
-// What a logo bubble is made from.
-struct TESSEL_LogoMessageParams {
-    // 1 for the landscape arrow, 2 for the portrait one.
-    int arrowStyle = 0;
-};
-
-// The speech bubble at the floating logo.
-class TESSEL_LogoMessageViewController : public platform::ui::ViewController {};

@@ -128,6 +128,32 @@ Picture loadingLight(int diameter, bool lit) {
     return picture;
 }
 
+Picture closeMark(int size) {
+    Picture picture(size, size);
+    float const s = static_cast<float>(size);
+    float const middle = s / 2;
+    picture.fillDisc(middle, middle, middle, BUTTON_GREY);
+    float const near = s * 0.28f;
+    float const far = s * 0.72f;
+    float const half = s * 0.07f;
+    picture.fillPolygon({near - half, near + half, near + half, near - half, far + half, far - half,
+                         far - half, far + half},
+                        WHITE);
+    picture.fillPolygon({far + half, near + half, far - half, near - half, near - half, far - half,
+                         near + half, far + half},
+                        WHITE);
+    return picture;
+}
+
+Picture rows(Picture const& whole, int from, int count) {
+    Picture slice(whole.width(), count);
+    for (int y = 0; y < count; ++y) {
+        for (int x = 0; x < whole.width(); ++x)
+            slice.set(x, y, whole.at(x, from + y));
+    }
+    return slice;
+}
+
 void writeSocialPictures(BundleBuilder& bundle) {
     writePicture(bundle, "default_avatar_40x40.png", defaultAvatar(40));
     writePicture(bundle, "number_count_placeholder.png", badge(26, BADGE_RED));

@@ -63,6 +63,10 @@ Picture tabBackground(int width, int height, bool selected);
 Picture barBackground(int width, int height);
 // One of the loading popup's lights.
 Picture loadingLight(int diameter, bool lit);
+// A cross on a grey disc: the close control of the popups and the logo bubble.
+Picture closeMark(int size);
+// Rows [from, from + count) of the picture: a slice of a panel that stretches.
+Picture rows(Picture const& whole, int from, int count);
 
 // The picture as a PNG file of that name at the bundle's top; an error of the bundle when it
 // cannot be written.

@@ -7,16 +7,6 @@ namespace {
 
 constexpr Colour WHITE = rgb(0xFFFFFF);
 
-// Rows [from, from + count) of the picture.
-Picture rows(Picture const& whole, int from, int count) {
-    Picture slice(whole.width(), count);
-    for (int y = 0; y < count; ++y) {
-        for (int x = 0; x < whole.width(); ++x)
-            slice.set(x, y, whole.at(x, from + y));
-    }
-    return slice;
-}
-
 // An exclamation mark on a red disc.
 Picture errorMark(int size) {
     Picture picture(size, size);
@@ -27,24 +17,6 @@ Picture errorMark(int size) {
     picture.fillRect(left, size / 5, bar, size / 2 - 1, WHITE);
     picture.fillDisc(middle, static_cast<float>(size) * 0.78f, static_cast<float>(bar) * 0.7f,
                      WHITE);
-    return picture;
-}
-
-// A cross on a grey disc: the close control of both popups.
-Picture closeMark(int size) {
-    Picture picture(size, size);
-    float const s = static_cast<float>(size);
-    float const middle = s / 2;
-    picture.fillDisc(middle, middle, middle, BUTTON_GREY);
-    float const near = s * 0.28f;
-    float const far = s * 0.72f;
-    float const half = s * 0.07f;
-    picture.fillPolygon({near - half, near + half, near + half, near - half, far + half, far - half,
-                         far - half, far + half},
-                        WHITE);
-    picture.fillPolygon({far + half, near + half, far - half, near - half, near - half, far - half,
-                         near + half, far + half},
-                        WHITE);
     return picture;
 }
 
