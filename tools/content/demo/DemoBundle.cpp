@@ -18,6 +18,7 @@
 #include "content/demo/LoadingPages.h"
 #include "content/demo/MoreGamesFiles.h"
 #include "content/demo/SocialBarPictures.h"
+#include "content/demo/SocialDialogPictures.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialRootPictures.h"
@@ -63,6 +64,7 @@ constexpr BundlePart PARTS[] = {
     {"social pictures", social::writeSocialPictures},
     {"social bar pictures", social::writeSocialBarPictures},
     {"social popup pictures", social::writeSocialPopupPictures},
+    {"social dialog pictures", social::writeSocialDialogPictures},
     {"social root pictures", social::writeSocialRootPictures},
     {"social texts", social::writeSocialTexts},
 };
