@@ -25,10 +25,14 @@
 #include "sdk/core/MessageRecords.h"
 #include "sdk/screens/TESSELUIViewController.h"
 #include "sdk/screens/TESSEL_CatBarViewController.h"
+#include "sdk/screens/TESSEL_CorvidDisabledDialog.h"
 #include "sdk/screens/TESSEL_CounterView.h"
+#include "sdk/screens/TESSEL_GmailLoginViewController.h"
 #include "sdk/screens/TESSEL_LogoMessageViewController.h"
 #include "sdk/screens/TESSEL_NavBarViewController.h"
 #include "sdk/screens/TESSEL_PopupMessageManager.h"
+#include "sdk/screens/TESSEL_PopupRegSuccessViewController.h"
+#include "sdk/screens/TESSEL_PopupRequiredSignInViewController.h"
 #include "sdk/screens/TESSEL_RootPieces.h"
 #include "sdk/screens/TESSEL_UILayout.h"
 
@@ -57,7 +61,10 @@ class TESSELUIMainViewController : public platform::ui::ViewController,
                                    public TESSEL_PopupRootController,
                                    public TESSEL_PopupResultsLoadingDelegate,
                                    public TESSEL_BarDelegate,
-                                   public TESSEL_LogoMessageViewControllerDelegate {
+                                   public TESSEL_LogoMessageViewControllerDelegate,
+                                   public TESSEL_PopupRequiredSignInDelegate,
+                                   public TESSEL_PopupRegSuccessDelegate,
+                                   public TESSEL_CorvidDisabledDialogDelegate {
 public:
     // Device questions go to the given utilities (the shared ones when none).
     explicit TESSELUIMainViewController(TESSEL_UniversalUtilities* utilities = nullptr);
@@ -307,12 +314,12 @@ public:
     void closePopupMessage() override;
     void showPopupRegSuccess();
     void closePopupRegSuccess();
-    void regSuccessPopupDismissed();
+    void regSuccessPopupDismissed() override;
     void showPopupRequiredSignIn();
     void closePopupRequiredSignIn();
-    void popupDismissed();
-    void signInButtonPressed();
-    void showGmailLoginView(void* delegate);
+    void popupDismissed() override;
+    void signInButtonPressed() override;
+    void showGmailLoginView(TESSEL_GmailLoginDelegate* delegate);
     void closeGmailLoginView();
     void disableButtonsWhileLoading() override;
     void enableButtonsAfterLoading();
@@ -327,7 +334,7 @@ public:
     bool errorPopupClickedButtonAtIndex(int index) override;
     void closePopupErrorMessage() override;
     void showDisabledDialog();
-    void backToGamePressed();
+    void backToGamePressed() override;
     void hideDisabledDialog();
     void openSMSClient(std::optional<std::string> const& recipient,
                        std::optional<std::string> const& body);
@@ -340,9 +347,11 @@ public:
     bool mStatusBarHidden = true;
 
 private:
-    // A root popup made, filled with its texts, placed, blocking the screens.
+    // A root popup made, in the root view, filled with its texts, with the root as its
+    // delegate, placed, blocking the screens.
     template <typename Popup>
     void showRootPopup(std::shared_ptr<Popup>& popup, int titleKey, int messageKey, int buttonKey);
+    // A popup or dialog already in the root view, centred over the screens, which it blocks.
     void placeRootPopup(platform::ui::ViewController& popup);
     // Takes the popup away, if up, and unblocks the screens; whether it was up.
     template <typename Popup>

@@ -253,7 +253,7 @@ void TESSELUIMainViewController::showRootPopup(std::shared_ptr<Popup>& popup, in
     popup->setTitle(text(titleKey));
     popup->setMessage(text(messageKey));
     popup->setButton1Title(text(buttonKey));
-    popup->mDelegate = this;
+    popup->delegate = this;
     placeRootPopup(*popup);
 }
 
@@ -310,12 +310,12 @@ void TESSELUIMainViewController::signInButtonPressed() {
     showRegistrationUI();
 }
 
-void TESSELUIMainViewController::showGmailLoginView(void* delegate) {
+void TESSELUIMainViewController::showGmailLoginView(TESSEL_GmailLoginDelegate* delegate) {
     if (mGmailLoginView)
         closeGmailLoginView();
     mGmailLoginView = std::make_shared<TESSEL_GmailLoginViewController>();
     view()->addSubview(mGmailLoginView->view());
-    mGmailLoginView->mDelegate = delegate;
+    mGmailLoginView->delegate = delegate;
     placeRootPopup(*mGmailLoginView);
 }
 
@@ -416,8 +416,7 @@ void TESSELUIMainViewController::showDisabledDialog() {
     if (mDisabledDialog)
         return;
     enableCatBar(false);
-    mDisabledDialog = std::make_shared<TESSEL_CorvidDisabledDialog>();
-    mDisabledDialog->mDelegate = this;
+    mDisabledDialog = TESSEL_CorvidDisabledDialog::initFromNib(this);
     gotoScreen(TESSEL_SCREEN_DISABLED, platform::Value(), true);
 }
 

@@ -1,15 +1,14 @@
 #include "sdk/screens/TESSEL_PopupErrorMessageViewController.h"
 
 #include "platform/ui/Font.h"
+#include "sdk/screens/TESSEL_PopupLayout.h"
 #include "sdk/screens/TESSEL_PopupMessageManager.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
 #include <algorithm>
 
 using platform::ui::Button;
-using platform::ui::ButtonType;
 using platform::ui::ControlEvent;
-using platform::ui::ControlState;
 using platform::ui::ImageView;
 using platform::ui::Label;
 using platform::ui::LayoutBuilder;
@@ -36,16 +35,6 @@ constexpr float MESSAGE_GAP = 5;
 
 std::string text(int key) {
     return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
-}
-
-std::shared_ptr<Button> popupButton(Rect frame) {
-    auto button = std::make_shared<Button>(ButtonType::Custom, frame);
-    button->setBackgroundImage(platform::ui::imageNamed("popup_button_blue.png"));
-    button->setBackgroundImage(platform::ui::imageNamed("popup_button_blue_pressed.png"),
-                               ControlState::Highlighted);
-    button->setTitleColor(platform::ui::Color::white());
-    button->setTitleFont(platform::ui::Font::boldSystem(14));
-    return button;
 }
 
 void buildLayout(LayoutBuilder& b) {
@@ -80,17 +69,16 @@ void buildLayout(LayoutBuilder& b) {
     backdrop->addSubview(message);
     b.outlet(OUTLET_MESSAGE, message);
 
-    auto button1 = popupButton({25, 122, 105, 34});
+    auto button1 = TESSEL_PopupLayout::faceButton({25, 122, 105, 34}, "popup_button_blue");
     backdrop->addSubview(button1);
     b.outlet(OUTLET_BUTTON1, button1);
     b.action(*button1, ControlEvent::TouchUpInside, ACTION_BUTTON1);
-    auto button2 = popupButton({150, 122, 105, 34});
+    auto button2 = TESSEL_PopupLayout::faceButton({150, 122, 105, 34}, "popup_button_blue");
     backdrop->addSubview(button2);
     b.outlet(OUTLET_BUTTON2, button2);
     b.action(*button2, ControlEvent::TouchUpInside, ACTION_BUTTON2);
 
-    auto close = std::make_shared<Button>(ButtonType::Custom, Rect{248, 6, 26, 26});
-    close->setImage(platform::ui::imageNamed("popup_close.png"));
+    auto close = TESSEL_PopupLayout::closeButton({248, 6, 26, 26});
     backdrop->addSubview(close);
     b.action(*close, ControlEvent::TouchUpInside, ACTION_DISMISS);
 }

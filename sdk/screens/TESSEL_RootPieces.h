@@ -1,9 +1,7 @@
 // What the social UI's root needs of the screens, popups and flows that are built elsewhere,
 // kept to the few operations the root calls. Screens are made by class name from makers their
 // own code registers; a class nobody registered gets a bare screen showing its title. The
-// registration UI comes from one maker (a bare one by default). The root's own popups, the
-// contacts sign-in dialog and the disabled dialog are plain kit controllers here with the
-// members the root touches. Main thread only.
+// registration UI comes from one maker (a bare one by default). Main thread only.
 #pragma once
 
 #include "platform/ui/Label.h"
@@ -105,36 +103,3 @@ using TESSEL_RegistrationUIMaker = std::function<std::shared_ptr<TESSEL_Registra
 void SetTESSELRegistrationUIMaker(TESSEL_RegistrationUIMaker maker);
 std::shared_ptr<TESSEL_RegistrationUI> MakeTESSELRegistrationUI();
 
-// A popup of the root with a title, a message and one button.
-class TESSEL_RootPopupViewController : public platform::ui::ViewController {
-public:
-    void setMessage(std::string message) { mMessage = std::move(message); }
-    void setButton1Title(std::string title) { mButton1Title = std::move(title); }
-    std::string const& message() const { return mMessage; }
-    std::string const& button1Title() const { return mButton1Title; }
-
-    // Not retained.
-    TESSELUIMainViewController* mDelegate = nullptr;
-
-private:
-    std::string mMessage;
-    std::string mButton1Title;
-};
-class TESSEL_PopupRegSuccessViewController : public TESSEL_RootPopupViewController {};
-class TESSEL_PopupRequiredSignInViewController : public TESSEL_RootPopupViewController {};
-
-// The contacts service's sign-in dialog.
-class TESSEL_GmailLoginViewController : public platform::ui::ViewController {
-public:
-    // The keyboard went away: the dialog goes back down.
-    virtual void moveDown() {}
-    // Not retained: the screen that asked for it.
-    void* mDelegate = nullptr;
-};
-
-// The screen shown while the server has switched the social UI off.
-class TESSEL_CorvidDisabledDialog : public TESSELUIViewController {
-public:
-    virtual void resetDialogContent() {}
-    TESSELUIMainViewController* mDelegate = nullptr;
-};

@@ -328,8 +328,8 @@ TEST_F(RootSignIn, ASignInHandsThePlayerOnWithOrWithoutANewAccount) {
             std::shared_ptr<TESSEL_PopupRegSuccessViewController> const popup =
                 root->mPopupRegSuccessViewController;
             EXPECT_EQ(popup->view()->superview(), root->view().get());
-            EXPECT_EQ(popup->mDelegate, root.get());
-            EXPECT_EQ(popup->title(), "Congratulations");
+            EXPECT_EQ(popup->delegate, root.get());
+            EXPECT_EQ(popup->mTitleLblView->text(), "Congratulations");
             EXPECT_FALSE(root->currentViewController()->view()->isUserInteractionEnabled());
             root->regSuccessPopupDismissed();
             EXPECT_EQ(root->mPopupRegSuccessViewController, nullptr);
@@ -516,10 +516,11 @@ TEST_F(RootSignIn, TheRootsOwnPopupsBlockTheScreensUntilClosed) {
     EXPECT_NE(root->mPopupRequiredSignViewController, required);
     EXPECT_EQ(required->view()->superview(), nullptr);
 
-    int dialogOwner = 0;
+    struct : TESSEL_GmailLoginDelegate {
+    } dialogOwner;
     root->showGmailLoginView(&dialogOwner);
     ASSERT_NE(root->mGmailLoginView, nullptr);
-    EXPECT_EQ(root->mGmailLoginView->mDelegate, &dialogOwner);
+    EXPECT_EQ(root->mGmailLoginView->delegate, &dialogOwner);
     root->closeAllPopupMessages();
     EXPECT_EQ(root->mPopupRequiredSignViewController, nullptr);
     EXPECT_EQ(root->mGmailLoginView, nullptr);

@@ -19,6 +19,7 @@
 #include "content/demo/MoreGamesFiles.h"
 #include "content/demo/SocialBarPictures.h"
 #include "content/demo/SocialBubblePictures.h"
+#include "content/demo/SocialDialogPictures.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialRootPictures.h"
@@ -64,6 +65,7 @@ constexpr BundlePart PARTS[] = {
     {"social pictures", social::writeSocialPictures},
     {"social bar pictures", social::writeSocialBarPictures},
     {"social popup pictures", social::writeSocialPopupPictures},
+    {"social dialog pictures", social::writeSocialDialogPictures},
     {"social root pictures", social::writeSocialRootPictures},
     {"social bubble pictures", social::writeSocialBubblePictures},
     {"social texts", social::writeSocialTexts},

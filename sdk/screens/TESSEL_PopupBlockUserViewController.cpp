@@ -1,0 +1,157 @@
+#include "sdk/screens/TESSEL_PopupBlockUserViewController.h"
+
+#include "sdk/screens/TESSELUIMainViewController.h"
+#include "sdk/screens/TESSEL_PopupLayout.h"
+#include "sdk/screens/TESSEL_StringManager.h"
+
+using platform::ui::ControlEvent;
+using platform::ui::ControlState;
+using platform::ui::Rect;
+using platform::ui::View;
+
+namespace {
+
+constexpr char OUTLET_TITLE[] = "mTitleLblView";
+constexpr char OUTLET_MESSAGE[] = "mMessageLblView";
+constexpr char OUTLET_BLOCK[] = "mBlockView";
+constexpr char OUTLET_CANCEL[] = "mCancelView";
+constexpr char OUTLET_CLOSE[] = "mCloseView";
+constexpr char ACTION_BLOCK[] = "blockPressed:";
+constexpr char ACTION_CANCEL[] = "cancelPressed:";
+
+constexpr char USERNAME_PLACEHOLDER[] = "%USERNAME%";
+
+std::string text(int key) {
+    return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
+}
+
+void buildLayout(platform::ui::LayoutBuilder& b) {
+    using namespace TESSEL_PopupLayout;
+    std::shared_ptr<View> const view = titledPanel(
+        b,
+        {TESSEL_PopupBlockUserViewController::WIDTH, TESSEL_PopupBlockUserViewController::HEIGHT},
+        "popup_block_panel.png", OUTLET_TITLE, OUTLET_MESSAGE);
+    auto block = faceButton({25, 150, 105, 34}, "popup_button_orange");
+    view->addSubview(block);
+    b.outlet(OUTLET_BLOCK, block);
+    b.action(*block, ControlEvent::TouchUpInside, ACTION_BLOCK);
+    auto cancel = faceButton({150, 150, 105, 34}, "popup_button_grey");
+    view->addSubview(cancel);
+    b.outlet(OUTLET_CANCEL, cancel);
+    b.action(*cancel, ControlEvent::TouchUpInside, ACTION_CANCEL);
+    // The close mark does what cancel does.
+    auto close = closeButton({248, 6, 26, 26});
+    view->addSubview(close);
+    b.outlet(OUTLET_CLOSE, close);
+    b.action(*close, ControlEvent::TouchUpInside, ACTION_CANCEL);
+}
+
+}  // namespace
+
+std::vector<std::string> TESSEL_PopupBlockUserViewController::outletNames() const {
+    return {OUTLET_TITLE, OUTLET_MESSAGE, OUTLET_BLOCK, OUTLET_CANCEL, OUTLET_CLOSE};
+}
+
+bool TESSEL_PopupBlockUserViewController::setOutlet(std::string const& name,
+                                                    std::shared_ptr<View> view) {
+    if (name == OUTLET_TITLE)
+        return platform::ui::takeOutlet(mTitleLblView, std::move(view));
+    if (name == OUTLET_MESSAGE)
+        return platform::ui::takeOutlet(mMessageLblView, std::move(view));
+    if (name == OUTLET_BLOCK)
+        return platform::ui::takeOutlet(mBlockView, std::move(view));
+    if (name == OUTLET_CANCEL)
+        return platform::ui::takeOutlet(mCancelView, std::move(view));
+    if (name == OUTLET_CLOSE)
+        return platform::ui::takeOutlet(mCloseView, std::move(view));
+    return false;
+}
+
+void TESSEL_PopupBlockUserViewController::performAction(std::string const& name, View&) {
+    std::shared_ptr<ViewController> const keep = shared_from_this();
+    if (name == ACTION_BLOCK)
+        blockPressed();
+    else if (name == ACTION_CANCEL)
+        cancelPressed();
+}
+
+void TESSEL_PopupBlockUserViewController::loadView() {
+    static bool const registered = [this] {
+        platform::ui::registerLayout(getNibName(), outletNames(), buildLayout);
+        return true;
+    }();
+    (void)registered;
+    std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(getNibName(), this);
+    if (top.empty() || !mTitleLblView || !mMessageLblView || !mBlockView || !mCancelView ||
+        !mCloseView) {
+        mTitleLblView = std::make_shared<platform::ui::Label>();
+        mMessageLblView = std::make_shared<platform::ui::Label>();
+        mBlockView = std::make_shared<platform::ui::Button>();
+        mCancelView = std::make_shared<platform::ui::Button>();
+        mCloseView = std::make_shared<platform::ui::Button>();
+        ViewController::loadView();
+        return;
+    }
+    setView(top.front());
+}
+
+void TESSEL_PopupBlockUserViewController::viewDidLoad() {
+    mMessageLblView->setText(text(TESSEL_FRIENDS_BLOCKING_A_USER_STR));
+    for (ControlState state : {ControlState::Normal, ControlState::Highlighted}) {
+        mBlockView->setTitle(text(TESSEL_FRIENDS_BLOCK_STR), state);
+        mCancelView->setTitle(text(TESSEL_GMAIL_CANCEL_STR), state);
+    }
+}
+
+void TESSEL_PopupBlockUserViewController::setUserName(std::string const& name) {
+    view();
+    std::optional<std::string> const title =
+        TESSEL_StringManager::getSharedInstance()->getStringWithKeyAndData(
+            TESSEL_FRIENDS_BLOCK_USER_STR, USERNAME_PLACEHOLDER, name);
+    mTitleLblView->setText(title.value_or(std::string()));
+}
+
+TESSELUIMainViewController* TESSEL_PopupBlockUserViewController::root() const {
+    if (mRootController)
+        return mRootController;
+    return dynamic_cast<TESSELUIMainViewController*>(GetTESSELUIMainViewController());
+}
+
+void TESSEL_PopupBlockUserViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    TESSELUIMainViewController* const owner = root();
+    if (!owner || owner->getTESSELUIMode() != CORVID_UI_MODE_IPAD)
+        return;
+    if (owner->mNavBar && owner->mNavBar->mDisabledImgView)
+        owner->mNavBar->mDisabledImgView->setHidden(false);
+    // Over the whole height of the screen it stands on, so nothing behind it takes a touch.
+    if (View* const over = view()->superview()) {
+        Rect frame = view()->frame();
+        frame.height = over->frame().height;
+        view()->setFrame(frame);
+    }
+}
+
+void TESSEL_PopupBlockUserViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    TESSELUIMainViewController* const owner = root();
+    if (!owner || owner->getTESSELUIMode() != CORVID_UI_MODE_IPAD)
+        return;
+    if (owner->mNavBar && owner->mNavBar->mDisabledImgView)
+        owner->mNavBar->mDisabledImgView->setHidden(true);
+}
+
+void TESSEL_PopupBlockUserViewController::removeItself() {
+    viewWillDisappear(false);
+    view()->removeFromSuperview();
+}
+
+void TESSEL_PopupBlockUserViewController::blockPressed() {
+    if (delegate)
+        delegate->blockUser();
+    removeItself();
+}
+
+void TESSEL_PopupBlockUserViewController::cancelPressed() {
+    removeItself();
+}

@@ -1,0 +1,85 @@
+#include "sdk/screens/TESSEL_PopupMessageViewController.h"
+
+#include "sdk/screens/TESSEL_PopupLayout.h"
+
+using platform::ui::ControlEvent;
+using platform::ui::Rect;
+using platform::ui::View;
+
+namespace {
+
+constexpr char OUTLET_MESSAGE[] = "mMessageLblView";
+constexpr char OUTLET_INDICATOR[] = "mActivityIndicatorView";
+constexpr char OUTLET_CLOSE[] = "mCloseBtnView";
+constexpr char ACTION_CLOSE[] = "closePressed:";
+
+void buildLayout(platform::ui::LayoutBuilder& b) {
+    using namespace TESSEL_PopupLayout;
+    Rect const whole{0, 0, TESSEL_PopupMessageViewController::WIDTH,
+                     TESSEL_PopupMessageViewController::HEIGHT};
+    auto view = std::make_shared<View>(whole);
+    b.top(view);
+    view->addSubview(panel(whole, "popup_message_panel.png"));
+    auto message = messageLabel({15, 28, 230, 40});
+    view->addSubview(message);
+    b.outlet(OUTLET_MESSAGE, message);
+    auto indicator = std::make_shared<platform::ui::ActivityIndicatorView>();
+    indicator->setFrame({120, 76, 20, 20});
+    view->addSubview(indicator);
+    b.outlet(OUTLET_INDICATOR, indicator);
+    auto close = closeButton({228, 6, 26, 26});
+    view->addSubview(close);
+    b.outlet(OUTLET_CLOSE, close);
+    b.action(*close, ControlEvent::TouchUpInside, ACTION_CLOSE);
+}
+
+}  // namespace
+
+std::vector<std::string> TESSEL_PopupMessageViewController::outletNames() const {
+    return {OUTLET_MESSAGE, OUTLET_INDICATOR, OUTLET_CLOSE};
+}
+
+bool TESSEL_PopupMessageViewController::setOutlet(std::string const& name,
+                                                  std::shared_ptr<View> view) {
+    if (name == OUTLET_MESSAGE)
+        return platform::ui::takeOutlet(mMessageLblView, std::move(view));
+    if (name == OUTLET_INDICATOR)
+        return platform::ui::takeOutlet(mActivityIndicatorView, std::move(view));
+    if (name == OUTLET_CLOSE)
+        return platform::ui::takeOutlet(mCloseBtnView, std::move(view));
+    return false;
+}
+
+void TESSEL_PopupMessageViewController::performAction(std::string const& name, View&) {
+    std::shared_ptr<ViewController> const keep = shared_from_this();
+    if (name == ACTION_CLOSE)
+        closePressed();
+}
+
+void TESSEL_PopupMessageViewController::loadView() {
+    static bool const registered = [this] {
+        platform::ui::registerLayout(getNibName(), outletNames(), buildLayout);
+        return true;
+    }();
+    (void)registered;
+    std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(getNibName(), this);
+    if (top.empty() || !mMessageLblView || !mActivityIndicatorView || !mCloseBtnView) {
+        mMessageLblView = std::make_shared<platform::ui::Label>();
+        mActivityIndicatorView = std::make_shared<platform::ui::ActivityIndicatorView>();
+        mCloseBtnView = std::make_shared<platform::ui::Button>();
+        ViewController::loadView();
+        return;
+    }
+    setView(top.front());
+}
+
+void TESSEL_PopupMessageViewController::setMessage(std::string const& text) {
+    view();
+    mMessageLblView->setText(text);
+    mActivityIndicatorView->startAnimating();
+}
+
+void TESSEL_PopupMessageViewController::closePressed() {
+    if (delegate)
+        delegate->popupMessageClosePressed();
+}

@@ -1,0 +1,74 @@
+// The pictures of the social UI's own popups and dialogs: each written at the size its layout
+// gives it, and every text the popups draw reading on every face it is drawn on.
+#include "content/demo/Legibility.h"
+#include "content/demo/SocialDialogPictures.h"
+#include "content/demo/SocialPictures.h"
+#include "platform/graphics/ImageDecoder.h"
+#include "support/BuildPaths.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace content::demo;
+using namespace content::demo::social;
+
+Picture pictureOf(platform::Bitmap const& bitmap) {
+    Picture picture(bitmap.width, bitmap.height);
+    for (int y = 0; y < bitmap.height; ++y) {
+        for (int x = 0; x < bitmap.width; ++x) {
+            uint32_t const argb = bitmap.pixels[static_cast<size_t>(y) * bitmap.width + x];
+            picture.set(x, y,
+                        {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                         static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
+        }
+    }
+    return picture;
+}
+
+TEST(SocialDialogPictures, EachPictureHasItsLayoutsSizeAndItsTextsRead) {
+    testsupport::TempDir out;
+    content::BundleBuilder bundle(testsupport::demoSourcesFolder(), out.path());
+    writeSocialDialogPictures(bundle);
+    ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();
+    // The field's placeholder is the kit's light grey.
+    Colour const placeholder = rgb(0xB3B3B3);
+    struct Case {
+        char const* name;
+        int width;
+        int height;
+        std::vector<Colour> texts;
+    };
+    Case const cases[] = {
+        {"popup_titled_panel.png", 280, 190, {TEXT}},
+        {"popup_block_panel.png", 280, 200, {TEXT}},
+        {"popup_message_panel.png", 260, 110, {TEXT}},
+        {"popup_contacts_panel.png", 280, 250, {TEXT}},
+        {"popup_field.png", 240, 30, {TEXT, placeholder}},
+        {"popup_button_wide.png", 160, 34, {TEXT}},
+        {"popup_button_wide_pressed.png", 160, 34, {TEXT}},
+        {"popup_button_orange.png", 105, 34, {TEXT}},
+        {"popup_button_orange_pressed.png", 105, 34, {TEXT}},
+        {"popup_button_grey.png", 105, 34, {TEXT}},
+        {"popup_button_grey_pressed.png", 105, 34, {TEXT}},
+        {"disabled_return_button.png", 200, 40, {TEXT}},
+        {"disabled_return_button_pressed.png", 200, 40, {TEXT}},
+    };
+    for (Case const& c : cases) {
+        platform::Bitmap const bitmap = platform::decodeImageFile(out.file(c.name));
+        ASSERT_EQ(bitmap.width, c.width) << c.name;
+        ASSERT_EQ(bitmap.height, c.height) << c.name;
+        Picture const picture = pictureOf(bitmap);
+        // Inside the round corners and the edge lines: where a text is written.
+        int const inset = std::min(c.height / 4, 10);
+        for (Colour face :
+             extremesOf(picture, inset, inset, c.width - 2 * inset, c.height - 2 * inset)) {
+            for (Colour text : c.texts)
+                EXPECT_GE(contrastRatio(text, face), MIN_CONTRAST)
+                    << c.name << ": " << std::hex << hexOf(text) << " on " << hexOf(face);
+        }
+    }
+}
+
+}  // namespace
