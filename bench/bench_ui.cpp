@@ -7,6 +7,7 @@
 // bare cairo text extents of the same texts in the same font; a 100 KB page parsed, laid out
 // and drawn, and parsed alone against a bare libxml2 HTML parse of the same bytes; and a
 // turned 200-row table scrolled a few points a frame.
+#include "OverlaySurface.h"
 #include "platform/app/RunLoop.h"
 #include "platform/gl/EglContext.h"
 #include "platform/gl/GlFunctions.h"
@@ -102,33 +103,14 @@ void BM_TableScroll_KitWorkEveryRowRedrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_TableScroll_KitWorkEveryRowRedrawn)->Unit(benchmark::kMillisecond);
 
-// The GL view's framebuffer on a current OpenGL ES 2.0 context, and the game's frame in it.
-struct Surface {
-    bool open() {
-        context = platform::EglContext::create(platform::GlesApi::ES2_0);
-        if (!context || !context->makeCurrent())
-            return false;
-        platform::GlFunctions const& gl = platform::gl();
-        GLuint colour = 0;
-        gl.glGenFramebuffers(1, &framebuffer);
-        gl.glGenRenderbuffers(1, &colour);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        gl.glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, platform::SURFACE_WIDTH,
-                                 platform::SURFACE_HEIGHT);
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        gl.glViewport(0, 0, platform::SURFACE_WIDTH, platform::SURFACE_HEIGHT);
-        return true;
-    }
+// The GL view's framebuffer and the game's frame in it.
+struct Surface : OverlaySurface {
     void paintGame() const {
         platform::GlFunctions const& gl = platform::gl();
         gl.glClearColor(0.2f, 0.3f, 0.6f, 1);
         gl.glClear(GL_COLOR_BUFFER_BIT);
         gl.glFinish();
     }
-
-    std::unique_ptr<platform::EglContext> context;
-    GLuint framebuffer = 0;
 };
 
 // The frame thread's part each frame: upload what changed (scrolled: the whole screen), keep

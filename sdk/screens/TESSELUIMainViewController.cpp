@@ -16,7 +16,6 @@
 #include "sdk/social/TESSEL_DataManager.h"
 #include "sdk/social/TESSEL_MyProfile.h"
 
-#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -30,14 +29,10 @@ constexpr int EVENT_UI_OPENED = 122;
 constexpr int EVENT_UI_CLOSED = 123;
 constexpr int EVENT_ROOT_ENDED = 125;
 constexpr int EVENT_ABOUT_LINK = 127;
-constexpr int TRACK_UI_ENTERED = 80041;
 constexpr int TRACK_FRIENDS = 80042;
 constexpr int TRACK_NEWS = 80046;
 constexpr int TRACK_PROFILE = 80050;
-constexpr int TRACK_EXIT = 80055;
 constexpr int KEY_TYPE_TEXT = 15;
-
-constexpr char INVITES_LINK[] = "qkcorvid://feeds/invites";
 
 std::function<std::string()>& systemVersionSource() {
     static std::function<std::string()> source;
@@ -1014,135 +1009,4 @@ void TESSELUIMainViewController::handleLandOnTESSELScreen(std::string const& lin
 void TESSELUIMainViewController::gameAboutLinkPressed() {
     sendGameEvent(EVENT_ABOUT_LINK);
     exitFromCorvid();
-}
-
-// ---- Floating logo
-
-void TESSELUIMainViewController::setCustomLogoIcon(std::string const& normalImage,
-                                                   std::string const& highlightedImage) {
-    if (!normalImage.empty())
-        mLogoIconNormal = normalImage;
-    if (!highlightedImage.empty())
-        mLogoIconHighlighted = highlightedImage;
-}
-
-void TESSELUIMainViewController::showLogoButton(int) {
-    if (!mTESSELLogoIcon) {
-        std::shared_ptr<platform::Bitmap const> const normal = picture(mLogoIconNormal.c_str());
-        platform::ui::Size const size = normal
-                                            ? platform::ui::Size{static_cast<float>(normal->width),
-                                                                 static_cast<float>(normal->height)}
-                                            : platform::ui::Size{};
-        logoOriginalFrame = {0, 0, size.width, size.height};
-        mTESSELLogoIcon = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom,
-                                                                 logoOriginalFrame);
-        mTESSELLogoIcon->setImage(normal);
-        mTESSELLogoIcon->setImage(picture(mLogoIconHighlighted.c_str()),
-                                  platform::ui::ControlState::Highlighted);
-        mTESSELLogoIcon->addAction(platform::ui::ControlEvent::TouchDown,
-                                   [this] { tesselLogoPressed(); });
-    }
-    if (mGameWindow && mGameWindow->views() && mTESSELLogoIcon->superview() != mGameWindow->views())
-        mGameWindow->views()->addSubview(mTESSELLogoIcon);
-    mTESSELLogoIcon->setHidden(false);
-}
-
-void TESSELUIMainViewController::setLogoOffset(int, int, int) {}
-
-void TESSELUIMainViewController::setLogoPosition(int position) {
-    mLogoPosition = position;
-    mLayout.originalLogoPos = position;
-}
-
-void TESSELUIMainViewController::setLogoExpandedPosition(int position) {
-    if (position == CORVID_LOGO_TOP_LEFT || position == CORVID_LOGO_BOTTOM_LEFT)
-        mLogoPositionExpanded = 0;
-    else if (position == CORVID_LOGO_TOP_RIGHT || position == CORVID_LOGO_BOTTOM_RIGHT)
-        mLogoPositionExpanded = 1;
-    mLogoPositionExpandedAlreadySet = true;
-}
-
-void TESSELUIMainViewController::setShowUIFullExpand(bool fullExpand) {
-    if (!isTESSELUIShowing())
-        mShowUIFullExpand = fullExpand;
-}
-
-void TESSELUIMainViewController::tesselLogoPressed() {
-    if (isTESSELUIShowing())
-        return;
-    if (mShowUIFullExpand) {
-        mTESSELSource = "Game";
-        LogQKServer(TRACK_UI_ENTERED, KEY_TYPE_TEXT, std::string("Game"));
-    } else {
-        mTESSELSource = "Corvid UI Button";
-        LogQKServer(TRACK_UI_ENTERED, KEY_TYPE_TEXT, std::string("Corvid Corner Button"));
-    }
-    if (TESSEL_DataManager::fetchNewsInvitesBadgeCount() > 0) {
-        landOnTESSELScreen(std::string(INVITES_LINK));
-    } else {
-        closeLogoMessage();
-        showTESSELUI();
-    }
-}
-
-void TESSELUIMainViewController::logoPressed() {
-    if (isTESSELUIShowing() &&
-        TESSEL_PopupMessageManager::getSharedInstance()->popupMessageViewController()) {
-        LogQKServer(TRACK_EXIT, KEY_TYPE_TEXT, std::string("User Exit UI"), KEY_TYPE_TEXT,
-                    std::string(TESSEL_UILayout::screenEntry(mECurrentScreen).trackingName));
-    } else if (isRegUIShowing() && mRegViewController->isLoading()) {
-        LogQKServer(TRACK_EXIT, KEY_TYPE_TEXT, std::string("User Exit UI"), KEY_TYPE_TEXT,
-                    std::string(getRegistrationCurrentScreen() == 2 ? "Registration" : "SignIn"));
-    }
-    if (IsCorvidLogoDisabled())
-        HideCorvidUI();
-    else
-        exitAndGoToGamePlay();
-}
-
-void TESSELUIMainViewController::hideTesselLogo() {
-    if (!mTESSELLogoIcon)
-        return;
-    mTESSELLogoIcon->removeFromSuperview();
-    mTESSELLogoIcon.reset();
-    mTESSELLogoCounter.reset();
-    stopUpdateInvitesBadgeCountTimer();
-    closeLogoMessage();
-}
-
-bool TESSELUIMainViewController::isLogoButtonShowing() const {
-    return mTESSELLogoIcon && !mTESSELLogoIcon->isHidden();
-}
-
-void TESSELUIMainViewController::fetchInvites() {}
-
-void TESSELUIMainViewController::handleInvitesRetrieved(Value const&) {}
-
-void TESSELUIMainViewController::startUpdateInvitesBadgeCountTimer() {
-    if (TESSEL_DataManager::fetchNewsInvitesBadgeCount() > 0)
-        return;
-    stopUpdateInvitesBadgeCountTimer();
-    platform::RunLoop* const loop = platform::RunLoop::main();
-    if (!loop)
-        return;
-    mUpdateInvitesBadgeCountTimer = loop->schedule(std::chrono::seconds(GetBadgePollTimeInterval()),
-                                                   true, [this] { fetchInvites(); });
-}
-
-void TESSELUIMainViewController::stopUpdateInvitesBadgeCountTimer() {
-    if (!mUpdateInvitesBadgeCountTimer)
-        return;
-    if (platform::RunLoop* const loop = platform::RunLoop::main())
-        loop->cancel(mUpdateInvitesBadgeCountTimer);
-    mUpdateInvitesBadgeCountTimer = 0;
-}
-
-void TESSELUIMainViewController::updateNewsBadgeCounter() {
-    int const count = TESSEL_DataManager::fetchNewsInvitesBadgeCount();
-    if (isTESSELUIShowing()) {
-        if (mCatBar)
-            mCatBar->setNewsBadgeCounter(count);
-    } else if (mTESSELLogoCounter) {
-        mTESSELLogoCounter->setLblValue(count);
-    }
 }

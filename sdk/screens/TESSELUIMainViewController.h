@@ -5,10 +5,10 @@
 // the popups through TESSEL_PopupRootController. Layout rules are TESSEL_UILayout's; the root
 // applies its answers to the views. Main thread only.
 //
+// The floating logo, its badge and the badge poll are TESSELUIMainViewControllerLogo.cpp.
 // Built elsewhere and kept here as empty bodies until then (TESSEL_RootPieces.h holds the
-// stand-ins): the floating logo's placing (setLogoOffset; setLogoPosition only stores the
-// position), the invitation fetch (fetchInvites, handleInvitesRetrieved). The logo bubble's
-// operations live in TESSELUIMainViewControllerBubble.cpp. The five screens come
+// stand-ins): nothing of the logo; the logo bubble's operations are
+// TESSELUIMainViewControllerBubble.cpp. The five screens come
 // from RegisterTESSELScreenClass by class name (a bare titled screen otherwise); the registration
 // UI from SetTESSELRegistrationUIMaker (a bare one otherwise).
 #pragma once
@@ -131,7 +131,7 @@ public:
     // The layout rules with the values this root keeps in them.
     TESSEL_UILayout const& layout() const { return mLayout; }
 
-    // ---- Floating logo and badge poll (built elsewhere: see the banner)
+    // ---- Floating logo and badge poll
     void setCustomLogoIcon(std::string const& normalImage,
                            std::string const& highlightedImage) override;
     void showLogoButton(int position) override;
@@ -148,8 +148,16 @@ public:
     void startUpdateInvitesBadgeCountTimer();
     void stopUpdateInvitesBadgeCountTimer();
     void updateNewsBadgeCounter();
+    // The position's name for the logs; "Invalid CORVID_LOGO_POSITION" for an unknown one.
+    static char const* getLogoPositionName(int position);
 
-    // ---- Logo bubble
+private:
+    // A bubble with a visible button takes the floating logo's press as its own button's:
+    // true when one did.
+    bool pressLogoMessageButton();
+
+public:
+    // ---- Logo bubble (TESSELUIMainViewControllerBubble.cpp)
     bool isLogoMessageShowing() const override;
     void closeLogoMessage() override;
     // Any type but the welcome back is fetched from the server; the welcome back (also an empty

@@ -23,6 +23,8 @@ public:
     // 0 the updates tab, 1 the invitations tab.
     virtual int mFeedTab() const = 0;
     virtual void checkResetInvitesBadgeCount() = 0;
+    // The number on the invitations tab.
+    virtual void setRightTabNumber(int number) = 0;
 
 protected:
     ~TESSEL_NewsScreenOps() = default;
@@ -102,4 +104,3 @@ using TESSEL_RegistrationUIMaker = std::function<std::shared_ptr<TESSEL_Registra
 // An empty maker restores the bare one.
 void SetTESSELRegistrationUIMaker(TESSEL_RegistrationUIMaker maker);
 std::shared_ptr<TESSEL_RegistrationUI> MakeTESSELRegistrationUI();
-

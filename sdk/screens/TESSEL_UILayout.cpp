@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Hex.h"
 #include "platform/ui/DeviceFacts.h"
+#include "sdk/core/CorvidUI.h"
 #include "sdk/screens/TESSEL_UniversalUtilities.h"
 
 #include <unicode/utf8.h>
@@ -288,30 +289,33 @@ std::optional<TESSEL_LogoTurn> TESSEL_UILayout::changeLogoOrientation(int orient
 Rect TESSEL_UILayout::resetLogoFrame(int quarterTurn) const {
     int const q = ((quarterTurn % 4) + 4) % 4;
     bool const odd = q % 2 == 1;
-    float const w = odd ? logoOriginalFrame.height : logoOriginalFrame.width;
-    float const h = odd ? logoOriginalFrame.width : logoOriginalFrame.height;
+    platform::ui::Size const logo{odd ? logoOriginalFrame.height : logoOriginalFrame.width,
+                                  odd ? logoOriginalFrame.width : logoOriginalFrame.height};
     // A turned game swaps which offset runs along the screen's x.
     float const alongX = odd ? mLogoOffsetY : mLogoOffsetX;
     float const alongY = odd ? mLogoOffsetX : mLogoOffsetY;
-    // The custom position (and anything unknown) counts as top-left.
     int const position = originalLogoPos >= 0 && originalLogoPos <= 3 ? originalLogoPos : 0;
-    float const W = mainScreenBounds.width;
-    float const H = mainScreenBounds.height;
-    float const left = alongX;
-    float const right = W - w - alongX;
-    float const top = alongY;
-    float const bottom = H - h - alongY;
     // Turning the game's picture a quarter moves each of its corners one corner on, clockwise
     // (top-left, top-right, bottom-right, bottom-left).
-    switch ((position + q) % 4) {
-        case 0:
-            return {left, top, w, h};
-        case 1:
-            return {right, top, w, h};
-        case 2:
-            return {right, bottom, w, h};
+    return logoCornerFrame((position + q) % 4, {mainScreenBounds.width, mainScreenBounds.height},
+                           logo, alongX, alongY);
+}
+
+Rect TESSEL_UILayout::logoCornerFrame(int position, platform::ui::Size screen,
+                                      platform::ui::Size logo, float offsetX, float offsetY) {
+    float const left = offsetX;
+    float const right = screen.width - logo.width - offsetX;
+    float const top = offsetY;
+    float const bottom = screen.height - logo.height - offsetY;
+    switch (position) {
+        case CORVID_LOGO_TOP_RIGHT:
+            return {right, top, logo.width, logo.height};
+        case CORVID_LOGO_BOTTOM_RIGHT:
+            return {right, bottom, logo.width, logo.height};
+        case CORVID_LOGO_BOTTOM_LEFT:
+            return {left, bottom, logo.width, logo.height};
         default:
-            return {left, bottom, w, h};
+            return {left, top, logo.width, logo.height};
     }
 }
 

@@ -140,6 +140,11 @@ public:
     std::optional<TESSEL_LogoTurn> changeLogoOrientation(int orientation) const;
     // The floating logo's frame after a quarter turn, keeping its corner as the game sees it.
     platform::ui::Rect resetLogoFrame(int quarterTurn) const;
+    // The logo of that size in a corner of a screen of that size, the offsets in from the
+    // corner's two edges; the custom position (and anything unknown) counts as top-left.
+    static platform::ui::Rect logoCornerFrame(int position, platform::ui::Size screen,
+                                              platform::ui::Size logo, float offsetX,
+                                              float offsetY);
 
     // The operation a deep link (none, or with percent escapes) opens.
     static TESSEL_LandingOperation handleLandOnTESSELScreen(std::optional<std::string> const& link,

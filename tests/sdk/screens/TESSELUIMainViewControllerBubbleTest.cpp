@@ -316,8 +316,8 @@ TEST(RootBubble, TheButtonOpensOnlyTheLinksOfTheLandingTable) {
         stage.trigger(message);
         ASSERT_TRUE(stage.root->mLogoMessageViewController);
         ASSERT_TRUE(stage.root->mLogoMessageViewController->isButtonShowing());
-        // The floating logo's press reaches the bubble's button the same way.
-        stage.root->mLogoMessageViewController->button1Pressed();
+        // The floating logo's press goes to the bubble's button.
+        stage.root->mTESSELLogoIcon->sendActions(platform::ui::ControlEvent::TouchDown);
         EXPECT_FALSE(stage.root->isLogoMessageShowing());
         EXPECT_TRUE(stage.root->isTESSELUIShowing());
         EXPECT_EQ(stage.root->getCurrentScreen(), c.screen);
@@ -326,6 +326,18 @@ TEST(RootBubble, TheButtonOpensOnlyTheLinksOfTheLandingTable) {
         auto const entered = stage.tracked("80041");
         EXPECT_NE(std::find(entered.begin(), entered.end(), "15=Logo Message"), entered.end());
     }
+    // Without a button the press opens the UI as ever and the bubble goes.
+    BubbleStage stage;
+    stage.showFloatingLogo();
+    LogoMessage message = serverMessage(78);
+    message.m_buttonTitle.reset();
+    stage.trigger(message);
+    ASSERT_TRUE(stage.root->isLogoMessageShowing());
+    stage.root->tesselLogoPressed();
+    EXPECT_FALSE(stage.root->isLogoMessageShowing());
+    EXPECT_TRUE(stage.root->isTESSELUIShowing());
+    EXPECT_EQ(stage.root->getTesselSource(), "Corvid UI Button");
+    EXPECT_TRUE(stage.tracked("80051").empty());
 }
 
 TEST(RootBubble, TheWelcomeBackShowsTheAvatarAndClosesItselfAfterFiveSeconds) {

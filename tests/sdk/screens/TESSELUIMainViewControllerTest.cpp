@@ -83,6 +83,9 @@ public:
     void rightTabPressed() override { note("rightTabPressed"); }
     int mFeedTab() const override { return feedTab; }
     void checkResetInvitesBadgeCount() override { note("checkResetInvitesBadgeCount"); }
+    void setRightTabNumber(int number) override {
+        note("setRightTabNumber " + std::to_string(number));
+    }
     void showFriendFinder() override { note("showFriendFinder"); }
     void resetInfoForPrivacy() override { note("resetInfoForPrivacy"); }
     void setMCurrentUser(SocialUser const& user) override {
