@@ -15,12 +15,17 @@
 #include "game/AchievementData.h"
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
+#include "platform/app/AppWindow.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Locale.h"
+#include "sdk/core/CorvidUI.h"
+#include "sdk/screens/TESSELUIMainViewController.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 #include "support/EngineScenes.h"
 #include "support/GameFolders.h"
 #include "support/GlesScreen.h"
 #include "support/ImageFiles.h"
+#include "support/ManualClock.h"
 #include "support/MenuData.h"
 #include "support/MenuEngine.h"
 #include "support/MesaGl.h"
@@ -356,6 +361,84 @@ TEST_F(MenuTour, ANewPlayerToursTheMenu) {
     EXPECT_TRUE(
         isBlue(testsupport::landscapePixel(chaptersShot, chapters->getX() + select.getX() + 20,
                                            chapters->getY() + select.getY() + 10)));
+}
+
+// The platform's logo over the main menu where the game's bridge places it, with a badge of
+// three: the view kit's picture blended over the menu's frame as the overlay is, kept beside the
+// social UI's screenshots.
+TEST_F(MenuTour, TheMainMenuShowsThePlatformLogoWithItsBadge) {
+    ASSERT_TRUE(screen.ok());
+    // The social pictures stand at the demo bundle's top.
+    for (auto const& entry : std::filesystem::directory_iterator(testsupport::demoBundleFolder()))
+        if (entry.path().extension() == ".png")
+            std::filesystem::create_symlink(
+                entry.path(), folders.bundle().file(entry.path().filename().string()));
+    engine->changeScene(Scene::SCENE_MENU, SceneMenu::MAIN_MENU);
+    frame(0);
+    ASSERT_NE(menu, nullptr);
+    for (int step = 0; step < 4; ++step)
+        menu->updateLoadingState();
+    ASSERT_TRUE(settleIn(SceneMenu::MAIN_MENU));
+    std::vector<uint8_t> shot = screen.frame();
+    std::vector<uint8_t> const bare = shot;
+
+    testsupport::ManualClock viewClock;
+    platform::RunLoop loop(viewClock);
+    platform::RunLoop::setMain(&loop);
+    {
+        platform::AppWindow game(768, 1024);
+        game.makeKeyAndVisible();
+        tesselData().setChallengesFeedsBadgeCounter(3);
+        TESSELUIMainViewController root;
+        root.setTESSELUIMode(2);
+        root.setGameWindow(&game);
+        // As the bridge places it on the main menu.
+        root.showLogoButton(CORVID_LOGO_BOTTOM_RIGHT);
+        root.setLogoOffset(CORVID_LOGO_BOTTOM_RIGHT, 100, 800);
+        root.setLogoPosition(CORVID_LOGO_BOTTOM_RIGHT);
+        // The game stands in landscape, the home button on the right.
+        root.setShowCorvidUIFirstTimeOrientation(3);
+        ASSERT_TRUE(root.isLogoButtonShowing());
+        game.views()->displayIfNeeded();
+        platform::ui::PixelRect shown;
+        game.views()->overlay()->drain(true, [&](uint8_t const* rgba, auto const&,
+                                                 platform::ui::PixelRect bounds) {
+            shown = bounds;
+            // Premultiplied: the kit's colour plus what shows through.
+            for (size_t i = 0; i < shot.size(); i += 4) {
+                int const through = 255 - rgba[i + 3];
+                for (size_t c = 0; c < 3; ++c)
+                    shot[i + c] = static_cast<uint8_t>(rgba[i + c] + shot[i + c] * through / 255);
+            }
+        });
+        std::filesystem::path const folder =
+            std::filesystem::path(testsupport::demoBundleFolder()).parent_path() /
+            "logo_screenshots";
+        std::filesystem::create_directories(folder);
+        testsupport::RgbaPicture picture{1024, 768, shot};
+        std::vector<uint8_t> const png = testsupport::encodePng(picture);
+        std::ofstream((folder / "main_menu_logo.png").string(), std::ios::binary)
+            .write(reinterpret_cast<char const*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+
+        // The logo and its badge show in the screen's bottom-right quarter, over the menu.
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_GE(shown.x, 512);
+        EXPECT_GE(shown.y, 384);
+        int changed = 0;
+        int badgeRed = 0;
+        for (int y = shown.y; y < shown.y + shown.height; ++y)
+            for (int x = shown.x; x < shown.x + shown.width; ++x) {
+                std::array<uint8_t, 4> const p = testsupport::landscapePixel(shot, x, y);
+                changed += p != testsupport::landscapePixel(bare, x, y) ? 1 : 0;
+                badgeRed += p[0] > 180 && p[1] < 80 && p[2] < 80 ? 1 : 0;
+            }
+        EXPECT_GT(changed, shown.width * shown.height / 3);
+        EXPECT_GT(badgeRed, 40) << "the badge's red disc";
+        tesselData().setChallengesFeedsBadgeCounter(0);
+        root.hideTesselLogo();
+    }
+    platform::RunLoop::setMain(nullptr);
 }
 
 // The cityscape's camera jump on the demo bundle's camera path: a jump asked for while one
