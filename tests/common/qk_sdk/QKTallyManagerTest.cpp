@@ -8,18 +8,24 @@
 
 #include "content/BundleBuilder.h"
 #include "content/demo/MoreGamesFiles.h"
+#include "content/demo/SocialPictures.h"
+#include "content/demo/SocialRootPictures.h"
 #include "peers/CatalogueFake.h"
+#include "platform/app/AppWindow.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/AccountModule.h"
 #include "sdk/core/CoreEventIds.h"
+#include "sdk/core/CoreMain.h"
 #include "sdk/core/CoreTracking.h"
+#include "sdk/core/CorvidState.h"
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/MessageRecords.h"
 #include "sdk/core/MoreGamesCatalogue.h"
 #include "sdk/screens/PRXViewController.h"
+#include "sdk/screens/TESSELUIMainViewController.h"
 #include "support/BridgeSdk.h"
 #include "support/Exchanges.h"
 #include "support/ImageFiles.h"
@@ -437,6 +443,61 @@ TEST(QKTallyManager, TheLogoIsPlacedByScreenAndItsMessageFollowsTheLaunchAndTheL
         stage.bridge->hideCorvid();
         EXPECT_EQ(stage.calls, (std::vector<std::string>{"exitAndGoToGamePlay", "hideTesselLogo"}))
             << c.name;
+    }
+}
+
+// Without a recording root the bridge's calls reach the social screens' own: the logo stands in
+// its corner of the landscape screen, and hiding takes it out of the game's window.
+TEST(QKTallyManager, TheLogoTheBridgePlacesIsTheSocialScreensOwn) {
+    struct Case {
+        char const* name;
+        int screen;
+        int position;
+        bool bottom;
+    };
+    Case const cases[] = {
+        {"main menu", 1, CORVID_LOGO_BOTTOM_RIGHT, true},
+        {"leaderboards", 4, CORVID_LOGO_TOP_RIGHT, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        BridgeSdk sdk;
+        content::BundleBuilder bundle(testsupport::demoSourcesFolder(),
+                                      sdk.folders.bundle().path());
+        content::demo::social::writeSocialPictures(bundle);
+        content::demo::social::writeSocialRootPictures(bundle);
+        platform::AppWindow game(768, 1024);
+        game.makeKeyAndVisible();
+        SetGameWindow(&game);
+        // The game's view reports its landscape orientation at launch.
+        GameOrientationChanged(3);
+        {
+            QKTallyManager bridge;
+            bridge.showCorvid(c.screen);
+            sdk.loop.runPending();
+            auto* const root =
+                dynamic_cast<TESSELUIMainViewController*>(GetTESSELUIMainViewController());
+            ASSERT_NE(root, nullptr);
+            ASSERT_TRUE(root->isLogoButtonShowing());
+            EXPECT_EQ(root->mTESSELLogoIcon->superview(), game.views());
+            EXPECT_EQ(root->mLogoPosition, c.position);
+            platform::ui::Rect const shown = root->mTESSELLogoIcon->windowFrame();
+            EXPECT_GT(shown.x + shown.width, 1024 - 40);
+            EXPECT_LE(shown.x + shown.width, 1024);
+            if (c.bottom) {
+                EXPECT_GT(shown.y + shown.height, 768 - 40);
+                EXPECT_LE(shown.y + shown.height, 768);
+            } else {
+                EXPECT_GE(shown.y, 0);
+                EXPECT_LT(shown.y, 40);
+            }
+            bridge.hideCorvid();
+            sdk.loop.runPending();
+            EXPECT_FALSE(root->isLogoButtonShowing());
+            EXPECT_TRUE(game.views()->subviews().empty());
+        }
+        ReleaseCorvidUI();
+        ReleaseCorvidState();
     }
 }
 
