@@ -291,6 +291,9 @@ private:
                  void (TESSELUIMainViewController::*handler)(platform::Value const&));
     // The arrow style of a bubble in the open UI, or of one at the floating logo.
     int logoMessageArrowStyle(bool atFloatingLogo) const;
+    // A local bubble with the text of the key in the root view, made and kept unless the logo
+    // is off or another local bubble still counts as showing: whether it was made.
+    bool openLocalLogoMessage(int textKey);
     // Makes the bubble where it can show (the open UI's root view, else the game's window while
     // the floating logo shows) and places it; false when there is no such place.
     bool showBubbleWithParams(TESSEL_LogoMessageParams params);

@@ -264,36 +264,32 @@ void TESSELUIMainViewController::showLogoMessageWelcomeBack(
 
 // ---- The logged-in and password-reminder bubbles
 
-void TESSELUIMainViewController::showLogoMessageLoggedIn() {
+bool TESSELUIMainViewController::openLocalLogoMessage(int textKey) {
     if (IsCorvidLogoDisabled())
-        return;
+        return false;
     closeLogoMessage();
     if (mLocalLogoMessage)
-        return;
+        return false;
     TESSEL_LogoMessageParams params;
-    params.mMessage = text(TESSEL_LOGO_LOGO_INSTRUCTIONS_STR);
+    params.mMessage = text(static_cast<TESSEL_StringKey>(textKey));
     params.mDelegate = this;
     params.mParentView = view();
     params.mArrowStyle = logoMessageArrowStyle(false);
     createLogoMessageViewController(params);
     mCurrLogoMessageParams = params;
+    return true;
+}
+
+void TESSELUIMainViewController::showLogoMessageLoggedIn() {
+    if (!openLocalLogoMessage(TESSEL_LOGO_LOGO_INSTRUCTIONS_STR))
+        return;
     placeLogoMessage(platform::ui::deviceFacts().statusBarOrientation);
     mLocalLogoMessage = true;
 }
 
 void TESSELUIMainViewController::showLogoMessageEnterPassword() {
-    if (IsCorvidLogoDisabled())
+    if (!openLocalLogoMessage(TESSEL_LOGO_MESSAGE_QK_PASSWORD_REMINDER_STR))
         return;
-    closeLogoMessage();
-    if (mLocalLogoMessage)
-        return;
-    TESSEL_LogoMessageParams params;
-    params.mMessage = text(TESSEL_LOGO_MESSAGE_QK_PASSWORD_REMINDER_STR);
-    params.mDelegate = this;
-    params.mParentView = view();
-    params.mArrowStyle = logoMessageArrowStyle(false);
-    createLogoMessageViewController(params);
-    mCurrLogoMessageParams = params;
     mLogoMessageViewController->placeLogoMessageAtAnchorPoint(
         getLogoMessageAnchorPoint(), ANCHOR_PAD, convertToPortraitLogoMessagePosition(),
         platform::ui::deviceFacts().statusBarOrientation, true);
