@@ -27,6 +27,7 @@
 #include "support/BuildPaths.h"
 #include "support/HeldPictures.h"
 #include "support/SdkStartup.h"
+#include "support/SocialTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,18 +100,14 @@ public:
         content::demo::social::writeSocialRootPictures(bundle);
         content::demo::social::writeSocialBubblePictures(bundle);
         EXPECT_TRUE(bundle.errors().empty());
-        Value texts = Value::dictionary();
-        texts.set("TESSEL_CAT_NEWS_STR", "News");
-        texts.set("TESSEL_CAT_FRIENDS_STR", "Friends");
-        texts.set("TESSEL_CAT_PROFILE_STR", "Profile");
-        texts.set("TESSEL_NAV_WELCOME_STR", "Welcome");
-        texts.set("TESSEL_STRING_WELCOME_BACK_USER_STR", WELCOME_TEXT);
-        texts.set("TESSEL_LOGO_LOGO_INSTRUCTIONS_STR", INSTRUCTIONS);
-        texts.set("TESSEL_LOGO_MESSAGE_QK_PASSWORD_REMINDER_STR", REMINDER);
-        EXPECT_TRUE(platform::writePropertyList(sdk.folders.bundle().file("English Text.plist"),
-                                                texts, platform::PropertyListFormat::Xml));
+        texts.emplace(sdk.folders.bundle().path(),
+                      testsupport::SocialTexts::Entries{
+                          {"TESSEL_STRING_WELCOME_BACK_USER_STR", WELCOME_TEXT},
+                          {"TESSEL_LOGO_LOGO_INSTRUCTIONS_STR", INSTRUCTIONS},
+                          {"TESSEL_LOGO_MESSAGE_QK_PASSWORD_REMINDER_STR", REMINDER}});
+        EXPECT_TRUE(texts->written());
         sdk.start();
-        reloadTexts();
+        testsupport::SocialTexts::reload();
         sdk::installAccountModule(&account);
         tesselData().setCachedAllFriendsIds({"7001"});
         root = std::make_shared<TESSELUIMainViewController>(&utilities);
@@ -124,17 +122,10 @@ public:
         TESSEL_DataManager::getSharedInstance().mMyProfile.reset();
         tesselData().clearCachedAllFriendsIds();
         ReleaseCorvidState();
-        std::filesystem::remove(sdk.folders.bundle().file("English Text.plist"));
-        reloadTexts();
         platform::ui::setDeviceFacts(m_previousDevice);
     }
     BubbleStage(BubbleStage const&) = delete;
     BubbleStage& operator=(BubbleStage const&) = delete;
-
-    static void reloadTexts() {
-        TESSEL_StringManager::getSharedInstance()->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
-        TESSEL_StringManager::resetLanguage();
-    }
 
     // The floating logo over the game, near the top-left corner of the game's picture.
     void showFloatingLogo() {
@@ -183,6 +174,7 @@ public:
     }
 
     testsupport::SdkStartup sdk;
+    std::optional<testsupport::SocialTexts> texts;
     HeldPictures pictures;
     FakeAccount account;
     TESSEL_UniversalUtilities utilities;

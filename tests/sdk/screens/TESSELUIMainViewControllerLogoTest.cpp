@@ -29,6 +29,7 @@
 #include "support/BuildPaths.h"
 #include "support/ImageFiles.h"
 #include "support/SdkStartup.h"
+#include "support/SocialTexts.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,14 +139,10 @@ public:
         std::vector<uint8_t> const png = testsupport::encodePng(lPicture());
         std::ofstream(sdk.folders.bundle().file(L_LOGO), std::ios::binary)
             .write(reinterpret_cast<char const*>(png.data()), static_cast<long>(png.size()));
-        Value texts = Value::dictionary();
-        texts.set("TESSEL_CAT_NEWS_STR", "News");
-        texts.set("TESSEL_CAT_FRIENDS_STR", "Friends");
-        texts.set("TESSEL_CAT_PROFILE_STR", "Profile");
-        EXPECT_TRUE(platform::writePropertyList(sdk.folders.bundle().file("English Text.plist"),
-                                                texts, platform::PropertyListFormat::Xml));
+        texts.emplace(sdk.folders.bundle().path());
+        EXPECT_TRUE(texts->written());
         sdk.start();
-        reloadTexts();
+        testsupport::SocialTexts::reload();
         sdk::installAccountModule(&account);
         RegisterTESSELScreenClass("TESSEL_NewsViewController", [this](std::string const&) {
             return std::make_shared<NewsScreen>(newsLog);
@@ -169,17 +167,11 @@ public:
         ReleaseCorvidState();
         ReleaseTesselAccount();
         gBadgePollInterval = 0;
-        std::filesystem::remove(sdk.folders.bundle().file("English Text.plist"));
-        reloadTexts();
         platform::ui::setDeviceFacts(m_previousDevice);
     }
     LogoStage(LogoStage const&) = delete;
     LogoStage& operator=(LogoStage const&) = delete;
 
-    static void reloadTexts() {
-        TESSEL_StringManager::getSharedInstance()->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
-        TESSEL_StringManager::resetLanguage();
-    }
     void signIn() {
         account.loggedIn = true;
         // The switch is dated after any earlier one.
@@ -210,6 +202,7 @@ public:
     platform::ui::Button& logo() const { return *root->mTESSELLogoIcon; }
 
     testsupport::SdkStartup sdk;
+    std::optional<testsupport::SocialTexts> texts;
     Account account;
     TESSEL_UniversalUtilities utilities;
     platform::AppWindow game{768, 1024};

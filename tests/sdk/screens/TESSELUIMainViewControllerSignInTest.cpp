@@ -24,6 +24,7 @@
 #include "sdk/social/TESSEL_DataManager.h"
 #include "support/BuildPaths.h"
 #include "support/SdkStartup.h"
+#include "support/SocialTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,27 +89,23 @@ protected:
         content::demo::social::writeSocialPopupPictures(bundle);
         content::demo::social::writeSocialRootPictures(bundle);
         ASSERT_TRUE(bundle.errors().empty());
-        Value texts = Value::dictionary();
-        texts.set("TESSEL_ERROR_ERROR_TITLE_STR", "Error");
-        texts.set("TESSEL_NEWS_DISMISS_STR", DISMISS);
-        texts.set("TESSEL_ERROR_Corvid_NET_NOT_REACHED_STR", NOT_REACHED);
-        texts.set("TESSEL_FRIENDS_DEVICE_DOESNT_SUPPORT_TEXT_MSG_STR", NO_TEXT);
-        texts.set("TESSEL_FRIENDS_EMAIL_ACCOUNT_NOT_SETUP_ON_DEVICE_STR", NO_MAIL);
-        texts.set("TESSEL_EMAIL_INVITE_SUBJECT_STR", "Come along");
-        texts.set("TESSEL_STRING_JOIN_TESSEL_TITLE_STR", JOIN_TITLE);
-        texts.set("TESSEL_STRING_JOIN_TESSEL_STR", JOIN_TEXT);
-        texts.set("TESSEL_LOGIN_CONGRATULATIONS_STR", "Congratulations");
-        texts.set("TESSEL_LOGIN_AUTO_LOGGING_IN_STR", "Signing you in...");
-        texts.set("TESSEL_LOGIN_SOMETHING_WENT_WRONG_STR", "Something went wrong");
-        texts.set("TESSEL_NAV_WELCOME_STR", "Welcome");
-        texts.set("TESSEL_CAT_NEWS_STR", "News");
-        texts.set("TESSEL_CAT_FRIENDS_STR", "Friends");
-        texts.set("TESSEL_CAT_PROFILE_STR", "Profile");
-        ASSERT_TRUE(platform::writePropertyList(sdk.folders.bundle().file("English Text.plist"),
-                                                texts, platform::PropertyListFormat::Xml));
+        texts.emplace(sdk.folders.bundle().path(),
+                      testsupport::SocialTexts::Entries{
+                          {"TESSEL_ERROR_ERROR_TITLE_STR", "Error"},
+                          {"TESSEL_NEWS_DISMISS_STR", DISMISS},
+                          {"TESSEL_ERROR_Corvid_NET_NOT_REACHED_STR", NOT_REACHED},
+                          {"TESSEL_FRIENDS_DEVICE_DOESNT_SUPPORT_TEXT_MSG_STR", NO_TEXT},
+                          {"TESSEL_FRIENDS_EMAIL_ACCOUNT_NOT_SETUP_ON_DEVICE_STR", NO_MAIL},
+                          {"TESSEL_EMAIL_INVITE_SUBJECT_STR", "Come along"},
+                          {"TESSEL_STRING_JOIN_TESSEL_TITLE_STR", JOIN_TITLE},
+                          {"TESSEL_STRING_JOIN_TESSEL_STR", JOIN_TEXT},
+                          {"TESSEL_LOGIN_CONGRATULATIONS_STR", "Congratulations"},
+                          {"TESSEL_LOGIN_AUTO_LOGGING_IN_STR", "Signing you in..."},
+                          {"TESSEL_LOGIN_SOMETHING_WENT_WRONG_STR", "Something went wrong"}});
+        ASSERT_TRUE(texts->written());
         platform::ui::setDeviceFacts(platform::ui::DeviceFacts::tablet());
         sdk.start();
-        reloadTexts();
+        testsupport::SocialTexts::reload();
         RegisterTESSELScreenClass("TESSEL_NewsViewController", recordingMaker(news));
         RegisterTESSELScreenClass("TESSEL_FriendsViewController", recordingMaker(friends));
         MessageComposer::setCanSendText(true);
@@ -130,18 +128,12 @@ protected:
         tesselData().setCachedAllFriendsIds({});
         // The server switches keep their dates: the next test starts from none.
         ReleaseCorvidState();
-        std::filesystem::remove(sdk.folders.bundle().file("English Text.plist"));
-        reloadTexts();
     }
 
     // The popups find the newest root: the old one goes first.
     void remakeRoot() {
         root.reset();
         root = std::make_shared<TESSELUIMainViewController>();
-    }
-    static void reloadTexts() {
-        TESSEL_StringManager::getSharedInstance()->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
-        TESSEL_StringManager::resetLanguage();
     }
     static TESSEL_ScreenMaker recordingMaker(std::shared_ptr<RecordingScreen>& made) {
         return [&made](std::string const&) {
@@ -202,6 +194,7 @@ protected:
     }
 
     testsupport::SdkStartup sdk;
+    std::optional<testsupport::SocialTexts> texts;
     SwitchableAccount account;
     std::shared_ptr<RecordingScreen> news;
     std::shared_ptr<RecordingScreen> friends;

@@ -28,6 +28,7 @@
 #include "support/BuildPaths.h"
 #include "support/MesaGl.h"
 #include "support/SdkStartup.h"
+#include "support/SocialTexts.h"
 #include "support/TempDir.h"
 #include "support/UiScreen.h"
 
@@ -151,16 +152,12 @@ public:
             content::demo::social::writeSocialRootPictures(bundle);
         }
         EXPECT_TRUE(bundle.errors().empty());
-        platform::Value texts = platform::Value::dictionary();
-        texts.set("TESSEL_CAT_NEWS_STR", "News");
-        texts.set("TESSEL_CAT_FRIENDS_STR", "Friends");
-        texts.set("TESSEL_CAT_PROFILE_STR", "Profile");
-        texts.set("TESSEL_NAV_WELCOME_STR", "Welcome");
-        texts.set("TESSEL_LOGIN_AUTO_LOGGING_IN_STR", "Signing you in");
-        EXPECT_TRUE(platform::writePropertyList(sdk.folders.bundle().file("English Text.plist"),
-                                                texts, platform::PropertyListFormat::Xml));
+        texts.emplace(sdk.folders.bundle().path(),
+                      testsupport::SocialTexts::Entries{
+                          {"TESSEL_LOGIN_AUTO_LOGGING_IN_STR", "Signing you in"}});
+        EXPECT_TRUE(texts->written());
         sdk.start();
-        reloadTexts();
+        testsupport::SocialTexts::reload();
         sdk::installAccountModule(&account);
         setFriends(false);
         for (ScreenClass const& screen : SCREENS) {
@@ -183,17 +180,11 @@ public:
         TESSELUIMainViewController::setSystemVersionSource(nullptr);
         sdk::installAccountModule(nullptr);
         ReleaseCorvidState();
-        std::filesystem::remove(sdk.folders.bundle().file("English Text.plist"));
-        reloadTexts();
         platform::ui::setDeviceFacts(m_previousDevice);
     }
     RootStage(RootStage const&) = delete;
     RootStage& operator=(RootStage const&) = delete;
 
-    static void reloadTexts() {
-        TESSEL_StringManager::getSharedInstance()->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
-        TESSEL_StringManager::resetLanguage();
-    }
     static void TESSEL_UIMainViewControllerTestVersion(std::string version) {
         TESSELUIMainViewController::setSystemVersionSource([version] { return version; });
     }
@@ -238,6 +229,7 @@ public:
     }
 
     testsupport::SdkStartup sdk;
+    std::optional<testsupport::SocialTexts> texts;
     FakeAccount account;
     TESSEL_UniversalUtilities utilities;
     platform::AppWindow game{768, 1024};
