@@ -32,7 +32,6 @@ constexpr int EVENT_ABOUT_LINK = 127;
 constexpr int TRACK_FRIENDS = 80042;
 constexpr int TRACK_NEWS = 80046;
 constexpr int TRACK_PROFILE = 80050;
-constexpr int KEY_TYPE_TEXT = 15;
 
 std::function<std::string()>& systemVersionSource() {
     static std::function<std::string()> source;
@@ -49,10 +48,6 @@ std::shared_ptr<platform::Bitmap const> picture(char const* name) {
     if (!image)
         sdk::PRINT_LOG("Corvid UI: missing picture %s", name);
     return image;
-}
-
-std::string text(TESSEL_StringKey key) {
-    return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
 }
 
 void sendGameEvent(int eventId) {
@@ -337,7 +332,7 @@ void TESSELUIMainViewController::viewDidLoad() {
     mNavBar->mDelegate = this;
 
     createSubViewControllers();
-    mNavBar->setTitle(text(TESSEL_CAT_NEWS_STR));
+    mNavBar->setTitle(TESSEL_Text(TESSEL_CAT_NEWS_STR));
     mLocalLogoMessage = false;
 }
 
@@ -345,7 +340,7 @@ void TESSELUIMainViewController::createSubViewControllers() {
     auto make = [](std::shared_ptr<TESSELUIViewController>& screen, char const* className,
                    char const* layoutName, TESSEL_StringKey title) {
         if (!screen)
-            screen = MakeTESSELScreen(className, layoutName, text(title));
+            screen = MakeTESSELScreen(className, layoutName, TESSEL_Text(title));
     };
     make(mFriendsViewController, "TESSEL_FriendsViewController",
          "TESSEL_TabsAndTableViewController", TESSEL_CAT_FRIENDS_STR);
@@ -381,12 +376,12 @@ void TESSELUIMainViewController::viewWillAppear(bool animated) {
         mCatLogoFrame = movedBy(mCatBar->mLogoImgView->frame(), mCatBar->view()->frame());
     if (isRegUIShowing()) {
         mRegViewController->viewWillAppear(false);
-        mNavBar->setTitle(text(TESSEL_NAV_WELCOME_STR));
+        mNavBar->setTitle(TESSEL_Text(TESSEL_NAV_WELCOME_STR));
     } else if (mCurrentViewController) {
         mCurrentViewController->viewWillAppear(false);
         mNavBar->setTitle(mCurrentViewController->getNavTitle());
     } else {
-        mNavBar->setTitle(text(TESSEL_CAT_NEWS_STR));
+        mNavBar->setTitle(TESSEL_Text(TESSEL_CAT_NEWS_STR));
     }
 }
 
@@ -467,7 +462,7 @@ void TESSELUIMainViewController::showTESSELUI() {
     if (IsLoggingIn()) {
         if (!(mRegViewController && mRegViewController->isLoading())) {
             TESSEL_PopupMessageManager::getSharedInstance()->showPopupLoadingMessage(
-                text(TESSEL_LOGIN_AUTO_LOGGING_IN_STR), this);
+                TESSEL_Text(TESSEL_LOGIN_AUTO_LOGGING_IN_STR), this);
             mAutoLoggingIn = true;
         }
     } else if (SBIsLoggedIn()) {
@@ -592,7 +587,7 @@ void TESSELUIMainViewController::gotoScreen(int screen, Value const&, bool force
             break;
     }
     if (chosen && entry.titleKey && mNavBar)
-        mNavBar->setTitle(text(*entry.titleKey));
+        mNavBar->setTitle(TESSEL_Text(*entry.titleKey));
 
     if (IsCorvidUIDisabled()) {
         mEPreviousScreen = screen;
@@ -647,7 +642,8 @@ bool TESSELUIMainViewController::requireLogin() {
 void TESSELUIMainViewController::goToNewsFeed() {
     if (!navigationAllowed(true))
         return;
-    LogQKServer(TRACK_NEWS, KEY_TYPE_TEXT, mCatBar ? mCatBar->getCurrCatString() : std::string());
+    LogQKServer(TRACK_NEWS, TESSEL_TRACK_TEXT,
+                mCatBar ? mCatBar->getCurrCatString() : std::string());
     closeAllPopupMessages();
     if (!requireLogin())
         return;
@@ -681,7 +677,7 @@ void TESSELUIMainViewController::goToFriends() {
 void TESSELUIMainViewController::goToFriendsWithForceToMyFriends(bool force) {
     if (!navigationAllowed(true))
         return;
-    LogQKServer(TRACK_FRIENDS, KEY_TYPE_TEXT,
+    LogQKServer(TRACK_FRIENDS, TESSEL_TRACK_TEXT,
                 mCatBar ? mCatBar->getCurrCatString() : std::string());
     closeAllPopupMessages();
     if (!requireLogin())
@@ -712,13 +708,13 @@ void TESSELUIMainViewController::goToAddFriends() {
         mCatBar->selectCat(TESSEL_CatBarViewController::CAT_FRIENDS);
     if (auto* friends = screenOps<TESSEL_FriendsScreenOps>(mFriendsViewController))
         friends->showFriendFinder();
-    LogQKServer(TRACK_FRIENDS, KEY_TYPE_TEXT, std::string("Default at Entrance"));
+    LogQKServer(TRACK_FRIENDS, TESSEL_TRACK_TEXT, std::string("Default at Entrance"));
 }
 
 void TESSELUIMainViewController::goToProfile() {
     if (!navigationAllowed(true))
         return;
-    LogQKServer(TRACK_PROFILE, KEY_TYPE_TEXT,
+    LogQKServer(TRACK_PROFILE, TESSEL_TRACK_TEXT,
                 mCatBar ? mCatBar->getCurrCatString() : std::string());
     closeAllPopupMessages();
     if (!requireLogin())

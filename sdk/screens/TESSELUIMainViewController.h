@@ -56,6 +56,11 @@ enum TESSEL_SCREEN {
     TESSEL_SCREEN_DISABLED = 6,
 };
 
+// Tracking events the root's parts log, and the key type of their texts.
+inline constexpr int TESSEL_TRACK_UI_ENTERED = 80041;
+inline constexpr int TESSEL_TRACK_EXIT = 80055;
+inline constexpr int TESSEL_TRACK_TEXT = 15;
+
 class TESSELUIMainViewController : public platform::ui::ViewController,
                                    public CorvidUIRoot,
                                    public TESSEL_PopupRootController,

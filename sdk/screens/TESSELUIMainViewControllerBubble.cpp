@@ -29,10 +29,8 @@ namespace {
 constexpr int EVENT_LOGO_MESSAGE_SHOWN = 131;
 constexpr int EVENT_LOGO_MESSAGE_NOT_SHOWN = 132;
 constexpr int EVENT_LOGO_MESSAGE_CLOSED = 133;
-constexpr int TRACK_UI_ENTERED = 80041;
 constexpr int TRACK_LOGO_MESSAGE_BUTTON = 80051;
 constexpr int TRACK_LOGO_MESSAGE_DISMISSED = 80052;
-constexpr int KEY_TYPE_TEXT = 15;
 constexpr int KEY_TYPE_MESSAGE_ID = 23;
 
 constexpr char WELCOME_BACK_TYPE[] = "corvid_logo_welcomeback";
@@ -51,10 +49,6 @@ Value messageTypeData(std::optional<LogoMessage> const& message) {
     if (IsGlobalMessageType(message->m_messageType))
         return Value(std::string(GLOBAL_EVENT_TYPE));
     return Value(*message->m_messageType);
-}
-
-std::string text(TESSEL_StringKey key) {
-    return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
 }
 
 // The signed-in player as the data manager last set it, else as the SDK knows it.
@@ -271,7 +265,7 @@ bool TESSELUIMainViewController::openLocalLogoMessage(int textKey) {
     if (mLocalLogoMessage)
         return false;
     TESSEL_LogoMessageParams params;
-    params.mMessage = text(static_cast<TESSEL_StringKey>(textKey));
+    params.mMessage = TESSEL_Text(textKey);
     params.mDelegate = this;
     params.mParentView = view();
     params.mArrowStyle = logoMessageArrowStyle(false);
@@ -320,7 +314,7 @@ int TESSELUIMainViewController::logoMessageId() const {
 void TESSELUIMainViewController::logoMessageButtonPressed() {
     mTESSELSource = LOGO_MESSAGE_SOURCE;
     LogQKServer(TRACK_LOGO_MESSAGE_BUTTON, KEY_TYPE_MESSAGE_ID, std::to_string(logoMessageId()));
-    LogQKServer(TRACK_UI_ENTERED, KEY_TYPE_TEXT, std::string(LOGO_MESSAGE_SOURCE));
+    LogQKServer(TESSEL_TRACK_UI_ENTERED, TESSEL_TRACK_TEXT, std::string(LOGO_MESSAGE_SOURCE));
     // Taken before the close: the link is the pressed message's.
     std::optional<std::string> const link =
         currLogoMessage ? currLogoMessage->m_actionLink : std::nullopt;

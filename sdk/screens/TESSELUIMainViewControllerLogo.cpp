@@ -26,9 +26,6 @@ using platform::ui::Size;
 
 namespace {
 
-constexpr int TRACK_UI_ENTERED = 80041;
-constexpr int TRACK_EXIT = 80055;
-constexpr int KEY_TYPE_TEXT = 15;
 constexpr char INVITES_LINK[] = "qkcorvid://feeds/invites";
 constexpr char CHALLENGES_KEY[] = "fetchNewsChallenges";
 // The offsets of the four corners keep the logo this far from the edges.
@@ -262,10 +259,11 @@ void TESSELUIMainViewController::tesselLogoPressed() {
         return;
     if (mShowUIFullExpand) {
         mTESSELSource = "Game";
-        LogQKServer(TRACK_UI_ENTERED, KEY_TYPE_TEXT, std::string("Game"));
+        LogQKServer(TESSEL_TRACK_UI_ENTERED, TESSEL_TRACK_TEXT, std::string("Game"));
     } else {
         mTESSELSource = "Corvid UI Button";
-        LogQKServer(TRACK_UI_ENTERED, KEY_TYPE_TEXT, std::string("Corvid Corner Button"));
+        LogQKServer(TESSEL_TRACK_UI_ENTERED, TESSEL_TRACK_TEXT,
+                    std::string("Corvid Corner Button"));
     }
     if (pressLogoMessageButton())
         return;
@@ -280,10 +278,12 @@ void TESSELUIMainViewController::tesselLogoPressed() {
 void TESSELUIMainViewController::logoPressed() {
     if (isTESSELUIShowing() &&
         TESSEL_PopupMessageManager::getSharedInstance()->popupMessageViewController()) {
-        LogQKServer(TRACK_EXIT, KEY_TYPE_TEXT, std::string("User Exit UI"), KEY_TYPE_TEXT,
+        LogQKServer(TESSEL_TRACK_EXIT, TESSEL_TRACK_TEXT, std::string("User Exit UI"),
+                    TESSEL_TRACK_TEXT,
                     std::string(TESSEL_UILayout::screenEntry(mECurrentScreen).trackingName));
     } else if (isRegUIShowing() && mRegViewController->isLoading()) {
-        LogQKServer(TRACK_EXIT, KEY_TYPE_TEXT, std::string("User Exit UI"), KEY_TYPE_TEXT,
+        LogQKServer(TESSEL_TRACK_EXIT, TESSEL_TRACK_TEXT, std::string("User Exit UI"),
+                    TESSEL_TRACK_TEXT,
                     std::string(getRegistrationCurrentScreen() == 2 ? "Registration" : "SignIn"));
     }
     if (IsCorvidLogoDisabled())

@@ -27,7 +27,6 @@ constexpr char AUTO_LOGIN_RESULT[] = "notifyAutoLoginDone";
 constexpr int AUTO_LOGIN_WELCOME_BACK = 2;
 
 constexpr int EVENT_LOAD_FAILED = 80055;
-constexpr int TRACKING_KEY_TYPE = 15;
 // The social data layer's client number for SDK requests.
 constexpr int SOCIAL_DATA_CLIENT = 2;
 
@@ -42,10 +41,6 @@ constexpr float REGISTRATION_TABLET_BACKGROUND = 425;
 constexpr char CATALOGUE_SERVER_KEY[] = "MGServerAddr";
 constexpr char INVITE_LOGO_PATH[] = "/prodsearch/images/logo.gif";
 constexpr char INVITE_LOGO_ALT[] = "ZU Vivovi";
-
-std::string text(int key) {
-    return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
-}
 
 TESSEL_PopupMessageManager& popups() {
     return *TESSEL_PopupMessageManager::getSharedInstance();
@@ -132,7 +127,7 @@ void TESSELUIMainViewController::showRegistrationUI() {
             mCatBar->selectCat(TESSEL_CatBarViewController::CAT_NONE);
     }
     if (mNavBar)
-        mNavBar->setTitle(text(TESSEL_NAV_WELCOME_STR));
+        mNavBar->setTitle(TESSEL_Text(TESSEL_NAV_WELCOME_STR));
 }
 
 void TESSELUIMainViewController::closeRegistrationUI() {
@@ -250,9 +245,9 @@ void TESSELUIMainViewController::showRootPopup(std::shared_ptr<Popup>& popup, in
                                                int messageKey, int buttonKey) {
     popup = std::make_shared<Popup>();
     view()->addSubview(popup->view());
-    popup->setTitle(text(titleKey));
-    popup->setMessage(text(messageKey));
-    popup->setButton1Title(text(buttonKey));
+    popup->setTitle(TESSEL_Text(titleKey));
+    popup->setMessage(TESSEL_Text(messageKey));
+    popup->setButton1Title(TESSEL_Text(buttonKey));
     popup->delegate = this;
     placeRootPopup(*popup);
 }
@@ -388,12 +383,12 @@ void TESSELUIMainViewController::handleServerError(platform::Value const&) {
     if (serverError)
         return;
     serverError = true;
-    LogQKServer(EVENT_LOAD_FAILED, TRACKING_KEY_TYPE,
-                IsConnectedToNetwork() ? "Failed to Load" : "No connection", TRACKING_KEY_TYPE,
+    LogQKServer(EVENT_LOAD_FAILED, TESSEL_TRACK_TEXT,
+                IsConnectedToNetwork() ? "Failed to Load" : "No connection", TESSEL_TRACK_TEXT,
                 TESSEL_UILayout::screenEntry(mECurrentScreen).trackingName);
-    popups().showPopupErrorMessage(text(TESSEL_ERROR_ERROR_TITLE_STR),
-                                   text(TESSEL_ERROR_Corvid_NET_NOT_REACHED_STR), this,
-                                   text(TESSEL_NEWS_DISMISS_STR), std::nullopt, 1);
+    popups().showPopupErrorMessage(TESSEL_Text(TESSEL_ERROR_ERROR_TITLE_STR),
+                                   TESSEL_Text(TESSEL_ERROR_Corvid_NET_NOT_REACHED_STR), this,
+                                   TESSEL_Text(TESSEL_NEWS_DISMISS_STR), std::nullopt, 1);
 }
 
 void TESSELUIMainViewController::handleCustomServerErrorMessage(platform::Value const& userInfo) {
@@ -457,10 +452,10 @@ void TESSELUIMainViewController::openComposer(platform::ComposeKind kind,
     if (!(mail ? platform::MessageComposer::canSendMail()
                : platform::MessageComposer::canSendText())) {
         popups().showPopupErrorMessage(
-            text(TESSEL_ERROR_ERROR_TITLE_STR),
-            text(mail ? TESSEL_FRIENDS_EMAIL_ACCOUNT_NOT_SETUP_ON_DEVICE_STR
-                      : TESSEL_FRIENDS_DEVICE_DOESNT_SUPPORT_TEXT_MSG_STR),
-            this, text(TESSEL_NEWS_DISMISS_STR), std::nullopt, 1);
+            TESSEL_Text(TESSEL_ERROR_ERROR_TITLE_STR),
+            TESSEL_Text(mail ? TESSEL_FRIENDS_EMAIL_ACCOUNT_NOT_SETUP_ON_DEVICE_STR
+                             : TESSEL_FRIENDS_DEVICE_DOESNT_SUPPORT_TEXT_MSG_STR),
+            this, TESSEL_Text(TESSEL_NEWS_DISMISS_STR), std::nullopt, 1);
         return;
     }
     auto composer = std::make_shared<platform::MessageComposer>(kind);
@@ -471,7 +466,7 @@ void TESSELUIMainViewController::openComposer(platform::ComposeKind kind,
             messageComposeViewControllerDidFinishWithResult(result);
     });
     if (mail)
-        composer->setSubject(text(TESSEL_EMAIL_INVITE_SUBJECT_STR));
+        composer->setSubject(TESSEL_Text(TESSEL_EMAIL_INVITE_SUBJECT_STR));
     composer->setRecipients(std::move(recipients));
     composer->setBody(body ? *body : GetHTMLMessage(), mail);
     composingMailorSMS = true;
@@ -513,8 +508,8 @@ void TESSELUIMainViewController::mailComposeControllerDidFinishWithResult(
 
 std::string GetHTMLMessage() {
     std::string html = " <!DOCTYPE html><html><head><title></title></head><body>";
-    html += "<h1>" + text(TESSEL_STRING_JOIN_TESSEL_TITLE_STR) + "</h1>";
-    html += "<p>" + text(TESSEL_STRING_JOIN_TESSEL_STR) + "</p>";
+    html += "<h1>" + TESSEL_Text(TESSEL_STRING_JOIN_TESSEL_TITLE_STR) + "</h1>";
+    html += "<p>" + TESSEL_Text(TESSEL_STRING_JOIN_TESSEL_STR) + "</p>";
     if (std::optional<std::string> const logo = inviteLogoAddress())
         html += "<p><img src=\"" + *logo + "\" alt=\"" + INVITE_LOGO_ALT + "\"></p>";
     html += "</body> ";

@@ -31,10 +31,6 @@ constexpr int KEYBOARD_EMAIL_ADDRESS = 7;
 // A user name of this many characters or fewer is passed as typed.
 constexpr size_t SHORTEST_SUFFIXED = 4;
 
-std::string text(int key) {
-    return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
-}
-
 std::shared_ptr<TextField> field(View& view, Rect frame) {
     // The field is drawn on its own dark face, so its white text reads as on the panel.
     view.addSubview(std::make_shared<platform::ui::ImageView>(
@@ -184,12 +180,12 @@ void TESSEL_GmailLoginViewController::loadView() {
 
 void TESSEL_GmailLoginViewController::viewDidLoad() {
     movedUp = false;
-    mMessageLblView->setText(text(TESSEL_GMAIL_ENTERGMAILDATA_STR));
-    mUsernameLblView->setText(text(TESSEL_GMAIL_USERNAME_STR));
-    mPasswordLblView->setText(text(TESSEL_GMAIL_PASSWORD_STR));
-    mUsernameTxfView->setPlaceholder(text(TESSEL_GMAIL_GMAILPLACEHOLDER_STR));
-    mCancelBtnView->setTitle(text(TESSEL_GMAIL_CANCEL_STR));
-    mDoneBtnView->setTitle(text(TESSEL_GMAIL_DONE_STR));
+    mMessageLblView->setText(TESSEL_Text(TESSEL_GMAIL_ENTERGMAILDATA_STR));
+    mUsernameLblView->setText(TESSEL_Text(TESSEL_GMAIL_USERNAME_STR));
+    mPasswordLblView->setText(TESSEL_Text(TESSEL_GMAIL_PASSWORD_STR));
+    mUsernameTxfView->setPlaceholder(TESSEL_Text(TESSEL_GMAIL_GMAILPLACEHOLDER_STR));
+    mCancelBtnView->setTitle(TESSEL_Text(TESSEL_GMAIL_CANCEL_STR));
+    mDoneBtnView->setTitle(TESSEL_Text(TESSEL_GMAIL_DONE_STR));
     mUsernameTxfView->setDelegate(this);
     mPasswordTxfView->setDelegate(this);
 }

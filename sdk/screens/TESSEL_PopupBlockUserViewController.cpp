@@ -21,10 +21,6 @@ constexpr char ACTION_CANCEL[] = "cancelPressed:";
 
 constexpr char USERNAME_PLACEHOLDER[] = "%USERNAME%";
 
-std::string text(int key) {
-    return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
-}
-
 void buildLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     std::shared_ptr<View> const view = titledPanel(
@@ -96,10 +92,10 @@ void TESSEL_PopupBlockUserViewController::loadView() {
 }
 
 void TESSEL_PopupBlockUserViewController::viewDidLoad() {
-    mMessageLblView->setText(text(TESSEL_FRIENDS_BLOCKING_A_USER_STR));
+    mMessageLblView->setText(TESSEL_Text(TESSEL_FRIENDS_BLOCKING_A_USER_STR));
     for (ControlState state : {ControlState::Normal, ControlState::Highlighted}) {
-        mBlockView->setTitle(text(TESSEL_FRIENDS_BLOCK_STR), state);
-        mCancelView->setTitle(text(TESSEL_GMAIL_CANCEL_STR), state);
+        mBlockView->setTitle(TESSEL_Text(TESSEL_FRIENDS_BLOCK_STR), state);
+        mCancelView->setTitle(TESSEL_Text(TESSEL_GMAIL_CANCEL_STR), state);
     }
 }
 

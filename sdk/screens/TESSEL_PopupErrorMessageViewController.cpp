@@ -33,10 +33,6 @@ constexpr float TITLE_GAP = 10;
 // Gap below the title row to the message.
 constexpr float MESSAGE_GAP = 5;
 
-std::string text(int key) {
-    return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
-}
-
 void buildLayout(LayoutBuilder& b) {
     Rect const panel{0, 0, 280, 170};
     auto view = std::make_shared<View>(panel);
@@ -227,9 +223,9 @@ void TESSEL_PopupErrorMessageViewController::hideErrorImage() {
 }
 
 void TESSEL_PopupErrorMessageViewController::setGenericError() {
-    setTitle(text(TESSEL_LOGIN_SOMETHING_WENT_WRONG_STR));
-    setMessage(text(TESSEL_ERROR_UNEXPECTED_ERROR_STR));
-    setButton1Title(text(TESSEL_LOGIN_OK_STR));
+    setTitle(TESSEL_Text(TESSEL_LOGIN_SOMETHING_WENT_WRONG_STR));
+    setMessage(TESSEL_Text(TESSEL_ERROR_UNEXPECTED_ERROR_STR));
+    setButton1Title(TESSEL_Text(TESSEL_LOGIN_OK_STR));
     setButton2Title(std::nullopt);
 }
 

@@ -15,10 +15,6 @@ TESSEL_PopupMessageManager* gSharedInstance = nullptr;
 constexpr char CUSTOM_ERROR_OPERATION[] = "notifyCustomServerErrorMessage";
 constexpr char CUSTOM_ERROR_MESSAGE[] = "userMessage";
 
-std::string text(int key) {
-    return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
-}
-
 TESSEL_PopupRootController* rootOrLog(char const* what) {
     if (!gRoot)
         sdk::PRINT_LOG("TESSEL_PopupMessageManager: no root controller, %s not shown", what);
@@ -175,10 +171,10 @@ void TESSEL_PopupMessageManager::queueError(platform::Value const& userInfo) {
     } else {
         // An empty panel tells the player nothing: the popup's own message stands in.
         sdk::PRINT_LOG("TESSEL_PopupMessageManager::queueError: the server error has no text");
-        message = text(TESSEL_ERROR_UNEXPECTED_ERROR_STR);
+        message = TESSEL_Text(TESSEL_ERROR_UNEXPECTED_ERROR_STR);
     }
-    showPopupErrorMessage(text(TESSEL_ERROR_ERROR_TITLE_STR), message, gRoot,
-                          text(TESSEL_NEWS_DISMISS_STR), std::nullopt, 0);
+    showPopupErrorMessage(TESSEL_Text(TESSEL_ERROR_ERROR_TITLE_STR), message, gRoot,
+                          TESSEL_Text(TESSEL_NEWS_DISMISS_STR), std::nullopt, 0);
 }
 
 void TESSEL_PopupMessageManager::removeCurrentError() {

@@ -65,3 +65,8 @@ private:
     int mCurrentLanguage = LANGUAGE_NONE;
     std::unordered_map<std::string, std::string> mLanguageDic;
 };
+
+// The shared string manager's text of the key.
+inline std::string TESSEL_Text(int key) {
+    return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
+}
