@@ -69,7 +69,8 @@ class TESSELUIMainViewController : public platform::ui::ViewController,
                                    public TESSEL_LogoMessageViewControllerDelegate,
                                    public TESSEL_PopupRequiredSignInDelegate,
                                    public TESSEL_PopupRegSuccessDelegate,
-                                   public TESSEL_CorvidDisabledDialogDelegate {
+                                   public TESSEL_CorvidDisabledDialogDelegate,
+                                   public TESSEL_RegistrationDelegate {
 public:
     // Device questions go to the given utilities (the shared ones when none).
     explicit TESSELUIMainViewController(TESSEL_UniversalUtilities* utilities = nullptr);
@@ -95,7 +96,7 @@ public:
     void goToProfileSettings(std::shared_ptr<TESSEL_MyProfile> profile);
     void goToFriendProfile(SocialUser const& user);
     void goBackToPreviousScreen();
-    void exitFromCorvid();
+    void exitFromCorvid() override;
     int getCurrentScreen() const override { return mECurrentScreen; }
     int getPreviousScreen() const { return mEPreviousScreen; }
     TESSELUIViewController* currentViewController() const { return mCurrentViewController; }
@@ -115,10 +116,10 @@ public:
 
     // ---- Layout modes, turns, deep links, game events
     void setTESSELUIMode(int mode) override;
-    int getTESSELUIMode() const { return mLayout.getTESSELUIMode(); }
+    int getTESSELUIMode() const override { return mLayout.getTESSELUIMode(); }
     float getScreenWidth() const;
     float getScreenHeight() const;
-    platform::ui::Rect getMainRect() const;
+    platform::ui::Rect getMainRect() const override;
     float getContentXOffset() const;
     float resizeBGImage(float wantedHeight);
     void setCustomTextColor(platform::ui::Color color) override;
@@ -176,7 +177,7 @@ public:
     void logoMessageWelcomBackIconUrlDoneLoading(std::shared_ptr<platform::Bitmap const> image);
     void showLogoMessageWelcomeBack(std::shared_ptr<platform::Bitmap const> image);
     void showLogoMessageLoggedIn();
-    void showLogoMessageEnterPassword();
+    void showLogoMessageEnterPassword() override;
     void closeWelcomeBack();
     void closeEnterPasswordLogoMessage();
     int logoMessageId() const;
@@ -324,7 +325,8 @@ public:
     void closeRegistrationUI();
     bool isRegUIShowing() const override;
     int getRegistrationCurrentScreen() const override;
-    void authenticationDone(bool newAccount);
+    void authenticationDone(bool newAccount) override;
+    platform::ui::View* registrationHostView() override { return view().get(); }
     void handleAutoLoginDone(platform::Value const& userInfo);
     void resultsLoadingCancelled() override;
     void closePopupMessage() override;

@@ -83,7 +83,23 @@ private:
     std::string mTitle;
 };
 
-class TESSELUIMainViewController;
+// What the registration UI asks of the social UI's root.
+class TESSEL_RegistrationDelegate {
+public:
+    // The flow ended with a signed-in player; true for an account made in it.
+    virtual void authenticationDone(bool newAccount) = 0;
+    // The player leaves the social UI for the game.
+    virtual void exitFromCorvid() = 0;
+    // The logo's bubble that asks for the password.
+    virtual void showLogoMessageEnterPassword() = 0;
+    virtual int getTESSELUIMode() const = 0;
+    virtual platform::ui::Rect getMainRect() const = 0;
+    // The root's own view, where views that stand over the whole flow go.
+    virtual platform::ui::View* registrationHostView() = 0;
+
+protected:
+    ~TESSEL_RegistrationDelegate() = default;
+};
 
 // The registration and sign-in UI as the root drives it; the bare one shows nothing and is
 // never loading.
@@ -98,7 +114,7 @@ public:
     virtual int getCurrentScreen() const { return 0; }
 
     // Not retained: the root outlives it.
-    TESSELUIMainViewController* mDelegate = nullptr;
+    TESSEL_RegistrationDelegate* mDelegate = nullptr;
 };
 using TESSEL_RegistrationUIMaker = std::function<std::shared_ptr<TESSEL_RegistrationUI>()>;
 // An empty maker restores the bare one.
