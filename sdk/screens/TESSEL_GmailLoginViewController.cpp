@@ -31,19 +31,6 @@ constexpr int KEYBOARD_EMAIL_ADDRESS = 7;
 // A user name of this many characters or fewer is passed as typed.
 constexpr size_t SHORTEST_SUFFIXED = 4;
 
-std::shared_ptr<TextField> field(View& view, Rect frame) {
-    // The field is drawn on its own dark face, so its white text reads as on the panel.
-    view.addSubview(std::make_shared<platform::ui::ImageView>(
-        frame, platform::ui::imageNamed("popup_field.png")));
-    auto made = std::make_shared<TextField>(frame);
-    made->setTextColor(platform::ui::Color::white());
-    made->setFontSize(15);
-    made->setReturnKeyType(platform::ui::RETURN_KEY_DONE);
-    made->setClearButtonMode(platform::ui::ClearButtonMode::WhileEditing);
-    view.addSubview(made);
-    return made;
-}
-
 void buildLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     Rect const whole{0, 0, TESSEL_GmailLoginViewController::WIDTH,
@@ -58,14 +45,14 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     auto userCaption = captionLabel({20, 64, 240, 18});
     view->addSubview(userCaption);
     b.outlet(OUTLET_USERNAME_CAPTION, userCaption);
-    auto user = field(*view, {20, 84, 240, 30});
+    auto user = textField(*view, {20, 84, 240, 30});
     user->setKeyboardType(KEYBOARD_EMAIL_ADDRESS);
     b.outlet(OUTLET_USERNAME, user);
 
     auto passwordCaption = captionLabel({20, 122, 240, 18});
     view->addSubview(passwordCaption);
     b.outlet(OUTLET_PASSWORD_CAPTION, passwordCaption);
-    auto password = field(*view, {20, 142, 240, 30});
+    auto password = textField(*view, {20, 142, 240, 30});
     password->setSecureTextEntry(true);
     b.outlet(OUTLET_PASSWORD, password);
 

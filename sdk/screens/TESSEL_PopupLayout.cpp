@@ -79,4 +79,33 @@ std::shared_ptr<Button> closeButton(Rect frame) {
     return button;
 }
 
+std::shared_ptr<platform::ui::TextField> textField(platform::ui::View& parent, Rect frame) {
+    parent.addSubview(std::make_shared<platform::ui::ImageView>(
+        frame, platform::ui::imageNamed("popup_field.png")));
+    auto field = std::make_shared<platform::ui::TextField>(frame);
+    field->setTextColor(Color::white());
+    field->setFontSize(15);
+    field->setReturnKeyType(platform::ui::RETURN_KEY_DONE);
+    field->setClearButtonMode(platform::ui::ClearButtonMode::WhileEditing);
+    parent.addSubview(field);
+    return field;
+}
+
+std::shared_ptr<UnderlinedLabel> textLink(platform::ui::LayoutBuilder& b,
+                                          platform::ui::View& parent, Rect frame,
+                                          std::string const& outlet, std::string const& action) {
+    auto link = std::make_shared<UnderlinedLabel>(frame);
+    link->setFont(Font::system(13));
+    link->setTextColor(Color::white());
+    link->setAlignment(platform::ui::TextAlignment::Center);
+    link->setMinimumFontSize(9);
+    link->setAdjustsFontSizeToFitWidth(true);
+    parent.addSubview(link);
+    b.outlet(outlet, link);
+    auto press = std::make_shared<Button>(ButtonType::Custom, frame);
+    parent.addSubview(press);
+    b.action(*press, platform::ui::ControlEvent::TouchUpInside, action);
+    return link;
+}
+
 }  // namespace TESSEL_PopupLayout

@@ -7,6 +7,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutRegistry.h"
+#include "platform/ui/TextField.h"
+#include "sdk/screens/UnderlinedLabel.h"
 
 #include <memory>
 #include <string>
@@ -32,5 +34,13 @@ std::shared_ptr<platform::ui::View> titledPanel(platform::ui::LayoutBuilder& b,
                                                 std::string const& messageOutlet);
 // The round close mark the popups share.
 std::shared_ptr<platform::ui::Button> closeButton(platform::ui::Rect frame);
+// A text field added to the parent on its own dark face, so its white text reads on any panel.
+std::shared_ptr<platform::ui::TextField> textField(platform::ui::View& parent,
+                                                   platform::ui::Rect frame);
+// A text link added to the parent: the underlined label goes to the outlet, and a clear button
+// over it sends the action when tapped.
+std::shared_ptr<UnderlinedLabel> textLink(platform::ui::LayoutBuilder& b,
+                                          platform::ui::View& parent, platform::ui::Rect frame,
+                                          std::string const& outlet, std::string const& action);
 
 }  // namespace TESSEL_PopupLayout
