@@ -20,10 +20,11 @@ namespace {
 std::string const ORDINARY = "ann.lee@mail.example.com";
 
 std::string hostile() {
-    std::string text = "a@";
-    while (text.size() + 2 <= RegistrationController::MAX_EMAIL_LENGTH)
+    std::string text = "ab@";
+    while (text.size() + 3 <= RegistrationController::MAX_EMAIL_LENGTH)
         text += "b-";
-    return text + "b";
+    text += "b";
+    return text.size() == RegistrationController::MAX_EMAIL_LENGTH ? text : std::string();
 }
 
 // What the check does, with nothing around it: one pattern compiled once, a matcher per text.

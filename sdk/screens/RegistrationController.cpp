@@ -75,8 +75,8 @@ std::string describe(Value const& data) {
     return sdk::MaskSecrets(platform::writeJson(data).value_or(std::string()));
 }
 
-// The account screens' client handler. The social UI's own client has a handler of the same
-// role under the SDK's usual name; this one stays local to the flow.
+// The account screens' client handler, kept to this file: the social client's handler already
+// bears the SDK's usual handler name.
 void registrationEventHandler(int eventId, int requestId, MTX_Payload const& data) {
     RegistrationController* const controller = GetGlobalViewController();
     if (!controller)
@@ -105,7 +105,7 @@ void registrationEventHandler(int eventId, int requestId, MTX_Payload const& dat
     }
     if (RegistrationScreenController* const screen = controller->getSubState()) {
         sdk::PRINT_LOG("Event Id, (%d)", eventId);
-        // The screen may end the flow and with it the controller: it keeps itself.
+        // Kept through its own call: the screen it moves the flow on to replaces it.
         std::shared_ptr<platform::ui::ViewController> const keep = screen->shared_from_this();
         screen->handleEventCallBackWithEvent(eventId, requestId, data);
     } else {
