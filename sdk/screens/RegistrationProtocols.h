@@ -111,3 +111,6 @@ using RegistrationScreenMaker = std::function<std::shared_ptr<RegistrationScreen
 void RegisterRegistrationScreenClass(std::string const& className, RegistrationScreenMaker maker);
 // The registered class's screen, or null.
 std::shared_ptr<RegistrationScreenController> MakeRegistrationScreen(std::string const& className);
+// Registers the account screens built into the SDK; the registration controller calls it
+// once, before it makes its first screen.
+void RegisterBuiltInRegistrationScreens();

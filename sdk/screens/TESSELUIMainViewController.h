@@ -10,7 +10,7 @@
 // stand-ins): nothing of the logo; the logo bubble's operations are
 // TESSELUIMainViewControllerBubble.cpp. The five screens come
 // from RegisterTESSELScreenClass by class name (a bare titled screen otherwise); the registration
-// UI from SetTESSELRegistrationUIMaker (a bare one otherwise).
+// UI from SetTESSELRegistrationUIMaker (the account flow's controller otherwise).
 #pragma once
 
 #include "platform/app/AppWindow.h"

@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_RootPieces.h"
 
 #include "platform/ui/Geometry.h"
+#include "sdk/screens/RegistrationController.h"
 
 #include <map>
 
@@ -58,5 +59,5 @@ std::shared_ptr<TESSEL_RegistrationUI> MakeTESSELRegistrationUI() {
         if (std::shared_ptr<TESSEL_RegistrationUI> made = registrationMaker()())
             return made;
     }
-    return std::make_shared<TESSEL_RegistrationUI>();
+    return std::make_shared<RegistrationController>();
 }

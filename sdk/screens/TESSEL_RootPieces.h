@@ -1,7 +1,8 @@
 // What the social UI's root needs of the screens, popups and flows that are built elsewhere,
 // kept to the few operations the root calls. Screens are made by class name from makers their
 // own code registers; a class nobody registered gets a bare screen showing its title. The
-// registration UI comes from one maker (a bare one by default). Main thread only.
+// registration UI comes from one maker (the account flow's controller by default). Main
+// thread only.
 #pragma once
 
 #include "platform/ui/Label.h"
@@ -101,8 +102,8 @@ protected:
     ~TESSEL_RegistrationDelegate() = default;
 };
 
-// The registration and sign-in UI as the root drives it; the bare one shows nothing and is
-// never loading.
+// The registration and sign-in UI as the root drives it (the account flow's controller); the
+// bare one, which tests stand in, shows nothing and is never loading.
 class TESSEL_RegistrationUI : public platform::ui::ViewController {
 public:
     // Begins the flow; the source says where the social UI was entered from.
@@ -117,6 +118,6 @@ public:
     TESSEL_RegistrationDelegate* mDelegate = nullptr;
 };
 using TESSEL_RegistrationUIMaker = std::function<std::shared_ptr<TESSEL_RegistrationUI>()>;
-// An empty maker restores the bare one.
+// An empty maker restores the account flow's controller.
 void SetTESSELRegistrationUIMaker(TESSEL_RegistrationUIMaker maker);
 std::shared_ptr<TESSEL_RegistrationUI> MakeTESSELRegistrationUI();

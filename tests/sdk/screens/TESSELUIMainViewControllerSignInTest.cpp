@@ -25,6 +25,7 @@
 #include "support/BuildPaths.h"
 #include "support/SdkStartup.h"
 #include "support/SocialTexts.h"
+#include "support/SwitchableAccount.h"
 
 #include <gtest/gtest.h>
 
@@ -51,19 +52,6 @@ constexpr char NO_TEXT[] = "No texting here.";
 constexpr char NO_MAIL[] = "No mail here.";
 constexpr char JOIN_TITLE[] = "Join me!";
 constexpr char JOIN_TEXT[] = "Run with me.";
-
-// Signed in or not, as the test says.
-class SwitchableAccount : public sdk::AccountModule {
-public:
-    SwitchableAccount() { sdk::installAccountModule(this); }
-    ~SwitchableAccount() override { sdk::installAccountModule(nullptr); }
-    void start() override {}
-    int call(std::string const&, Value const&) override { return -1; }
-    int logOut() override { return 1; }
-    std::string authTokenString() const override { return std::string(); }
-    bool isLoggedIn() const override { return loggedIn; }
-    bool loggedIn = false;
-};
 
 // Remembers which hooks the root sent it.
 class RecordingScreen : public TESSELUIViewController {
@@ -195,7 +183,7 @@ protected:
 
     testsupport::SdkStartup sdk;
     std::optional<testsupport::SocialTexts> texts;
-    SwitchableAccount account;
+    testsupport::SwitchableAccount account;
     std::shared_ptr<RecordingScreen> news;
     std::shared_ptr<RecordingScreen> friends;
     std::shared_ptr<TESSELUIMainViewController> root;
