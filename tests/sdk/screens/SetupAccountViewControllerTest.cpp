@@ -3,14 +3,17 @@
 // counts, the licence box and the licence line whose link opens the licence instead of loading,
 // the licence view's place over the root, the set-up request with its answers, damaged event
 // data, the password kept out of every log line, and a screenshot.
+#include "peers/LeaderboardFake.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ImageView.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
+#include "sdk/screens/RecoverPasswordViewController.h"
 #include "sdk/screens/SetupAccountViewController.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/screens/TESSEL_UniversalUtilities.h"
 #include "support/AccountScreenStage.h"
+#include "support/AccountStage.h"
 
 #include <gtest/gtest.h>
 
@@ -401,6 +404,87 @@ TEST_F(SetupAccount, ScreenshotOfTheSetUpWithAProposedName) {
     }
     EXPECT_GT(dark, 40);
     EXPECT_GT(light, 1000);
+}
+
+// ---- Both account screens against the account fake, through the SDK's own requests
+
+// The screen is handed each event of the request, as the registration controller would.
+void answer(testsupport::AccountStage& stage, RegistrationProtocol& screen, int requestId) {
+    for (testsupport::SdkEvent const& event : stage.answerTo(requestId))
+        screen.handleEventCallBackWithEvent(event.eventId, event.requestId, event.payload);
+}
+
+TEST(AccountScreensEndToEnd, RecoveryMailsThePasswordAndSetUpSignsInWithoutLoggingThePassword) {
+    testsupport::AccountStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    // The sign-in ends with the leaderboard service's session, which knows no account of the
+    // account fake: its key is scripted.
+    stage.sdk.answerXml("token", "<Token><sessionKey>5e55</sessionKey><expirationDate>" +
+                                     peers::LeaderboardFake::lifetimeText(3600) +
+                                     "</expirationDate></Token>");
+    stage.sdk.recorder.registerClient(REGISTRATION_CLIENT);
+    uint64_t const quarry =
+        stage.accounts->addAccount({0, "", "quarry@example.com", "Quarry-Pass-5", "", "", ""});
+    testsupport::RecordingAccountFlow flow;
+    testing::internal::CaptureStderr();
+    sdk::SetDebugEnabled(true);
+
+    // Recovery: the address is looked up, then the new password mailed.
+    auto const recovery = std::static_pointer_cast<RecoverPasswordViewController>(
+        RecoverPasswordViewController::create());
+    recovery->setRootControllerDelegate(&flow);
+    recovery->setParameters(textDictionary({{"email", "me@example.com"}}));
+    recovery->actionRecoverPassword();
+    answer(stage, *recovery, flow.lastLoadingId());
+    answer(stage, *recovery, flow.lastLoadingId());
+    EXPECT_EQ(recovery->shownPage(), recovery->m_ViewEmailSent.get());
+    std::vector<testsupport::PeerRequest> const lookups =
+        stage.sdk.requestsTo("getRegisteredUsersByEmail");
+    ASSERT_EQ(lookups.size(), 1u);
+    EXPECT_NE(lookups[0].body.find("me@example.com"), std::string::npos) << lookups[0].body;
+    std::vector<testsupport::PeerRequest> const mailings = stage.sdk.requestsTo("forgotPassword");
+    ASSERT_EQ(mailings.size(), 1u);
+    EXPECT_EQ(mailings[0].queryValue("email"), "me@example.com");
+    EXPECT_EQ(stage.accounts->passwordMails().take("me@example.com").size(), 1u);
+
+    // Set-up of an account that has no player profile yet: a proposed name, then the set-up.
+    auto setup =
+        std::static_pointer_cast<SetupAccountViewController>(SetupAccountViewController::create());
+    setup->setRootControllerDelegate(&flow);
+    setup->setParameters(textDictionary({{"email", "quarry@example.com"},
+                                         {"password", "Quarry-Pass-5"},
+                                         {"quarryId", std::to_string(quarry)}}));
+    auto const proposal = [&]() -> testsupport::SdkEvent const* {
+        for (testsupport::SdkEvent const& event : stage.sdk.recorder.events) {
+            if (event.eventId == MTXEvent::AvailableUsernameDone ||
+                event.eventId == MTXEvent::AvailableUsernameFailed)
+                return &event;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(stage.sdk.tickUntil([&] { return proposal() != nullptr; }));
+    testsupport::SdkEvent const proposed = *proposal();
+    setup->handleEventCallBackWithEvent(proposed.eventId, proposed.requestId, proposed.payload);
+    std::string const name = setup->m_txtUsername->text();
+    EXPECT_FALSE(name.empty());
+    if (name == "quarry") {
+        // The proposal failed: the local part was checked instead.
+        answer(stage, *setup, setup->m_MostRecentIsUsernameAvailableRequestId);
+    }
+    setup->actionSetupAccount();
+    answer(stage, *setup, flow.lastLoadingId());
+    ASSERT_FALSE(flow.screens.empty()) << flow.lastAlert() << " " << proposed.eventId;
+    EXPECT_EQ(flow.screens.back().number, REGISTRATION_SCREEN_DONE);
+    std::vector<testsupport::PeerRequest> const namings = stage.sdk.requestsTo("setUserName");
+    ASSERT_EQ(namings.size(), 1u);
+    EXPECT_NE(namings[0].body.find("quarry@example.com"), std::string::npos);
+    EXPECT_NE(namings[0].body.find(name), std::string::npos) << namings[0].body;
+    setup.reset();
+
+    sdk::SetDebugEnabled(false);
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("ForgotPasswordDone"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Quarry-Pass-5"), std::string::npos) << log;
 }
 
 }  // namespace
