@@ -5,6 +5,7 @@
 #include "sdk/screens/HTMLDocumentViewController.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "support/AccountScreenStage.h"
+#include "support/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,9 @@ TEST_F(HTMLDocument, ThePageShowsWithItsDoneButton) {
     std::string const shown = document->m_wbvWebView->accessibleText();
     EXPECT_NE(shown.find("You may run the game on your own devices."), std::string::npos) << shown;
     EXPECT_EQ(document->m_wbvWebView->linkTexts().size(), 6u);
+    std::vector<std::string> misfits;
+    testsupport::collectMisfits(*document->view(), misfits);
+    EXPECT_EQ(misfits, std::vector<std::string>{});
 }
 
 TEST_F(HTMLDocument, WebLinksGoToTheBrowserAndNothingElseLeavesThePage) {

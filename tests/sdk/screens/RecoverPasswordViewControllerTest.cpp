@@ -6,6 +6,7 @@
 #include "sdk/screens/RecoverPasswordViewController.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "support/AccountScreenStage.h"
+#include "support/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,16 @@ TEST_F(RecoverPassword, TheEnterPageShowsItsTextsAndTheAddressPassedIn) {
     EXPECT_EQ(screen->m_btnReturnToGame->title(), text(TESSEL_RETURN_RETURN_TO_GAME_STR));
     EXPECT_FALSE(text(TESSEL_LOGIN_RECOVER_MY_PASSWORD_STR).empty());
     EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{});
+}
+
+TEST_F(RecoverPassword, EveryTextFitsItsBoxOnEveryPageWithALongAddress) {
+    int const lookup = send("alexandrina.marathon-runner@example-mail.com");
+    screen->handleEventCallBackWithEvent(
+        MTXEvent::RegisteredUsersByEmailDone, lookup,
+        textDictionary({{"registeredUsersData", Value(Value::Array{Value::dictionary()})}}));
+    std::vector<std::string> misfits;
+    testsupport::collectMisfits(*screen->view(), misfits);
+    EXPECT_EQ(misfits, std::vector<std::string>{});
 }
 
 TEST_F(RecoverPassword, OnlyAValidAddressIsLookedUp) {

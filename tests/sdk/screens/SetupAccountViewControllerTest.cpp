@@ -14,6 +14,7 @@
 #include "sdk/screens/TESSEL_UniversalUtilities.h"
 #include "support/AccountScreenStage.h"
 #include "support/AccountStage.h"
+#include "support/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,9 @@ TEST_F(SetupAccount, TheScreenShowsItsTextsTheTickedBoxAndTheLicenceLineThenAsks
     EXPECT_TRUE(isPicture(screen->m_BtnTOS->imageForState(platform::ui::ControlState::Normal),
                           "checkbox.png"));
     EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{});
+    std::vector<std::string> misfits;
+    testsupport::collectMisfits(*screen->view(), misfits);
+    EXPECT_EQ(misfits, std::vector<std::string>{});
 }
 
 TEST_F(SetupAccount, TheProposalIsTakenUnlessThePlayerTypedElseTheLocalPartIsChecked) {
