@@ -1,7 +1,8 @@
 // One legal document (terms, privacy policy, licence) as the servers send it, in HTML, over the
 // screen that opened it, with a Done button. The opener makes it, adds its view and hands it
 // the page. A tapped http or https link goes to the system browser; nothing else navigates
-// away from the document once it is shown.
+// away from the document once it is shown. The Done button calls the controller unretained:
+// an opener takes the view away before it lets the controller go.
 #pragma once
 
 #include "platform/ui/Button.h"

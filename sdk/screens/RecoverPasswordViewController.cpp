@@ -209,34 +209,22 @@ void RecoverPasswordViewController::loadView() {
     }();
     (void)registered;
     std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(getNibName(), this);
-    bool complete = !top.empty();
-    // Without its layout the screen still answers, on bare views.
-    if (!complete || !m_txtEmail || !m_btnCancel || !m_ViewEmailSent ||
-        !m_ViewAccountDoesNotExists || !m_ViewEnterEmail || !m_btnSignInAgain ||
-        !m_labelSentEmailTo || !m_lblRecoverPasswordDoesNotExist) {
-        complete = false;
-    }
-    for (auto* label :
-         {&m_lblEmail, &m_labelSentEmailTo_01, &m_labelSentEmailTo_02, &m_labelEnterEmail,
-          &m_labelNoAccountExists, &m_labelWhatWouldLikeToDo, &m_labelAnEmailSent,
-          &m_labelWithInstructions, &m_lblRecoverPassword, &m_lblRecoverPasswordEmailSent})
+    bool complete = !top.empty() && m_txtEmail && m_btnCancel && m_ViewEmailSent &&
+                    m_ViewAccountDoesNotExists && m_ViewEnterEmail;
+    for (std::shared_ptr<Label>* label : labels())
         complete = complete && *label;
-    for (auto* shown : {&m_btnNextStep, &m_btnCreateAccount, &m_btnEnterEmail, &m_btnReturnToGame})
+    for (std::shared_ptr<Button>* shown : buttons())
         complete = complete && *shown;
     if (complete) {
         setView(top.front());
         return;
     }
+    // Without its layout the screen still answers, on bare views.
     m_txtEmail = std::make_shared<TextField>();
     m_btnCancel = std::make_shared<UnderlinedLabel>();
-    for (auto* label :
-         {&m_lblEmail, &m_labelSentEmailTo_01, &m_labelSentEmailTo_02, &m_labelEnterEmail,
-          &m_labelNoAccountExists, &m_labelWhatWouldLikeToDo, &m_labelAnEmailSent,
-          &m_labelWithInstructions, &m_lblRecoverPassword, &m_lblRecoverPasswordEmailSent,
-          &m_lblRecoverPasswordDoesNotExist, &m_labelSentEmailTo})
+    for (std::shared_ptr<Label>* label : labels())
         *label = std::make_shared<Label>();
-    for (auto* shown : {&m_btnNextStep, &m_btnCreateAccount, &m_btnEnterEmail, &m_btnReturnToGame,
-                        &m_btnSignInAgain})
+    for (std::shared_ptr<Button>* shown : buttons())
         *shown = std::make_shared<Button>();
     m_ViewEnterEmail = std::make_shared<View>(Rect{0, 0, W, H});
     m_ViewEmailSent = std::make_shared<View>(Rect{0, 0, W, H});
@@ -246,6 +234,26 @@ void RecoverPasswordViewController::loadView() {
     m_ViewEnterEmail->addSubview(m_ViewEmailSent);
     m_ViewEnterEmail->addSubview(m_ViewAccountDoesNotExists);
     setView(m_ViewEnterEmail);
+}
+
+std::array<std::shared_ptr<Label>*, 12> RecoverPasswordViewController::labels() {
+    return {&m_lblEmail,
+            &m_labelSentEmailTo_01,
+            &m_labelSentEmailTo_02,
+            &m_labelEnterEmail,
+            &m_labelNoAccountExists,
+            &m_labelWhatWouldLikeToDo,
+            &m_labelAnEmailSent,
+            &m_labelWithInstructions,
+            &m_lblRecoverPassword,
+            &m_lblRecoverPasswordEmailSent,
+            &m_lblRecoverPasswordDoesNotExist,
+            &m_labelSentEmailTo};
+}
+
+std::array<std::shared_ptr<Button>*, 5> RecoverPasswordViewController::buttons() {
+    return {&m_btnNextStep, &m_btnCreateAccount, &m_btnEnterEmail, &m_btnReturnToGame,
+            &m_btnSignInAgain};
 }
 
 void RecoverPasswordViewController::viewDidLoad() {

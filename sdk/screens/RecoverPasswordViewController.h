@@ -10,6 +10,7 @@
 #include "sdk/screens/RegistrationProtocols.h"
 #include "sdk/screens/UnderlinedLabel.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,9 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // The screen's labels and buttons, one list for the layout's check and its stand-in.
+    std::array<std::shared_ptr<platform::ui::Label>*, 12> labels();
+    std::array<std::shared_ptr<platform::ui::Button>*, 5> buttons();
     void showPage(platform::ui::View* page);
     void showSentText();
 };
