@@ -6,6 +6,7 @@
 #include "platform/graphics/ImageDecoder.h"
 #include "support/BuildPaths.h"
 #include "support/TempDir.h"
+#include "support/WrittenPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,7 @@ namespace {
 
 using namespace content::demo;
 using namespace content::demo::social;
-
-Picture pictureOf(platform::Bitmap const& bitmap) {
-    Picture picture(bitmap.width, bitmap.height);
-    for (int y = 0; y < bitmap.height; ++y) {
-        for (int x = 0; x < bitmap.width; ++x) {
-            uint32_t const argb = bitmap.pixels[static_cast<size_t>(y) * bitmap.width + x];
-            picture.set(x, y,
-                        {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
-                         static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
-        }
-    }
-    return picture;
-}
+using testsupport::pictureOf;
 
 TEST(SocialDialogPictures, EachPictureHasItsLayoutsSizeAndItsTextsRead) {
     testsupport::TempDir out;

@@ -17,6 +17,7 @@
 #include "content/demo/LevelTable.h"
 #include "content/demo/LoadingPages.h"
 #include "content/demo/MoreGamesFiles.h"
+#include "content/demo/SocialAccountPictures.h"
 #include "content/demo/SocialBarPictures.h"
 #include "content/demo/SocialBubblePictures.h"
 #include "content/demo/SocialDialogPictures.h"
@@ -68,6 +69,7 @@ constexpr BundlePart PARTS[] = {
     {"social dialog pictures", social::writeSocialDialogPictures},
     {"social root pictures", social::writeSocialRootPictures},
     {"social bubble pictures", social::writeSocialBubblePictures},
+    {"social account pictures", social::writeSocialAccountPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
