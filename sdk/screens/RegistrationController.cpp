@@ -113,16 +113,6 @@ void registrationEventHandler(int eventId, int requestId, MTX_Payload const& dat
     }
 }
 
-// The built-in screen classes register once, before the first screen is made; classes
-// registered afterwards (a test's recording screens) replace them.
-void registerBuiltInScreensOnce() {
-    static bool const registered = [] {
-        RegisterBuiltInRegistrationScreens();
-        return true;
-    }();
-    (void)registered;
-}
-
 // Takes a popup off the panel and lets it go once this pass ends: it may be the caller (its
 // own button).
 template <typename Popup>
@@ -151,9 +141,7 @@ std::string_view RegistrationController::emailPattern() {
     return EMAIL_PATTERN;
 }
 
-RegistrationController::RegistrationController() {
-    registerBuiltInScreensOnce();
-}
+RegistrationController::RegistrationController() = default;
 
 RegistrationController::~RegistrationController() {
     if (g_activeController == this)
@@ -218,7 +206,6 @@ void RegistrationController::gotoScreen(int screen, Value const& parameters) {
         className = entry->className;
     }
 
-    registerBuiltInScreensOnce();
     std::shared_ptr<RegistrationScreenController> made =
         className ? MakeRegistrationScreen(className) : nullptr;
     if (screen == REGISTRATION_SCREEN_SIGN_IN && mDelegate)

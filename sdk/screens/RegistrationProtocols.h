@@ -107,10 +107,9 @@ public:
 
 // Makes a screen of the flow.
 using RegistrationScreenMaker = std::function<std::shared_ptr<RegistrationScreenController>()>;
-// An empty maker forgets the class: the controller then shows no screen for it.
+// The maker stands in for the class's own (a test's recording screens); an empty maker puts the
+// class's own back.
 void RegisterRegistrationScreenClass(std::string const& className, RegistrationScreenMaker maker);
-// The registered class's screen, or null.
+// A screen of the class: from the maker standing in for it, else the SDK's own screen; null for
+// a class the SDK does not have yet.
 std::shared_ptr<RegistrationScreenController> MakeRegistrationScreen(std::string const& className);
-// Registers the account screens built into the SDK; the registration controller calls it
-// once, before it makes its first screen.
-void RegisterBuiltInRegistrationScreens();

@@ -1,33 +1,45 @@
-// The table of the account flow's screen classes: each screen's own code registers its maker
-// under its class name, and the registration controller makes its screens from it.
+// The table of the account flow's screen classes: the SDK's own screens by class name, and the
+// makers that stand in for them.
 #include "sdk/screens/RegistrationProtocols.h"
+
+#include "sdk/screens/RecoverPasswordViewController.h"
+#include "sdk/screens/SetupAccountViewController.h"
 
 #include <map>
 
 namespace {
 
-std::map<std::string, RegistrationScreenMaker>& screenMakers() {
+std::map<std::string, RegistrationScreenMaker>& standIns() {
     static std::map<std::string, RegistrationScreenMaker> makers;
     return makers;
 }
+
+struct OwnScreen {
+    char const* className;
+    std::shared_ptr<RegistrationScreenController> (*create)();
+};
+
+// The sign-up form is not among them yet: the flow shows no screen for it.
+constexpr OwnScreen OWN_SCREENS[] = {
+    {"RecoverPasswordViewController", RecoverPasswordViewController::create},
+    {"SetupAccountViewController", SetupAccountViewController::create},
+};
 
 }  // namespace
 
 void RegisterRegistrationScreenClass(std::string const& className, RegistrationScreenMaker maker) {
     if (maker)
-        screenMakers()[className] = std::move(maker);
+        standIns()[className] = std::move(maker);
     else
-        screenMakers().erase(className);
+        standIns().erase(className);
 }
 
 std::shared_ptr<RegistrationScreenController> MakeRegistrationScreen(std::string const& className) {
-    auto const found = screenMakers().find(className);
-    if (found == screenMakers().end())
-        return nullptr;
-    return found->second();
-}
-
-void RegisterBuiltInRegistrationScreens() {
-    // Empty on purpose: the account screens add their classes here as each one is built.
-    // Until then the flow shows no screen for a class, as it does for an unknown number.
+    if (auto const found = standIns().find(className); found != standIns().end())
+        return found->second();
+    for (OwnScreen const& own : OWN_SCREENS) {
+        if (className == own.className)
+            return own.create();
+    }
+    return nullptr;
 }

@@ -117,9 +117,7 @@ protected:
         platform::ui::setDeviceFacts(platform::ui::DeviceFacts::tablet());
         sdk.start();
         testsupport::SocialTexts::reload();
-        // The built-in screen classes register with the first controller; the recordings go
-        // in after them, to stand in for them.
-        std::make_shared<RegistrationController>();
+        // The recordings stand in for the SDK's own screens.
         for (char const* className : SCREEN_CLASSES)
             RegisterRegistrationScreenClass(className, [this, className] {
                 auto screen = std::make_shared<RecordingScreen>(className);
