@@ -23,6 +23,7 @@
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialRootPictures.h"
+#include "content/demo/SocialSignInPictures.h"
 #include "content/demo/SocialTexts.h"
 #include "content/demo/SoftGatePictures.h"
 #include "content/demo/StoreFiles.h"
@@ -68,6 +69,7 @@ constexpr BundlePart PARTS[] = {
     {"social dialog pictures", social::writeSocialDialogPictures},
     {"social root pictures", social::writeSocialRootPictures},
     {"social bubble pictures", social::writeSocialBubblePictures},
+    {"social sign-in pictures", social::writeSocialSignInPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on

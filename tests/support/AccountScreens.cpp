@@ -1,0 +1,104 @@
+#include "support/AccountScreens.h"
+
+#include "content/BundleBuilder.h"
+#include "content/demo/SocialDialogPictures.h"
+#include "content/demo/SocialPictures.h"
+#include "content/demo/SocialPopupPictures.h"
+#include "content/demo/SocialSignInPictures.h"
+#include "content/demo/SocialTexts.h"
+#include "platform/ui/DeviceFacts.h"
+#include "sdk/core/CorvidState.h"
+#include "sdk/core/MessageRecords.h"
+#include "sdk/screens/TESSEL_PopupMessageManager.h"
+#include "sdk/screens/TESSEL_StringManager.h"
+#include "sdk/social/SocialUser.h"
+#include "support/BuildPaths.h"
+
+namespace testsupport {
+
+void AccountScreenStage::SetUp() {
+    content::BundleBuilder bundle(demoSourcesFolder(), sdk.folders.bundle().path());
+    content::demo::social::writeSocialPictures(bundle);
+    content::demo::social::writeSocialPopupPictures(bundle);
+    content::demo::social::writeSocialDialogPictures(bundle);
+    content::demo::social::writeSocialSignInPictures(bundle);
+    content::demo::social::writeSocialTexts(bundle);
+    ASSERT_TRUE(bundle.errors().empty()) << bundle.errors().front();
+    platform::ui::setDeviceFacts(platform::ui::DeviceFacts::tablet());
+    sdk.start();
+    // The shared texts are read again from this bundle, whatever an earlier test left.
+    TESSEL_StringManager::getSharedInstance()->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
+    TESSEL_StringManager::getSharedInstance()->setLanguage(TESSEL_StringManager::LANGUAGE_ENGLISH);
+    registration.root = &root;
+    setLoginDisabled(false);
+}
+
+void AccountScreenStage::TearDown() {
+    setLoginDisabled(false);
+    TESSEL_PopupMessageManager::freeSharedInstance();
+    TESSEL_StringManager::getSharedInstance()->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
+    TESSEL_StringManager::resetLanguage();
+}
+
+std::string AccountScreenStage::text(int key) {
+    return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
+}
+
+void AccountScreenStage::show(platform::ui::ViewController& controller) {
+    platform::ui::Rect frame = controller.view()->frame();
+    frame.x = 40;
+    frame.y = 40;
+    controller.view()->setFrame(frame);
+    screen.window->addSubview(controller.view());
+    settle();
+}
+
+void AccountScreenStage::settle() {
+    sdk.loop.runPending();
+    screen.driver->settle();
+}
+
+std::filesystem::path AccountScreenStage::screenshotFolder() {
+    std::filesystem::path const folder =
+        std::filesystem::path(demoBundleFolder()).parent_path() / "social_screenshots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+bool AccountScreenStage::showsLightText(platform::ui::Rect box) const {
+    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.bottom()); ++y) {
+        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.right()); ++x) {
+            std::array<uint8_t, 4> const p = screen.overlayPixel(x, y);
+            if (p[0] > 235 && p[1] > 235 && p[2] > 235)
+                return true;
+        }
+    }
+    return false;
+}
+
+void AccountScreenStage::setLoginDisabled(bool disabled) {
+    static double date = 1e12;
+    date += 1;
+    UpdateIfNewer_CorvidLoginDisabled(disabled, date);
+}
+
+platform::Value codedAccount(std::optional<std::string> qkmobileUserId,
+                             std::optional<std::string> userName,
+                             std::optional<std::string> displayName, std::string quarryId) {
+    SocialUser user;
+    user.qkmobileUserId = std::move(qkmobileUserId);
+    user.username = std::move(userName);
+    user.displayname = std::move(displayName);
+    user.quarryId = std::move(quarryId);
+    return user.encodeWithCoder().object();
+}
+
+platform::Value codedMessage(int id, int type, std::string const& text) {
+    RegistrationMessage message;
+    message.m_messageId = id;
+    message.m_type = type;
+    message.m_message = text;
+    return message.encodeWithCoder().object();
+}
+
+}  // namespace testsupport
