@@ -82,6 +82,22 @@ void AccountScreenStage::setLoginDisabled(bool disabled) {
     UpdateIfNewer_CorvidLoginDisabled(disabled, date);
 }
 
+std::vector<LoggedEvent> AccountScreenStage::logged(int type) const {
+    std::vector<LoggedEvent> found;
+    for (LoggedEvent const& e : sdk.loggedEvents()) {
+        if (e.eventType == std::to_string(type))
+            found.push_back(e);
+    }
+    return found;
+}
+
+platform::Value dict(std::initializer_list<std::pair<char const*, platform::Value>> entries) {
+    platform::Value d = platform::Value::dictionary();
+    for (auto const& [key, value] : entries)
+        d.set(key, value);
+    return d;
+}
+
 platform::Value codedAccount(std::optional<std::string> qkmobileUserId,
                              std::optional<std::string> userName,
                              std::optional<std::string> displayName, std::string quarryId) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,6 +50,8 @@ protected:
     bool showsLightText(platform::ui::Rect box) const;
     // Switches the server's login switch, on a date later than any before.
     static void setLoginDisabled(bool disabled);
+    // The tracking events of one type logged so far.
+    std::vector<LoggedEvent> logged(int type) const;
 
     SdkStartup sdk;
     UiScreen screen{false};
@@ -57,6 +60,8 @@ protected:
     RecordingRegistration registration;
 };
 
+// A dictionary of the entries, in order.
+platform::Value dict(std::initializer_list<std::pair<char const*, platform::Value>> entries);
 // An account as the SDK's events carry it (an archived record).
 platform::Value codedAccount(std::optional<std::string> qkmobileUserId,
                              std::optional<std::string> userName,

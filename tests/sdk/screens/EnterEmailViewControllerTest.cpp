@@ -24,6 +24,7 @@ namespace {
 using platform::Value;
 using testsupport::codedAccount;
 using testsupport::codedMessage;
+using testsupport::dict;
 using testsupport::LoggedEvent;
 using testsupport::RecordingAccountModule;
 using testsupport::RecordingRegistration;
@@ -49,15 +50,6 @@ protected:
         AccountScreenStage::TearDown();
     }
     void event(int id, Value const& data) { screen_->handleEventCallBackWithEvent(id, 7, data); }
-    // The tracking events of one type logged so far.
-    std::vector<LoggedEvent> logged(int type) const {
-        std::vector<LoggedEvent> found;
-        for (LoggedEvent const& e : sdk.loggedEvents()) {
-            if (e.eventType == std::to_string(type))
-                found.push_back(e);
-        }
-        return found;
-    }
     static Value messages(std::vector<Value> const& list) {
         Value data = Value::dictionary();
         data.set("resultCode", "0");
@@ -257,13 +249,6 @@ struct UsersCase {
     std::optional<int> screenNumber;
     Value parameters;
 };
-
-Value dict(std::initializer_list<std::pair<char const*, Value>> entries) {
-    Value d = Value::dictionary();
-    for (auto const& [key, value] : entries)
-        d.set(key, value);
-    return d;
-}
 
 TEST_F(EnterEmail, TheLookupsAnswerLeadsToSignInOrSignUpWithTheirParameters) {
     Value const two = Value(Value::Array{codedAccount("77", "ana", "Ana", "501"),
