@@ -51,6 +51,9 @@ constexpr int TRACK_MESSAGE_ID = 18;
 // The universal layout's form below its title bar, and the main rect's height it is made for.
 constexpr Rect UNIVERSAL_SCROLL_FRAME{0, 32, 320, 331};
 constexpr float UNIVERSAL_FORM_HEIGHT = 363;
+// Around the server's welcome message.
+constexpr char WELCOME_PAGE_START[] = "<div style=\"color:#FFFFFF\">";
+constexpr char WELCOME_PAGE_END[] = "</div>";
 
 void buildLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
@@ -231,7 +234,8 @@ void EnterEmailViewController::orientationChanged() {
 
 void EnterEmailViewController::setWelcomeMessage(std::string const& html) {
     view();
-    m_wvMessage->loadHTMLString(html);
+    // The page stands on the screen's dark panel: text the message leaves uncoloured is light.
+    m_wvMessage->loadHTMLString(WELCOME_PAGE_START + html + WELCOME_PAGE_END);
     m_wvMessage->scrollView().setScrollEnabled(false);
     m_wvMessage->scrollView().setBounces(false);
     m_wvMessage->setBackgroundColor(platform::ui::Color::clear());

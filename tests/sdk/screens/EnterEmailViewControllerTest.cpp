@@ -431,6 +431,18 @@ TEST_F(EnterEmail, WithoutARootTheScreenLaysOutAsOnTheTabletAndSendsNothing) {
     EXPECT_EQ(screen_->messageId(), 41);
 }
 
+TEST_F(EnterEmail, AWelcomeMessageWithoutColoursReadsLightOnThePanel) {
+    show(*screen_);
+    for (std::string const page : {std::string("<p>Plain words</p>"),
+                                   std::string("<html><body><p>Plain words</p></body></html>")}) {
+        SCOPED_TRACE(page);
+        screen_->setWelcomeMessage(page);
+        settle();
+        EXPECT_NE(screen_->m_wvMessage->accessibleText().find("Plain words"), std::string::npos);
+        EXPECT_TRUE(showsLightText(screen_->m_wvMessage->windowFrame()));
+    }
+}
+
 TEST_F(EnterEmail, ScreenshotWithAWelcomeMessage) {
     show(*screen_);
     event(MTXEvent::RegistrationMessages,
