@@ -27,6 +27,10 @@ int64_t integerAt(Value const& data, char const* key) {
     return 0;
 }
 
+int64_t idNumber(std::optional<std::string> const& id) {
+    return id ? std::strtoll(id->c_str(), nullptr, 10) : 0;
+}
+
 bool flagAt(Value const& data, char const* key) {
     Value const* const value = valueAt(data, key);
     if (!value)

@@ -16,6 +16,8 @@ platform::Value const* valueAt(platform::Value const& data, char const* key);
 // The integer a number or the leading digits of a text give, as the device reads one; 0 for
 // anything else.
 int64_t integerAt(platform::Value const& data, char const* key);
+// An id text's integer value, as its leading decimal digits give it; 0 without any.
+int64_t idNumber(std::optional<std::string> const& id);
 // True for a true flag, a non-zero number, or a text such as "true", "yes" or "1".
 bool flagAt(platform::Value const& data, char const* key);
 // The value as text for a log line; "(null)" when missing.

@@ -126,10 +126,6 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
 
 }  // namespace
 
-std::shared_ptr<RegistrationScreenController> RecoverPasswordViewController::create() {
-    return std::make_shared<RecoverPasswordViewController>();
-}
-
 RecoverPasswordViewController::~RecoverPasswordViewController() {
     if (m_txtEmail)
         m_txtEmail->setDelegate(nullptr);

@@ -19,7 +19,6 @@ class RecoverPasswordViewController : public RegistrationScreenController,
                                       public platform::ui::TextFieldDelegate {
 public:
     static std::string getNibName() { return "RecoverPasswordViewController"; }
-    static std::shared_ptr<RegistrationScreenController> create();
     static constexpr float WIDTH = 320;
     static constexpr float HEIGHT = 367;
 

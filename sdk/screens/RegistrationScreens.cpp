@@ -2,8 +2,10 @@
 // makers that stand in for them.
 #include "sdk/screens/RegistrationProtocols.h"
 
+#include "sdk/screens/EnterEmailViewController.h"
 #include "sdk/screens/RecoverPasswordViewController.h"
 #include "sdk/screens/SetupAccountViewController.h"
+#include "sdk/screens/SignInViewController.h"
 
 #include <map>
 
@@ -14,6 +16,11 @@ std::map<std::string, RegistrationScreenMaker>& standIns() {
     return makers;
 }
 
+template <typename Screen>
+std::shared_ptr<RegistrationScreenController> make() {
+    return std::make_shared<Screen>();
+}
+
 struct OwnScreen {
     char const* className;
     std::shared_ptr<RegistrationScreenController> (*create)();
@@ -21,8 +28,10 @@ struct OwnScreen {
 
 // The sign-up form is not among them yet: the flow shows no screen for it.
 constexpr OwnScreen OWN_SCREENS[] = {
-    {"RecoverPasswordViewController", RecoverPasswordViewController::create},
-    {"SetupAccountViewController", SetupAccountViewController::create},
+    {"EnterEmailViewController", make<EnterEmailViewController>},
+    {"SignInViewController", make<SignInViewController>},
+    {"RecoverPasswordViewController", make<RecoverPasswordViewController>},
+    {"SetupAccountViewController", make<SetupAccountViewController>},
 };
 
 }  // namespace

@@ -125,10 +125,6 @@ std::optional<std::string> textAt(Value const& data, char const* key) {
 
 }  // namespace
 
-std::shared_ptr<RegistrationScreenController> SetupAccountViewController::create() {
-    return std::make_shared<SetupAccountViewController>();
-}
-
 std::string SetupAccountViewController::licenseLineHtml() {
     return "<html><body style=\"font: 14px 'Arial', sans-serif; color: #666666\">"
            "I agree to the <a href=\"http://eula\">QK License</a></body></html>";

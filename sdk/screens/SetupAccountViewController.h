@@ -22,7 +22,6 @@ class SetupAccountViewController : public RegistrationScreenController,
                                    public platform::ui::WebViewDelegate {
 public:
     static std::string getNibName() { return "SetupAccountViewController"; }
-    static std::shared_ptr<RegistrationScreenController> create();
     static constexpr float WIDTH = 320;
     static constexpr float HEIGHT = 367;
     // The link of the licence line that opens the licence instead of loading.

@@ -4,12 +4,17 @@
 #include "content/demo/SocialAccountPictures.h"
 #include "content/demo/SocialDialogPictures.h"
 #include "content/demo/SocialPictures.h"
+#include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialTexts.h"
 #include "platform/ui/DeviceFacts.h"
+#include "sdk/core/CorvidState.h"
+#include "sdk/core/MessageRecords.h"
+#include "sdk/screens/TESSEL_PopupMessageManager.h"
 #include "sdk/screens/TESSEL_StringManager.h"
+#include "sdk/social/SocialUser.h"
 #include "support/BuildPaths.h"
 
-#include <gtest/gtest.h>
+#include <array>
 
 namespace testsupport {
 
@@ -31,6 +36,7 @@ platform::Value const* RecordingAccountModule::lastArguments(std::string const& 
 AccountScreenStage::AccountScreenStage() {
     content::BundleBuilder bundle(demoSourcesFolder(), sdk.folders.bundle().path());
     content::demo::social::writeSocialPictures(bundle);
+    content::demo::social::writeSocialPopupPictures(bundle);
     content::demo::social::writeSocialDialogPictures(bundle);
     content::demo::social::writeSocialAccountPictures(bundle);
     content::demo::social::writeSocialTexts(bundle);
@@ -41,9 +47,12 @@ AccountScreenStage::AccountScreenStage() {
     TESSEL_StringManager* const texts = TESSEL_StringManager::getSharedInstance();
     texts->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
     texts->setLanguage(TESSEL_StringManager::LANGUAGE_ENGLISH);
+    setLoginDisabled(false);
 }
 
 AccountScreenStage::~AccountScreenStage() {
+    setLoginDisabled(false);
+    TESSEL_PopupMessageManager::freeSharedInstance();
     TESSEL_StringManager::getSharedInstance()->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
     TESSEL_StringManager::resetLanguage();
 }
@@ -69,12 +78,60 @@ std::filesystem::path AccountScreenStage::screenshotFolder() {
     return folder;
 }
 
-platform::Value textDictionary(
-    std::initializer_list<std::pair<char const*, platform::Value>> entries) {
-    platform::Value out = platform::Value::dictionary();
+std::string AccountScreenStage::text(int key) {
+    return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
+}
+
+bool AccountScreenStage::showsLightText(platform::ui::Rect box) const {
+    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.bottom()); ++y) {
+        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.right()); ++x) {
+            std::array<uint8_t, 4> const p = screen.overlayPixel(x, y);
+            if (p[0] > 235 && p[1] > 235 && p[2] > 235)
+                return true;
+        }
+    }
+    return false;
+}
+
+void AccountScreenStage::setLoginDisabled(bool disabled) {
+    static double date = 1e12;
+    date += 1;
+    UpdateIfNewer_CorvidLoginDisabled(disabled, date);
+}
+
+std::vector<LoggedEvent> AccountScreenStage::logged(int type) const {
+    std::vector<LoggedEvent> found;
+    for (LoggedEvent const& e : sdk.loggedEvents()) {
+        if (e.eventType == std::to_string(type))
+            found.push_back(e);
+    }
+    return found;
+}
+
+platform::Value dict(std::initializer_list<std::pair<char const*, platform::Value>> entries) {
+    platform::Value d = platform::Value::dictionary();
     for (auto const& [key, value] : entries)
-        out.set(key, value);
-    return out;
+        d.set(key, value);
+    return d;
+}
+
+platform::Value codedAccount(std::optional<std::string> qkmobileUserId,
+                             std::optional<std::string> userName,
+                             std::optional<std::string> displayName, std::string quarryId) {
+    SocialUser user;
+    user.qkmobileUserId = std::move(qkmobileUserId);
+    user.username = std::move(userName);
+    user.displayname = std::move(displayName);
+    user.quarryId = std::move(quarryId);
+    return user.encodeWithCoder().object();
+}
+
+platform::Value codedMessage(int id, int type, std::string const& text) {
+    RegistrationMessage message;
+    message.m_messageId = id;
+    message.m_type = type;
+    message.m_message = text;
+    return message.encodeWithCoder().object();
 }
 
 }  // namespace testsupport

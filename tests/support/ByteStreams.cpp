@@ -8,7 +8,8 @@ namespace testsupport {
 
 midp::InputStream* byteStream(std::vector<uint8_t> const& bytes) {
     midp::array<signed char> data(static_cast<int>(bytes.size()));
-    if (!bytes.empty()) std::memcpy(data.data(), bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(data.data(), bytes.data(), bytes.size());
     return new midp::ByteArrayInputStream(data);
 }
 

@@ -14,7 +14,6 @@
 
 namespace testsupport {
 
-
 // The roots one load returned; each is released with the holder.
 class LoadedScene {
 public:

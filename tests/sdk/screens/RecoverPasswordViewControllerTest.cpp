@@ -18,7 +18,7 @@ namespace {
 
 using platform::Value;
 using platform::ui::View;
-using testsupport::textDictionary;
+using testsupport::dict;
 
 std::string text(int key) {
     return TESSEL_Text(key);
@@ -31,13 +31,12 @@ protected:
     void fresh() {
         if (screen)
             screen->view()->removeFromSuperview();
-        stage.flow = testsupport::RecordingAccountFlow();
+        stage.flow = testsupport::RecordingRegistration();
         module.calls.clear();
-        screen = std::static_pointer_cast<RecoverPasswordViewController>(
-            RecoverPasswordViewController::create());
+        screen = std::make_shared<RecoverPasswordViewController>();
         screen->setRootControllerDelegate(&flow);
         stage.show(*screen->view());
-        screen->setParameters(textDictionary({{"email", "mira@example.com"}}));
+        screen->setParameters(dict({{"email", "mira@example.com"}}));
     }
 
     // The address typed and sent: the lookup's request id.
@@ -48,7 +47,7 @@ protected:
     }
 
     testsupport::AccountScreenStage stage;
-    testsupport::RecordingAccountFlow& flow = stage.flow;
+    testsupport::RecordingRegistration& flow = stage.flow;
     testsupport::RecordingAccountModule& module = stage.module;
     std::shared_ptr<RecoverPasswordViewController> screen;
 };
@@ -70,7 +69,7 @@ TEST_F(RecoverPassword, EveryTextFitsItsBoxOnEveryPageWithALongAddress) {
     int const lookup = send("alexandrina.marathon-runner@example-mail.com");
     screen->handleEventCallBackWithEvent(
         MTXEvent::RegisteredUsersByEmailDone, lookup,
-        textDictionary({{"registeredUsersData", Value(Value::Array{Value::dictionary()})}}));
+        dict({{"registeredUsersData", Value(Value::Array{Value::dictionary()})}}));
     std::vector<std::string> misfits;
     testsupport::collectMisfits(*screen->view(), misfits);
     EXPECT_EQ(misfits, std::vector<std::string>{});
@@ -86,12 +85,12 @@ TEST_F(RecoverPassword, OnlyAValidAddressIsLookedUp) {
         SCOPED_TRACE(c.address);
         module.calls.clear();
         flow.alerts.clear();
-        flow.funnels.clear();
+        flow.funnelEvents.clear();
         int const id = send(c.address);
         if (!c.sent) {
             EXPECT_EQ(flow.lastAlert(), text(TESSEL_ERROR_ENTER_VALID_EMAIL_STR));
             EXPECT_TRUE(module.calls.empty());
-            EXPECT_TRUE(flow.funnels.empty());
+            EXPECT_TRUE(flow.funnelEvents.empty());
             continue;
         }
         EXPECT_TRUE(flow.alerts.empty());
@@ -100,10 +99,10 @@ TEST_F(RecoverPassword, OnlyAValidAddressIsLookedUp) {
                   Value(Value::Array{Value(c.address)}));
         EXPECT_EQ(id, module.nextId - 1);
         EXPECT_EQ(flow.loadings.back().title, text(TESSEL_LOGIN_CHECKING_EMAIL_STR));
-        ASSERT_EQ(flow.funnels.size(), 1u);
-        EXPECT_EQ(flow.funnels[0].name, "Email_Entered");
-        EXPECT_EQ(flow.funnels[0].step, 2);
-        EXPECT_EQ(flow.funnels[0].label, "2");
+        ASSERT_EQ(flow.funnelEvents.size(), 1u);
+        EXPECT_EQ(flow.funnelEvents[0].name, "Email_Entered");
+        EXPECT_EQ(flow.funnelEvents[0].step, 2);
+        EXPECT_EQ(flow.funnelEvents[0].label, "2");
         EXPECT_EQ(screen->m_labelSentEmailTo_01->text(), c.address);
         EXPECT_EQ(screen->m_labelSentEmailTo_02->text(), c.address);
     }
@@ -111,9 +110,9 @@ TEST_F(RecoverPassword, OnlyAValidAddressIsLookedUp) {
 
 TEST_F(RecoverPassword, EachAnswerLeadsToItsPageOrTheNetworkError) {
     enum Page { Enter, Sent, NoAccount };
-    Value const oneAccount = textDictionary(
-        {{"resultCode", 0},
-         {"registeredUsersData", Value(Value::Array{textDictionary({{"quarryId", "7"}})})}});
+    Value const oneAccount =
+        dict({{"resultCode", 0},
+              {"registeredUsersData", Value(Value::Array{dict({{"quarryId", "7"}})})}});
     struct Case {
         char const* name;
         int event;
@@ -129,21 +128,20 @@ TEST_F(RecoverPassword, EachAnswerLeadsToItsPageOrTheNetworkError) {
         {"an account", MTXEvent::RegisteredUsersByEmailDone, oneAccount, Enter, true, 0,
          "Email_Entered", 2, "2"},
         {"no account", MTXEvent::RegisteredUsersByEmailDone,
-         textDictionary({{"resultCode", 0}, {"registeredUsersData", Value::array()}}), NoAccount,
-         false, 0, "NoAccount", 3, "3a"},
-        {"no list", MTXEvent::RegisteredUsersByEmailDone, textDictionary({{"resultCode", 0}}),
-         Enter, false, 1, "Email_Entered", 2, "2"},
+         dict({{"resultCode", 0}, {"registeredUsersData", Value::array()}}), NoAccount, false, 0,
+         "NoAccount", 3, "3a"},
+        {"no list", MTXEvent::RegisteredUsersByEmailDone, dict({{"resultCode", 0}}), Enter, false,
+         1, "Email_Entered", 2, "2"},
         {"a text for the list", MTXEvent::RegisteredUsersByEmailDone,
-         textDictionary({{"registeredUsersData", "none"}}), Enter, false, 1, "Email_Entered", 2,
-         "2"},
+         dict({{"registeredUsersData", "none"}}), Enter, false, 1, "Email_Entered", 2, "2"},
         {"no dictionary", MTXEvent::RegisteredUsersByEmailDone, Value("oops"), Enter, false, 1,
          "Email_Entered", 2, "2"},
-        {"mailed", MTXEvent::ForgotPasswordDone, textDictionary({{"resultCode", 0}}), Sent, false,
-         0, "RecoverPassword_Success", 4, "3"},
-        {"lookup failed", MTXEvent::RegisteredUsersByEmailFailed,
-         textDictionary({{"errorCode", "-20001"}}), Enter, false, 1, "Email_Entered", 2, "2"},
-        {"mailing failed", MTXEvent::ForgotPasswordFailed, textDictionary({{"errorCode", "abc"}}),
+        {"mailed", MTXEvent::ForgotPasswordDone, dict({{"resultCode", 0}}), Sent, false, 0,
+         "RecoverPassword_Success", 4, "3"},
+        {"lookup failed", MTXEvent::RegisteredUsersByEmailFailed, dict({{"errorCode", "-20001"}}),
          Enter, false, 1, "Email_Entered", 2, "2"},
+        {"mailing failed", MTXEvent::ForgotPasswordFailed, dict({{"errorCode", "abc"}}), Enter,
+         false, 1, "Email_Entered", 2, "2"},
         {"failed without data", MTXEvent::ForgotPasswordFailed, Value(), Enter, false, 1,
          "Email_Entered", 2, "2"},
     };
@@ -167,9 +165,9 @@ TEST_F(RecoverPassword, EachAnswerLeadsToItsPageOrTheNetworkError) {
             EXPECT_EQ(flow.lastLoadingId(), module.nextId - 1);
             EXPECT_TRUE(flow.loadingShown);
         }
-        EXPECT_EQ(flow.funnels.back().name, c.funnel);
-        EXPECT_EQ(flow.funnels.back().step, c.step);
-        EXPECT_EQ(flow.funnels.back().label, c.label);
+        EXPECT_EQ(flow.funnelEvents.back().name, c.funnel);
+        EXPECT_EQ(flow.funnelEvents.back().step, c.step);
+        EXPECT_EQ(flow.funnelEvents.back().label, c.label);
     }
 }
 
@@ -177,7 +175,7 @@ TEST_F(RecoverPassword, TheSentTextNamesTheAddressTypedNotTheOnePassedIn) {
     int const lookup = send("new.mira@example.com");
     screen->handleEventCallBackWithEvent(
         MTXEvent::RegisteredUsersByEmailDone, lookup,
-        textDictionary({{"registeredUsersData", Value(Value::Array{Value::dictionary()})}}));
+        dict({{"registeredUsersData", Value(Value::Array{Value::dictionary()})}}));
     EXPECT_EQ(*module.lastArguments("ForgotPassword")->find("email"),
               Value("new.mira@example.com"));
     screen->handleEventCallBackWithEvent(MTXEvent::ForgotPasswordDone, flow.lastLoadingId(),
@@ -191,7 +189,7 @@ TEST_F(RecoverPassword, TheSentTextNamesTheAddressTypedNotTheOnePassedIn) {
 TEST_F(RecoverPassword, TheNoAccountPagesButtonsLeadOnAndAnotherAddressRestartsTheFunnel) {
     int const lookup = send("nobody@example.com");
     screen->handleEventCallBackWithEvent(MTXEvent::RegisteredUsersByEmailDone, lookup,
-                                         textDictionary({{"registeredUsersData", Value::array()}}));
+                                         dict({{"registeredUsersData", Value::array()}}));
     stage.settle();
     ASSERT_EQ(screen->shownPage(), screen->m_ViewAccountDoesNotExists.get());
 
@@ -200,7 +198,7 @@ TEST_F(RecoverPassword, TheNoAccountPagesButtonsLeadOnAndAnotherAddressRestartsT
     ASSERT_TRUE(stage.screen.driver->tap(text(TESSEL_LOGIN_CREATE_ACCOUNT_STR)));
     ASSERT_EQ(flow.screens.size(), 1u);
     EXPECT_EQ(flow.screens[0].number, REGISTRATION_SCREEN_SIGN_UP);
-    EXPECT_EQ(flow.screens[0].parameters, textDictionary({{"email", "nobody@example.com"}}));
+    EXPECT_EQ(flow.screens[0].parameters, dict({{"email", "nobody@example.com"}}));
 
     // Another address: the enter page again, under the recovery funnel from its first step.
     flow.funnelType = 0;
@@ -208,12 +206,12 @@ TEST_F(RecoverPassword, TheNoAccountPagesButtonsLeadOnAndAnotherAddressRestartsT
     stage.settle();
     EXPECT_EQ(screen->shownPage(), screen->m_ViewEnterEmail.get());
     EXPECT_EQ(flow.funnelType, REGISTRATION_FUNNEL_RECOVER_PASSWORD);
-    EXPECT_EQ(flow.funnels.back().name, "RecoverPassword_Screen");
-    EXPECT_EQ(flow.funnels.back().step, 1);
-    EXPECT_EQ(flow.funnels.back().label, "1");
+    EXPECT_EQ(flow.funnelEvents.back().name, "RecoverPassword_Screen");
+    EXPECT_EQ(flow.funnelEvents.back().step, 1);
+    EXPECT_EQ(flow.funnelEvents.back().label, "1");
     send("mira@example.com");
-    EXPECT_EQ(flow.funnels.back().name, "Email_Entered");
-    EXPECT_EQ(flow.funnels.back().type, REGISTRATION_FUNNEL_RECOVER_PASSWORD);
+    EXPECT_EQ(flow.funnelEvents.back().name, "Email_Entered");
+    EXPECT_EQ(flow.funnelEvents.back().type, REGISTRATION_FUNNEL_RECOVER_PASSWORD);
 
     ASSERT_TRUE(stage.screen.driver->tap(text(TESSEL_GMAIL_CANCEL_STR)));
     ASSERT_EQ(flow.screens.size(), 2u);
@@ -224,7 +222,7 @@ TEST_F(RecoverPassword, ScreenshotOfTheEmailSentPage) {
     int const lookup = send("mira.runner@example.com");
     screen->handleEventCallBackWithEvent(
         MTXEvent::RegisteredUsersByEmailDone, lookup,
-        textDictionary({{"registeredUsersData", Value(Value::Array{Value::dictionary()})}}));
+        dict({{"registeredUsersData", Value(Value::Array{Value::dictionary()})}}));
     screen->handleEventCallBackWithEvent(MTXEvent::ForgotPasswordDone, flow.lastLoadingId(),
                                          Value::dictionary());
     stage.settle();

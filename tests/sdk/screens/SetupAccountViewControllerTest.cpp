@@ -28,7 +28,7 @@ namespace {
 using platform::Value;
 using platform::ui::Rect;
 using platform::ui::View;
-using testsupport::textDictionary;
+using testsupport::dict;
 
 constexpr char PASSWORD[] = "Secret-Pass-77";
 
@@ -59,15 +59,13 @@ protected:
         if (screen)
             screen->view()->removeFromSuperview();
         screen.reset();
-        stage.flow = testsupport::RecordingAccountFlow();
+        stage.flow = testsupport::RecordingRegistration();
         stage.flow.root = &root;
         module.calls.clear();
-        screen = std::static_pointer_cast<SetupAccountViewController>(
-            SetupAccountViewController::create());
+        screen = std::make_shared<SetupAccountViewController>();
         screen->setRootControllerDelegate(&flow);
         stage.show(*screen->view());
-        Value parameters =
-            textDictionary({{"email", "mira.runs@example.com"}, {"password", PASSWORD}});
+        Value parameters = dict({{"email", "mira.runs@example.com"}, {"password", PASSWORD}});
         if (withQuarryId)
             parameters.set("quarryId", "42");
         screen->setParameters(parameters);
@@ -80,9 +78,9 @@ protected:
     }
 
     testsupport::AccountScreenStage stage;
-    testsupport::RecordingAccountFlow& flow = stage.flow;
+    testsupport::RecordingRegistration& flow = stage.flow;
     testsupport::RecordingAccountModule& module = stage.module;
-    testsupport::RecordingAccountRoot root;
+    testsupport::RecordingRegistrationRoot root;
     std::shared_ptr<SetupAccountViewController> screen;
 };
 
@@ -122,25 +120,25 @@ TEST_F(SetupAccount, TheProposalIsTakenUnlessThePlayerTypedElseTheLocalPartIsChe
         bool available;       // shown as available
     };
     Value const proposal =
-        textDictionary({{"available", true}, {"suggestedUsernames", list({"mira_runs", "m2"})}});
+        dict({{"available", true}, {"suggestedUsernames", list({"mira_runs", "m2"})}});
     Case const cases[] = {
         {"a proposal", MTXEvent::AvailableUsernameDone, proposal, false, "mira_runs", "", true},
         {"a proposal as text flags", MTXEvent::AvailableUsernameDone,
-         textDictionary({{"available", "true"}, {"suggestedUsernames", list({"mira_r"})}}), false,
-         "mira_r", "", true},
+         dict({{"available", "true"}, {"suggestedUsernames", list({"mira_r"})}}), false, "mira_r",
+         "", true},
         {"not available", MTXEvent::AvailableUsernameDone,
-         textDictionary({{"available", false}, {"suggestedUsernames", list({"x"})}}), false,
-         "mira.runs", "mira.runs", false},
-        {"no suggestion", MTXEvent::AvailableUsernameDone,
-         textDictionary({{"available", true}, {"suggestedUsernames", Value::array()}}), false,
-         "mira.runs", "mira.runs", false},
-        {"a number for the list", MTXEvent::AvailableUsernameDone,
-         textDictionary({{"available", true}, {"suggestedUsernames", 3}}), false, "mira.runs",
+         dict({{"available", false}, {"suggestedUsernames", list({"x"})}}), false, "mira.runs",
          "mira.runs", false},
+        {"no suggestion", MTXEvent::AvailableUsernameDone,
+         dict({{"available", true}, {"suggestedUsernames", Value::array()}}), false, "mira.runs",
+         "mira.runs", false},
+        {"a number for the list", MTXEvent::AvailableUsernameDone,
+         dict({{"available", true}, {"suggestedUsernames", 3}}), false, "mira.runs", "mira.runs",
+         false},
         {"no dictionary", MTXEvent::AvailableUsernameDone, Value("oops"), false, "mira.runs",
          "mira.runs", false},
-        {"the proposal failed", MTXEvent::AvailableUsernameFailed,
-         textDictionary({{"errorCode", -1}}), false, "mira.runs", "mira.runs", false},
+        {"the proposal failed", MTXEvent::AvailableUsernameFailed, dict({{"errorCode", -1}}), false,
+         "mira.runs", "mira.runs", false},
         {"a late proposal", MTXEvent::AvailableUsernameDone, proposal, true, "typed", "", false},
         {"a late failure", MTXEvent::AvailableUsernameFailed, Value(), true, "typed", "", false},
     };
@@ -175,18 +173,15 @@ TEST_F(SetupAccount, OnlyTheNewestCheckCountsAndItsAnswerMarksTheName) {
         Mark mark;
     };
     Case const cases[] = {
-        {"available", false, true, textDictionary({{"available", true}}), "mira.runs", Ok},
+        {"available", false, true, dict({{"available", true}}), "mira.runs", Ok},
         {"taken, a suggestion taken instead", false, true,
-         textDictionary({{"available", false}, {"suggestedUsernames", list({"mira.runs2"})}}),
-         "mira.runs2", Ok},
-        {"taken, no suggestion", false, true, textDictionary({{"available", false}}), "mira.runs",
-         Taken},
+         dict({{"available", false}, {"suggestedUsernames", list({"mira.runs2"})}}), "mira.runs2",
+         Ok},
+        {"taken, no suggestion", false, true, dict({{"available", false}}), "mira.runs", Taken},
         {"taken after typing", true, true,
-         textDictionary({{"available", false}, {"suggestedUsernames", list({"typed9"})}}), "typed",
-         Taken},
-        {"an older answer", true, false, textDictionary({{"available", true}}), "typed", None},
-        {"a text for the flag", false, true, textDictionary({{"available", "no"}}), "mira.runs",
-         Taken},
+         dict({{"available", false}, {"suggestedUsernames", list({"typed9"})}}), "typed", Taken},
+        {"an older answer", true, false, dict({{"available", true}}), "typed", None},
+        {"a text for the flag", false, true, dict({{"available", "no"}}), "mira.runs", Taken},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +201,7 @@ TEST_F(SetupAccount, OnlyTheNewestCheckCountsAndItsAnswerMarksTheName) {
     }
     // A failed check is the network error.
     screen->handleEventCallBackWithEvent(MTXEvent::AccountModuleState6Failed, 1,
-                                         textDictionary({{"errorCode", "-1"}}));
+                                         dict({{"errorCode", "-1"}}));
     EXPECT_EQ(flow.networkErrors, 1);
 }
 
@@ -240,14 +235,14 @@ TEST_F(SetupAccount, TheSetUpsAnswersEndTheFlowOrSayWhyNot) {
     std::string const notAllowed = text(TESSEL_ERROR_USERNAME_NOT_ALLOWED_STR);
     std::string const failed = text(TESSEL_ERROR_LOGIN_FAILED_STR);
     Case const cases[] = {
-        {"signed in", MTXEvent::AccountSignInDone, textDictionary({{"userInfo", 1}}), ""},
-        {"name not allowed", MTXEvent::AccountSignInFailed, textDictionary({{"errorCode", -20052}}),
+        {"signed in", MTXEvent::AccountSignInDone, dict({{"userInfo", 1}}), ""},
+        {"name not allowed", MTXEvent::AccountSignInFailed, dict({{"errorCode", -20052}}),
          notAllowed.c_str()},
-        {"name not allowed as text", MTXEvent::AccountSignInFailed,
-         textDictionary({{"errorCode", "-20052"}}), notAllowed.c_str()},
-        {"wrong password", MTXEvent::AccountSignInFailed, textDictionary({{"errorCode", -20017}}),
+        {"name not allowed as text", MTXEvent::AccountSignInFailed, dict({{"errorCode", "-20052"}}),
+         notAllowed.c_str()},
+        {"wrong password", MTXEvent::AccountSignInFailed, dict({{"errorCode", -20017}}),
          failed.c_str()},
-        {"a text code", MTXEvent::AccountSignInFailed, textDictionary({{"errorCode", "abc"}}),
+        {"a text code", MTXEvent::AccountSignInFailed, dict({{"errorCode", "abc"}}),
          failed.c_str()},
         {"no data", MTXEvent::AccountSignInFailed, Value(), failed.c_str()},
     };
@@ -265,10 +260,12 @@ TEST_F(SetupAccount, TheSetUpsAnswersEndTheFlowOrSayWhyNot) {
             continue;
         }
         EXPECT_TRUE(flow.alerts.empty());
-        ASSERT_EQ(flow.funnels.size(), 2u);
-        EXPECT_EQ((std::tuple(flow.funnels[0].name, flow.funnels[0].step, flow.funnels[0].label)),
+        ASSERT_EQ(flow.funnelEvents.size(), 2u);
+        EXPECT_EQ((std::tuple(flow.funnelEvents[0].name, flow.funnelEvents[0].step,
+                              flow.funnelEvents[0].label)),
                   (std::tuple(std::string("UsernameSet_Success"), 3, std::string("2a"))));
-        EXPECT_EQ((std::tuple(flow.funnels[1].name, flow.funnels[1].step, flow.funnels[1].label)),
+        EXPECT_EQ((std::tuple(flow.funnelEvents[1].name, flow.funnelEvents[1].step,
+                              flow.funnelEvents[1].label)),
                   (std::tuple(std::string("SignIn_Success"), 4, std::string("2"))));
         ASSERT_EQ(flow.screens.size(), 1u);
         EXPECT_EQ(flow.screens[0].number, REGISTRATION_SCREEN_DONE);
@@ -290,9 +287,8 @@ TEST_F(SetupAccount, TheLicenceLinkOpensTheLicenceInsteadOfLoadingIt) {
     EXPECT_EQ(flow.loadings[0].requestId, module.nextId - 1);
 
     // The licence arrives and shows over the root's view; asked again, it shows at once.
-    screen->handleEventCallBackWithEvent(
-        MTXEvent::DocumentReady, flow.lastLoadingId(),
-        textDictionary({{"content", "<p>The <b>licence</b> text</p>"}}));
+    screen->handleEventCallBackWithEvent(MTXEvent::DocumentReady, flow.lastLoadingId(),
+                                         dict({{"content", "<p>The <b>licence</b> text</p>"}}));
     stage.settle();
     EXPECT_EQ(flow.dismissals, 1);
     ASSERT_NE(screen->webViewController, nullptr);
@@ -320,10 +316,10 @@ TEST_F(SetupAccount, TheLicenceLinkOpensTheLicenceInsteadOfLoadingIt) {
 }
 
 TEST_F(SetupAccount, ALicenceThatFailsOrArrivesWithoutItsTextIsTheNetworkError) {
-    for (auto const& [event, data] : std::vector<std::pair<int, Value>>{
-             {MTXEvent::DocumentFailed, Value()},
-             {MTXEvent::DocumentReady, Value::dictionary()},
-             {MTXEvent::DocumentReady, textDictionary({{"content", 5}})}}) {
+    for (auto const& [event, data] :
+         std::vector<std::pair<int, Value>>{{MTXEvent::DocumentFailed, Value()},
+                                            {MTXEvent::DocumentReady, Value::dictionary()},
+                                            {MTXEvent::DocumentReady, dict({{"content", 5}})}}) {
         SCOPED_TRACE(event);
         fresh();
         screen->actionLicense();
@@ -371,7 +367,7 @@ TEST_F(SetupAccount, ThePasswordReachesNoLogLineAndNoDump) {
     stage.sdk.tickUntil(
         [&] { return module.lastArguments("AuthenticateQuarryOnlyUser") != nullptr; });
     screen->handleEventCallBackWithEvent(MTXEvent::AccountSignInFailed, flow.lastLoadingId(),
-                                         textDictionary({{"errorCode", -20017}}));
+                                         dict({{"errorCode", -20017}}));
     stage.settle();
     std::string const dump = stage.screen.driver->dump();
     EXPECT_TRUE(screen->holdsPassword());
@@ -386,7 +382,7 @@ TEST_F(SetupAccount, ThePasswordReachesNoLogLineAndNoDump) {
 TEST_F(SetupAccount, ScreenshotOfTheSetUpWithAProposedName) {
     screen->handleEventCallBackWithEvent(
         MTXEvent::AvailableUsernameDone, 700,
-        textDictionary({{"available", true}, {"suggestedUsernames", list({"mira_runs"})}}));
+        dict({{"available", true}, {"suggestedUsernames", list({"mira_runs"})}}));
     stage.settle();
     ASSERT_TRUE(stage.screen.driver->writePng(
         (testsupport::AccountScreenStage::screenshotFolder() / "account_setup.png").string()));
@@ -429,15 +425,14 @@ TEST(AccountScreensEndToEnd, RecoveryMailsThePasswordAndSetUpSignsInWithoutLoggi
     stage.sdk.recorder.registerClient(REGISTRATION_CLIENT);
     uint64_t const quarry =
         stage.accounts->addAccount({0, "", "quarry@example.com", "Quarry-Pass-5", "", "", ""});
-    testsupport::RecordingAccountFlow flow;
+    testsupport::RecordingRegistration flow;
     testing::internal::CaptureStderr();
     sdk::SetDebugEnabled(true);
 
     // Recovery: the address is looked up, then the new password mailed.
-    auto const recovery = std::static_pointer_cast<RecoverPasswordViewController>(
-        RecoverPasswordViewController::create());
+    auto const recovery = std::make_shared<RecoverPasswordViewController>();
     recovery->setRootControllerDelegate(&flow);
-    recovery->setParameters(textDictionary({{"email", "me@example.com"}}));
+    recovery->setParameters(dict({{"email", "me@example.com"}}));
     recovery->actionRecoverPassword();
     answer(stage, *recovery, flow.lastLoadingId());
     answer(stage, *recovery, flow.lastLoadingId());
@@ -452,12 +447,11 @@ TEST(AccountScreensEndToEnd, RecoveryMailsThePasswordAndSetUpSignsInWithoutLoggi
     EXPECT_EQ(stage.accounts->passwordMails().take("me@example.com").size(), 1u);
 
     // Set-up of an account that has no player profile yet: a proposed name, then the set-up.
-    auto setup =
-        std::static_pointer_cast<SetupAccountViewController>(SetupAccountViewController::create());
+    auto setup = std::make_shared<SetupAccountViewController>();
     setup->setRootControllerDelegate(&flow);
-    setup->setParameters(textDictionary({{"email", "quarry@example.com"},
-                                         {"password", "Quarry-Pass-5"},
-                                         {"quarryId", std::to_string(quarry)}}));
+    setup->setParameters(dict({{"email", "quarry@example.com"},
+                               {"password", "Quarry-Pass-5"},
+                               {"quarryId", std::to_string(quarry)}}));
     auto const proposal = [&]() -> testsupport::SdkEvent const* {
         for (testsupport::SdkEvent const& event : stage.sdk.recorder.events) {
             if (event.eventId == MTXEvent::AvailableUsernameDone ||
