@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <map>
+#include <set>
 
 namespace platform::ui {
 
@@ -78,6 +79,14 @@ std::vector<std::shared_ptr<View>> loadLayout(std::string const& name, LayoutOwn
         logLine("Layout \"%s\": %d outlets the owner does not declare", name.c_str(),
                 builder.unknownOutlets());
     return builder.topLevel();
+}
+
+std::vector<std::shared_ptr<View>> loadOwnLayout(std::string const& name, LayoutOwner* owner,
+                                                 LayoutBuild const& build) {
+    static std::set<std::string> registered;
+    if (owner && registered.insert(name).second)
+        registerLayout(name, owner->outletNames(), build);
+    return loadLayout(name, owner);
 }
 
 std::shared_ptr<View> loadLayoutView(std::string const& name, LayoutOwner* owner) {

@@ -59,6 +59,10 @@ std::vector<std::string> layoutOutlets(std::string const& name);
 // The top-level views of the layout with its outlets filled; empty, with one log line, for a
 // name nobody registered.
 std::vector<std::shared_ptr<View>> loadLayout(std::string const& name, LayoutOwner* owner);
+// A class's own layout: registered under the name with the owner's outlets the first time a
+// class loads it (a later registration of the name, a test's, still replaces it), then loaded.
+std::vector<std::shared_ptr<View>> loadOwnLayout(std::string const& name, LayoutOwner* owner,
+                                                 LayoutBuild const& build);
 // The first top-level view, or null.
 std::shared_ptr<View> loadLayoutView(std::string const& name, LayoutOwner* owner);
 

@@ -158,12 +158,8 @@ void EnterEmailViewController::performAction(std::string const& name, View&) {
 }
 
 void EnterEmailViewController::loadView() {
-    static bool const registered = [this] {
-        platform::ui::registerLayout(getNibName(), outletNames(), buildLayout);
-        return true;
-    }();
-    (void)registered;
-    std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(getNibName(), this);
+    std::vector<std::shared_ptr<View>> const top =
+        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
     if (top.empty() || !m_lblPageTitle || !m_lblEnterEmail || !m_lblEmail || !m_txfEmail ||
         !m_btnContinue || !m_wvMessage || !m_btnHideKeyboard || !m_ScrollView) {
         // Without its layout the screen still works, unseen: every outlet is there.

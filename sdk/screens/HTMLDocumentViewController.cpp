@@ -81,12 +81,8 @@ void HTMLDocumentViewController::performAction(std::string const& name, View&) {
 }
 
 void HTMLDocumentViewController::loadView() {
-    static bool const registered = [this] {
-        platform::ui::registerLayout(getNibName(), outletNames(), buildLayout);
-        return true;
-    }();
-    (void)registered;
-    std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(getNibName(), this);
+    std::vector<std::shared_ptr<View>> const top =
+        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
     if (top.empty() || !m_wbvWebView || !m_btnDone) {
         m_wbvWebView = std::make_shared<platform::ui::WebView>();
         m_btnDone = std::make_shared<platform::ui::Button>();

@@ -199,12 +199,8 @@ void RecoverPasswordViewController::performAction(std::string const& name, View&
 }
 
 void RecoverPasswordViewController::loadView() {
-    static bool const registered = [this] {
-        platform::ui::registerLayout(getNibName(), outletNames(), buildLayout);
-        return true;
-    }();
-    (void)registered;
-    std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(getNibName(), this);
+    std::vector<std::shared_ptr<View>> const top =
+        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
     bool complete = !top.empty() && m_txtEmail && m_btnCancel && m_ViewEmailSent &&
                     m_ViewAccountDoesNotExists && m_ViewEnterEmail;
     for (std::shared_ptr<Label>* label : labels())

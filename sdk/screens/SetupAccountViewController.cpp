@@ -183,12 +183,8 @@ void SetupAccountViewController::performAction(std::string const& name, View&) {
 }
 
 void SetupAccountViewController::loadView() {
-    static bool const registered = [this] {
-        platform::ui::registerLayout(getNibName(), outletNames(), buildLayout);
-        return true;
-    }();
-    (void)registered;
-    std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(getNibName(), this);
+    std::vector<std::shared_ptr<View>> const top =
+        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
     bool complete = !top.empty() && m_txtUsername && m_imvUsernameOk && m_btnCompleteSetup &&
                     m_BtnTOS && m_TOSWebView;
     for (auto* label : {&m_lblSetupAccountTitle, &m_lblSetupAccountMessage,

@@ -296,12 +296,8 @@ void SignInViewController::performAction(std::string const& name, View&) {
 }
 
 void SignInViewController::loadView() {
-    static bool const registered = [this] {
-        platform::ui::registerLayout(getNibName(), outletNames(), buildLayout);
-        return true;
-    }();
-    (void)registered;
-    std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(getNibName(), this);
+    std::vector<std::shared_ptr<View>> const top =
+        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
     std::vector<std::string> const outlets = outletNames();
     bool complete = top.size() == 2 && m_txfPassword && m_viewBadPassword && m_viewLogin &&
                     m_BackView && m_btnHideKeyboard && m_btnLogin && m_btnTryAgain && m_btnBack &&

@@ -99,12 +99,8 @@ void TESSEL_CorvidDisabledDialog::performAction(std::string const& name, View&) 
 }
 
 void TESSEL_CorvidDisabledDialog::loadView() {
-    static bool const registered = [this] {
-        platform::ui::registerLayout(getNibName(), outletNames(), buildLayout);
-        return true;
-    }();
-    (void)registered;
-    std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(getNibName(), this);
+    std::vector<std::shared_ptr<View>> const top =
+        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
     if (top.empty() || !mUserFeedbackText || !mBackToGame) {
         mUserFeedbackText = std::make_shared<platform::ui::WebView>();
         mBackToGame = std::make_shared<platform::ui::Button>();

@@ -142,12 +142,8 @@ void TESSEL_GmailLoginViewController::performAction(std::string const& name, Vie
 }
 
 void TESSEL_GmailLoginViewController::loadView() {
-    static bool const registered = [this] {
-        platform::ui::registerLayout(getNibName(), outletNames(), buildLayout);
-        return true;
-    }();
-    (void)registered;
-    std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(getNibName(), this);
+    std::vector<std::shared_ptr<View>> const top =
+        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
     if (top.empty() || !mMessageLblView || !mUsernameLblView || !mPasswordLblView ||
         !mCancelBtnView || !mDoneBtnView || !mUsernameTxfView || !mPasswordTxfView) {
         mMessageLblView = std::make_shared<platform::ui::Label>();

@@ -72,12 +72,8 @@ void TESSEL_PopupBlockUserViewController::performAction(std::string const& name,
 }
 
 void TESSEL_PopupBlockUserViewController::loadView() {
-    static bool const registered = [this] {
-        platform::ui::registerLayout(getNibName(), outletNames(), buildLayout);
-        return true;
-    }();
-    (void)registered;
-    std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(getNibName(), this);
+    std::vector<std::shared_ptr<View>> const top =
+        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
     if (top.empty() || !mTitleLblView || !mMessageLblView || !mBlockView || !mCancelView ||
         !mCloseView) {
         mTitleLblView = std::make_shared<platform::ui::Label>();

@@ -57,12 +57,8 @@ void TESSEL_PopupMessageViewController::performAction(std::string const& name, V
 }
 
 void TESSEL_PopupMessageViewController::loadView() {
-    static bool const registered = [this] {
-        platform::ui::registerLayout(getNibName(), outletNames(), buildLayout);
-        return true;
-    }();
-    (void)registered;
-    std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(getNibName(), this);
+    std::vector<std::shared_ptr<View>> const top =
+        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
     if (top.empty() || !mMessageLblView || !mActivityIndicatorView || !mCloseBtnView) {
         mMessageLblView = std::make_shared<platform::ui::Label>();
         mActivityIndicatorView = std::make_shared<platform::ui::ActivityIndicatorView>();
