@@ -1,12 +1,11 @@
 #include "sdk/screens/TESSEL_PopupBlockUserViewController.h"
 
-#include "sdk/screens/TESSELUIMainViewController.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
 #include "sdk/screens/TESSEL_StringManager.h"
+#include "sdk/screens/TESSEL_TabletPopup.h"
 
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
-using platform::ui::Rect;
 using platform::ui::View;
 
 namespace {
@@ -103,34 +102,14 @@ void TESSEL_PopupBlockUserViewController::setUserName(std::string const& name) {
     mTitleLblView->setText(title.value_or(std::string()));
 }
 
-TESSELUIMainViewController* TESSEL_PopupBlockUserViewController::root() const {
-    if (mRootController)
-        return mRootController;
-    return dynamic_cast<TESSELUIMainViewController*>(GetTESSELUIMainViewController());
-}
-
 void TESSEL_PopupBlockUserViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    TESSELUIMainViewController* const owner = root();
-    if (!owner || owner->getTESSELUIMode() != CORVID_UI_MODE_IPAD)
-        return;
-    if (owner->mNavBar && owner->mNavBar->mDisabledImgView)
-        owner->mNavBar->mDisabledImgView->setHidden(false);
-    // Over the whole height of the screen it stands on, so nothing behind it takes a touch.
-    if (View* const over = view()->superview()) {
-        Rect frame = view()->frame();
-        frame.height = over->frame().height;
-        view()->setFrame(frame);
-    }
+    TESSEL_TabletPopup::willAppear(TESSEL_TabletPopup::rootOr(mRootController), *view());
 }
 
 void TESSEL_PopupBlockUserViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    TESSELUIMainViewController* const owner = root();
-    if (!owner || owner->getTESSELUIMode() != CORVID_UI_MODE_IPAD)
-        return;
-    if (owner->mNavBar && owner->mNavBar->mDisabledImgView)
-        owner->mNavBar->mDisabledImgView->setHidden(true);
+    TESSEL_TabletPopup::willDisappear(TESSEL_TabletPopup::rootOr(mRootController));
 }
 
 void TESSEL_PopupBlockUserViewController::removeItself() {

@@ -58,6 +58,5 @@ protected:
     void viewDidLoad() override;
 
 private:
-    TESSELUIMainViewController* root() const;
     void removeItself();
 };

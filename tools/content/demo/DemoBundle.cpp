@@ -23,6 +23,7 @@
 #include "content/demo/SocialDialogPictures.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
+#include "content/demo/SocialReportPictures.h"
 #include "content/demo/SocialRootPictures.h"
 #include "content/demo/SocialTexts.h"
 #include "content/demo/SoftGatePictures.h"
@@ -70,6 +71,7 @@ constexpr BundlePart PARTS[] = {
     {"social root pictures", social::writeSocialRootPictures},
     {"social bubble pictures", social::writeSocialBubblePictures},
     {"social account pictures", social::writeSocialAccountPictures},
+    {"social report pictures", social::writeSocialReportPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
