@@ -25,6 +25,7 @@
 #include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialRootPictures.h"
 #include "content/demo/SocialTexts.h"
+#include "content/demo/SocialTilePictures.h"
 #include "content/demo/SoftGatePictures.h"
 #include "content/demo/StoreFiles.h"
 #include "content/demo/Texts.h"
@@ -70,6 +71,7 @@ constexpr BundlePart PARTS[] = {
     {"social root pictures", social::writeSocialRootPictures},
     {"social bubble pictures", social::writeSocialBubblePictures},
     {"social account pictures", social::writeSocialAccountPictures},
+    {"social tile pictures", social::writeSocialTilePictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
