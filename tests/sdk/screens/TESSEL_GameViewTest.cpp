@@ -45,6 +45,15 @@ std::shared_ptr<TESSEL_MyProfile> profile(std::string qk, std::string quarry, in
     return user;
 }
 
+// Whose profile shows the tile: the player's, another's, or another account that shares the
+// player's platform id (the launch's tracking goes by that id, the action by the account).
+enum Whose { OTHER, OWN, OWN_QUARRY_ONLY };
+
+std::shared_ptr<TESSEL_MyProfile> profileOf(Whose whose, int isFriend) {
+    return profile(whose == OWN ? OWN_QK : OTHER_QK, whose == OTHER ? OTHER_QUARRY : OWN_QUARRY,
+                   isFriend);
+}
+
 GameInfo game(int sellId, int productId, std::string url = "http://127.0.0.1/game.png") {
     GameInfo info;
     info.m_sellId = sellId;
@@ -122,23 +131,25 @@ TEST_F(GameTiles, ActionTypeTitleAndContextFollowTheDataManagerTheOwnerAndFriend
         int dataManagerType;
         int sellId;
         int productId;
-        bool ownProfile;
+        Whose whose;
         int isFriend;
         int type;
         int titleKey;  // -1: the button is hidden
         int context;
     };
     Case const cases[] = {
-        {"no action", 0, 20, 30, false, 2, 0, -1, 1},
-        {"launch", 1, 20, 30, false, 2, 1, TESSEL_NEWS_LAUNCH_STR, 1},
-        {"challenge a friend", 2, 20, 30, false, 2, 2, TESSEL_PROFILE_CHALLENGE_STR, 1},
-        {"challenge a non-friend launches", 2, 20, 30, false, 1, 1, TESSEL_NEWS_LAUNCH_STR, 1},
-        {"challenge an unknown launches", 2, 20, 30, false, 0, 1, TESSEL_NEWS_LAUNCH_STR, 1},
-        {"owned launch", 3, 20, 30, true, 0, 3, TESSEL_NEWS_LAUNCH_STR, 0},
-        {"get it", 4, 20, 30, false, 1, 4, TESSEL_FRIENDS_BUY_STR, 1},
-        {"unknown type", 9, 20, 30, false, 2, 9, -1, 1},
-        {"more games", 0, 1, 1, true, 0, 5, TESSEL_NEWS_LAUNCH_STR, 0},
-        {"sell 1 alone is a game", 4, 1, 2, false, 0, 4, TESSEL_FRIENDS_BUY_STR, 1},
+        {"no action", 0, 20, 30, OTHER, 2, 0, -1, 1},
+        {"launch", 1, 20, 30, OTHER, 2, 1, TESSEL_NEWS_LAUNCH_STR, 1},
+        {"challenge a friend", 2, 20, 30, OTHER, 2, 2, TESSEL_PROFILE_CHALLENGE_STR, 1},
+        {"challenge a non-friend launches", 2, 20, 30, OTHER, 1, 1, TESSEL_NEWS_LAUNCH_STR, 1},
+        {"challenge an unknown launches", 2, 20, 30, OTHER, 0, 1, TESSEL_NEWS_LAUNCH_STR, 1},
+        {"owned launch", 3, 20, 30, OWN, 0, 3, TESSEL_NEWS_LAUNCH_STR, 0},
+        {"get it", 4, 20, 30, OTHER, 1, 4, TESSEL_FRIENDS_BUY_STR, 1},
+        {"unknown type", 9, 20, 30, OTHER, 2, 9, -1, 1},
+        {"platform id alone is another's", 3, 20, 30, OWN_QUARRY_ONLY, 1, 3, TESSEL_NEWS_LAUNCH_STR,
+         1},
+        {"more games", 0, 1, 1, OWN, 0, 5, TESSEL_NEWS_LAUNCH_STR, 0},
+        {"sell 1 alone is a game", 4, 1, 2, OTHER, 0, 4, TESSEL_FRIENDS_BUY_STR, 1},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,9 +158,7 @@ TEST_F(GameTiles, ActionTypeTitleAndContextFollowTheDataManagerTheOwnerAndFriend
         std::shared_ptr<TESSEL_GameView> tile = makeTile();
         // A tile reused from a hidden button shows it again when its type has one.
         tile->mGameBtn->setHidden(true);
-        tile->setGameInfo(game(c.sellId, c.productId),
-                          profile(c.ownProfile ? OWN_QK : OTHER_QK,
-                                  c.ownProfile ? OWN_QUARRY : OTHER_QUARRY, c.isFriend));
+        tile->setGameInfo(game(c.sellId, c.productId), profileOf(c.whose, c.isFriend));
         EXPECT_EQ(tile->mGameActionType, c.type);
         EXPECT_EQ(calls.contexts, std::vector<int>{c.context});
         EXPECT_EQ(tile->mGameBtn->isHidden(), c.titleKey < 0);
@@ -165,7 +174,7 @@ TEST_F(GameTiles, PressReachesTheSdkTheOwnerAndTheTrackingStore) {
         int dataManagerType;
         int sellId;
         int productId;
-        bool ownProfile;
+        Whose whose;
         int isFriend;
         bool launchOpens;
         int event;  // 0: nothing tracked
@@ -177,16 +186,18 @@ TEST_F(GameTiles, PressReachesTheSdkTheOwnerAndTheTrackingStore) {
         size_t launchErrors;
     };
     Case const cases[] = {
-        {"launch on the own profile", 1, 21, 31, true, 0, true, 80060, "Launch", 1, 0, 0, 0, 0},
-        {"launch on another's", 1, 22, 32, false, 1, true, 80057, "Launch", 1, 0, 0, 0, 0},
-        {"owned launch on another's", 3, 23, 33, false, 1, true, 80057, "Launch", 1, 0, 0, 0, 0},
-        {"launch that opens nothing", 1, 24, 34, false, 1, false, 80057, "Launch", 1, 0, 0, 0, 1},
-        {"challenge a friend", 2, 25, 35, false, 2, true, 80057, "Challenge", 0, 1, 1, 0, 0},
-        {"non-friend launches", 2, 26, 36, false, 1, true, 80057, "Launch", 1, 0, 0, 0, 0},
-        {"get it", 4, 27, 37, false, 1, true, 80057, "Get It", 0, 0, 0, 1, 0},
-        {"more games", 4, 1, 1, false, 2, true, 0, "", 0, 0, 0, 1, 0},
-        {"no action", 0, 28, 38, false, 2, true, 0, "", 0, 0, 0, 0, 0},
-        {"unknown type", 8, 29, 39, false, 2, true, 0, "", 0, 0, 0, 0, 0},
+        {"launch on the own profile", 1, 21, 31, OWN, 0, true, 80060, "Launch", 1, 0, 0, 0, 0},
+        {"platform id alone tracks as own", 1, 20, 30, OWN_QUARRY_ONLY, 1, true, 80060, "Launch", 1,
+         0, 0, 0, 0},
+        {"launch on another's", 1, 22, 32, OTHER, 1, true, 80057, "Launch", 1, 0, 0, 0, 0},
+        {"owned launch on another's", 3, 23, 33, OTHER, 1, true, 80057, "Launch", 1, 0, 0, 0, 0},
+        {"launch that opens nothing", 1, 24, 34, OTHER, 1, false, 80057, "Launch", 1, 0, 0, 0, 1},
+        {"challenge a friend", 2, 25, 35, OTHER, 2, true, 80057, "Challenge", 0, 1, 1, 0, 0},
+        {"non-friend launches", 2, 26, 36, OTHER, 1, true, 80057, "Launch", 1, 0, 0, 0, 0},
+        {"get it", 4, 27, 37, OTHER, 1, true, 80057, "Get It", 0, 0, 0, 1, 0},
+        {"more games", 4, 1, 1, OTHER, 2, true, 0, "", 0, 0, 0, 1, 0},
+        {"no action", 0, 28, 38, OTHER, 2, true, 0, "", 0, 0, 0, 0, 0},
+        {"unknown type", 8, 29, 39, OTHER, 2, true, 0, "", 0, 0, 0, 0, 0},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,8 +208,7 @@ TEST_F(GameTiles, PressReachesTheSdkTheOwnerAndTheTrackingStore) {
         size_t const before57 = stage.logged(80057).size();
         size_t const before60 = stage.logged(80060).size();
         std::shared_ptr<TESSEL_GameView> tile = makeTile();
-        std::shared_ptr<TESSEL_MyProfile> const user = profile(
-            c.ownProfile ? OWN_QK : OTHER_QK, c.ownProfile ? OWN_QUARRY : OTHER_QUARRY, c.isFriend);
+        std::shared_ptr<TESSEL_MyProfile> const user = profileOf(c.whose, c.isFriend);
         tile->setGameInfo(game(c.sellId, c.productId), user);
         tile->mGameBtn->sendActions(platform::ui::ControlEvent::TouchUpInside);
 
