@@ -6,6 +6,7 @@
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialTexts.h"
+#include "content/demo/SocialTilePictures.h"
 #include "platform/ui/DeviceFacts.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/MessageRecords.h"
@@ -39,6 +40,7 @@ AccountScreenStage::AccountScreenStage() {
     content::demo::social::writeSocialPopupPictures(bundle);
     content::demo::social::writeSocialDialogPictures(bundle);
     content::demo::social::writeSocialAccountPictures(bundle);
+    content::demo::social::writeSocialTilePictures(bundle);
     content::demo::social::writeSocialTexts(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     platform::ui::setDeviceFacts(platform::ui::DeviceFacts::tablet());

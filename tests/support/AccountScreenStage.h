@@ -1,8 +1,8 @@
 // A stage for one account screen driven on its own: a started SDK whose bundle holds the demo's
-// social texts and the account screens' pictures, a recording account module that answers each
-// operation with a fresh request id, the recording flow and root the screen reports to, and a
-// view-kit window on the SDK's loop for drawing and screenshots. Also the account records and
-// registration messages the SDK's events carry.
+// social texts, the account screens' and the profile tiles' pictures, a recording account
+// module that answers each operation with a fresh request id, the recording flow and root the
+// screen reports to, and a view-kit window on the SDK's loop for drawing and screenshots. Also
+// the account records and registration messages the SDK's events carry.
 #pragma once
 
 #include "platform/foundation/Value.h"

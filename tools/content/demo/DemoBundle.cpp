@@ -26,6 +26,7 @@
 #include "content/demo/SocialReportPictures.h"
 #include "content/demo/SocialRootPictures.h"
 #include "content/demo/SocialTexts.h"
+#include "content/demo/SocialTilePictures.h"
 #include "content/demo/SoftGatePictures.h"
 #include "content/demo/StoreFiles.h"
 #include "content/demo/Texts.h"
@@ -72,6 +73,7 @@ constexpr BundlePart PARTS[] = {
     {"social bubble pictures", social::writeSocialBubblePictures},
     {"social account pictures", social::writeSocialAccountPictures},
     {"social report pictures", social::writeSocialReportPictures},
+    {"social tile pictures", social::writeSocialTilePictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
