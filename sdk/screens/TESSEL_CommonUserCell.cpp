@@ -22,17 +22,20 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_CommonUserCell;
     auto cell = std::make_shared<TESSEL_CommonUserCell>();
     cell->setRowLook({W::WIDTH, W::HEIGHT});
-    auto selection = std::make_shared<ImageView>(Rect{0, 0, W::WIDTH, W::HEIGHT});
-    selection->setHighlightedImage(platform::ui::imageNamed("cat_button_selected.png"));
+    auto selection = std::make_shared<ImageView>(Rect{0, 0, W::WIDTH, W::HEIGHT},
+                                                 platform::ui::imageNamed("row_background.png"));
+    selection->setHighlightedImage(platform::ui::imageNamed("row_selected_background.png"));
     auto icon = std::make_shared<ImageView>(Rect{10, 10, 40, 40},
                                             platform::ui::imageNamed(W::DEFAULT_AVATAR));
     auto name = W::rowLabel({58, 6, 180, 20}, platform::ui::Font::boldSystem(15), Color::white());
     auto desc = W::rowLabel({58, 26, 226, 30}, platform::ui::Font::system(12), W::TEXT_LIGHT);
-    desc->setNumberOfLines(0);
+    // The box holds two lines of its font: the text shows from its first line.
+    desc->setNumberOfLines(2);
     desc->setLineBreakMode(platform::ui::LineBreakMode::WordWrap);
     auto time = W::rowLabel({240, 6, 70, 16}, platform::ui::Font::system(11), W::TEXT_DIM);
     time->setAlignment(platform::ui::TextAlignment::Right);
-    auto more = std::make_shared<ImageView>(Rect{294, 22, 16, 16});
+    auto more = std::make_shared<ImageView>(Rect{294, 22, 16, 16},
+                                            platform::ui::imageNamed("row_more_arrow.png"));
     more->setContentMode(platform::ui::ContentMode::Center);
     for (std::shared_ptr<View> const& view :
          std::initializer_list<std::shared_ptr<View>>{selection, icon, name, desc, time, more})

@@ -3,7 +3,12 @@
 #include <set>
 
 TESSEL_TableViewCell::TESSEL_TableViewCell(std::string reuseIdentifier)
-    : platform::ui::TableViewCell(std::move(reuseIdentifier)) {}
+    : platform::ui::TableViewCell(std::move(reuseIdentifier)) {
+    // Rows are laid out by their layouts on their own face and light up through their own
+    // pictures: the kit's title and its blue selected look stay out of the way.
+    setSelectionStyle(platform::ui::CellSelectionStyle::None);
+    textLabel().setHidden(true);
+}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_TableViewCell::cellFromNibNamed(
     std::string const& name) {

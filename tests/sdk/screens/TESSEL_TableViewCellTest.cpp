@@ -3,15 +3,18 @@
 // was freed, reused or asked again), and the two-button row's line layout and callbacks.
 #include "content/BundleBuilder.h"
 #include "content/demo/SocialPictures.h"
+#include "content/demo/SocialRowPictures.h"
 #include "platform/ui/Font.h"
 #include "sdk/screens/TESSEL_CommonUserCell.h"
 #include "sdk/screens/TESSEL_TwoBtnUserDescriptionCell.h"
 #include "support/BuildPaths.h"
 #include "support/HeldPictures.h"
 #include "support/SdkStartup.h"
+#include "support/UiScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,10 +32,12 @@ public:
         content::BundleBuilder bundle(testsupport::demoSourcesFolder(),
                                       sdk.folders.bundle().path());
         content::demo::social::writeSocialPictures(bundle);
+        content::demo::social::writeSocialRowPictures(bundle);
         EXPECT_TRUE(bundle.errors().empty());
         sdk.start();
     }
     testsupport::SdkStartup sdk;
+    testsupport::UiScreen screen{false};
 };
 
 std::shared_ptr<TESSEL_CommonUserCell> commonCell() {
@@ -90,6 +95,7 @@ TEST(TESSEL_TableViewCell, RowsComeFromTheirLayoutsInitializedWithEveryOutlet) {
     EXPECT_EQ(common->mOriginalDescRect, common->mDescLblView->frame());
     EXPECT_EQ(common->mOriginalTimeRect, common->mTimeLblView->frame());
     EXPECT_NE(common->mIconImgView->image(), nullptr);  // the default avatar
+    EXPECT_NE(common->mMoreImgView->image(), nullptr);
 
     std::shared_ptr<TESSEL_TwoBtnUserDescriptionCell> const two = twoBtnCell();
     ASSERT_NE(two, nullptr);
@@ -166,6 +172,11 @@ TEST(TESSEL_TableViewCell, HighlightingReachesOnlySelectableRows) {
         EXPECT_EQ(cell->isHighlighted(), c.highlighted) << c.name;
         EXPECT_EQ(cell->mSelBGImgView->isHighlighted(), c.highlighted) << c.name;
         EXPECT_EQ(!cell->mMoreImgView->isHidden(), c.arrowShown) << c.name;
+        // The row lights up through its own background picture, never the kit's colour.
+        EXPECT_EQ(cell->backgroundColor(), TESSEL_TableViewCell::ROW_FACE) << c.name;
+        cell->setSelected(true);
+        EXPECT_EQ(cell->backgroundColor(), TESSEL_TableViewCell::ROW_FACE) << c.name;
+        cell->setSelected(false);
         cell->setHighlighted(false, true);
         EXPECT_FALSE(cell->isHighlighted()) << c.name;
         EXPECT_FALSE(cell->mSelBGImgView->isHighlighted()) << c.name;
@@ -391,4 +402,46 @@ TEST(TESSEL_TableViewCell, TwoButtonRowTellsItsOwnerWithItsIndexPath) {
     EXPECT_EQ(fresh->mFirstBtnView->titleForState(ControlState::Normal), "Accept");
     EXPECT_EQ(fresh->mSecondBtnView->titleForState(ControlState::Normal), "Ignore");
     EXPECT_EQ(fresh->mMessageLblView->text(), "wants to be friends");
+}
+
+TEST(TESSEL_TableViewCell, RowsDrawLightTextsOnTheirFaceInsideTheirBoxes) {
+    CellStage stage;
+    std::shared_ptr<TESSEL_CommonUserCell> const common = commonCell();
+    ASSERT_NE(common, nullptr);
+    common->setName("Ferdinand Okonkwo-Lindqvist the Third of Many Names");
+    common->setDesc(
+        "Beat your score in Skyvault by 2,300 points and wants a rematch before the "
+        "weekend is over, so get practising");
+    common->setTime("3h ago");
+    common->setSelectable(true);
+    common->setMIsSelectable(true);
+    common->setHighlighted(true, false);
+    common->setFrame({40, 40, TESSEL_CommonUserCell::WIDTH, TESSEL_CommonUserCell::HEIGHT});
+
+    std::shared_ptr<TESSEL_TwoBtnUserDescriptionCell> const two = twoBtnCell();
+    ASSERT_NE(two, nullptr);
+    two->setUserName("Mia");
+    two->setMessage("<i>challenged you</i> to a race");
+    two->mDecorationLblView->setText("Level 4");
+    two->setFirstBtnTitle("Accept");
+    two->setSecondBtnTitle("Ignore");
+    two->setFrame({40, 120, TESSEL_TwoBtnUserDescriptionCell::WIDTH,
+                   TESSEL_TwoBtnUserDescriptionCell::HEIGHT});
+    stage.screen.window->addSubview(common);
+    stage.screen.window->addSubview(two);
+    stage.screen.driver->settle();
+
+    std::filesystem::path const folder =
+        std::filesystem::path(testsupport::demoBundleFolder()).parent_path() / "social_screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(stage.screen.driver->writePng((folder / "social_row_bases.png").string()));
+    EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{});
+    // Markup in a server's text is shown as it is.
+    EXPECT_EQ(two->mMessageLblView->text(), "<i>challenged you</i> to a race");
+    // The two-button row's face shows between its buttons.
+    std::array<uint8_t, 4> const face = stage.screen.overlayPixel(40 + 125, 120 + 66);
+    Color const want = TESSEL_TableViewCell::ROW_FACE;
+    EXPECT_NEAR(face[0], want.red * 255, 2);
+    EXPECT_NEAR(face[1], want.green * 255, 2);
+    EXPECT_NEAR(face[2], want.blue * 255, 2);
 }

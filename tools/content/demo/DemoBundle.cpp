@@ -24,6 +24,7 @@
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialRootPictures.h"
+#include "content/demo/SocialRowPictures.h"
 #include "content/demo/SocialTexts.h"
 #include "content/demo/SoftGatePictures.h"
 #include "content/demo/StoreFiles.h"
@@ -70,6 +71,7 @@ constexpr BundlePart PARTS[] = {
     {"social root pictures", social::writeSocialRootPictures},
     {"social bubble pictures", social::writeSocialBubblePictures},
     {"social account pictures", social::writeSocialAccountPictures},
+    {"social row pictures", social::writeSocialRowPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
