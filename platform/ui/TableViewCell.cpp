@@ -53,6 +53,10 @@ void TableViewCell::setAccessory(CellAccessory accessory) {
     setNeedsDisplay();
 }
 
+void TableViewCell::setSelectionStyle(CellSelectionStyle style) {
+    m_selectionStyle = style;
+}
+
 void TableViewCell::setSelected(bool selected) {
     if (selected == m_selected)
         return;
@@ -72,6 +76,8 @@ void TableViewCell::prepareForReuse() {
 }
 
 void TableViewCell::updateLook() {
+    if (m_selectionStyle == CellSelectionStyle::None)
+        return;
     setBackgroundColor(m_selected || m_highlighted ? Color::rgb(200, 220, 250) : Color::white());
 }
 

@@ -23,6 +23,8 @@ struct IndexPath {
 
 enum class CellStyle { Default, Subtitle };
 enum class CellAccessory { None, Checkmark, DisclosureIndicator };
+// None: the row draws its own selected look and keeps its background in every state.
+enum class CellSelectionStyle { Blue, None };
 
 class TableViewCell : public View {
 public:
@@ -38,6 +40,7 @@ public:
     ImageView& imageView() { return *m_imageView; }
     void setAccessory(CellAccessory accessory);
     CellAccessory accessory() const { return m_accessory; }
+    void setSelectionStyle(CellSelectionStyle style);
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
     bool isHighlighted() const { return m_highlighted; }
@@ -66,6 +69,7 @@ private:
     std::shared_ptr<Label> m_detailLabel;
     std::shared_ptr<ImageView> m_imageView;
     CellAccessory m_accessory = CellAccessory::None;
+    CellSelectionStyle m_selectionStyle = CellSelectionStyle::Blue;
     bool m_selected = false;
     bool m_highlighted = false;
     TableView* m_table = nullptr;

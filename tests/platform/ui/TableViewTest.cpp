@@ -267,4 +267,26 @@ TEST_F(TableViewTest, OwnSubviewsStayOverTheRowsAndRowsHaveAHighlightHook) {
     EXPECT_EQ(numbers.highlights, (std::vector<bool>{true, false}));
 }
 
+TEST_F(TableViewTest, RowsWithoutASelectionStyleKeepTheirBackgroundInEveryState) {
+    Color const face = Color::rgb(30, 36, 46);
+    struct Case {
+        CellSelectionStyle style;
+        bool keepsFace;
+    } const cases[] = {{CellSelectionStyle::Blue, false}, {CellSelectionStyle::None, true}};
+    for (Case const& c : cases) {
+        TableViewCell cell("row");
+        cell.setBackgroundColor(face);
+        cell.setSelectionStyle(c.style);
+        cell.setHighlighted(true);
+        EXPECT_EQ(cell.backgroundColor() == face, c.keepsFace);
+        EXPECT_TRUE(cell.isHighlighted());  // the state itself still follows
+        cell.setHighlighted(false);
+        cell.setSelected(true);
+        EXPECT_EQ(cell.backgroundColor() == face, c.keepsFace);
+        EXPECT_TRUE(cell.isSelected());
+        cell.prepareForReuse();
+        EXPECT_EQ(cell.backgroundColor() == face, c.keepsFace);
+    }
+}
+
 }  // namespace

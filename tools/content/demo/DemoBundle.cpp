@@ -25,6 +25,7 @@
 #include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialReportPictures.h"
 #include "content/demo/SocialRootPictures.h"
+#include "content/demo/SocialRowPictures.h"
 #include "content/demo/SocialTexts.h"
 #include "content/demo/SocialTilePictures.h"
 #include "content/demo/SoftGatePictures.h"
@@ -74,6 +75,7 @@ constexpr BundlePart PARTS[] = {
     {"social account pictures", social::writeSocialAccountPictures},
     {"social report pictures", social::writeSocialReportPictures},
     {"social tile pictures", social::writeSocialTilePictures},
+    {"social row pictures", social::writeSocialRowPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on

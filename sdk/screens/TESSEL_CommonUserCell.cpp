@@ -1,0 +1,166 @@
+#include "sdk/screens/TESSEL_CommonUserCell.h"
+
+#include "platform/ui/Font.h"
+#include "sdk/core/CoreLog.h"
+
+using platform::ui::Color;
+using platform::ui::ImageView;
+using platform::ui::Label;
+using platform::ui::Rect;
+using platform::ui::View;
+
+namespace {
+
+constexpr char OUTLET_ICON[] = "mIconImgView";
+constexpr char OUTLET_NAME[] = "mNameLblView";
+constexpr char OUTLET_DESC[] = "mDescLblView";
+constexpr char OUTLET_TIME[] = "mTimeLblView";
+constexpr char OUTLET_MORE[] = "mMoreImgView";
+constexpr char OUTLET_SEL_BG[] = "mSelBGImgView";
+
+void buildLayout(platform::ui::LayoutBuilder& b) {
+    using W = TESSEL_CommonUserCell;
+    auto cell = std::make_shared<TESSEL_CommonUserCell>();
+    cell->setRowLook({W::WIDTH, W::HEIGHT});
+    auto selection = std::make_shared<ImageView>(Rect{0, 0, W::WIDTH, W::HEIGHT},
+                                                 platform::ui::imageNamed("row_background.png"));
+    selection->setHighlightedImage(platform::ui::imageNamed("row_selected_background.png"));
+    auto icon = std::make_shared<ImageView>(Rect{10, 10, 40, 40},
+                                            platform::ui::imageNamed(W::DEFAULT_AVATAR));
+    auto name = W::rowLabel({58, 6, 180, 20}, platform::ui::Font::boldSystem(15), Color::white());
+    auto desc = W::rowLabel({58, 26, 226, 30}, platform::ui::Font::system(12), W::TEXT_LIGHT);
+    // The box holds two lines of its font: the text shows from its first line.
+    desc->setNumberOfLines(2);
+    desc->setLineBreakMode(platform::ui::LineBreakMode::WordWrap);
+    auto time = W::rowLabel({240, 6, 70, 16}, platform::ui::Font::system(11), W::TEXT_DIM);
+    time->setAlignment(platform::ui::TextAlignment::Right);
+    auto more = std::make_shared<ImageView>(Rect{294, 22, 16, 16},
+                                            platform::ui::imageNamed("row_more_arrow.png"));
+    more->setContentMode(platform::ui::ContentMode::Center);
+    for (std::shared_ptr<View> const& view :
+         std::initializer_list<std::shared_ptr<View>>{selection, icon, name, desc, time, more})
+        cell->addSubview(view);
+    platform::ui::LayoutBuilder own(cell.get());
+    own.outlet(OUTLET_SEL_BG, selection);
+    own.outlet(OUTLET_ICON, icon);
+    own.outlet(OUTLET_NAME, name);
+    own.outlet(OUTLET_DESC, desc);
+    own.outlet(OUTLET_TIME, time);
+    own.outlet(OUTLET_MORE, more);
+    b.top(cell);
+}
+
+}  // namespace
+
+TESSEL_CommonUserCell::TESSEL_CommonUserCell() : TESSEL_TableViewCell(getNibName()) {}
+
+TESSEL_CommonUserCell::~TESSEL_CommonUserCell() {
+    cancelPictureLoads();
+}
+
+std::shared_ptr<TESSEL_TableViewCell> TESSEL_CommonUserCell::createCell() {
+    registerCellLayout(getNibName(), buildLayout);
+    return cellFromNibNamed(getNibName());
+}
+
+std::vector<std::string> TESSEL_CommonUserCell::outletNames() const {
+    return {OUTLET_ICON, OUTLET_NAME, OUTLET_DESC, OUTLET_TIME, OUTLET_MORE, OUTLET_SEL_BG};
+}
+
+bool TESSEL_CommonUserCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
+    using platform::ui::takeOutlet;
+    if (name == OUTLET_ICON)
+        return takeOutlet(mIconImgView, std::move(view));
+    if (name == OUTLET_NAME)
+        return takeOutlet(mNameLblView, std::move(view));
+    if (name == OUTLET_DESC)
+        return takeOutlet(mDescLblView, std::move(view));
+    if (name == OUTLET_TIME)
+        return takeOutlet(mTimeLblView, std::move(view));
+    if (name == OUTLET_MORE)
+        return takeOutlet(mMoreImgView, std::move(view));
+    if (name == OUTLET_SEL_BG)
+        return takeOutlet(mSelBGImgView, std::move(view));
+    return false;
+}
+
+void TESSEL_CommonUserCell::initialize() {
+    TESSEL_TableViewCell::initialize();
+    if (mOnce)
+        return;
+    mOnce = true;
+    if (mNameLblView)
+        mOriginalNameRect = mNameLblView->frame();
+    if (mDescLblView)
+        mOriginalDescRect = mDescLblView->frame();
+    if (mTimeLblView)
+        mOriginalTimeRect = mTimeLblView->frame();
+}
+
+void TESSEL_CommonUserCell::setName(std::string const& name) {
+    if (mNameLblView)
+        mNameLblView->setText(name);
+}
+
+void TESSEL_CommonUserCell::setTime(std::string const& time) {
+    if (mTimeLblView)
+        mTimeLblView->setText(time);
+}
+
+void TESSEL_CommonUserCell::setDesc(std::string const& desc) {
+    if (!mDescLblView)
+        return;
+    platform::ui::Size const size = platform::ui::measureText(
+        desc, mDescLblView->font(), {mOriginalDescRect.width, mOriginalDescRect.height},
+        mDescLblView->lineBreakMode());
+    Rect const frame = mDescLblView->frame();
+    mDescLblView->setFrame({frame.x, frame.y, mOriginalDescRect.width, size.height});
+    mDescLblView->setText(desc);
+}
+
+void TESSEL_CommonUserCell::setIconUrl(std::string const& url) {
+    setIconDefault();
+    cancelPictureLoads();
+    m_askedForPicture = true;
+    sharedPictureImageCache().getImageWithDelegate(
+        pictureAsker(), [this](PictureReply const& reply) { iconUrlDoneLoading(reply); }, url);
+}
+
+void TESSEL_CommonUserCell::iconUrlDoneLoading(PictureReply const& result) {
+    if (!mIconImgView)
+        return;
+    // A picture that failed to load leaves the default avatar.
+    mIconImgView->setImage(result.image ? result.image : platform::ui::imageNamed(DEFAULT_AVATAR));
+}
+
+void TESSEL_CommonUserCell::setIconDefault() {
+    if (mIconImgView)
+        mIconImgView->setImage(platform::ui::imageNamed(DEFAULT_AVATAR));
+}
+
+void TESSEL_CommonUserCell::setIcon(std::shared_ptr<platform::Bitmap const>) {
+    sdk::PRINT_LOG("TESSEL_CommonUserCell setIcon:: Please use PictureImageCache to load images.");
+}
+
+void TESSEL_CommonUserCell::setSelectable(bool selectable) {
+    if (mMoreImgView)
+        mMoreImgView->setHidden(!selectable);
+    mIsSelectable = false;
+}
+
+void TESSEL_CommonUserCell::highlightCell(bool highlighted) {
+    if (mSelBGImgView)
+        mSelBGImgView->setHighlighted(highlighted);
+}
+
+void TESSEL_CommonUserCell::prepareForReuse() {
+    TESSEL_TableViewCell::prepareForReuse();
+    cancelPictureLoads();
+}
+
+void TESSEL_CommonUserCell::cancelPictureLoads() {
+    // A row that never asked leaves the cache alone (and never makes one on its way out).
+    if (m_askedForPicture)
+        sharedPictureImageCache().cancelDelegate(pictureAsker());
+    m_pictureAsker = std::make_shared<char>();
+}
