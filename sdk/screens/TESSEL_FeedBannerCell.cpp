@@ -18,15 +18,8 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_FeedBannerCell;
     auto cell = std::make_shared<W>();
     cell->setRowLook({W::WIDTH, W::HEIGHT});
-    auto banner = std::make_shared<ImageView>(platform::ui::Rect{0, 0, W::WIDTH, W::HEIGHT});
-    banner->setContentMode(platform::ui::ContentMode::AspectFit);
-    // An invisible button over the picture takes the tap.
-    auto tap = std::make_shared<Button>(ButtonType::Custom, banner->frame());
-    cell->addSubview(banner);
-    cell->addSubview(tap);
     platform::ui::LayoutBuilder own(cell.get());
-    own.outlet(OUTLET_BANNER, banner);
-    own.action(*tap, ControlEvent::TouchUpInside, ACTION_BANNER);
+    addBannerPicture(*cell, {0, 0, W::WIDTH, W::HEIGHT}, own);
     b.top(cell);
 }
 
@@ -39,6 +32,18 @@ std::shared_ptr<platform::Bitmap const> bannerPictureFromBytes(std::vector<uint8
     if (decoded.empty())
         return nullptr;
     return std::make_shared<platform::Bitmap const>(std::move(decoded));
+}
+
+void addBannerPicture(View& parent, platform::ui::Rect frame,
+                      platform::ui::LayoutBuilder& builder) {
+    auto banner = std::make_shared<ImageView>(frame);
+    banner->setContentMode(platform::ui::ContentMode::AspectFit);
+    // An invisible button over the picture takes the tap.
+    auto tap = std::make_shared<Button>(ButtonType::Custom, frame);
+    parent.addSubview(banner);
+    parent.addSubview(tap);
+    builder.outlet(OUTLET_BANNER, banner);
+    builder.action(*tap, ControlEvent::TouchUpInside, ACTION_BANNER);
 }
 
 TESSEL_FeedBannerCell::TESSEL_FeedBannerCell() : TESSEL_TableViewCell(getNibName()) {}

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutRegistry.h"
 #include "sdk/screens/TESSEL_TableViewCell.h"
 
 #include <cstdint>
@@ -20,6 +21,11 @@ public:
 // A banner's picture from the bytes the server sent, decoded within the image decoders'
 // limits; null when they are not a whole picture, so the banner shows none.
 std::shared_ptr<platform::Bitmap const> bannerPictureFromBytes(std::vector<uint8_t> const& bytes);
+
+// A banner's layout: the picture filling the frame in the parent, as the builder's
+// "mBannerImgView", under an invisible button that sends "bannerClicked:".
+void addBannerPicture(platform::ui::View& parent, platform::ui::Rect frame,
+                      platform::ui::LayoutBuilder& builder);
 
 class TESSEL_FeedBannerCell : public TESSEL_TableViewCell {
 public:

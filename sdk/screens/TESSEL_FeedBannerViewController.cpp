@@ -2,9 +2,6 @@
 
 #include "sdk/screens/TESSEL_FeedBannerCell.h"
 
-using platform::ui::Button;
-using platform::ui::ButtonType;
-using platform::ui::ControlEvent;
 using platform::ui::ImageView;
 using platform::ui::View;
 
@@ -17,14 +14,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_FeedBannerViewController;
     platform::ui::Rect const frame{0, 0, W::WIDTH, W::HEIGHT};
     auto view = std::make_shared<View>(frame);
-    auto banner = std::make_shared<ImageView>(frame);
-    banner->setContentMode(platform::ui::ContentMode::AspectFit);
-    // An invisible button over the picture takes the tap.
-    auto tap = std::make_shared<Button>(ButtonType::Custom, frame);
-    view->addSubview(banner);
-    view->addSubview(tap);
-    b.outlet(OUTLET_BANNER, banner);
-    b.action(*tap, ControlEvent::TouchUpInside, ACTION_BANNER);
+    addBannerPicture(*view, frame, b);
     b.top(view);
 }
 
