@@ -6,6 +6,7 @@
 
 #include "content/BundleBuilder.h"
 #include "content/demo/SocialPictures.h"
+#include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialRowPictures.h"
 #include "platform/ui/Font.h"
 #include "sdk/screens/TESSEL_FeedBannerCell.h"
@@ -14,9 +15,11 @@
 #include "support/ImageFiles.h"
 #include "support/SdkStartup.h"
 #include "support/SocialTexts.h"
+#include "support/UiScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +42,8 @@ public:
                                       sdk.folders.bundle().path());
         content::demo::social::writeSocialPictures(bundle);
         content::demo::social::writeSocialRowPictures(bundle);
+        // The close mark is the popups' own.
+        content::demo::social::writeSocialPopupPictures(bundle);
         EXPECT_TRUE(bundle.errors().empty());
         texts.emplace(sdk.folders.bundle().path(),
                       testsupport::SocialTexts::Entries{{"TESSEL_NEWS_CHALLENGE_STR", CHALLENGE},
@@ -50,6 +55,7 @@ public:
     }
     testsupport::SdkStartup sdk;
     std::optional<testsupport::SocialTexts> texts;
+    testsupport::UiScreen screen{false};
 };
 
 std::shared_ptr<TESSEL_FRAFeedCell> feedCell() {
@@ -389,4 +395,30 @@ TEST(TESSEL_FeedBannerViewController, TapHandsTheDelegateTheLinkAndId) {
         banner->setImageData(bytes);
         EXPECT_EQ(banner->mBannerImgView->image(), nullptr) << name;
     }
+}
+
+TEST(TESSEL_FRAFeedCell, ExpandedAndBannerRowsDrawLightTextsInsideTheirBoxes) {
+    RowStage stage;
+    std::shared_ptr<TESSEL_FRAFeedCell> const expanded = feedCell();
+    ASSERT_NE(expanded, nullptr);
+    expanded->setUserName("Ferdinand Okonkwo-Lindqvist the Third");
+    expanded->setMessage("<i>challenged you</i> to a race before the weekend is over");
+    expanded->mDecorationLblView->setText("Level 4");
+    expanded->setMIsChallengeable(false);
+    expanded->setMIsAppUser(1);
+    expanded->setFrame({40, 40, TESSEL_FRAFeedCell::WIDTH, TESSEL_FRAFeedCell::HEIGHT});
+    std::shared_ptr<TESSEL_FeedBannerCell> const banner = bannerCell();
+    ASSERT_NE(banner, nullptr);
+    banner->setImageData(pngBytes(320, 50));
+    banner->setFrame({40, 140, TESSEL_FeedBannerCell::WIDTH, TESSEL_FeedBannerCell::HEIGHT});
+    stage.screen.window->addSubview(expanded);
+    stage.screen.window->addSubview(banner);
+    stage.screen.driver->settle();
+    ASSERT_NE(expanded->mCloseBtnView->imageForState(ControlState::Normal), nullptr);
+
+    std::filesystem::path const folder =
+        std::filesystem::path(testsupport::demoBundleFolder()).parent_path() / "social_screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(stage.screen.driver->writePng((folder / "social_expanded_feed_row.png").string()));
+    EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{});
 }
