@@ -27,15 +27,6 @@ constexpr char ACTION_FIRST[] = "firstBtnPressed:";
 constexpr char ACTION_SECOND[] = "secondBtnPressed:";
 constexpr char ACTION_CLOSE[] = "closeBtnPressed:";
 
-std::shared_ptr<Button> actionButton(Rect frame) {
-    auto button = std::make_shared<Button>(ButtonType::Custom, frame);
-    button->setBackgroundImage(platform::ui::imageNamed("btn_gray_ex_large_on.png"),
-                               ControlState::Normal);
-    button->setTitleColor(Color::white());
-    button->setTitleFont(platform::ui::Font::boldSystem(13));
-    return button;
-}
-
 void buildLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_TwoBtnUserDescriptionCell;
     auto cell = std::make_shared<TESSEL_TwoBtnUserDescriptionCell>();
@@ -44,8 +35,8 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     auto name = W::rowLabel({10, 8, 120, 20}, platform::ui::Font::boldSystem(14), Color::white());
     auto message = W::rowLabel({136, 8, 144, 20}, platform::ui::Font::system(13), W::TEXT_LIGHT);
     auto decoration = W::rowLabel({136, 28, 144, 16}, platform::ui::Font::system(11), W::TEXT_DIM);
-    auto first = actionButton({10, 52, 110, 30});
-    auto second = actionButton({130, 52, 110, 30});
+    auto first = W::actionButton({10, 52, 110, 30});
+    auto second = W::actionButton({130, 52, 110, 30});
     auto close = std::make_shared<Button>(ButtonType::Custom, Rect{288, 4, 26, 26});
     close->setImage(platform::ui::imageNamed("popup_close.png"), ControlState::Normal);
     for (std::shared_ptr<View> const& view : std::initializer_list<std::shared_ptr<View>>{
@@ -106,26 +97,41 @@ void TESSEL_TwoBtnUserDescriptionCell::performAction(std::string const& name, Vi
         closeBtnPressed();
 }
 
-void TESSEL_TwoBtnUserDescriptionCell::setUserName(std::string const& name) {
-    if (!mUserNameLblView || !mMessageLblView || !mDecorationLblView)
-        return;
-    Label& n = *mUserNameLblView;
+std::shared_ptr<Button> TESSEL_TwoBtnUserDescriptionCell::actionButton(Rect frame) {
+    auto button = std::make_shared<Button>(ButtonType::Custom, frame);
+    button->setBackgroundImage(platform::ui::imageNamed("btn_gray_ex_large_on.png"),
+                               ControlState::Normal);
+    button->setTitleColor(Color::white());
+    button->setTitleFont(platform::ui::Font::boldSystem(13));
+    return button;
+}
+
+void TESSEL_TwoBtnUserDescriptionCell::layOutNameLine(std::string const& name, Label& n,
+                                                      Label& message, Label& decoration,
+                                                      float maxWidth) {
     n.setText(name);
     Rect const nameFrame = n.frame();
-    Rect const messageFrame = mMessageLblView->frame();
+    Rect const messageFrame = message.frame();
     float const gap = std::trunc(messageFrame.x - nameFrame.right());
-    float const w =
-        platform::ui::measureOneLine(name, n.font(), 0, std::numeric_limits<float>::max(),
-                                     platform::ui::LineBreakMode::Clip)
-            .size.width;
+    float const w = std::min(
+        maxWidth, platform::ui::measureOneLine(name, n.font(), 0, std::numeric_limits<float>::max(),
+                                               platform::ui::LineBreakMode::Clip)
+                      .size.width);
     n.setFrame({nameFrame.x, nameFrame.y, w, nameFrame.height});
     float const shift = std::trunc(nameFrame.x + w + gap - messageFrame.x);
     // A name wider than the row leaves the message no room rather than a negative width.
-    mMessageLblView->setFrame({messageFrame.x + shift, messageFrame.y,
-                               std::max(0.0f, messageFrame.width - shift), messageFrame.height});
-    Rect const decorationFrame = mDecorationLblView->frame();
-    mDecorationLblView->setFrame({decorationFrame.x + shift, decorationFrame.y,
-                                  decorationFrame.width, decorationFrame.height});
+    message.setFrame({messageFrame.x + shift, messageFrame.y,
+                      std::max(0.0f, messageFrame.width - shift), messageFrame.height});
+    Rect const decorationFrame = decoration.frame();
+    decoration.setFrame({decorationFrame.x + shift, decorationFrame.y, decorationFrame.width,
+                         decorationFrame.height});
+}
+
+void TESSEL_TwoBtnUserDescriptionCell::setUserName(std::string const& name) {
+    if (!mUserNameLblView || !mMessageLblView || !mDecorationLblView)
+        return;
+    layOutNameLine(name, *mUserNameLblView, *mMessageLblView, *mDecorationLblView,
+                   std::numeric_limits<float>::max());
 }
 
 void TESSEL_TwoBtnUserDescriptionCell::setMessage(std::string const& message) {

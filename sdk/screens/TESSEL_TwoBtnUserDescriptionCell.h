@@ -37,6 +37,13 @@ public:
     // message starts after the name with the gap the layout left, keeping its right edge.
     void setUserName(std::string const& name);
     void setMessage(std::string const& message);
+    // The name line's layout for any row with these three labels: the name sized to its text
+    // (no wider than maxWidth), the message and the decoration moved along after it.
+    static void layOutNameLine(std::string const& name, platform::ui::Label& nameLabel,
+                               platform::ui::Label& messageLabel,
+                               platform::ui::Label& decorationLabel, float maxWidth);
+    // The rows' grey action button with a white title.
+    static std::shared_ptr<platform::ui::Button> actionButton(platform::ui::Rect frame);
     void setFirstBtnTitle(std::string const& title);
     void setSecondBtnTitle(std::string const& title);
 
