@@ -3,6 +3,8 @@
 #include "platform/ui/Font.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
+#include <algorithm>
+
 using platform::ui::Button;
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
@@ -161,12 +163,16 @@ void TESSEL_NewsFeedGameCell::setTitle(std::string const& title) {
     n.setText(title);
     Rect const noted = n.frame();
     n.sizeToFit();
-    n.setFrame({noted.x, noted.y, n.frame().width, noted.height});
+    // A server's name longer than the layout's name box is cut there, so the line keeps its
+    // separator and its description inside the row.
+    float const nameWidth = std::min(n.frame().width, mOriginalNameRect.width);
+    n.setFrame({noted.x, noted.y, nameWidth, noted.height});
     Rect const s = mSeparator->frame();
     float const separatorX = noted.x + n.frame().width + SEPARATOR_GAP;
     mSeparator->setFrame({separatorX, s.y, s.width, s.height});
     float const descriptionX = separatorX + s.width;
-    d.setFrame({descriptionX, d.frame().y, descriptionRight - descriptionX, d.frame().height});
+    d.setFrame({descriptionX, d.frame().y, std::max(0.0f, descriptionRight - descriptionX),
+                d.frame().height});
     mSeparator->setHidden(false);
 }
 

@@ -51,6 +51,7 @@ void TESSEL_NewsFeedSuperCell::addSuperViews(TESSEL_NewsFeedSuperCell& cell,
     auto image =
         std::make_shared<ImageView>(Rect{10, 10, 40, 40}, platform::ui::imageNamed(DEFAULT_AVATAR));
     auto name = rowLabel({58, 6, 200, 20}, platform::ui::Font::boldSystem(14), Color::white());
+    name->setLineBreakMode(platform::ui::LineBreakMode::TailTruncation);
     auto description =
         rowLabel({58, 6, descriptionWidth, 20}, platform::ui::Font::system(13), TEXT_LIGHT);
     auto date = rowLabel({58, 28, 200, 16}, platform::ui::Font::system(11), TEXT_DIM);

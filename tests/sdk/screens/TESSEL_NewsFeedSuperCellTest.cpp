@@ -16,6 +16,7 @@
 #include "sdk/screens/TESSEL_NewsFeedScoreCell.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "support/BuildPaths.h"
+#include "support/HeldPictures.h"
 #include "support/SdkStartup.h"
 #include "support/UiScreen.h"
 
@@ -331,6 +332,13 @@ TEST(TESSEL_NewsFeedRows, TheNameLineMovesTheSeparatorAndDescriptionEachTime) {
             EXPECT_FLOAT_EQ(d.frame().right(), right) << title;
             EXPECT_EQ(d.frame().y, cell.mOriginalDescriptionRect.y) << title;
         }
+        // A name longer than its box is cut at the box; the line stays inside the row.
+        cell.setTitle(std::string(300, 'W'));
+        Label const& n = *cell.mNameLblView;
+        EXPECT_EQ(n.frame().width, cell.mOriginalNameRect.width) << name(game);
+        EXPECT_FLOAT_EQ(cell.mSeparator->frame().x, n.frame().right() + 3) << name(game);
+        EXPECT_GE(cell.mDescriptionLblView->frame().width, 0) << name(game);
+        EXPECT_LE(cell.mDescriptionLblView->frame().right(), TESSEL_NewsFeedSuperCell::WIDTH);
     }
 }
 
@@ -483,4 +491,38 @@ TEST(TESSEL_NewsFeedRows, CommonNewsRowShowsGetItOrItsArrow) {
     cell->showGetIt();
     EXPECT_EQ(cell->mGetItBtnView->title(), text(TESSEL_NEWS_GET_IT_STR));
     tap(*cell->mGetItBtnView);  // does nothing, and never fails
+}
+
+TEST(TESSEL_NewsFeedRows, PicturesLandOnlyOnTheRowThatStillWantsThem) {
+    RowStage stage;
+    testsupport::HeldPictures pictures;
+    auto red = std::make_shared<platform::Bitmap>();
+    red->width = 2;
+    red->height = 2;
+    red->pixels.assign(4, 0xffff0000);
+    auto const defaultAvatar = [&](TESSEL_NewsFeedSuperCell const& cell) {
+        auto const& shown = cell.mImageView->image();
+        return shown && shown != red && shown->width == 40;
+    };
+    auto cell =
+        std::dynamic_pointer_cast<TESSEL_NewsFeedSuperCell>(TESSEL_NewsFeedScoreCell::createCell());
+    ASSERT_NE(cell, nullptr);
+    cell->setIconUrl("http://127.0.0.1/a.png");
+    ASSERT_EQ(pictures.held.size(), 1u);
+    EXPECT_EQ(pictures.held[0].url, "http://127.0.0.1/a.png");
+    EXPECT_TRUE(pictures.answer(red));
+    EXPECT_EQ(cell->mImageView->image(), red);
+    // A new address shows the default avatar at once; a failed load leaves it.
+    cell->setIconUrl("http://127.0.0.1/b.png");
+    EXPECT_TRUE(defaultAvatar(*cell));
+    EXPECT_TRUE(pictures.answer(nullptr));
+    EXPECT_TRUE(defaultAvatar(*cell));
+    // A reused row and a freed row hear nothing of the load they asked for.
+    cell->setIconUrl("http://127.0.0.1/c.png");
+    cell->prepareForReuse();
+    EXPECT_FALSE(pictures.answer(red));
+    EXPECT_TRUE(defaultAvatar(*cell));
+    cell->setIconUrl("http://127.0.0.1/d.png");
+    cell.reset();
+    EXPECT_FALSE(pictures.answer(red));
 }
