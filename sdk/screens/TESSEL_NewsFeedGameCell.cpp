@@ -36,7 +36,7 @@ void TESSEL_NewsFeedGameCell::addGameViews(TESSEL_NewsFeedGameCell& cell,
                                            platform::ui::LayoutBuilder& own,
                                            std::string const& actionOutlet,
                                            std::string const& actionName) {
-    addSuperViews(cell, own, HEIGHT, 220);
+    addSuperViews(cell, own, HEIGHT, true);
     auto separator = rowLabel({0, 6, 8, 20}, Font::system(13), TEXT_DIM);
     separator->setText("|");
     auto action = rowButton({58, 46, 100, 28});

@@ -8,11 +8,12 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_NewsFeedInfoCell;
     auto cell = std::make_shared<W>();
     platform::ui::LayoutBuilder own(cell.get());
-    W::addSuperViews(*cell, own, W::HEIGHT, 220);
+    W::addSuperViews(*cell, own, W::HEIGHT, false);
     // The description here holds up to three lines below the name.
     if (cell->mDescriptionLblView) {
         cell->mDescriptionLblView->setFrame({58, 28, 220, 48});
-        cell->mDescriptionLblView->setNumberOfLines(0);
+        // The box holds three lines of its font: a longer text shows from its first line.
+        cell->mDescriptionLblView->setNumberOfLines(3);
         cell->mDescriptionLblView->setLineBreakMode(platform::ui::LineBreakMode::WordWrap);
     }
     // The date stands beside the name, out of the description's way.

@@ -15,7 +15,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_NewsFeedNewsCell;
     auto cell = std::make_shared<W>();
     platform::ui::LayoutBuilder own(cell.get());
-    W::addSuperViews(*cell, own, W::HEIGHT, 220);
+    W::addSuperViews(*cell, own, W::HEIGHT, false);
     auto button = W::rowButton({58, 46, 100, 28});
     cell->addSubview(button);
     own.outlet(OUTLET_GO_TO, button);

@@ -26,7 +26,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_NewsFeedSuperCell;
     auto cell = std::make_shared<TESSEL_NewsFeedSuperCell>();
     platform::ui::LayoutBuilder own(cell.get());
-    W::addSuperViews(*cell, own, W::HEIGHT, 220);
+    W::addSuperViews(*cell, own, W::HEIGHT, false);
     b.top(cell);
 }
 
@@ -46,15 +46,23 @@ std::shared_ptr<TESSEL_TableViewCell> TESSEL_NewsFeedSuperCell::createCell() {
 
 void TESSEL_NewsFeedSuperCell::addSuperViews(TESSEL_NewsFeedSuperCell& cell,
                                              platform::ui::LayoutBuilder& own, float height,
-                                             float descriptionWidth) {
+                                             bool descriptionOnNameLine) {
     cell.setRowLook({WIDTH, height});
     auto image =
         std::make_shared<ImageView>(Rect{10, 10, 40, 40}, platform::ui::imageNamed(DEFAULT_AVATAR));
-    auto name = rowLabel({58, 6, 200, 20}, platform::ui::Font::boldSystem(14), Color::white());
+    // On a game row's line a long name leaves the description room after it.
+    auto name = rowLabel({58, 6, descriptionOnNameLine ? 120.0f : 200.0f, 20},
+                         platform::ui::Font::boldSystem(14), Color::white());
     name->setLineBreakMode(platform::ui::LineBreakMode::TailTruncation);
+    // Game rows run the description on from the name with the date below; the others put the
+    // description below the name and the date in the corner their one button leaves free.
     auto description =
-        rowLabel({58, 6, descriptionWidth, 20}, platform::ui::Font::system(13), TEXT_LIGHT);
-    auto date = rowLabel({58, 28, 200, 16}, platform::ui::Font::system(11), TEXT_DIM);
+        rowLabel(descriptionOnNameLine ? Rect{58, 6, 220, 20} : Rect{58, 26, 220, 18},
+                 platform::ui::Font::system(13), TEXT_LIGHT);
+    auto date = rowLabel(descriptionOnNameLine ? Rect{58, 28, 200, 16} : Rect{200, 52, 80, 16},
+                         platform::ui::Font::system(11), TEXT_DIM);
+    if (!descriptionOnNameLine)
+        date->setAlignment(platform::ui::TextAlignment::Right);
     auto close = std::make_shared<Button>(ButtonType::Custom, Rect{288, 4, 26, 26});
     close->setImage(platform::ui::imageNamed("popup_close.png"), ControlState::Normal);
     auto alternate = rowButton({200, 46, 100, 28});

@@ -66,9 +66,9 @@ public:
     PictureAsker pictureAsker() const { return m_pictureAsker; }
 
     // The views every update row's layout shares, added to the row and connected to its
-    // outlets; the description line is as wide as the row leaves it.
+    // outlets, the description on the name's line or below it.
     static void addSuperViews(TESSEL_NewsFeedSuperCell& cell, platform::ui::LayoutBuilder& own,
-                              float height, float descriptionWidth);
+                              float height, bool descriptionOnNameLine);
     // A titled button of the rows' look.
     static std::shared_ptr<platform::ui::Button> rowButton(platform::ui::Rect frame);
 

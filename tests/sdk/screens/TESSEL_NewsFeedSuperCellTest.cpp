@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -525,4 +526,71 @@ TEST(TESSEL_NewsFeedRows, PicturesLandOnlyOnTheRowThatStillWantsThem) {
     cell->setIconUrl("http://127.0.0.1/d.png");
     cell.reset();
     EXPECT_FALSE(pictures.answer(red));
+}
+
+TEST(TESSEL_NewsFeedRows, GalleryDrawsLightTextsInsideTheirBoxes) {
+    RowStage stage;
+    std::string const markup = "<b>scored</b> 12,400 in Skyvault & beat your best run";
+    GameRow score = gameRow(Game::Score);
+    GameRow achievement = gameRow(Game::Achievement);
+    GameRow gameplay = gameRow(Game::Gameplay);
+    ASSERT_TRUE(score.cell && achievement.cell && gameplay.cell);
+    score.cell->setButtonState(1);
+    achievement.cell->setButtonState(4);
+    gameplay.cell->setButtonState(0);
+    for (GameRow const& row : {score, achievement, gameplay}) {
+        row.cell->setTitle("Ferdinand Okonkwo-Lindqvist the Third of Many Names");
+        row.cell->mDescriptionLblView->setText(markup);
+        row.cell->mDateView->setText("Yesterday");
+        row.cell->viewWillAppear(false);
+    }
+    auto const promotion = std::dynamic_pointer_cast<TESSEL_NewsFeedPromotionCell>(
+        TESSEL_NewsFeedPromotionCell::createCell());
+    promotion->setTitle("Skyvault Deluxe");
+    promotion->setButtonState(1);
+    promotion->mDescriptionLblView->setText("The full game, every vault open");
+    promotion->mDateView->setText("Today");
+    auto const news =
+        std::dynamic_pointer_cast<TESSEL_NewsFeedNewsCell>(TESSEL_NewsFeedNewsCell::createCell());
+    news->setTitle("Spring update");
+    news->mDescriptionLblView->setText("Three new vaults to climb");
+    news->mDateView->setText("Mon");
+    auto const info =
+        std::dynamic_pointer_cast<TESSEL_NewsFeedInfoCell>(TESSEL_NewsFeedInfoCell::createCell());
+    info->setTitle("Welcome");
+    info->mDateView->setText("Today");
+    info->setDescText(
+        "Your friends' scores and news show here as they come in, newest first, "
+        "for as long as the list keeps them, which is a good while really");
+    auto const common =
+        std::dynamic_pointer_cast<TESSEL_NewsFeedCell>(TESSEL_NewsFeedCell::createCell());
+    common->setName("Vault Runner");
+    common->setDesc("New from the maker");
+    common->setTime("2h ago");
+    common->showGetIt();
+
+    std::vector<std::vector<std::shared_ptr<TESSEL_TableViewCell>>> const pages = {
+        {score.cell, achievement.cell, gameplay.cell, promotion},
+        {news, info, common},
+    };
+    std::filesystem::path const folder =
+        std::filesystem::path(testsupport::demoBundleFolder()).parent_path() / "social_screenshots";
+    std::filesystem::create_directories(folder);
+    for (size_t page = 0; page < pages.size(); ++page) {
+        float y = 0;
+        for (std::shared_ptr<TESSEL_TableViewCell> const& row : pages[page]) {
+            Rect const frame = row->frame();
+            row->setFrame({40, y, frame.width, frame.height});
+            y += frame.height;
+            stage.screen.window->addSubview(row);
+        }
+        stage.screen.driver->settle();
+        std::string const file = "social_news_rows_" + std::to_string(page + 1) + ".png";
+        EXPECT_TRUE(stage.screen.driver->writePng((folder / file).string()));
+        EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{}) << file;
+        for (std::shared_ptr<TESSEL_TableViewCell> const& row : pages[page])
+            row->removeFromSuperview();
+    }
+    // Markup in a server's text is shown as it is.
+    EXPECT_EQ(score.cell->mDescriptionLblView->text(), markup);
 }
