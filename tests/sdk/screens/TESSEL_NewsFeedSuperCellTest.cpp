@@ -4,6 +4,7 @@
 // index path.
 #include "content/BundleBuilder.h"
 #include "content/demo/SocialPictures.h"
+#include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialRowPictures.h"
 #include "content/demo/SocialTexts.h"
 #include "platform/ui/Font.h"
@@ -41,6 +42,7 @@ public:
                                       sdk.folders.bundle().path());
         content::demo::social::writeSocialPictures(bundle);
         content::demo::social::writeSocialRowPictures(bundle);
+        content::demo::social::writeSocialPopupPictures(bundle);
         content::demo::social::writeSocialTexts(bundle);
         EXPECT_TRUE(bundle.errors().empty());
         sdk.start();
@@ -184,6 +186,7 @@ TEST(TESSEL_NewsFeedRows, EachRowComesFromItsLayoutUnderItsReuseIdentifier) {
             << c.reuse;
         EXPECT_TRUE(cell->mAlternateBtnView->isHidden()) << c.reuse;
         EXPECT_FALSE(cell->mCloseBtnView->isHidden()) << c.reuse;
+        EXPECT_NE(cell->mCloseBtnView->imageForState(ControlState::Normal), nullptr) << c.reuse;
         EXPECT_EQ(cell->mOriginalNameRect, cell->mNameLblView->frame()) << c.reuse;
         EXPECT_EQ(cell->mOriginalDateRect, cell->mDateView->frame()) << c.reuse;
         EXPECT_NE(cell->mImageView->image(), nullptr) << c.reuse;  // the default avatar
