@@ -597,3 +597,21 @@ TEST(TESSEL_NewsFeedRows, GalleryDrawsLightTextsInsideTheirBoxes) {
     // Markup in a server's text is shown as it is.
     EXPECT_EQ(score.cell->mDescriptionLblView->text(), markup);
 }
+
+TEST(TESSEL_NewsFeedRows, ARowWithoutANameGivesItsLineToTheDescription) {
+    RowStage stage;
+    GameRow row = gameRow(Game::Gameplay);
+    ASSERT_TRUE(row.cell && row.cell->mSeparator);
+    std::shared_ptr<Label> const separator = row.cell->mSeparator;
+    std::shared_ptr<Label> const nameLabel = row.cell->mNameLblView;
+    row.cell->setTitle("Mira");
+    // A layout whose name line is gone: the description starts where the name did.
+    row.cell->mNameLblView = nullptr;
+    row.cell->setTitle("Mira");
+    Rect const d = row.cell->mDescriptionLblView->frame();
+    EXPECT_EQ(d.x, row.cell->mOriginalNameRect.x);
+    EXPECT_FLOAT_EQ(d.right(), row.cell->mOriginalDescriptionRect.right());
+    EXPECT_EQ(d.y, row.cell->mOriginalDescriptionRect.y);
+    EXPECT_TRUE(separator->isHidden());
+    EXPECT_EQ(nameLabel->text(), "Mira");  // the detached label is left as it was
+}
