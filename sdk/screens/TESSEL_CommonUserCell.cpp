@@ -19,9 +19,18 @@ constexpr char OUTLET_MORE[] = "mMoreImgView";
 constexpr char OUTLET_SEL_BG[] = "mSelBGImgView";
 
 void buildLayout(platform::ui::LayoutBuilder& b) {
-    using W = TESSEL_CommonUserCell;
     auto cell = std::make_shared<TESSEL_CommonUserCell>();
-    cell->setRowLook({W::WIDTH, W::HEIGHT});
+    platform::ui::LayoutBuilder own(cell.get());
+    TESSEL_CommonUserCell::addCommonViews(*cell, own);
+    b.top(cell);
+}
+
+}  // namespace
+
+void TESSEL_CommonUserCell::addCommonViews(TESSEL_CommonUserCell& cell,
+                                           platform::ui::LayoutBuilder& own) {
+    using W = TESSEL_CommonUserCell;
+    cell.setRowLook({W::WIDTH, W::HEIGHT});
     auto selection = std::make_shared<ImageView>(Rect{0, 0, W::WIDTH, W::HEIGHT},
                                                  platform::ui::imageNamed("row_background.png"));
     selection->setHighlightedImage(platform::ui::imageNamed("row_selected_background.png"));
@@ -39,20 +48,17 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     more->setContentMode(platform::ui::ContentMode::Center);
     for (std::shared_ptr<View> const& view :
          std::initializer_list<std::shared_ptr<View>>{selection, icon, name, desc, time, more})
-        cell->addSubview(view);
-    platform::ui::LayoutBuilder own(cell.get());
+        cell.addSubview(view);
     own.outlet(OUTLET_SEL_BG, selection);
     own.outlet(OUTLET_ICON, icon);
     own.outlet(OUTLET_NAME, name);
     own.outlet(OUTLET_DESC, desc);
     own.outlet(OUTLET_TIME, time);
     own.outlet(OUTLET_MORE, more);
-    b.top(cell);
 }
 
-}  // namespace
-
-TESSEL_CommonUserCell::TESSEL_CommonUserCell() : TESSEL_TableViewCell(getNibName()) {}
+TESSEL_CommonUserCell::TESSEL_CommonUserCell(std::string reuseIdentifier)
+    : TESSEL_TableViewCell(std::move(reuseIdentifier)) {}
 
 TESSEL_CommonUserCell::~TESSEL_CommonUserCell() {
     cancelPictureLoads();

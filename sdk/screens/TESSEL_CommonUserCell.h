@@ -17,7 +17,7 @@ public:
     static constexpr float WIDTH = 320;
     static constexpr float HEIGHT = 60;
 
-    TESSEL_CommonUserCell();
+    explicit TESSEL_CommonUserCell(std::string reuseIdentifier = getNibName());
     // A load still under way never reaches a row that has gone.
     ~TESSEL_CommonUserCell() override;
     char const* kind() const override { return "TESSEL_CommonUserCell"; }
@@ -62,6 +62,9 @@ public:
     // Who the picture cache answers: renewed on every cancel, so an answer to an earlier ask
     // finds nobody.
     PictureAsker pictureAsker() const { return m_pictureAsker; }
+
+    // The views of the user row's layout, added to the row and connected to its outlets.
+    static void addCommonViews(TESSEL_CommonUserCell& cell, platform::ui::LayoutBuilder& own);
 
 private:
     void cancelPictureLoads();

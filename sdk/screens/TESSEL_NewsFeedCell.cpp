@@ -1,0 +1,83 @@
+#include "sdk/screens/TESSEL_NewsFeedCell.h"
+
+#include "platform/ui/Font.h"
+#include "sdk/screens/TESSEL_StringManager.h"
+
+using platform::ui::Button;
+using platform::ui::ButtonType;
+using platform::ui::Color;
+using platform::ui::ControlEvent;
+using platform::ui::ControlState;
+using platform::ui::View;
+
+namespace {
+
+constexpr char OUTLET_GET_IT[] = "mGetItBtnView";
+constexpr char ACTION_GET_IT[] = "getItPressed";
+
+void buildLayout(platform::ui::LayoutBuilder& b) {
+    auto cell = std::make_shared<TESSEL_NewsFeedCell>();
+    platform::ui::LayoutBuilder own(cell.get());
+    TESSEL_CommonUserCell::addCommonViews(*cell, own);
+    auto getIt = std::make_shared<Button>(ButtonType::Custom, platform::ui::Rect{232, 30, 78, 24});
+    getIt->setBackgroundImage(platform::ui::imageNamed("btn_gray_ex_large_on.png"),
+                              ControlState::Normal);
+    getIt->setTitleColor(Color::white());
+    getIt->setTitleFont(platform::ui::Font::named("Arial", 12));
+    getIt->setHidden(true);
+    cell->addSubview(getIt);
+    own.outlet(OUTLET_GET_IT, getIt);
+    own.action(*getIt, ControlEvent::TouchUpInside, ACTION_GET_IT);
+    b.top(cell);
+}
+
+}  // namespace
+
+TESSEL_NewsFeedCell::TESSEL_NewsFeedCell() : TESSEL_CommonUserCell(getIBIdentifier()) {}
+
+std::shared_ptr<TESSEL_TableViewCell> TESSEL_NewsFeedCell::createCell() {
+    registerCellLayout(getNibName(), buildLayout);
+    return cellFromNibNamed(getNibName());
+}
+
+std::vector<std::string> TESSEL_NewsFeedCell::outletNames() const {
+    std::vector<std::string> names = TESSEL_CommonUserCell::outletNames();
+    names.push_back(OUTLET_GET_IT);
+    return names;
+}
+
+bool TESSEL_NewsFeedCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
+    if (name == OUTLET_GET_IT)
+        return platform::ui::takeOutlet(mGetItBtnView, std::move(view));
+    return TESSEL_CommonUserCell::setOutlet(name, std::move(view));
+}
+
+void TESSEL_NewsFeedCell::performAction(std::string const& name, View&) {
+    if (name == ACTION_GET_IT)
+        getItPressed();
+}
+
+void TESSEL_NewsFeedCell::showGetIt() {
+    if (mMoreImgView)
+        mMoreImgView->setHidden(true);
+    if (mGetItBtnView) {
+        mGetItBtnView->setHidden(false);
+        mGetItBtnView->setTitle(TESSEL_Text(TESSEL_NEWS_GET_IT_STR), ControlState::Normal);
+    }
+    mIsSelectable = false;
+}
+
+void TESSEL_NewsFeedCell::setMoreButton(bool more) {
+    if (mMoreImgView)
+        mMoreImgView->setHidden(!more);
+    if (mGetItBtnView)
+        mGetItBtnView->setHidden(true);
+    mIsSelectable = more;
+}
+
+void TESSEL_NewsFeedCell::viewWillAppear(bool) {
+    if (mGetItBtnView)
+        mGetItBtnView->setTitle(TESSEL_Text(TESSEL_NEWS_GET_IT_STR), ControlState::Normal);
+}
+
+void TESSEL_NewsFeedCell::getItPressed() {}
