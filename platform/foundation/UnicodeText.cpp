@@ -56,4 +56,14 @@ std::optional<std::string> utf8FromUtf16(std::string_view bytes) {
     return out;
 }
 
+size_t utf16Length(std::string_view utf8) {
+    size_t units = 0;
+    for (unsigned char const c : utf8) {
+        // Each lead byte starts a code point; four-byte ones take a surrogate pair.
+        if ((c & 0xC0) != 0x80)
+            units += c >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
 }  // namespace platform

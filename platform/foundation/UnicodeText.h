@@ -16,4 +16,7 @@ void appendUtf8(std::string& out, uint32_t code);
 // Unicode reads unmarked UTF-16). None for an odd length or a lone surrogate.
 std::optional<std::string> utf8FromUtf16(std::string_view bytes);
 
+// The UTF-8 text's length in UTF-16 units, as the device counts a text's length.
+size_t utf16Length(std::string_view utf8);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/UnicodeText.h"
 #include "platform/ui/Font.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreTracking.h"
@@ -168,16 +169,6 @@ void buildBadPasswordPage(platform::ui::LayoutBuilder& b) {
 void buildLayout(platform::ui::LayoutBuilder& b) {
     buildLoginPage(b);
     buildBadPasswordPage(b);
-}
-
-// The password's length as the device counts it, in UTF-16 units.
-size_t passwordLength(std::string const& utf8) {
-    size_t units = 0;
-    for (unsigned char const c : utf8) {
-        if ((c & 0xC0) != 0x80)
-            units += c >= 0xF0 ? 2 : 1;
-    }
-    return units;
 }
 
 }  // namespace
@@ -419,7 +410,7 @@ void SignInViewController::actionContinue() {
         root->showAlert(TESSEL_Text(TESSEL_ERROR_PASSWORD_CONTAIN_SPACES_STR));
         return;
     }
-    size_t const length = passwordLength(password);
+    size_t const length = platform::utf16Length(password);
     if (length < SHORTEST_PASSWORD || length > LONGEST_PASSWORD) {
         root->showAlert(TESSEL_Text(TESSEL_ERROR_PASSWORD_RESTRICTIONS_STR));
         return;

@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_GmailLoginViewController.h"
 
 #include "platform/foundation/BundleInfo.h"
+#include "platform/foundation/UnicodeText.h"
 #include "platform/ui/ImageView.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
@@ -76,16 +77,6 @@ bool isPlainDomain(std::string const& domain) {
     });
 }
 
-// The text's length as the device counts it, in UTF-16 units.
-size_t utf16Length(std::string const& utf8) {
-    size_t units = 0;
-    for (unsigned char const c : utf8) {
-        if ((c & 0xC0) != 0x80)
-            units += c >= 0xF0 ? 2 : 1;
-    }
-    return units;
-}
-
 }  // namespace
 
 std::string TESSEL_GmailLoginViewController::mailDomainSuffix() {
@@ -103,7 +94,7 @@ std::string TESSEL_GmailLoginViewController::mailDomainSuffix() {
 std::string TESSEL_GmailLoginViewController::fullUserName(std::string const& typed) {
     // A name that already holds a domain is an address already: another suffix after it
     // would make one that cannot exist.
-    if (utf16Length(typed) < SHORTEST_SUFFIXED || typed.find('@') != std::string::npos)
+    if (platform::utf16Length(typed) < SHORTEST_SUFFIXED || typed.find('@') != std::string::npos)
         return typed;
     return typed + mailDomainSuffix();
 }
