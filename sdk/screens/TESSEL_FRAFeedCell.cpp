@@ -38,33 +38,9 @@ constexpr float MEASURE_SLACK = 20;
 constexpr float PROFILE_MARGIN = 10;
 
 void buildLayout(platform::ui::LayoutBuilder& b) {
-    using W = TESSEL_FRAFeedCell;
-    auto cell = std::make_shared<W>();
-    cell->setRowLook({W::WIDTH, W::HEIGHT});
-    // The layout leaves a 6-point gap between the name and the message.
-    auto name = W::rowLabel({10, 8, 120, 20}, Font::boldSystem(14), Color::white());
-    auto message = W::rowLabel({136, 8, 144, 20}, Font::system(13), W::TEXT_LIGHT);
-    auto decoration = W::rowLabel({136, 28, 144, 16}, Font::system(11), W::TEXT_DIM);
-    auto challenge = TESSEL_TwoBtnUserDescriptionCell::actionButton({10, 52, 95, 30});
-    auto profile = TESSEL_TwoBtnUserDescriptionCell::actionButton({115, 52, 95, 30});
-    auto dismiss = TESSEL_TwoBtnUserDescriptionCell::actionButton({220, 52, 90, 30});
-    auto close = std::make_shared<Button>(ButtonType::Custom, Rect{288, 4, 26, 26});
-    close->setImage(platform::ui::imageNamed("popup_close.png"), ControlState::Normal);
-    for (std::shared_ptr<View> const& view : std::initializer_list<std::shared_ptr<View>>{
-             name, message, decoration, challenge, profile, dismiss, close})
-        cell->addSubview(view);
+    auto cell = std::make_shared<TESSEL_FRAFeedCell>();
     platform::ui::LayoutBuilder own(cell.get());
-    own.outlet(OUTLET_NAME, name);
-    own.outlet(OUTLET_MESSAGE, message);
-    own.outlet(OUTLET_DECORATION, decoration);
-    own.outlet(OUTLET_CLOSE, close);
-    own.outlet(OUTLET_CHALLENGE, challenge);
-    own.outlet(OUTLET_DISMISS, dismiss);
-    own.outlet(OUTLET_PROFILE, profile);
-    own.action(*close, ControlEvent::TouchUpInside, ACTION_CLOSE);
-    own.action(*challenge, ControlEvent::TouchUpInside, ACTION_CHALLENGE);
-    own.action(*dismiss, ControlEvent::TouchUpInside, ACTION_DISMISS);
-    own.action(*profile, ControlEvent::TouchUpInside, ACTION_PROFILE);
+    TESSEL_FRAFeedCell::addFeedViews(*cell, own);
     b.top(cell);
 }
 
@@ -86,7 +62,36 @@ void setFittedTitle(Button* button, std::string const& text, float margin) {
 
 }  // namespace
 
-TESSEL_FRAFeedCell::TESSEL_FRAFeedCell() : TESSEL_TableViewCell(getNibName()) {}
+TESSEL_FRAFeedCell::TESSEL_FRAFeedCell(std::string reuseIdentifier)
+    : TESSEL_TableViewCell(std::move(reuseIdentifier)) {}
+
+void TESSEL_FRAFeedCell::addFeedViews(TESSEL_FRAFeedCell& cell, platform::ui::LayoutBuilder& own) {
+    using W = TESSEL_FRAFeedCell;
+    cell.setRowLook({W::WIDTH, W::HEIGHT});
+    // The layout leaves a 6-point gap between the name and the message.
+    auto name = W::rowLabel({10, 8, 120, 20}, Font::boldSystem(14), Color::white());
+    auto message = W::rowLabel({136, 8, 144, 20}, Font::system(13), W::TEXT_LIGHT);
+    auto decoration = W::rowLabel({136, 28, 144, 16}, Font::system(11), W::TEXT_DIM);
+    auto challenge = TESSEL_TwoBtnUserDescriptionCell::actionButton({10, 52, 95, 30});
+    auto profile = TESSEL_TwoBtnUserDescriptionCell::actionButton({115, 52, 95, 30});
+    auto dismiss = TESSEL_TwoBtnUserDescriptionCell::actionButton({220, 52, 90, 30});
+    auto close = std::make_shared<Button>(ButtonType::Custom, Rect{288, 4, 26, 26});
+    close->setImage(platform::ui::imageNamed("popup_close.png"), ControlState::Normal);
+    for (std::shared_ptr<View> const& view : std::initializer_list<std::shared_ptr<View>>{
+             name, message, decoration, challenge, profile, dismiss, close})
+        cell.addSubview(view);
+    own.outlet(OUTLET_NAME, name);
+    own.outlet(OUTLET_MESSAGE, message);
+    own.outlet(OUTLET_DECORATION, decoration);
+    own.outlet(OUTLET_CLOSE, close);
+    own.outlet(OUTLET_CHALLENGE, challenge);
+    own.outlet(OUTLET_DISMISS, dismiss);
+    own.outlet(OUTLET_PROFILE, profile);
+    own.action(*close, ControlEvent::TouchUpInside, ACTION_CLOSE);
+    own.action(*challenge, ControlEvent::TouchUpInside, ACTION_CHALLENGE);
+    own.action(*dismiss, ControlEvent::TouchUpInside, ACTION_DISMISS);
+    own.action(*profile, ControlEvent::TouchUpInside, ACTION_PROFILE);
+}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_FRAFeedCell::createCell() {
     registerCellLayout(getNibName(), buildLayout);

@@ -27,11 +27,13 @@ public:
     // Room between the challenge button and the profile button put after it.
     static constexpr float PROFILE_SPACING = 10;
 
-    TESSEL_FRAFeedCell();
+    explicit TESSEL_FRAFeedCell(std::string reuseIdentifier = getNibName());
     char const* kind() const override { return "TESSEL_FRAFeedCell"; }
 
     static std::string getNibName() { return "TESSEL_FRAFeedCell"; }
     static std::shared_ptr<TESSEL_TableViewCell> createCell();
+    // The views of the expanded row's layout, added to the row and connected to its outlets.
+    static void addFeedViews(TESSEL_FRAFeedCell& cell, platform::ui::LayoutBuilder& own);
 
     // The base's, the buttons' titles, and the name label's layout width the first time.
     void initialize() override;

@@ -28,9 +28,21 @@ constexpr char ACTION_SECOND[] = "secondBtnPressed:";
 constexpr char ACTION_CLOSE[] = "closeBtnPressed:";
 
 void buildLayout(platform::ui::LayoutBuilder& b) {
-    using W = TESSEL_TwoBtnUserDescriptionCell;
     auto cell = std::make_shared<TESSEL_TwoBtnUserDescriptionCell>();
-    cell->setRowLook({W::WIDTH, W::HEIGHT});
+    platform::ui::LayoutBuilder own(cell.get());
+    TESSEL_TwoBtnUserDescriptionCell::addTwoBtnViews(*cell, own);
+    b.top(cell);
+}
+
+}  // namespace
+
+TESSEL_TwoBtnUserDescriptionCell::TESSEL_TwoBtnUserDescriptionCell(std::string reuseIdentifier)
+    : TESSEL_TableViewCell(std::move(reuseIdentifier)) {}
+
+void TESSEL_TwoBtnUserDescriptionCell::addTwoBtnViews(TESSEL_TwoBtnUserDescriptionCell& cell,
+                                                      platform::ui::LayoutBuilder& own) {
+    using W = TESSEL_TwoBtnUserDescriptionCell;
+    cell.setRowLook({W::WIDTH, W::HEIGHT});
     // The layout leaves a 6-point gap between the name and the message.
     auto name = W::rowLabel({10, 8, 120, 20}, platform::ui::Font::boldSystem(14), Color::white());
     auto message = W::rowLabel({136, 8, 144, 20}, platform::ui::Font::system(13), W::TEXT_LIGHT);
@@ -41,8 +53,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     close->setImage(platform::ui::imageNamed("popup_close.png"), ControlState::Normal);
     for (std::shared_ptr<View> const& view : std::initializer_list<std::shared_ptr<View>>{
              name, message, decoration, first, second, close})
-        cell->addSubview(view);
-    platform::ui::LayoutBuilder own(cell.get());
+        cell.addSubview(view);
     own.outlet(OUTLET_NAME, name);
     own.outlet(OUTLET_MESSAGE, message);
     own.outlet(OUTLET_DECORATION, decoration);
@@ -52,13 +63,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     own.action(*first, ControlEvent::TouchUpInside, ACTION_FIRST);
     own.action(*second, ControlEvent::TouchUpInside, ACTION_SECOND);
     own.action(*close, ControlEvent::TouchUpInside, ACTION_CLOSE);
-    b.top(cell);
 }
-
-}  // namespace
-
-TESSEL_TwoBtnUserDescriptionCell::TESSEL_TwoBtnUserDescriptionCell()
-    : TESSEL_TableViewCell(getNibName()) {}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_TwoBtnUserDescriptionCell::createCell() {
     registerCellLayout(getNibName(), buildLayout);

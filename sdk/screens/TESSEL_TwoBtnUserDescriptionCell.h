@@ -27,11 +27,14 @@ public:
     static constexpr float WIDTH = 320;
     static constexpr float HEIGHT = 90;
 
-    TESSEL_TwoBtnUserDescriptionCell();
+    explicit TESSEL_TwoBtnUserDescriptionCell(std::string reuseIdentifier = getNibName());
     char const* kind() const override { return "TESSEL_TwoBtnUserDescriptionCell"; }
 
     static std::string getNibName() { return "TESSEL_TwoBtnUserDescriptionCell"; }
     static std::shared_ptr<TESSEL_TableViewCell> createCell();
+    // The views of the two-button row's layout, added to the row and connected to its outlets.
+    static void addTwoBtnViews(TESSEL_TwoBtnUserDescriptionCell& cell,
+                               platform::ui::LayoutBuilder& own);
 
     // Sets the name, sized to its text, and moves the message and the decoration so the
     // message starts after the name with the gap the layout left, keeping its right edge.

@@ -21,6 +21,7 @@
 #include "content/demo/SocialBarPictures.h"
 #include "content/demo/SocialBubblePictures.h"
 #include "content/demo/SocialDialogPictures.h"
+#include "content/demo/SocialFriendRowPictures.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialReportPictures.h"
@@ -76,6 +77,7 @@ constexpr BundlePart PARTS[] = {
     {"social report pictures", social::writeSocialReportPictures},
     {"social tile pictures", social::writeSocialTilePictures},
     {"social row pictures", social::writeSocialRowPictures},
+    {"social friend row pictures", social::writeSocialFriendRowPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
