@@ -2,25 +2,16 @@
 // picture following its person, the section header's badge, icon and arrow, each button of the
 // two-button and expanded rows reaching its owner with the row's index path, the fixed texts
 // put back when a row appears again, and a gallery of every row.
-#include "content/BundleBuilder.h"
 #include "content/demo/SocialFriendRowPictures.h"
-#include "content/demo/SocialPictures.h"
-#include "content/demo/SocialPopupPictures.h"
-#include "content/demo/SocialRowPictures.h"
-#include "content/demo/SocialTexts.h"
 #include "sdk/screens/TESSEL_FriendAddInviteCell.h"
 #include "sdk/screens/TESSEL_FriendRows.h"
 #include "sdk/screens/TESSEL_FriendSectionHeaderCell.h"
 #include "sdk/screens/TESSEL_StringManager.h"
-#include "support/BuildPaths.h"
 #include "support/HeldPictures.h"
-#include "support/SdkStartup.h"
-#include "support/SocialTexts.h"
-#include "support/UiScreen.h"
+#include "support/SocialRowStage.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,32 +22,18 @@ using namespace platform::ui;
 
 namespace {
 
-// A started SDK whose bundle holds the rows' pictures and the social texts.
-class RowStage {
+using testsupport::samePicture;
+using testsupport::solidPicture;
+using testsupport::tap;
+
+// The social rows' stage with the friend rows' own pictures.
+class RowStage : public testsupport::SocialRowStage {
 public:
-    RowStage() {
-        content::BundleBuilder bundle(testsupport::demoSourcesFolder(),
-                                      sdk.folders.bundle().path());
-        content::demo::social::writeSocialPictures(bundle);
-        content::demo::social::writeSocialRowPictures(bundle);
-        content::demo::social::writeSocialPopupPictures(bundle);
-        content::demo::social::writeSocialFriendRowPictures(bundle);
-        content::demo::social::writeSocialTexts(bundle);
-        EXPECT_TRUE(bundle.errors().empty());
-        sdk.start();
-        // A table read by an earlier test in this process must not stand in for these texts.
-        testsupport::SocialTexts::reload();
-    }
-    testsupport::SdkStartup sdk;
-    testsupport::UiScreen screen{false};
+    RowStage() : SocialRowStage({content::demo::social::writeSocialFriendRowPictures}) {}
 };
 
 std::string text(int key) {
     return TESSEL_Text(key);
-}
-
-std::string path(std::optional<IndexPath> const& at) {
-    return at ? std::to_string(at->section) + "/" + std::to_string(at->row) : "none";
 }
 
 // Hears every friend row's callbacks, in order.
@@ -67,7 +44,7 @@ class RecordingOwner : public TESSEL_FriendAddInviteCellDelegate,
                        public TESSEL_TwoBtnUserDescriptionCellDelegate {
 public:
     void add(std::string const& name, std::optional<IndexPath> const& at) {
-        calls.push_back(name + " " + path(at));
+        calls.push_back(name + " " + testsupport::indexPathText(at));
     }
     void addFriend(std::optional<IndexPath> const& at,
                    std::shared_ptr<TESSEL_SocialUserSearchResult> const& user) override {
@@ -99,23 +76,6 @@ public:
     void blockUserAtIndex(std::optional<IndexPath> const& at) override { add("block", at); }
     std::vector<std::string> calls;
 };
-
-void tap(Button& button) {
-    button.sendActions(ControlEvent::TouchUpInside);
-}
-
-std::shared_ptr<platform::Bitmap> solid(uint32_t argb) {
-    auto bitmap = std::make_shared<platform::Bitmap>();
-    bitmap->width = 2;
-    bitmap->height = 2;
-    bitmap->pixels.assign(4, argb);
-    return bitmap;
-}
-
-bool samePicture(std::shared_ptr<platform::Bitmap const> const& a,
-                 std::shared_ptr<platform::Bitmap const> const& b) {
-    return a && b && a->width == b->width && a->height == b->height && a->pixels == b->pixels;
-}
 
 std::shared_ptr<TESSEL_SocialUserSearchResult> person(std::string const& name, int status) {
     auto result = std::make_shared<TESSEL_SocialUserSearchResult>();
@@ -209,9 +169,9 @@ TEST(TESSEL_FriendRows, SearchResultRowWithoutPersonOrOwnerStaysQuiet) {
 
 TEST(TESSEL_FriendRows, SearchResultRowFollowsOnlyItsCurrentPerson) {
     RowStage stage;
-    auto const red = solid(0xffff0000);
-    auto const blue = solid(0xff0000ff);
-    auto const green = solid(0xff00ff00);
+    auto const red = solidPicture(0xffff0000);
+    auto const blue = solidPicture(0xff0000ff);
+    auto const green = solidPicture(0xff00ff00);
     auto first = person("Ada", 0);
     auto second = person("Bo", 1);
     auto row = searchRow();
@@ -248,7 +208,7 @@ TEST(TESSEL_FriendRows, SearchResultRowFollowsOnlyItsCurrentPerson) {
 TEST(TESSEL_FriendRows, SearchResultRowPictureByAddressKeepsTheIconOnFailure) {
     RowStage stage;
     testsupport::HeldPictures pictures;
-    auto const red = solid(0xffff0000);
+    auto const red = solidPicture(0xffff0000);
     auto row = searchRow();
     ASSERT_NE(row, nullptr);
     row->setCellUser(person("Ada", 0));
@@ -264,7 +224,7 @@ TEST(TESSEL_FriendRows, SearchResultRowPictureByAddressKeepsTheIconOnFailure) {
     row->setIconUrl("http://127.0.0.1/c.png");
     row->setIconUrl("http://127.0.0.1/d.png");
     pictures.held.erase(pictures.held.begin() + 1);
-    EXPECT_FALSE(pictures.answer(solid(0xff00ff00)));
+    EXPECT_FALSE(pictures.answer(solidPicture(0xff00ff00)));
     row->setIconUrl("http://127.0.0.1/e.png");
     row.reset();
     EXPECT_FALSE(pictures.answer(red));
@@ -425,7 +385,7 @@ TEST(TESSEL_FriendRows, FriendRowsShowTheirFixedLook) {
     // The list filled the row for one friend; shown again, it starts from its fixed look.
     friendRow->setDesc("Played yesterday");
     friendRow->setIconUrl("http://127.0.0.1/f.png");
-    EXPECT_TRUE(pictures.answer(solid(0xffff0000)));
+    EXPECT_TRUE(pictures.answer(solidPicture(0xffff0000)));
     EXPECT_FALSE(samePicture(friendRow->mIconImgView->image(), defaultAvatar));
     friendRow->viewWillAppear(false);
     EXPECT_EQ(friendRow->mDescLblView->text(), text(TESSEL_FRIENDS_LAST_LOGIN_STR));
@@ -483,26 +443,11 @@ TEST(TESSEL_FriendRows, GalleryDrawsEveryRowWithItsTextsInsideTheirBoxes) {
         {counted, searchRows[0], searchRows[1], searchRows[2], searchRows[3], network},
         {friendRow, requestRow, action, request, challenge},
     };
-    std::filesystem::path const folder =
-        std::filesystem::path(testsupport::demoBundleFolder()).parent_path() / "social_screenshots";
-    std::filesystem::create_directories(folder);
-    for (size_t page = 0; page < pages.size(); ++page) {
-        float y = 0;
-        for (std::shared_ptr<TESSEL_TableViewCell> const& row : pages[page]) {
-            ASSERT_NE(row, nullptr);
+    for (auto const& page : pages) {
+        for (std::shared_ptr<TESSEL_TableViewCell> const& row : page)
             row->viewWillAppear(false);
-            Rect const frame = row->frame();
-            row->setFrame({40, y, frame.width, frame.height});
-            y += frame.height;
-            stage.screen.window->addSubview(row);
-        }
-        stage.screen.driver->settle();
-        std::string const file = "social_friend_rows_" + std::to_string(page + 1) + ".png";
-        EXPECT_TRUE(stage.screen.driver->writePng((folder / file).string()));
-        EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{}) << file;
-        for (std::shared_ptr<TESSEL_TableViewCell> const& row : pages[page])
-            row->removeFromSuperview();
     }
+    stage.drawPages(pages, "social_friend_rows_");
     // Long names are cut inside their labels, never widening them past the layout.
     EXPECT_EQ(searchRows[0]->mUserNameLblView->frame().width, 164);
     EXPECT_EQ(searchRows[0]->mUserNameLblView->text(), longName);

@@ -2,11 +2,6 @@
 // their buttons' titles by state, the game rows' one-line layout and button fonts, the
 // information row's growing description, and every button reaching its owner with the row's
 // index path.
-#include "content/BundleBuilder.h"
-#include "content/demo/SocialPictures.h"
-#include "content/demo/SocialPopupPictures.h"
-#include "content/demo/SocialRowPictures.h"
-#include "content/demo/SocialTexts.h"
 #include "platform/ui/Font.h"
 #include "sdk/screens/TESSEL_NewsFeedAchievementCell.h"
 #include "sdk/screens/TESSEL_NewsFeedCell.h"
@@ -16,14 +11,11 @@
 #include "sdk/screens/TESSEL_NewsFeedPromotionCell.h"
 #include "sdk/screens/TESSEL_NewsFeedScoreCell.h"
 #include "sdk/screens/TESSEL_StringManager.h"
-#include "support/BuildPaths.h"
 #include "support/HeldPictures.h"
-#include "support/SdkStartup.h"
-#include "support/UiScreen.h"
+#include "support/SocialRowStage.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,29 +26,11 @@ using namespace platform::ui;
 
 namespace {
 
-// A started SDK whose bundle holds the rows' pictures and the social texts.
-class RowStage {
-public:
-    RowStage() {
-        content::BundleBuilder bundle(testsupport::demoSourcesFolder(),
-                                      sdk.folders.bundle().path());
-        content::demo::social::writeSocialPictures(bundle);
-        content::demo::social::writeSocialRowPictures(bundle);
-        content::demo::social::writeSocialPopupPictures(bundle);
-        content::demo::social::writeSocialTexts(bundle);
-        EXPECT_TRUE(bundle.errors().empty());
-        sdk.start();
-    }
-    testsupport::SdkStartup sdk;
-    testsupport::UiScreen screen{false};
-};
+using RowStage = testsupport::SocialRowStage;
+using testsupport::tap;
 
 std::string text(int key) {
     return TESSEL_Text(key);
-}
-
-std::string path(std::optional<IndexPath> const& at) {
-    return at ? std::to_string(at->section) + "/" + std::to_string(at->row) : "none";
 }
 
 // Hears every update row's callbacks, in order.
@@ -67,7 +41,7 @@ class RecordingOwner : public TESSEL_NewsFeedScoreCellDelegate,
                        public TESSEL_NewsFeedNewsCellDelegate {
 public:
     void add(std::string const& name, std::optional<IndexPath> const& at) {
-        calls.push_back(name + " " + path(at));
+        calls.push_back(name + " " + testsupport::indexPathText(at));
     }
     void newsFeedSuperClose(std::optional<IndexPath> const& at) override { add("close", at); }
     void newsFeedSuperAlternate(std::optional<IndexPath> const& at) override {
@@ -153,10 +127,6 @@ GameRow gameRow(Game game) {
         }
     }
     return {};
-}
-
-void tap(Button& button) {
-    button.sendActions(ControlEvent::TouchUpInside);
 }
 
 IndexPath const AT{2, 5};
@@ -576,24 +546,7 @@ TEST(TESSEL_NewsFeedRows, GalleryDrawsLightTextsInsideTheirBoxes) {
         {score.cell, achievement.cell, gameplay.cell, promotion},
         {news, info, common},
     };
-    std::filesystem::path const folder =
-        std::filesystem::path(testsupport::demoBundleFolder()).parent_path() / "social_screenshots";
-    std::filesystem::create_directories(folder);
-    for (size_t page = 0; page < pages.size(); ++page) {
-        float y = 0;
-        for (std::shared_ptr<TESSEL_TableViewCell> const& row : pages[page]) {
-            Rect const frame = row->frame();
-            row->setFrame({40, y, frame.width, frame.height});
-            y += frame.height;
-            stage.screen.window->addSubview(row);
-        }
-        stage.screen.driver->settle();
-        std::string const file = "social_news_rows_" + std::to_string(page + 1) + ".png";
-        EXPECT_TRUE(stage.screen.driver->writePng((folder / file).string()));
-        EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{}) << file;
-        for (std::shared_ptr<TESSEL_TableViewCell> const& row : pages[page])
-            row->removeFromSuperview();
-    }
+    stage.drawPages(pages, "social_news_rows_");
     // Markup in a server's text is shown as it is.
     EXPECT_EQ(score.cell->mDescriptionLblView->text(), markup);
 }

@@ -1,6 +1,7 @@
 #include "content/demo/SocialFriendRowPictures.h"
 
 #include "content/demo/SocialPictures.h"
+#include "content/demo/SocialRowPictures.h"
 
 namespace content::demo::social {
 namespace {
@@ -58,14 +59,16 @@ Picture mailIcon() {
     return icon;
 }
 
-// A chevron pointing down at an open section; the header turns it to point right.
+// The rows' chevron turned a quarter clockwise to point down at an open section; the header
+// turns it back to point right at a collapsed one.
 Picture sectionArrow(int size) {
-    Picture arrow(size, size);
-    float const s = static_cast<float>(size);
-    arrow.fillPolygon({0.1f * s, 0.3f * s, 0.1f * s, 0.5f * s, 0.5f * s, 0.85f * s, 0.9f * s,
-                       0.5f * s, 0.9f * s, 0.3f * s, 0.5f * s, 0.65f * s},
-                      TEXT_DISABLED);
-    return arrow;
+    Picture const right = moreArrow(size);
+    Picture down(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x)
+            down.set(size - 1 - y, x, right.at(x, y));
+    }
+    return down;
 }
 
 }  // namespace

@@ -3,9 +3,7 @@
 #include "content/demo/SocialPictures.h"
 
 namespace content::demo::social {
-namespace {
 
-// A chevron pointing right, in the light text colour so it reads on the rows' dark face.
 Picture moreArrow(int size) {
     Picture arrow(size, size);
     float const s = static_cast<float>(size);
@@ -14,8 +12,6 @@ Picture moreArrow(int size) {
                       TEXT_DISABLED);
     return arrow;
 }
-
-}  // namespace
 
 void writeSocialRowPictures(BundleBuilder& bundle) {
     writePicture(bundle, "row_more_arrow.png", moreArrow(16));

@@ -3,8 +3,12 @@
 #pragma once
 
 #include "content/BundleBuilder.h"
+#include "content/demo/Picture.h"
 
 namespace content::demo::social {
+
+// A chevron pointing right, in the light text colour so it reads on the rows' dark face.
+Picture moreArrow(int size);
 
 void writeSocialRowPictures(BundleBuilder& bundle);
 
