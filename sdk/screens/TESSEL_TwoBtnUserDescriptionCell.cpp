@@ -118,10 +118,13 @@ void TESSEL_TwoBtnUserDescriptionCell::layOutNameLine(std::string const& name, L
     Rect const nameFrame = n.frame();
     Rect const messageFrame = message.frame();
     float const gap = std::trunc(messageFrame.x - nameFrame.right());
-    float const w = std::min(
-        maxWidth, platform::ui::measureOneLine(name, n.font(), 0, std::numeric_limits<float>::max(),
+    // A name wider than the line is cut where the message ends, so it stays inside the row.
+    float const room = std::max(0.0f, messageFrame.right() - nameFrame.x - gap);
+    float const w =
+        std::min({maxWidth, room,
+                  platform::ui::measureOneLine(name, n.font(), 0, std::numeric_limits<float>::max(),
                                                platform::ui::LineBreakMode::Clip)
-                      .size.width);
+                      .size.width});
     n.setFrame({nameFrame.x, nameFrame.y, w, nameFrame.height});
     float const shift = std::trunc(nameFrame.x + w + gap - messageFrame.x);
     // A name wider than the row leaves the message no room rather than a negative width.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -318,7 +319,10 @@ TEST(TESSEL_TableViewCell, TwoButtonLineStartsTheMessageAfterTheName) {
         EXPECT_EQ(name.x, name0.x);
         EXPECT_EQ(name.y, name0.y);
         EXPECT_EQ(name.height, name0.height);
-        EXPECT_NEAR(name.width, sized.frame().width, 1) << c.name;
+        // ... cut where the message ends when it is wider than the line.
+        float const room = message0.right() - name0.x - gap;
+        EXPECT_NEAR(name.width, std::min(sized.frame().width, room), 1) << c.name;
+        EXPECT_LE(name.right() + gap, message0.right() + 1) << c.name;
         EXPECT_NEAR(message.x, name.right() + gap, 1) << c.name;
         EXPECT_EQ(message.y, message0.y);
         EXPECT_GE(message.width, 0) << c.name;
