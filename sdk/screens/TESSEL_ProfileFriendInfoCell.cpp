@@ -165,9 +165,12 @@ void TESSEL_ProfileFriendInfoCell::closePopup(std::shared_ptr<Popup>& slot) {
     // Forgotten first: whatever the popup's going sets off finds the row without it.
     std::shared_ptr<Popup> const popup = std::move(slot);
     slot.reset();
+    popup->delegate = nullptr;
+    // One that went on its own (its block or report pressed) has already said so.
+    if (!popup->view()->superview())
+        return;
     popup->viewWillDisappear(false);
     popup->view()->removeFromSuperview();
-    popup->delegate = nullptr;
 }
 
 void TESSEL_ProfileFriendInfoCell::blockPressed() {

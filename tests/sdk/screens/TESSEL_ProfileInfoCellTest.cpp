@@ -177,6 +177,10 @@ TEST(TESSEL_ProfileHeaderRows, EachHeaderComesFromItsLayoutWithFiveHiddenEntries
         EXPECT_TRUE(defaultAvatar(*cell)) << kind.name;
         EXPECT_EQ(cell->mPreviousAvatarUrl, "") << kind.name;
     }
+    // Every picture the headers load by name is in the bundle, the pressed face included.
+    for (char const* name : {"default_avatar.png", "profile_expand.png", "profile_collapse.png",
+                             "profile_edit_button.png", "profile_edit_button_pressed.png"})
+        EXPECT_NE(imageNamed(name), nullptr) << name;
 }
 
 TEST(TESSEL_ProfileHeaderRows, EntriesShowTheirKindsCategoryText) {
