@@ -3,6 +3,7 @@
 // are fetched, the tiles' presses reaching the row's delegate; the links' texts, colour and
 // presses; the placeholder's go button and its widening labels; and a gallery of the rows.
 #include "content/BundleBuilder.h"
+#include "content/demo/Legibility.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialProfileListPictures.h"
 #include "content/demo/SocialRowPictures.h"
@@ -114,6 +115,11 @@ std::vector<std::shared_ptr<TESSEL_GameView>> tilesOf(TESSEL_ProfileGamesCell co
             tiles.push_back(tile);
     }
     return tiles;
+}
+
+content::demo::Colour colour(Color c) {
+    auto const byte = [](float f) { return static_cast<uint8_t>(f * 255 + 0.5f); };
+    return {byte(c.red), byte(c.green), byte(c.blue)};
 }
 
 Point middleOf(View const& view) {
@@ -363,6 +369,12 @@ TEST_F(ProfileListRows, LinksTakeTheRootsTextColourOrKeepTheLayoutsWithoutARoot)
     CheckTESSELUIViewController();
     auto* const root = dynamic_cast<TESSELUIMainViewController*>(GetTESSELUIMainViewController());
     ASSERT_NE(root, nullptr);
+    // The layout's colour and the grey a root gives when the game names none both read on
+    // the row's face.
+    for (Color const text : {layout, root->getCustomTextColor()}) {
+        EXPECT_GE(content::demo::contrastRatio(colour(text), colour(plain->backgroundColor())),
+                  content::demo::MIN_CONTRAST);
+    }
     root->setCustomTextColor(custom);
     std::shared_ptr<TESSEL_ProfileTermsAndPolicyCell> const tinted = linksRow();
     ReleaseCorvidUI();
