@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -200,7 +201,8 @@ TEST_F(ProfileListRows, GamesRowHeightGrowsByALineOfTilesPerFour) {
         int tiles;
         float height;
     };
-    Case const cases[] = {{0, 45}, {1, 139}, {4, 139}, {5, 233}, {8, 233}, {9, 327}, {-3, 45}};
+    Case const cases[] = {{0, 45},  {1, 139}, {4, 139}, {5, 233},
+                          {8, 233}, {9, 327}, {-3, 45}, {INT_MAX, 45 + 94 * (INT_MAX / 4 + 1.0f)}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.tiles);
         EXPECT_FLOAT_EQ(TESSEL_ProfileGamesCell::getNewHeight(c.tiles), c.height);
