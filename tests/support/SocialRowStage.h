@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TableViewCell.h"
 #include "support/BuildPaths.h"
+#include "support/RowGallery.h"
 #include "support/SdkStartup.h"
 #include "support/SocialTexts.h"
 #include "support/UiScreen.h"
@@ -53,25 +54,10 @@ public:
     template <typename Row>
     void drawPages(std::vector<std::vector<std::shared_ptr<Row>>> const& pages,
                    std::string const& stem) {
-        std::filesystem::path const folder =
-            std::filesystem::path(demoBundleFolder()).parent_path() / "social_screenshots";
-        std::filesystem::create_directories(folder);
-        for (size_t page = 0; page < pages.size(); ++page) {
-            float y = 0;
-            for (std::shared_ptr<Row> const& row : pages[page]) {
-                ASSERT_NE(row, nullptr);
-                platform::ui::Rect const frame = row->frame();
-                row->setFrame({40, y, frame.width, frame.height});
-                y += frame.height;
-                screen.window->addSubview(row);
-            }
-            screen.driver->settle();
-            std::string const file = stem + std::to_string(page + 1) + ".png";
-            EXPECT_TRUE(screen.driver->writePng((folder / file).string()));
-            EXPECT_EQ(screen.driver->contentProblems(), std::vector<std::string>{}) << file;
-            for (std::shared_ptr<Row> const& row : pages[page])
-                row->removeFromSuperview();
-        }
+        RowPages views;
+        for (std::vector<std::shared_ptr<Row>> const& page : pages)
+            views.emplace_back(page.begin(), page.end());
+        drawRowPages(screen, views, stem);
     }
 
     SdkStartup sdk;

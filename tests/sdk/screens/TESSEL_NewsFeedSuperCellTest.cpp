@@ -542,7 +542,7 @@ TEST(TESSEL_NewsFeedRows, GalleryDrawsLightTextsInsideTheirBoxes) {
     common->setTime("2h ago");
     common->showGetIt();
 
-    std::vector<std::vector<std::shared_ptr<TESSEL_TableViewCell>>> const pages = {
+    testsupport::RowPages const pages = {
         {score.cell, achievement.cell, gameplay.cell, promotion},
         {news, info, common},
     };

@@ -416,7 +416,7 @@ TEST(TESSEL_ProfileHeaderRows, FriendHeaderLinksReachTheOwner) {
         {"friend", make<TESSEL_ProfileFriendInfoCell>(), {}, {"switchLayout"}},
         {"friend expanded",
          make<TESSEL_ProfileFriendInfoExpandedCell>(),
-         {"Remove Friend"},
+         {"Remove"},
          {"removeFriend", "switchLayout"}},
         {"not friend", make<TESSEL_ProfileNotFriendInfoExpandedCell>(), {}, {"switchLayout"}},
     };
@@ -427,7 +427,7 @@ TEST(TESSEL_ProfileHeaderRows, FriendHeaderLinksReachTheOwner) {
         EXPECT_EQ(c.cell->mReportBtn != nullptr, expanded) << c.name;
         EXPECT_EQ(c.cell->mRemoveBtn != nullptr, !c.links.empty()) << c.name;
         if (c.cell->mRemoveBtn) {
-            EXPECT_EQ(c.cell->mRemoveBtn->text(), "Remove Friend");
+            EXPECT_EQ(c.cell->mRemoveBtn->text(), "Remove");
         }
         if (c.cell->mBlockBtn) {
             EXPECT_EQ(c.cell->mBlockBtn->text(), "Block");

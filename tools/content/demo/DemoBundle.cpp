@@ -25,6 +25,7 @@
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialProfileRowPictures.h"
+#include "content/demo/SocialProfileListPictures.h"
 #include "content/demo/SocialReportPictures.h"
 #include "content/demo/SocialRootPictures.h"
 #include "content/demo/SocialRowPictures.h"
@@ -80,6 +81,7 @@ constexpr BundlePart PARTS[] = {
     {"social row pictures", social::writeSocialRowPictures},
     {"social friend row pictures", social::writeSocialFriendRowPictures},
     {"social profile row pictures", social::writeSocialProfileRowPictures},
+    {"social profile list pictures", social::writeSocialProfileListPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
