@@ -251,6 +251,16 @@ protected:
         return *TESSEL_PopupMessageManager::getSharedInstance();
     }
     TESSEL_PopupErrorMessageViewController* errorPopup() { return popups().current(); }
+    // The generic error popup when expected (then closed), else no error popup.
+    void expectGenericErrorAndClose(bool expected) {
+        if (!expected) {
+            EXPECT_EQ(errorPopup(), nullptr);
+            return;
+        }
+        ASSERT_NE(errorPopup(), nullptr);
+        EXPECT_EQ(errorPopup()->getPopupTitle(), genericTitle());
+        popups().closePopupErrorMessage();
+    }
     std::string genericTitle() const { return TESSEL_Text(TESSEL_LOGIN_SOMETHING_WENT_WRONG_STR); }
 
     testsupport::AccountScreenStage stage;
@@ -608,13 +618,7 @@ TEST_F(ProfileScreen, TheLaunchErrorsGetItOpensTheRememberedGamesLink) {
         stage.settle();
         EXPECT_EQ(takeLog(), Log{"openURL " + productLink(77)});
         // The launch popup is gone; a refused link leaves the generic error in its place.
-        if (c.refuse) {
-            ASSERT_NE(errorPopup(), nullptr);
-            EXPECT_EQ(errorPopup()->getPopupTitle(), genericTitle());
-            popups().closePopupErrorMessage();
-        } else {
-            EXPECT_EQ(errorPopup(), nullptr);
-        }
+        expectGenericErrorAndClose(c.refuse);
     }
 }
 
@@ -646,13 +650,7 @@ TEST_F(ProfileScreen, ABannerTapIsTrackedByWhoseProfileAndARefusedLinkShowsTheGe
         row->bannerClicked();
         EXPECT_EQ(tracked, (std::vector<Tracked>{{c.eventId, 17, "42", 12, "555"}}));
         EXPECT_EQ(takeLog(), Log{"openURL " + link});
-        if (c.refuse) {
-            ASSERT_NE(errorPopup(), nullptr);
-            EXPECT_EQ(errorPopup()->getPopupTitle(), genericTitle());
-            popups().closePopupErrorMessage();
-        } else {
-            EXPECT_EQ(errorPopup(), nullptr);
-        }
+        expectGenericErrorAndClose(c.refuse);
     }
     // The SDK's own opener refuses a link outside its schemes.
     EXPECT_FALSE(TESSEL_ProfileCalls::sdk().openURL("file:///etc/passwd"));
