@@ -23,6 +23,7 @@
 #include "content/demo/SocialDialogPictures.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
+#include "content/demo/SocialProfileListPictures.h"
 #include "content/demo/SocialReportPictures.h"
 #include "content/demo/SocialRootPictures.h"
 #include "content/demo/SocialRowPictures.h"
@@ -76,6 +77,7 @@ constexpr BundlePart PARTS[] = {
     {"social report pictures", social::writeSocialReportPictures},
     {"social tile pictures", social::writeSocialTilePictures},
     {"social row pictures", social::writeSocialRowPictures},
+    {"social profile list pictures", social::writeSocialProfileListPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
