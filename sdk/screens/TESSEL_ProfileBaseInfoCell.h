@@ -39,6 +39,9 @@ public:
     ~TESSEL_ProfileBaseInfoCell() override;
     char const* kind() const override { return "TESSEL_ProfileBaseInfoCell"; }
 
+    // The base's, then the five entry outlets gathered in order.
+    void initialize() override;
+
     // The category text a kind shows; empty for a kind without one.
     static std::string getCatString(int entryKind);
 
@@ -76,14 +79,23 @@ public:
     std::vector<std::shared_ptr<TESSEL_ProfileInfoEntryView>> mEntries;
     int mNumEntries = 0;
 
-    // The shared part of a header's layout: face, picture, name, switch button and the five
-    // entries from the top given, each entryHeight high, width wide.
+    // The shared part of a header's layout: face, picture, name, the switch button showing
+    // the picture named and the five entries stacked under the name, each entryHeight high.
     static void addHeaderViews(TESSEL_ProfileBaseInfoCell& cell, platform::ui::LayoutBuilder& own,
-                               float height, float entriesTop, float entryHeight);
+                               float height, float entryHeight, std::string const& switchImage);
 
-protected:
-    // Collects the entry outlets into mEntries; the header classes call it from initialize.
-    void collectEntries();
+    // Where the layouts put things: the picture's column on the left, the facts beside it.
+    static constexpr float AVATAR_SIZE = 60;
+    static constexpr float SIDE = 10;
+    static constexpr float ENTRIES_X = 80;
+    static constexpr float ENTRIES_TOP = 36;
+    // The compact layouts' facts sit closer than the expanded ones'.
+    static constexpr float COMPACT_ENTRY_HEIGHT = 16;
+    static constexpr float EXPANDED_ENTRY_HEIGHT = 18;
+    // The compact headers offer to expand, the expanded ones to fold up again.
+    static std::string switchImage(bool expanded) {
+        return expanded ? "profile_collapse.png" : "profile_expand.png";
+    }
 
 private:
     void cancelPictureLoads();

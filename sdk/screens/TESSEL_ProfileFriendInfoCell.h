@@ -66,13 +66,21 @@ public:
     std::shared_ptr<TESSEL_PopupBlockUserViewController> popupBlockUserViewController;
     std::shared_ptr<TESSEL_PopupReportUserViewController> popupReportUserViewController;
 
-    // A friend header's layout at a height, with the links asked for.
+    // Which links a friend header's layout has: the compact one none, the expanded friend's
+    // all three, a stranger's block and report.
+    enum class Links { None, RemoveBlockReport, BlockReport };
+    // A friend header's layout at a height, with its links.
     static void addFriendHeaderViews(TESSEL_ProfileFriendInfoCell& cell,
-                                     platform::ui::LayoutBuilder& own, float height,
-                                     float entryHeight, bool removeLink, bool blockAndReport);
+                                     platform::ui::LayoutBuilder& own, float height, Links links);
 
 private:
     void setTexts();
+    // Closes both, then shows the popup over the screen's view as the row's, named for the
+    // player; nothing shows without a screen to show it on.
+    template <typename Popup>
+    void openPopup(std::shared_ptr<Popup>& slot);
+    template <typename Popup>
+    static void closePopup(std::shared_ptr<Popup>& slot);
     TESSEL_ProfileFriendInfoCellDelegate* owner() const;
 };
 

@@ -44,7 +44,7 @@ public:
 
     // The own header's layout at a height: the base's views, the edit button and the link.
     static void addOwnHeaderViews(TESSEL_ProfileInfoCell& cell, platform::ui::LayoutBuilder& own,
-                                  float height, float entryHeight);
+                                  float height, bool expanded);
 
 private:
     void setTexts();

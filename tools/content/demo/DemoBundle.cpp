@@ -24,6 +24,7 @@
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialProfileListPictures.h"
+#include "content/demo/SocialProfileRowPictures.h"
 #include "content/demo/SocialReportPictures.h"
 #include "content/demo/SocialRootPictures.h"
 #include "content/demo/SocialRowPictures.h"
@@ -78,6 +79,7 @@ constexpr BundlePart PARTS[] = {
     {"social tile pictures", social::writeSocialTilePictures},
     {"social row pictures", social::writeSocialRowPictures},
     {"social profile list pictures", social::writeSocialProfileListPictures},
+    {"social profile row pictures", social::writeSocialProfileRowPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
