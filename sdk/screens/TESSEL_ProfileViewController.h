@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutRegistry.h"
@@ -19,6 +20,8 @@
 #include "sdk/screens/TESSEL_GameView.h"
 #include "sdk/screens/TESSEL_PopupErrorMessageViewController.h"
 #include "sdk/screens/TESSEL_PopupResultsLoadingViewController.h"
+#include "sdk/screens/TESSEL_ProfileInfoCell.h"
+#include "sdk/screens/TESSEL_ProfileTermsAndPolicyCell.h"
 #include "sdk/social/SocialUser.h"
 #include "sdk/social/TESSEL_MyProfile.h"
 
@@ -30,8 +33,6 @@
 
 class HTMLDocumentViewController;
 class TESSEL_ProfileGamesCell;
-class TESSEL_ProfileInfoCell;
-class TESSEL_ProfileTermsAndPolicyCell;
 class TESSELUIMainViewController;
 
 // What the profile screens ask of the data manager, the SDK core and the root controller; a
@@ -87,6 +88,8 @@ class TESSEL_ProfileViewController : public TESSELUIViewController,
                                      public platform::ui::LayoutOwner,
                                      public platform::ui::TableViewDataSource,
                                      public platform::ui::TableViewDelegate,
+                                     public TESSEL_ProfileInfoCellDelegate,
+                                     public TESSEL_ProfileTermsAndPolicyCellDelegate,
                                      public TESSEL_FeedBannerCellDelegate,
                                      public TESSEL_GameViewDelegate,
                                      public TESSEL_PopupResultsLoadingDelegate,
@@ -154,14 +157,14 @@ public:
     virtual void handleDocumentRetrieved(platform::Value const& userInfo);
 
     // ---- What the header rows call
-    virtual void switchLayout();
-    virtual void editPressed(platform::ui::View* sender);
+    void switchLayout() override;
+    void editPressed(platform::ui::View* sender) override;
     virtual void editSetting(platform::ui::IndexPath path);
-    virtual void logout();
+    void logout() override;
     // ---- What the links row calls
-    virtual void showTermsOfUse();
-    virtual void showPrivacyPolicy();
-    virtual void showAbout();
+    void showTermsOfUse() override;
+    void showPrivacyPolicy() override;
+    void showAbout() override;
     // ---- The banner row and the game tiles
     void bannerSelected() override;
     void buyAction(int productId, int sellId) override;
@@ -204,6 +207,8 @@ public:
     platform::ui::Rect mWebViewOriginalRect;
     std::shared_ptr<platform::ui::View> mBackBtnNotPressed;
     std::shared_ptr<platform::ui::View> mBackBtnPressed;
+    // The touch over the back images.
+    std::shared_ptr<platform::ui::Button> mBackButton;
     TESSEL_ProfileCalls mCalls;
 
 protected:
@@ -212,6 +217,8 @@ protected:
     // Observes the DM_* name on the data manager's notification centre with the handler.
     void observe(char const* notification, std::function<void(platform::Value const&)> handler);
     void stopObserving(char const* notification);
+    // Shows the loading popup and asks for the legal document of that name.
+    void fetchDocument(std::string const& name);
     // Removes and releases an open document view.
     void removeWebView();
     // The generic error popup.
