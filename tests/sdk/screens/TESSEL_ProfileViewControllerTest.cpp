@@ -20,6 +20,7 @@
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/social/TESSEL_DataManager.h"
 #include "support/AccountScreenStage.h"
+#include "support/AccountStage.h"
 #include "support/HeldPictures.h"
 #include "support/ImageFiles.h"
 
@@ -783,6 +784,46 @@ TEST_F(ProfileScreen, TheOwnProfileIsDrawnWithItsPictureFactsTilesAndBanner) {
         (testsupport::AccountScreenStage::screenshotFolder() / "social_profile_own.png").string()));
     EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{});
     EXPECT_TRUE(stage.showsLightText(screen->mPageTitle->windowFrame()));
+}
+
+// The screen with the SDK's own calls, the player signed in on the backend and account fakes:
+// the real data manager's answers fill it.
+TEST(ProfileScreenOnTheFakes, TheDataManagersAnswersFillTheOwnProfile) {
+    testsupport::AccountStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    TESSEL_DataManager::releaseSharedInstance();
+    stage.signIn();
+    ASSERT_TRUE(stage.ready());
+    View host(Rect{0, 0, 1024, 768});
+    {
+        PopupRoot popupRoot(host);
+        auto screen = std::make_shared<TESSEL_ProfileViewController>();
+        bool bannerAnswered = false;
+        platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+        center.addObserver(
+            &bannerAnswered, DM_BANNER_RETRIEVED,
+            [&bannerAnswered](std::string const&, Value const&) { bannerAnswered = true; });
+        screen->openingView();
+        EXPECT_TRUE(screen->mMainTableView->isHidden());
+        EXPECT_TRUE(stage.sdk.tickUntil([&] { return bannerAnswered; }));
+        center.removeObserver(&bannerAnswered);
+
+        ASSERT_NE(screen->mCurrentUser, nullptr);
+        EXPECT_EQ(screen->mCurrentUser->quarryId, std::to_string(stage.own));
+        EXPECT_FALSE(screen->mMainTableView->isHidden());
+        ASSERT_TRUE(screen->mGames);
+        ASSERT_FALSE(screen->mGames->empty());
+        EXPECT_EQ(screen->mGames->back().m_sellId, 1);
+        EXPECT_EQ(screen->mGames->back().m_productId, 1);
+        // The fake's banner came as the data manager carries it.
+        EXPECT_TRUE(screen->mProfileBanner.has_value());
+        EXPECT_EQ(screen->numberOfRows(*screen->mMainTableView, 0), 4);
+        EXPECT_EQ(TESSEL_PopupMessageManager::getSharedInstance()->popupMessageViewController(),
+                  nullptr);
+        screen->closingView();
+    }
+    TESSEL_PopupMessageManager::freeSharedInstance();
+    TESSEL_DataManager::releaseSharedInstance();
 }
 
 }  // namespace
