@@ -3,7 +3,7 @@
 // the expanded one by friendship, the facts a stranger does not show, the games row's title,
 // no more-games tile, the remove question and its answers, blocking landing on the own friends
 // list, reports, a cancelled load, a tile's launch error, popups closed with the screen, the
-// root's screen 4 and a screenshot.
+// root's screen 4, a screenshot, and the real data manager on the backend and account fakes.
 #include "sdk/screens/TESSEL_ProfileFriendViewController.h"
 
 #include "content/BundleBuilder.h"
@@ -20,6 +20,7 @@
 #include "sdk/screens/TESSEL_UILayout.h"
 #include "sdk/social/TESSEL_DataManager.h"
 #include "support/AccountScreenStage.h"
+#include "support/AccountStage.h"
 #include "support/BuildPaths.h"
 #include "support/HeldPictures.h"
 #include "support/ImageFiles.h"
@@ -578,6 +579,65 @@ TEST_F(FriendProfile, AFriendsExpandedProfileIsDrawnWithItsLinksAndTiles) {
     for (auto const& link : {header()->mRemoveBtn, header()->mBlockBtn, header()->mReportBtn})
         EXPECT_TRUE(stage.showsLightText(link->windowFrame()));
     EXPECT_TRUE(stage.showsLightText(screen->mPageTitle->windowFrame()));
+}
+
+// The screen with the SDK's own calls, the player signed in on the backend and account fakes: the
+// real data manager's answers fill a friend's profile, and removing, reporting and blocking
+// reach the servers.
+TEST(FriendProfileOnTheFakes, AFriendsProfileIsFilledAndTheActionsReachTheServers) {
+    testsupport::AccountStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    TESSEL_DataManager::releaseSharedInstance();
+    stage.signIn();
+    ASSERT_TRUE(stage.ready());
+    std::vector<std::string> left;
+    TESSEL_ProfileCalls calls = TESSEL_ProfileCalls::sdk();
+    calls.goToFriends = [&left](TESSELUIMainViewController*) { left.push_back("goToFriends"); };
+    {
+        auto screen = std::make_shared<TESSEL_ProfileFriendViewController>(
+            TESSEL_ProfileViewController::LAYOUT_NAME, calls);
+        SocialUser ana;
+        ana.quarryId = std::to_string(stage.ana);
+        ana.qkmobileUserId = std::to_string(stage.ana);
+        ana.displayname = "Ana";
+        ana.is_friend = 2;
+        screen->setMCurrentUser(ana);
+        EXPECT_TRUE(testsupport::openUntilBannerAnswered(stage.sdk, *screen));
+
+        ASSERT_NE(screen->mCurrentUser, nullptr);
+        EXPECT_EQ(screen->mCurrentUser->quarryId, std::to_string(stage.ana));
+        EXPECT_TRUE(screen->isFriend());
+        EXPECT_FALSE(screen->mMainTableView->isHidden());
+        ASSERT_TRUE(screen->mGames);
+        for (GameInfo const& info : *screen->mGames)
+            EXPECT_FALSE(info.m_productId == 1 && info.m_sellId == 1);
+
+        auto const befriended = [&] {
+            std::vector<uint64_t> const friends = stage.accounts->friendsOf(stage.own);
+            return std::find(friends.begin(), friends.end(), stage.ana) != friends.end();
+        };
+        ASSERT_TRUE(befriended());
+        screen->confirmRemoveFriend();
+        EXPECT_TRUE(stage.sdk.tickUntil([&] { return !left.empty(); }));
+        EXPECT_FALSE(befriended());
+
+        screen->reportFriendWithMessage("took my run");
+        EXPECT_TRUE(stage.sdk.tickUntil([&] {
+            return screen->mPopupType == TESSEL_ProfileFriendViewController::POPUP_REPORT_RESULT;
+        }));
+        auto const reports = stage.accounts->reports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports.front().target, stage.ana);
+        EXPECT_EQ(reports.front().message, "took my run");
+
+        screen->blockFriend();
+        EXPECT_TRUE(stage.sdk.tickUntil([&] {
+            return screen->mPopupType == TESSEL_ProfileFriendViewController::POPUP_BLOCK_RESULT;
+        }));
+        screen->closingView();
+    }
+    TESSEL_PopupMessageManager::freeSharedInstance();
+    TESSEL_DataManager::releaseSharedInstance();
 }
 
 }  // namespace
