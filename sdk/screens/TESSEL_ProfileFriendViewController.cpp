@@ -55,8 +55,20 @@ std::string TESSEL_ProfileFriendViewController::getNavTitle() {
     return TESSEL_Text(TESSEL_CAT_FRIENDS_STR);
 }
 
+void TESSEL_ProfileFriendViewController::viewWillAppear(bool animated) {
+    TESSEL_ProfileViewController::viewWillAppear(animated);
+    mPageTitle->setText(TESSEL_Text(TESSEL_FRIENDS_PROFILE_STR));
+    if (auto* games =
+            dynamic_cast<TESSEL_ProfileGamesCell*>(mMainTableView->cellForRow({0, ROW_GAMES})))
+        games->setTitle(gamesTitle());
+}
+
 bool TESSEL_ProfileFriendViewController::isFriend() const {
     return mCurrentUser && mCurrentUser->is_friend == 2;
+}
+
+std::string TESSEL_ProfileFriendViewController::gamesTitle() const {
+    return withUserName(TESSEL_FRIENDS_GAME_LIST_TITLE_STR, displayName());
 }
 
 std::string TESSEL_ProfileFriendViewController::displayName() const {
@@ -72,8 +84,7 @@ void TESSEL_ProfileFriendViewController::specificOpening() {
         mMainTableView->reloadData();
     if (mBackView)
         mBackView->setHidden(false);
-    if (mPageTitle)
-        mPageTitle->setText(TESSEL_Text(TESSEL_FRIENDS_PROFILE_STR));
+    mPageTitle->setText(TESSEL_Text(TESSEL_FRIENDS_PROFILE_STR));
     loadFriendsgames();
 }
 
@@ -225,7 +236,7 @@ void TESSEL_ProfileFriendViewController::setupProfileFriendInfoExpandedCell(
 }
 
 void TESSEL_ProfileFriendViewController::setupProfileGamesCell(TESSEL_ProfileGamesCell& cell) {
-    cell.setTitle(withUserName(TESSEL_FRIENDS_GAME_LIST_TITLE_STR, displayName()));
+    cell.setTitle(gamesTitle());
     TESSEL_ProfileViewController::setupProfileGamesCell(cell);
 }
 

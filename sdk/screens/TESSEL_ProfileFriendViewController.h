@@ -33,6 +33,9 @@ public:
     // ---- The root's calls
     void setMCurrentUser(SocialUser const& user) override;
     std::string getNavTitle() override;
+    // The base's, with this screen's page title and games title kept: the own profile's would
+    // come back as the screen and its rows reappear.
+    void viewWillAppear(bool animated) override;
 
     // ---- The base's steps, for another player
     void specificOpening() override;
@@ -94,4 +97,6 @@ private:
     // The value a data-manager answer holds under the operation's name reads as yes.
     static bool answeredYes(platform::Value const& userInfo, char const* operation);
     std::string displayName() const;
+    // The games row's title, naming the player.
+    std::string gamesTitle() const;
 };

@@ -321,7 +321,7 @@ TEST_F(FriendProfile, AFriendsHeaderShowsTheLastLoginFirstAndAStrangersNone) {
 }
 
 TEST_F(FriendProfile,
-       TheGamesRowIsTitledWithThePlayersNameWithoutAMoreGamesTileAndAsksForBanner12) {
+       TheGamesRowIsTitledWithThePlayersNameEvenAfterReappearingWithoutAMoreGamesTile) {
     shown(2, {game(7, 2, "Cannot launch"), game(8, 3, "Launches")});
     ASSERT_NE(gamesRow(), nullptr);
     EXPECT_EQ(gamesRow()->mTitleLbl->text(), "Mira's Games");
@@ -330,6 +330,11 @@ TEST_F(FriendProfile,
     EXPECT_EQ((*screen->mGames)[0].m_productId, 8);
     EXPECT_EQ((*screen->mGames)[1].m_productId, 7);
     EXPECT_EQ(log, (std::vector<std::string>{"fetchProfileBatch 200", "fetchBanner 12"}));
+    // Reappearing, the screen and its rows keep this player's titles.
+    screen->viewWillAppear(false);
+    EXPECT_EQ(screen->mPageTitle->text(), text(TESSEL_FRIENDS_PROFILE_STR));
+    ASSERT_NE(gamesRow(), nullptr);
+    EXPECT_EQ(gamesRow()->mTitleLbl->text(), "Mira's Games");
 
     // A name made of markup or the placeholder itself is shown as it is.
     SocialUser odd = player(2);
