@@ -63,11 +63,11 @@ void buildAvatarLayout(platform::ui::LayoutBuilder& b) {
 void buildGameLayout(platform::ui::LayoutBuilder& b) {
     auto view = std::make_shared<View>(Rect{0, 0, TESSEL_GameView::WIDTH, TESSEL_GameView::HEIGHT});
     b.top(view);
-    auto picture = std::make_shared<ImageView>(Rect{8, 0, 64, 64});
+    auto picture = std::make_shared<ImageView>(Rect{1, 0, 64, 64});
     picture->setContentMode(platform::ui::ContentMode::AspectFit);
     view->addSubview(picture);
     b.outlet(OUTLET_GAME_IMG, picture);
-    auto button = std::make_shared<Button>(ButtonType::Custom, Rect{5, 68, 70, 24});
+    auto button = std::make_shared<Button>(ButtonType::Custom, Rect{0, 68, 66, 24});
     button->setBackgroundImage(platform::ui::imageNamed(GAME_BUTTON_FACE));
     button->setBackgroundImage(platform::ui::imageNamed(GAME_BUTTON_FACE_PRESSED),
                                ControlState::Highlighted);
@@ -195,8 +195,8 @@ std::shared_ptr<TESSEL_GameView> TESSEL_GameView::create() {
     auto tile = std::make_shared<TESSEL_GameView>();
     if (!tile->adoptLayout(getNibName(), buildGameLayout) || !tile->mGameImg || !tile->mGameBtn) {
         tile->setFrame({0, 0, WIDTH, HEIGHT});
-        tile->mGameImg = std::make_shared<ImageView>(Rect{8, 0, 64, 64});
-        tile->mGameBtn = std::make_shared<Button>(ButtonType::Custom, Rect{5, 68, 70, 24});
+        tile->mGameImg = std::make_shared<ImageView>(Rect{1, 0, 64, 64});
+        tile->mGameBtn = std::make_shared<Button>(ButtonType::Custom, Rect{0, 68, 66, 24});
         tile->addSubview(tile->mGameImg);
         tile->addSubview(tile->mGameBtn);
         TESSEL_GameView* const self = tile.get();

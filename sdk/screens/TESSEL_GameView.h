@@ -111,7 +111,8 @@ struct TESSEL_GameViewCalls {
 class TESSEL_GameView : public TESSEL_TileView {
 public:
     static std::string getNibName() { return "TESSEL_GameView"; }
-    static constexpr float WIDTH = 80;
+    // Four tiles 4 points apart fill a 320-point row between 22-point margins.
+    static constexpr float WIDTH = 66;
     static constexpr float HEIGHT = 94;
     static constexpr char MORE_GAMES_IMAGE[] = "more_games.png";
 

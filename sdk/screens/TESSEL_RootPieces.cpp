@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.h"
 #include "sdk/screens/RegistrationController.h"
+#include "sdk/screens/TESSEL_ProfileViewController.h"
 
 #include <map>
 
@@ -10,6 +11,15 @@ namespace {
 std::map<std::string, TESSEL_ScreenMaker>& screenMakers() {
     static std::map<std::string, TESSEL_ScreenMaker> makers;
     return makers;
+}
+
+// The screens built into the SDK, made by name here rather than registered from their own files,
+// which a static library would leave out of a program that never names them.
+std::shared_ptr<TESSELUIViewController> makeBuiltInScreen(std::string const& className,
+                                                          std::string const& layoutName) {
+    if (className == "TESSEL_ProfileViewController")
+        return std::make_shared<TESSEL_ProfileViewController>(layoutName);
+    return nullptr;
 }
 
 TESSEL_RegistrationUIMaker& registrationMaker() {
@@ -34,6 +44,8 @@ std::shared_ptr<TESSELUIViewController> MakeTESSELScreen(std::string const& clas
         if (std::shared_ptr<TESSELUIViewController> screen = found->second(layoutName))
             return screen;
     }
+    if (std::shared_ptr<TESSELUIViewController> screen = makeBuiltInScreen(className, layoutName))
+        return screen;
     return std::make_shared<TESSEL_StandInScreen>(className, title);
 }
 

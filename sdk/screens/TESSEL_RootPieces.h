@@ -64,7 +64,8 @@ using TESSEL_ScreenMaker =
     std::function<std::shared_ptr<TESSELUIViewController>(std::string const& layoutName)>;
 // An empty maker forgets the class.
 void RegisterTESSELScreenClass(std::string const& className, TESSEL_ScreenMaker maker);
-// The registered class's screen, else a bare screen titled with the given text.
+// The registered class's screen, else the SDK's own screen of that class, else a bare screen
+// titled with the given text.
 std::shared_ptr<TESSELUIViewController> MakeTESSELScreen(std::string const& className,
                                                          std::string const& layoutName,
                                                          std::string const& title);

@@ -3,13 +3,24 @@
 // the shared cache for its life.
 #pragma once
 
+#include "platform/graphics/Bitmap.h"
 #include "sdk/social/PictureImageCache.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+// An opaque square picture of one colour (0xRRGGBB), to answer a request with.
+inline std::shared_ptr<platform::Bitmap const> solidPicture(uint32_t rgb, int size = 64) {
+    auto bitmap = std::make_shared<platform::Bitmap>();
+    bitmap->width = size;
+    bitmap->height = size;
+    bitmap->pixels.assign(static_cast<size_t>(size) * size, 0xFF000000u | rgb);
+    return bitmap;
+}
 
 class HeldPictures : public PictureImageCache {
 public:

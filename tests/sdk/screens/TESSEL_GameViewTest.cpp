@@ -30,11 +30,7 @@ constexpr char OTHER_QK[] = "qk-other";
 constexpr char OTHER_QUARRY[] = "quarry-other";
 
 std::shared_ptr<platform::Bitmap const> solid(uint32_t rgb, int size = 64) {
-    auto bitmap = std::make_shared<platform::Bitmap>();
-    bitmap->width = size;
-    bitmap->height = size;
-    bitmap->pixels.assign(static_cast<size_t>(size) * size, 0xFF000000u | rgb);
-    return bitmap;
+    return testsupport::solidPicture(rgb, size);
 }
 
 std::shared_ptr<TESSEL_MyProfile> profile(std::string qk, std::string quarry, int isFriend) {

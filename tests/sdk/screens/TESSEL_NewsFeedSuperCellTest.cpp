@@ -18,12 +18,12 @@
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "support/BuildPaths.h"
 #include "support/HeldPictures.h"
+#include "support/RowGallery.h"
 #include "support/SdkStartup.h"
 #include "support/UiScreen.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -572,28 +572,11 @@ TEST(TESSEL_NewsFeedRows, GalleryDrawsLightTextsInsideTheirBoxes) {
     common->setTime("2h ago");
     common->showGetIt();
 
-    std::vector<std::vector<std::shared_ptr<TESSEL_TableViewCell>>> const pages = {
+    testsupport::RowPages const pages = {
         {score.cell, achievement.cell, gameplay.cell, promotion},
         {news, info, common},
     };
-    std::filesystem::path const folder =
-        std::filesystem::path(testsupport::demoBundleFolder()).parent_path() / "social_screenshots";
-    std::filesystem::create_directories(folder);
-    for (size_t page = 0; page < pages.size(); ++page) {
-        float y = 0;
-        for (std::shared_ptr<TESSEL_TableViewCell> const& row : pages[page]) {
-            Rect const frame = row->frame();
-            row->setFrame({40, y, frame.width, frame.height});
-            y += frame.height;
-            stage.screen.window->addSubview(row);
-        }
-        stage.screen.driver->settle();
-        std::string const file = "social_news_rows_" + std::to_string(page + 1) + ".png";
-        EXPECT_TRUE(stage.screen.driver->writePng((folder / file).string()));
-        EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{}) << file;
-        for (std::shared_ptr<TESSEL_TableViewCell> const& row : pages[page])
-            row->removeFromSuperview();
-    }
+    testsupport::drawRowPages(stage.screen, pages, "social_news_rows_");
     // Markup in a server's text is shown as it is.
     EXPECT_EQ(score.cell->mDescriptionLblView->text(), markup);
 }

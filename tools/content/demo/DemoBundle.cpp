@@ -23,6 +23,8 @@
 #include "content/demo/SocialDialogPictures.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
+#include "content/demo/SocialProfileListPictures.h"
+#include "content/demo/SocialProfileRowPictures.h"
 #include "content/demo/SocialReportPictures.h"
 #include "content/demo/SocialRootPictures.h"
 #include "content/demo/SocialRowPictures.h"
@@ -76,6 +78,8 @@ constexpr BundlePart PARTS[] = {
     {"social report pictures", social::writeSocialReportPictures},
     {"social tile pictures", social::writeSocialTilePictures},
     {"social row pictures", social::writeSocialRowPictures},
+    {"social profile list pictures", social::writeSocialProfileListPictures},
+    {"social profile row pictures", social::writeSocialProfileRowPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
