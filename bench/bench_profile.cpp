@@ -12,6 +12,7 @@
 #include "platform/app/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Window.h"
+#include "sdk/screens/TESSEL_PopupMessageManager.h"
 #include "sdk/screens/TESSEL_ProfileViewController.h"
 #include "sdk/screens/TESSEL_UILayout.h"
 #include "sdk/social/TESSEL_DataManager.h"
@@ -66,7 +67,7 @@ platform::Value profileAnswer() {
 
 // The screen's calls with nothing behind them: no request leaves, the texts are fixed.
 TESSEL_ProfileCalls quietCalls() {
-    TESSEL_ProfileCalls calls;
+    TESSEL_ProfileCalls calls = TESSEL_ProfileCalls::sdk();
     calls.fetchProfileBatch = [](SocialUser const&) {};
     calls.fetchBanner = [](int) {};
     calls.fetchDocument = [](std::string const&) {};
@@ -123,6 +124,8 @@ struct ProfileBench {
         screen.reset();
         window.reset();
         sdk.loop.runPending();
+        TESSEL_PopupMessageManager::freeSharedInstance();
+        TESSEL_DataManager::releaseSharedInstance();
         platform::RunLoop::setMain(nullptr);
     }
 
