@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_ProfileViewController.h"
 
 #include "platform/app/NotificationCenter.h"
+#include "platform/app/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "sdk/core/AppLinks.h"
@@ -633,9 +634,21 @@ void TESSEL_ProfileViewController::showLaunchErrorPopup(int productId, int sellI
 
 bool TESSEL_ProfileViewController::errorPopupClickedButtonAtIndex(int index) {
     std::shared_ptr<ViewController> const keep = shared_from_this();
-    if (index == 0)
-        buyAction(gameProdId, gameSellId);
     popups().closePopupErrorMessage();
+    if (index == 0) {
+        // After the answering popup has emptied the popup queue, so that the error popup of a
+        // refused link stays on screen.
+        std::weak_ptr<ViewController> const screen = keep;
+        int const productId = gameProdId;
+        int const sellId = gameSellId;
+        platform::runOnMain(
+            [screen, productId, sellId] {
+                if (auto alive =
+                        std::dynamic_pointer_cast<TESSEL_ProfileViewController>(screen.lock()))
+                    alive->buyAction(productId, sellId);
+            },
+            false);
+    }
     return true;
 }
 

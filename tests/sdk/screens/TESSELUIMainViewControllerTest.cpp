@@ -157,6 +157,8 @@ public:
                           {"TESSEL_LOGIN_AUTO_LOGGING_IN_STR", "Signing you in"}});
         EXPECT_TRUE(texts->written());
         sdk.start();
+        // A profile an earlier test's screens loaded would reach the settings screen.
+        TESSEL_DataManager::releaseSharedInstance();
         testsupport::SocialTexts::reload();
         sdk::installAccountModule(&account);
         setFriends(false);

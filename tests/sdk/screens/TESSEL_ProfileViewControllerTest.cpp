@@ -20,6 +20,7 @@
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/social/TESSEL_DataManager.h"
 #include "support/AccountScreenStage.h"
+#include "support/AccountStage.h"
 #include "support/HeldPictures.h"
 #include "support/ImageFiles.h"
 
@@ -251,6 +252,16 @@ protected:
         return *TESSEL_PopupMessageManager::getSharedInstance();
     }
     TESSEL_PopupErrorMessageViewController* errorPopup() { return popups().current(); }
+    // The generic error popup when expected (then closed), else no error popup.
+    void expectGenericErrorAndClose(bool expected) {
+        if (!expected) {
+            EXPECT_EQ(errorPopup(), nullptr);
+            return;
+        }
+        ASSERT_NE(errorPopup(), nullptr);
+        EXPECT_EQ(errorPopup()->getPopupTitle(), genericTitle());
+        popups().closePopupErrorMessage();
+    }
     std::string genericTitle() const { return TESSEL_Text(TESSEL_LOGIN_SOMETHING_WENT_WRONG_STR); }
 
     testsupport::AccountScreenStage stage;
@@ -579,24 +590,37 @@ TEST_F(ProfileScreen, LogOutSignsOutOfBothThenReturnsToTheGameAndEditOpensTheSet
 }
 
 TEST_F(ProfileScreen, TheLaunchErrorsGetItOpensTheRememberedGamesLink) {
+    struct Case {
+        char const* name;
+        bool refuse;
+    };
+    Case const cases[] = {{"opened", false}, {"refused", true}};
     openWith(*player(OTHER_QK), {});
-    takeLog();
-    screen->showLaunchErrorPopup(77, 78);
-    stage.settle();
-    TESSEL_PopupErrorMessageViewController* popup = errorPopup();
-    ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->getPopupTitle(), TESSEL_Text(TESSEL_ERROR_ERROR_TITLE_STR));
-    EXPECT_NE(popup->mMessageLblView->text().find("Skyvault"), std::string::npos);
-    EXPECT_EQ(popup->mMessageLblView->text().find("%GAMENAME%"), std::string::npos);
-    EXPECT_EQ(popup->mButton1View->titleForState(platform::ui::ControlState::Normal),
-              TESSEL_Text(TESSEL_NEWS_GET_IT_STR));
-    EXPECT_TRUE(popup->mButton2View->isHidden());
-    EXPECT_EQ(popup->delegate, screen.get());
-    EXPECT_EQ(screen->gameProdId, 77);
-    EXPECT_EQ(screen->gameSellId, 78);
-    popup->button1Pressed();
-    EXPECT_EQ(takeLog(), Log{"openURL " + productLink(77)});
-    EXPECT_EQ(errorPopup(), nullptr);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        refused.clear();
+        if (c.refuse)
+            refused.insert(productLink(77));
+        takeLog();
+        screen->showLaunchErrorPopup(77, 78);
+        stage.settle();
+        TESSEL_PopupErrorMessageViewController* popup = errorPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->getPopupTitle(), TESSEL_Text(TESSEL_ERROR_ERROR_TITLE_STR));
+        EXPECT_NE(popup->mMessageLblView->text().find("Skyvault"), std::string::npos);
+        EXPECT_EQ(popup->mMessageLblView->text().find("%GAMENAME%"), std::string::npos);
+        EXPECT_EQ(popup->mButton1View->titleForState(platform::ui::ControlState::Normal),
+                  TESSEL_Text(TESSEL_NEWS_GET_IT_STR));
+        EXPECT_TRUE(popup->mButton2View->isHidden());
+        EXPECT_EQ(popup->delegate, screen.get());
+        EXPECT_EQ(screen->gameProdId, 77);
+        EXPECT_EQ(screen->gameSellId, 78);
+        popup->button1Pressed();
+        stage.settle();
+        EXPECT_EQ(takeLog(), Log{"openURL " + productLink(77)});
+        // The launch popup is gone; a refused link leaves the generic error in its place.
+        expectGenericErrorAndClose(c.refuse);
+    }
 }
 
 TEST_F(ProfileScreen, ABannerTapIsTrackedByWhoseProfileAndARefusedLinkShowsTheGenericError) {
@@ -627,13 +651,7 @@ TEST_F(ProfileScreen, ABannerTapIsTrackedByWhoseProfileAndARefusedLinkShowsTheGe
         row->bannerClicked();
         EXPECT_EQ(tracked, (std::vector<Tracked>{{c.eventId, 17, "42", 12, "555"}}));
         EXPECT_EQ(takeLog(), Log{"openURL " + link});
-        if (c.refuse) {
-            ASSERT_NE(errorPopup(), nullptr);
-            EXPECT_EQ(errorPopup()->getPopupTitle(), genericTitle());
-            popups().closePopupErrorMessage();
-        } else {
-            EXPECT_EQ(errorPopup(), nullptr);
-        }
+        expectGenericErrorAndClose(c.refuse);
     }
     // The SDK's own opener refuses a link outside its schemes.
     EXPECT_FALSE(TESSEL_ProfileCalls::sdk().openURL("file:///etc/passwd"));
@@ -647,6 +665,91 @@ TEST_F(ProfileScreen, ABannerWhosePictureDoesNotDecodeShowsARowWithoutIt) {
     auto* row = dynamic_cast<TESSEL_FeedBannerCell*>(table().cellForRow({0, 2}));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->mBannerImgView->image(), nullptr);
+}
+
+TEST_F(ProfileScreen, TheBackButtonShowsItsPressedImageAndLeavesOnlyWhileShown) {
+    ASSERT_NE(screen->mBackBtnNotPressed, nullptr);
+    ASSERT_NE(screen->mBackBtnPressed, nullptr);
+    EXPECT_EQ(screen->mBackBtnNotPressed->superview(), screen->mBackView.get());
+    // The own profile keeps it hidden; a press there goes nowhere.
+    EXPECT_TRUE(screen->mBackView->isHidden());
+    screen->backPressed();
+    EXPECT_TRUE(takeLog().empty());
+
+    screen->mBackView->setHidden(false);
+    stage.settle();
+    screen->backTouchDown();
+    EXPECT_FALSE(screen->mBackBtnPressed->isHidden());
+    EXPECT_TRUE(screen->mBackBtnNotPressed->isHidden());
+    screen->backTouchUp();
+    EXPECT_TRUE(screen->mBackBtnPressed->isHidden());
+    EXPECT_FALSE(screen->mBackBtnNotPressed->isHidden());
+    EXPECT_TRUE(stage.screen.driver->tap(screen->mBackView->windowFrame().center()));
+    EXPECT_EQ(takeLog(), Log{"goBackToPreviousScreen"});
+    EXPECT_TRUE(screen->mBackBtnPressed->isHidden());
+    EXPECT_FALSE(screen->mBackBtnNotPressed->isHidden());
+}
+
+TEST_F(ProfileScreen, EachLayoutModePlacesTheTableAndTheDocument) {
+    constexpr float NAV = 44;
+    struct Case {
+        char const* name;
+        int mode;
+        bool landscape;
+        Rect table;
+        // The document's frame from its layout's (x, y, w, h) with the screen at x 100.
+        bool moved;
+    };
+    Case const cases[] = {
+        {"phone portrait", 0, false, {0, 51, 320, 349}, false},
+        {"phone landscape", 1, true, {0, 51, 320, 291}, true},
+        {"universal portrait", 3, false, {0, 51, 320, 339}, false},
+        {"universal landscape", 3, true, {0, 51, 320, 281}, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TESSEL_ProfileCalls calls = recordingCalls();
+        calls.uiMode = [&c](TESSELUIMainViewController*) { return c.mode; };
+        calls.isLandscape = [&c] { return c.landscape; };
+        auto shown = std::make_shared<TESSEL_ProfileViewController>(
+            TESSEL_ProfileViewController::LAYOUT_NAME, calls);
+        stage.show(*shown->view(), {100, 0});
+        shown->viewWillAppear(false);
+        EXPECT_EQ(shown->mMainTableView->frame(), c.table);
+        shown->displayHTMLModalView("<p>Terms</p>");
+        ASSERT_NE(shown->webViewController, nullptr);
+        Rect expected = shown->mWebViewOriginalRect;
+        if (c.moved) {
+            expected.x += 100;
+            expected.height = 480;
+        }
+        EXPECT_EQ(shown->webViewController->view()->frame(), expected);
+        shown->closingView();
+        EXPECT_EQ(shown->webViewController, nullptr);
+    }
+    // The tablet: the background grows to hold the table, and table and screen take its height.
+    TESSEL_ProfileCalls calls = recordingCalls();
+    calls.uiMode = [](TESSELUIMainViewController*) { return 2; };
+    std::vector<float> asked;
+    calls.resizeBGImage = [&asked](TESSELUIMainViewController*, float wanted) {
+        asked.push_back(wanted);
+        return 700.0f;
+    };
+    auto tablet = std::make_shared<TESSEL_ProfileViewController>(
+        TESSEL_ProfileViewController::LAYOUT_NAME, calls);
+    stage.show(*tablet->view(), {100, 0});
+    tablet->openingView();
+    post(DM_PROFILE_DATA_RETRIEVED, profileAnswer(*player(OWN_QK), {game(1, 2)}));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), 51 + NAV + tablet->mMainTableView->contentSize().height);
+    EXPECT_EQ(tablet->mMainTableView->frame().height, 700 - (51 + NAV));
+    EXPECT_EQ(tablet->view()->frame().height, 700 - NAV);
+    tablet->displayHTMLModalView("<p>About</p>");
+    Rect const document = tablet->webViewController->view()->frame();
+    EXPECT_EQ(document.x, tablet->mWebViewOriginalRect.x + 100);
+    EXPECT_EQ(document.y, 10);
+    EXPECT_EQ(document.height, tablet->view()->frame().height + NAV);
+    tablet->closingView();
 }
 
 TEST_F(ProfileScreen, TheSocialRootGetsTheRealScreenWithoutARegistration) {
@@ -681,6 +784,46 @@ TEST_F(ProfileScreen, TheOwnProfileIsDrawnWithItsPictureFactsTilesAndBanner) {
         (testsupport::AccountScreenStage::screenshotFolder() / "social_profile_own.png").string()));
     EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{});
     EXPECT_TRUE(stage.showsLightText(screen->mPageTitle->windowFrame()));
+}
+
+// The screen with the SDK's own calls, the player signed in on the backend and account fakes:
+// the real data manager's answers fill it.
+TEST(ProfileScreenOnTheFakes, TheDataManagersAnswersFillTheOwnProfile) {
+    testsupport::AccountStage stage;
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    TESSEL_DataManager::releaseSharedInstance();
+    stage.signIn();
+    ASSERT_TRUE(stage.ready());
+    View host(Rect{0, 0, 1024, 768});
+    {
+        PopupRoot popupRoot(host);
+        auto screen = std::make_shared<TESSEL_ProfileViewController>();
+        bool bannerAnswered = false;
+        platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+        center.addObserver(
+            &bannerAnswered, DM_BANNER_RETRIEVED,
+            [&bannerAnswered](std::string const&, Value const&) { bannerAnswered = true; });
+        screen->openingView();
+        EXPECT_TRUE(screen->mMainTableView->isHidden());
+        EXPECT_TRUE(stage.sdk.tickUntil([&] { return bannerAnswered; }));
+        center.removeObserver(&bannerAnswered);
+
+        ASSERT_NE(screen->mCurrentUser, nullptr);
+        EXPECT_EQ(screen->mCurrentUser->quarryId, std::to_string(stage.own));
+        EXPECT_FALSE(screen->mMainTableView->isHidden());
+        ASSERT_TRUE(screen->mGames);
+        ASSERT_FALSE(screen->mGames->empty());
+        EXPECT_EQ(screen->mGames->back().m_sellId, 1);
+        EXPECT_EQ(screen->mGames->back().m_productId, 1);
+        // The fake's banner came as the data manager carries it.
+        EXPECT_TRUE(screen->mProfileBanner.has_value());
+        EXPECT_EQ(screen->numberOfRows(*screen->mMainTableView, 0), 4);
+        EXPECT_EQ(TESSEL_PopupMessageManager::getSharedInstance()->popupMessageViewController(),
+                  nullptr);
+        screen->closingView();
+    }
+    TESSEL_PopupMessageManager::freeSharedInstance();
+    TESSEL_DataManager::releaseSharedInstance();
 }
 
 }  // namespace
