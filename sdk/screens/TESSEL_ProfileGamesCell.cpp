@@ -55,7 +55,9 @@ std::shared_ptr<TESSEL_TableViewCell> TESSEL_ProfileGamesCell::createCell() {
 }
 
 float TESSEL_ProfileGamesCell::getNewHeight(int tileCount) {
-    int const lines = (std::max(tileCount, 0) + TILES_PER_LINE - 1) / TILES_PER_LINE;
+    // Wide enough that the largest count still rounds up without overflowing.
+    long long const lines =
+        (static_cast<long long>(std::max(tileCount, 0)) + TILES_PER_LINE - 1) / TILES_PER_LINE;
     return BASE_HEIGHT + TILE_ROW_HEIGHT * static_cast<float>(lines);
 }
 

@@ -22,6 +22,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_ProfileTermsAndPolicyCell;
     auto cell = std::make_shared<W>();
     cell->setRowLook({W::WIDTH, W::HEIGHT});
+    cell->setBackgroundColor(W::FACE);
     platform::ui::LayoutBuilder own(cell.get());
     TESSEL_PopupLayout::textLink(own, *cell, {10, 12, 110, 20}, OUTLET_TERMS, ACTION_TERMS);
     TESSEL_PopupLayout::textLink(own, *cell, {125, 12, 110, 20}, OUTLET_PRIVACY, ACTION_PRIVACY);

@@ -20,6 +20,9 @@ class TESSEL_ProfileTermsAndPolicyCell : public TESSEL_TableViewCell {
 public:
     static constexpr float WIDTH = 320;
     static constexpr float HEIGHT = 44;
+    // Darker than the other rows: the grey the root gives the links when the game names no
+    // colour still reads at 4.5:1 on it.
+    static constexpr platform::ui::Color FACE{0.043f, 0.067f, 0.11f, 1};
 
     TESSEL_ProfileTermsAndPolicyCell();
     char const* kind() const override { return "TESSEL_ProfileTermsAndPolicyCell"; }

@@ -3,6 +3,7 @@
 // are fetched, the tiles' presses reaching the row's delegate; the links' texts, colour and
 // presses; the placeholder's go button and its widening labels; and a gallery of the rows.
 #include "content/BundleBuilder.h"
+#include "content/demo/Legibility.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialProfileListPictures.h"
 #include "content/demo/SocialRowPictures.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -116,6 +118,11 @@ std::vector<std::shared_ptr<TESSEL_GameView>> tilesOf(TESSEL_ProfileGamesCell co
     return tiles;
 }
 
+content::demo::Colour colour(Color c) {
+    auto const byte = [](float f) { return static_cast<uint8_t>(f * 255 + 0.5f); };
+    return {byte(c.red), byte(c.green), byte(c.blue)};
+}
+
 Point middleOf(View const& view) {
     Rect const r = view.windowFrame();
     return {r.x + r.width / 2, r.y + r.height / 2};
@@ -194,7 +201,8 @@ TEST_F(ProfileListRows, GamesRowHeightGrowsByALineOfTilesPerFour) {
         int tiles;
         float height;
     };
-    Case const cases[] = {{0, 45}, {1, 139}, {4, 139}, {5, 233}, {8, 233}, {9, 327}, {-3, 45}};
+    Case const cases[] = {{0, 45},  {1, 139}, {4, 139}, {5, 233},
+                          {8, 233}, {9, 327}, {-3, 45}, {INT_MAX, 45 + 94 * (INT_MAX / 4 + 1.0f)}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.tiles);
         EXPECT_FLOAT_EQ(TESSEL_ProfileGamesCell::getNewHeight(c.tiles), c.height);
@@ -363,6 +371,12 @@ TEST_F(ProfileListRows, LinksTakeTheRootsTextColourOrKeepTheLayoutsWithoutARoot)
     CheckTESSELUIViewController();
     auto* const root = dynamic_cast<TESSELUIMainViewController*>(GetTESSELUIMainViewController());
     ASSERT_NE(root, nullptr);
+    // The layout's colour and the grey a root gives when the game names none both read on
+    // the row's face.
+    for (Color const text : {layout, root->getCustomTextColor()}) {
+        EXPECT_GE(content::demo::contrastRatio(colour(text), colour(plain->backgroundColor())),
+                  content::demo::MIN_CONTRAST);
+    }
     root->setCustomTextColor(custom);
     std::shared_ptr<TESSEL_ProfileTermsAndPolicyCell> const tinted = linksRow();
     ReleaseCorvidUI();
