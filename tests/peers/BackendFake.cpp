@@ -98,6 +98,50 @@ std::string text(nlohmann::json const& object, char const* key) {
     return object[key].get<std::string>();
 }
 
+// The ids a request asks about: one in the query under queryKey (GET), or a list in the JSON
+// body under bodyKey (POST), numbers or texts alike.
+std::vector<std::string> askedIds(PeerRequest const& request, char const* queryKey,
+                                  char const* bodyKey) {
+    std::string const one = request.queryValue(queryKey);
+    if (!one.empty())
+        return {one};
+    std::vector<std::string> ids;
+    nlohmann::json const body = nlohmann::json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains(bodyKey) || !body[bodyKey].is_array())
+        return ids;
+    for (nlohmann::json const& id : body[bodyKey]) {
+        if (id.is_string())
+            ids.push_back(id.get<std::string>());
+        else if (id.is_number_integer())
+            ids.push_back(std::to_string(id.get<int64_t>()));
+    }
+    return ids;
+}
+
+// A game's picture: a square in the game's own colour, darker towards the bottom, with a pale
+// disc in its middle, so each tile reads apart from its neighbours.
+std::string gamePicture(int index) {
+    constexpr uint32_t SIZE = 96;
+    static constexpr uint8_t COLOURS[][3] = {
+        {200, 70, 60}, {60, 140, 200}, {70, 170, 90}, {230, 160, 40}, {150, 80, 190}};
+    uint8_t const* const colour = COLOURS[index % std::size(COLOURS)];
+    std::vector<uint8_t> rgba(SIZE * SIZE * 4);
+    for (uint32_t y = 0; y < SIZE; ++y) {
+        for (uint32_t x = 0; x < SIZE; ++x) {
+            uint8_t* const pixel = &rgba[(y * SIZE + x) * 4];
+            int const dx = static_cast<int>(x) - static_cast<int>(SIZE / 2);
+            int const dy = static_cast<int>(y) - static_cast<int>(SIZE / 2);
+            bool const disc = dx * dx + dy * dy < static_cast<int>(SIZE * SIZE / 16);
+            for (int c = 0; c < 3; ++c)
+                pixel[c] =
+                    disc ? 240 : static_cast<uint8_t>(colour[c] * (2 * SIZE - y) / (2 * SIZE));
+            pixel[3] = 255;
+        }
+    }
+    std::vector<uint8_t> const png = content::writePng(SIZE, SIZE, rgba);
+    return std::string(png.begin(), png.end());
+}
+
 }  // namespace
 
 BackendFake::BackendFake(Outbox& outbox, Transport transport)
@@ -127,6 +171,13 @@ BackendFake::BackendFake(Outbox& outbox, Transport transport)
     };
     route("download", "GET", std::string(DOWNLOAD_PATH) + "**",
           [this](PeerRequest const& request) { return answer("download", request); });
+    route("gamePicture", "GET", std::string(GAME_PICTURE_PATH) + "*", [this](PeerRequest const& r) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto const found = m_gamePictures.find(r.captures[0]);
+        if (found == m_gamePictures.end())
+            return PeerReply{404, "text/plain", "no such picture", {}};
+        return PeerReply{200, "image/png", found->second, {}};
+    });
     m_scripted["download"] = [this](PeerRequest const& r) {
         std::lock_guard<std::mutex> hold(m_lock);
         auto const found = m_downloads.find(r.captures[0]);
@@ -314,6 +365,46 @@ void BackendFake::serveMenuPromotions() {
     }
     replace("getBanner", banner.dump());
     replace("getTickers", tickers.dump());
+}
+
+void BackendFake::serveOwnedGames() {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        int index = 0;
+        for (OwnedGame const& game : OWNED_GAMES)
+            m_gamePictures[std::to_string(game.sellId) + ".png"] = gamePicture(index++);
+    }
+    script("getOwnedGamesById", [this](PeerRequest const& r) { return ownedGames(r); });
+    script("getGameInfo", [this](PeerRequest const& r) { return gameInfo(r); });
+}
+
+PeerReply BackendFake::ownedGames(PeerRequest const& request) const {
+    std::vector<std::string> const users = askedIds(request, "uid", "uids");
+    if (users.empty())
+        return refusal(PeerError{-10001, "MISSING_FIELD", "uid"});
+    nlohmann::json sellIds = nlohmann::json::array();
+    for (OwnedGame const& game : OWNED_GAMES)
+        sellIds.push_back(game.sellId);
+    nlohmann::json games = nlohmann::json::object();
+    for (std::string const& user : users)
+        games[user] = sellIds;
+    return json({{"resultCode", 0}, {"games", games}});
+}
+
+PeerReply BackendFake::gameInfo(PeerRequest const& request) const {
+    std::vector<std::string> const asked = askedIds(request, "sellId", "sellIds");
+    nlohmann::json games = nlohmann::json::array();
+    for (OwnedGame const& game : OWNED_GAMES) {
+        std::string const id = std::to_string(game.sellId);
+        if (std::find(asked.begin(), asked.end(), id) == asked.end())
+            continue;
+        games.push_back({{"vendSellId", game.sellId},
+                         {"vendProductId", game.productId},
+                         {"title", game.title},
+                         {"prxIconURL", url(GAME_PICTURE_PATH) + id + ".png"},
+                         {"storeURL", "https://example.com/games/" + id}});
+    }
+    return json({{"resultCode", 0}, {"games", games}});
 }
 
 }  // namespace peers

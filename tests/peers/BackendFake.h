@@ -28,6 +28,21 @@ public:
     static constexpr char PYLON_GAME_CODE[] = "skyvault";
     // Where asset downloads live, below the backend's own address.
     static constexpr char DOWNLOAD_PATH[] = "/vendasset/gameasset/";
+    // Where the owned games' pictures live, below the backend's own address.
+    static constexpr char GAME_PICTURE_PATH[] = "/vendasset/gameicon/";
+
+    struct OwnedGame {
+        int sellId;
+        int productId;
+        char const* title;
+    };
+    // The games serveOwnedGames hands out, in the answer's order; this game comes last.
+    static constexpr OwnedGame OWNED_GAMES[] = {
+        {5101, 5102, "Harbor Drift"},
+        {5201, 5202, "Lantern Keep"},
+        {5301, 5302, "Orbit Gardens"},
+        {SELL_ID, PRODUCT_ID, "Skyvault"},
+    };
 
     explicit BackendFake(Outbox& outbox, Transport transport = Transport::Http);
     ~BackendFake() override { stop(); }
@@ -45,6 +60,11 @@ public:
     // The main menu's promotions as make run shows them: a banner (a picture with a link) and
     // three tickers with their links, in place of the empty replies.
     void serveMenuPromotions();
+    // The maker's games every player owns, as the profile's tiles show them: the owned-games
+    // request lists OWNED_GAMES' sell ids for each id asked about, the game-info request
+    // describes them, and each one's picture address is a PNG this backend serves under
+    // GAME_PICTURE_PATH. Other sell ids stay unknown to the game-info request.
+    void serveOwnedGames();
     // A file under DOWNLOAD_PATH.
     void addDownload(std::string const& name, std::string bytes);
     // The next count download replies are cut off half-way (the length promises the whole).
@@ -65,12 +85,15 @@ private:
     testsupport::PeerReply direction(testsupport::PeerRequest const& request);
     testsupport::PeerReply userId(testsupport::PeerRequest const& request, bool anonymous);
     testsupport::PeerReply push(testsupport::PeerRequest const& request);
+    testsupport::PeerReply ownedGames(testsupport::PeerRequest const& request) const;
+    testsupport::PeerReply gameInfo(testsupport::PeerRequest const& request) const;
 
     Outbox& m_outbox;
     mutable std::mutex m_lock;
     std::map<std::string, std::string> m_canned;
     std::map<std::string, Handler> m_scripted;
     std::map<std::string, std::string> m_downloads;
+    std::map<std::string, std::string> m_gamePictures;  // file name → PNG bytes
     std::vector<std::string> m_trackingPosts;
     std::map<std::string, std::string> m_backendIds;  // device id → backend id
     std::string m_leaderboardUrl;

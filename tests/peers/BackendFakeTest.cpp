@@ -3,6 +3,8 @@
 // replies, refusals, and downloads by byte range.
 #include "peers/BackendFake.h"
 #include "platform/foundation/Json.h"
+#include "platform/graphics/ImageDecoder.h"
+#include "sdk/core/FeedRecords.h"
 #include "sdk/core/MessageRecords.h"
 #include "support/Exchanges.h"
 
@@ -100,6 +102,65 @@ TEST_F(BackendConversation, TheMenuPromotionsAreABannerWithAPictureAndThreeTicke
         get("/m2u/api/core/getTickers?hwId=1&apiVer=1.0.1&uid=5&sellId=4101&type=1&maxTickers=10");
     ASSERT_EQ(tickers["tickers"].size(), 3u);
     EXPECT_EQ(tickers["tickers"][0]["message"], "Welcome to Skyvault");
+}
+
+// What a profile's tiles show: every player asked about owns the maker's games, each described
+// the way the SDK reads a game, with a picture address that answers with a PNG.
+TEST_F(BackendConversation, OwnedGamesAreTheMakersGamesWithPicturesTheBackendServes) {
+    backend.serveOwnedGames();
+    std::vector<int> everyGame;
+    for (BackendFake::OwnedGame const& game : BackendFake::OWNED_GAMES)
+        everyGame.push_back(game.sellId);
+
+    nlohmann::json const one = get("/drm/api/core/getOwnedGamesById?hwId=1&apiVer=1.0.0&uid=50001");
+    EXPECT_EQ(one["resultCode"], 0);
+    EXPECT_EQ(one["games"], nlohmann::json({{"50001", everyGame}}));
+    nlohmann::json const two =
+        post("/drm/api/core/getOwnedGamesById", R"({"hwId":"1","uids":["50001",50002]})");
+    EXPECT_EQ(two["games"], nlohmann::json({{"50001", everyGame}, {"50002", everyGame}}));
+    EXPECT_EQ(post("/drm/api/core/getOwnedGamesById", "{}")["resultCode"], -10001);
+
+    struct Case {
+        char const* name;
+        char const* query;  // GET when set, else POST with the body
+        char const* body;
+        std::vector<int> sellIds;
+    };
+    Case const cases[] = {
+        {"one by query", "sellId=5201", nullptr, {5201}},
+        {"unknown by query", "sellId=9999", nullptr, {}},
+        {"list by body", nullptr, R"({"sellIds":["5301","9999",4101,"5101"]})", {5101, 5301, 4101}},
+        {"no list", nullptr, R"({"sellIds":"5101"})", {}},
+        {"not json", nullptr, "sellIds=5101", {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json const answer =
+            c.query ? get(std::string("/product/api/core/getGameInfo?hwId=1&apiVer=1.0.1&") +
+                          c.query + "&langCode=en")
+                    : post("/product/api/core/getGameInfo", c.body);
+        EXPECT_EQ(answer["resultCode"], 0);
+        std::optional<platform::Value> const games = platform::parseJson(answer["games"].dump());
+        ASSERT_TRUE(games && games->asArray());
+        std::vector<int> found;
+        for (platform::Value const& element : *games->asArray()) {
+            GameInfo const game = GameInfo::fromReply(element);
+            found.push_back(game.m_sellId);
+            EXPECT_EQ(game.m_productId, game.m_sellId + 1);
+            EXPECT_FALSE(game.m_title.value_or("").empty());
+            std::string const picture = game.m_imageUrl.value_or("");
+            ASSERT_EQ(picture.rfind(backend.url(BackendFake::GAME_PICTURE_PATH), 0), 0u) << picture;
+            platform::HttpReply const bytes = platform::exchange(testsupport::testRequest(picture));
+            EXPECT_EQ(bytes.status, 200);
+            platform::Bitmap const image = platform::decodePng(
+                reinterpret_cast<uint8_t const*>(bytes.body.data()), bytes.body.size());
+            EXPECT_EQ(image.width, 96);
+        }
+        EXPECT_EQ(found, c.sellIds);
+    }
+    platform::HttpReply const missing = platform::exchange(
+        testsupport::testRequest(backend.url(BackendFake::GAME_PICTURE_PATH) + "9999.png"));
+    EXPECT_EQ(missing.status, 404);
 }
 
 TEST_F(BackendConversation, CannedRepliesCanBeReplacedScriptedOrRefused) {

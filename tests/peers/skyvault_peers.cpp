@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
     }
     backend.setLeaderboardUrl(leaderboard.url(""));
     backend.serveMenuPromotions();
+    backend.serveOwnedGames();
     std::printf(
         "skyvault-peers: ready: leaderboard %s, backend %s, attribution %s, catalogue %s, "
         "friends %s, avatar %s\n",

@@ -1,0 +1,181 @@
+// The own profile as the player reaches it: the SDK started against the backend and account
+// fakes with the player signed in, the social UI open over the game, and the category bar's
+// Profile pressed. The real profile screen fetches through the real data manager: its header
+// shows the signed-in player's name, and its tiles are the games the backend says the player
+// owns, in the answer's order, each with the picture the backend serves, and the more-games
+// tile last.
+#include "content/BundleBuilder.h"
+#include "content/demo/SocialBarPictures.h"
+#include "content/demo/SocialPictures.h"
+#include "content/demo/SocialPopupPictures.h"
+#include "content/demo/SocialRootPictures.h"
+#include "content/demo/SocialTexts.h"
+#include "content/demo/SocialTilePictures.h"
+#include "peers/LeaderboardFake.h"
+#include "platform/app/AppWindow.h"
+#include "platform/ui/DeviceFacts.h"
+#include "platform/ui/UiDriver.h"
+#include "sdk/core/CoreEventIds.h"
+#include "sdk/core/SocialApi.h"
+#include "sdk/screens/TESSELUIMainViewController.h"
+#include "sdk/screens/TESSEL_PopupMessageManager.h"
+#include "sdk/screens/TESSEL_ProfileGamesCell.h"
+#include "sdk/screens/TESSEL_ProfileInfoCell.h"
+#include "sdk/screens/TESSEL_ProfileViewController.h"
+#include "sdk/screens/TESSEL_StringManager.h"
+#include "sdk/screens/TESSEL_UniversalUtilities.h"
+#include "sdk/social/TESSEL_DataManager.h"
+#include "support/AccountStage.h"
+#include "support/BuildPaths.h"
+#include "support/Exchanges.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using peers::BackendFake;
+using platform::ui::IndexPath;
+using testsupport::AccountStage;
+
+// The tiles of the games row in the order they were placed.
+std::vector<TESSEL_GameView*> tilesOf(TESSEL_ProfileGamesCell* row) {
+    std::vector<TESSEL_GameView*> tiles;
+    if (!row)
+        return tiles;
+    for (auto const& view : row->subviews()) {
+        if (auto* tile = dynamic_cast<TESSEL_GameView*>(view.get()))
+            tiles.push_back(tile);
+    }
+    return tiles;
+}
+
+// A started SDK on the fakes with the player signed in, a bundle with the social UI's pictures
+// and texts, and the social UI's root over the game's window.
+class ProfileEndToEnd : public ::testing::Test {
+protected:
+    ProfileEndToEnd() : m_previousDevice(platform::ui::deviceFacts()) {
+        platform::ui::setDeviceFacts(platform::ui::DeviceFacts::phone());
+        TESSEL_DataManager::releaseSharedInstance();
+        content::BundleBuilder bundle(testsupport::demoSourcesFolder(),
+                                      stage.sdk.folders.bundle().path());
+        content::demo::social::writeSocialPictures(bundle);
+        content::demo::social::writeSocialBarPictures(bundle);
+        content::demo::social::writeSocialPopupPictures(bundle);
+        content::demo::social::writeSocialRootPictures(bundle);
+        content::demo::social::writeSocialTilePictures(bundle);
+        content::demo::social::writeSocialTexts(bundle);
+        EXPECT_TRUE(bundle.errors().empty());
+        TESSEL_StringManager* const texts = TESSEL_StringManager::getSharedInstance();
+        texts->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
+        texts->setLanguage(TESSEL_StringManager::LANGUAGE_ENGLISH);
+        // A sign-in ends with the leaderboard service's session, which knows no account of the
+        // account fake: its key is scripted.
+        stage.sdk.answerXml("token", "<Token><sessionKey>5e55</sessionKey><expirationDate>" +
+                                         peers::LeaderboardFake::lifetimeText(3600) +
+                                         "</expirationDate></Token>");
+        stage.sdk.backend.serveOwnedGames();
+        stage.sdk.recorder.registerClient(MTXClient::RegistrationScreens);
+    }
+    ~ProfileEndToEnd() override {
+        root.reset();
+        TESSEL_PopupMessageManager::freeSharedInstance();
+        TESSEL_DataManager::releaseSharedInstance();
+        TESSEL_StringManager::getSharedInstance()->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
+        TESSEL_StringManager::resetLanguage();
+        platform::ui::setDeviceFacts(m_previousDevice);
+    }
+
+    void openRoot() {
+        root = std::make_shared<TESSELUIMainViewController>(&utilities);
+        root->setTESSELUIMode(CORVID_UI_MODE_PORTRAIT_PHONE);
+        root->setGameWindow(&game);
+        game.makeKeyAndVisible();
+        root->showTESSELUI();
+    }
+
+    TESSEL_ProfileViewController* profileScreen() const {
+        return dynamic_cast<TESSEL_ProfileViewController*>(root->currentViewController());
+    }
+    template <typename Row>
+    Row* rowOf(int row) const {
+        TESSEL_ProfileViewController* const screen = profileScreen();
+        if (!screen || !screen->mMainTableView)
+            return nullptr;
+        return dynamic_cast<Row*>(screen->mMainTableView->cellForRow(IndexPath{0, row}));
+    }
+
+    AccountStage stage;
+    TESSEL_UniversalUtilities utilities;
+    platform::AppWindow game{768, 1024};
+    std::shared_ptr<TESSELUIMainViewController> root;
+
+private:
+    platform::ui::DeviceFacts m_previousDevice;
+};
+
+TEST_F(ProfileEndToEnd, TheCategoryBarsProfileShowsThePlayerAndTheGamesTheBackendOwns) {
+    ASSERT_TRUE(stage.started) << stage.accounts->startFailure();
+    // Signed in as the sign-in screen signs in, so the SDK knows the player's record.
+    int const signIn = SBAuthenticateTesselUser("me@example.com", AccountStage::OWN_PASSWORD,
+                                                MTXClient::RegistrationScreens);
+    ASSERT_EQ(testsupport::eventIds(stage.answerTo(signIn)),
+              std::vector<int>{MTXEvent::AccountSignInDone});
+    ASSERT_TRUE(SBIsLoggedIn());
+    openRoot();
+    ASSERT_TRUE(root->isTESSELUIShowing());
+    ASSERT_NE(root->mainWindow(), nullptr);
+    platform::ui::UiDriver driver(*root->mainWindow());
+    driver.settle();
+    ASSERT_TRUE(driver.tap(TESSEL_Text(TESSEL_CAT_PROFILE_STR)));
+
+    // The profile batch and the owned games' chain answer; the table then shows its rows.
+    auto const tilesPlaced = [&] {
+        driver.settle();
+        TESSEL_ProfileGamesCell* const games = rowOf<TESSEL_ProfileGamesCell>(1);
+        return games && !tilesOf(games).empty();
+    };
+    ASSERT_TRUE(stage.sdk.tickUntil(tilesPlaced)) << driver.dump();
+    ASSERT_NE(profileScreen(), nullptr);
+    EXPECT_EQ(root->getCurrentScreen(), 3);
+
+    TESSEL_ProfileBaseInfoCell* const header = rowOf<TESSEL_ProfileBaseInfoCell>(0);
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(header->mUserNameLbl);
+    EXPECT_EQ(header->mUserNameLbl->text(), "Me Runs");
+
+    // No game of the answer can be launched here, so the answer's order stands.
+    std::vector<int> expected;
+    for (BackendFake::OwnedGame const& game : BackendFake::OWNED_GAMES)
+        expected.push_back(game.sellId);
+    expected.push_back(TESSEL_ProfileViewController::MORE_GAMES_ID);
+    std::vector<TESSEL_GameView*> const tiles = tilesOf(rowOf<TESSEL_ProfileGamesCell>(1));
+    std::vector<int> shown;
+    for (TESSEL_GameView* tile : tiles)
+        shown.push_back(tile->mGameInfo ? tile->mGameInfo->m_sellId : -1);
+    EXPECT_EQ(shown, expected);
+    ASSERT_EQ(tiles.size(), expected.size());
+    EXPECT_EQ(tiles.back()->mGameInfo->m_productId, TESSEL_ProfileViewController::MORE_GAMES_ID);
+    EXPECT_EQ(rowOf<TESSEL_ProfileGamesCell>(1)->mNumGames,
+              static_cast<int>(std::size(BackendFake::OWNED_GAMES)));
+
+    // Each game's picture comes from the backend through the picture cache.
+    auto const picturesShown = [&] {
+        driver.settle();
+        for (TESSEL_GameView* tile : tilesOf(rowOf<TESSEL_ProfileGamesCell>(1))) {
+            if (!tile->mGameImg || !tile->mGameImg->image())
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(testsupport::runLoopUntil(stage.sdk.loop, picturesShown)) << driver.dump();
+    size_t asked = 0;
+    for (testsupport::PeerRequest const& request : stage.sdk.backend.requests())
+        asked += request.path.rfind(BackendFake::GAME_PICTURE_PATH, 0) == 0;
+    EXPECT_EQ(asked, std::size(BackendFake::OWNED_GAMES));
+}
+
+}  // namespace
