@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TableViewCell.h"
 #include "support/BuildPaths.h"
+#include "support/HeldPictures.h"
 #include "support/RowGallery.h"
 #include "support/SdkStartup.h"
 #include "support/SocialTexts.h"
@@ -71,15 +72,6 @@ inline std::string indexPathText(std::optional<platform::ui::IndexPath> const& a
 
 inline void tap(platform::ui::Button& button) {
     button.sendActions(platform::ui::ControlEvent::TouchUpInside);
-}
-
-// A 2 x 2 picture of one colour (0xAARRGGBB).
-inline std::shared_ptr<platform::Bitmap const> solidPicture(uint32_t argb) {
-    auto bitmap = std::make_shared<platform::Bitmap>();
-    bitmap->width = 2;
-    bitmap->height = 2;
-    bitmap->pixels.assign(4, argb);
-    return bitmap;
 }
 
 // Both there, with the same pixels.
