@@ -5,6 +5,9 @@
 #include "content/demo/SocialDialogPictures.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
+#include "content/demo/SocialProfileListPictures.h"
+#include "content/demo/SocialProfileRowPictures.h"
+#include "content/demo/SocialRowPictures.h"
 #include "content/demo/SocialTexts.h"
 #include "content/demo/SocialTilePictures.h"
 #include "platform/ui/DeviceFacts.h"
@@ -41,6 +44,10 @@ AccountScreenStage::AccountScreenStage() {
     content::demo::social::writeSocialDialogPictures(bundle);
     content::demo::social::writeSocialAccountPictures(bundle);
     content::demo::social::writeSocialTilePictures(bundle);
+    // The profile screens drawn on this stage show their rows' own pictures.
+    content::demo::social::writeSocialRowPictures(bundle);
+    content::demo::social::writeSocialProfileRowPictures(bundle);
+    content::demo::social::writeSocialProfileListPictures(bundle);
     content::demo::social::writeSocialTexts(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     platform::ui::setDeviceFacts(platform::ui::DeviceFacts::tablet());
