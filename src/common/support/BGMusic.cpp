@@ -96,7 +96,10 @@ void BGMusic::applyPendingLocked() {
         for (Pending const& entry : pending) {
             switch (entry.kind) {
                 case Pending::REPORT_STOPPED:
-                    m_state = STATE_STOPPED;
+                    // A player reports its stop again when its queue winds down, possibly
+                    // after it closed: only a player still going can stop.
+                    if (m_state == STATE_STOPPING || m_state == STATE_PLAYING)
+                        m_state = STATE_STOPPED;
                     break;
                 case Pending::REPORT_END_OF_MEDIA:
                     if (m_state == STATE_PLAYING)

@@ -95,12 +95,15 @@ protected:
     // Ticks without time passing until the reports of the audio threads bring the state;
     // false after ten seconds.
     bool reaches(BGMusic::State state) {
-        return testsupport::eventually(
+        bool const reached = testsupport::eventually(
             [&] {
                 m_music->update(0);
                 return m_music->getState() == state;
             },
             MUSIC_WAIT);
+        if (!reached)
+            ADD_FAILURE() << "still in state " << m_music->getState() << ", not " << state;
+        return reached;
     }
 
     // 100 ms ticks until the state machine plays again; the number of ticks, or -1.
@@ -164,6 +167,10 @@ TEST_F(BGMusicTest, ANewTrackStartsAQuarterSecondAfterTheOldOneClosed) {
     // Stopped, unloaded at the next tick, closed: the start waits 250 ms from the close.
     ASSERT_TRUE(reaches(BGMusic::STATE_START_PENDING));
     EXPECT_FALSE(m_sounds.isEventLoaded(TRACK_A));
+    // The closed player's queue winding down reports its stop once more: nothing changes.
+    m_music->playerUpdate(nullptr, midp::PlayerListener::STOPPED, nullptr);
+    m_music->update(0);
+    EXPECT_EQ(m_music->getState(), BGMusic::STATE_START_PENDING);
     EXPECT_EQ(ticksUntilPlaying(), 3);  // 150, 50, then due
     EXPECT_EQ(m_music->getLoadedTrack(), TRACK_B);
     EXPECT_TRUE(m_sounds.isHandlePlaying(TRACK_B));
