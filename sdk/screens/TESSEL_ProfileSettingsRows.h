@@ -106,11 +106,12 @@ public:
     std::shared_ptr<platform::ui::Label> mValueLblView;
     std::shared_ptr<platform::ui::Button> mEditBtnView;
 
-protected:
-    TESSEL_ProfileSettingsCellDelegate* owner() const;
     // A row's title label at the top left of its layout, given to its outlet.
     static void addTitleLabel(TESSEL_ProfileSettingsEditCell& cell,
                               platform::ui::LayoutBuilder& own);
+
+protected:
+    TESSEL_ProfileSettingsCellDelegate* owner() const;
 
 private:
     void titleEditButton();
@@ -164,12 +165,13 @@ public:
 
     std::shared_ptr<platform::ui::Button> mSaveBtnView;
 
-protected:
-    // Tells the screen the value changed.
-    void notifyModified();
     // The Save button at the bottom right of a layout of the height.
     static void addSaveButton(TESSEL_ProfileSettingsEditingCell& cell,
                               platform::ui::LayoutBuilder& own, float height);
+
+protected:
+    // Tells the screen the value changed.
+    void notifyModified();
 
 private:
     void titleSaveButton();
@@ -202,9 +204,6 @@ protected:
     // Stores the value and selects its button (neither for another value), then tells the
     // screen.
     void selectChoice(int value);
-    // The two choices one under the other from the top, each a radio button and its label.
-    static void addChoices(TESSEL_ProfileSettingsPrivacyChoiceCell& cell,
-                           platform::ui::LayoutBuilder& own, float top, float labelHeight);
 };
 
 class TESSEL_ProfileSettingsEditingPrivacyCell : public TESSEL_ProfileSettingsPrivacyChoiceCell {
@@ -443,7 +442,13 @@ public:
     static constexpr char INVALID_MARK[] = "password_invalid_mark.png";
 
 private:
-    void setTexts();
+    void setCaptions();
+    void wordPasswordProblem();
+    void wordConfirmProblem();
+
+    // The codes shown, so the explanations are worded again for them when the row reappears.
+    int mPasswordCode = BAD_LENGTH;
+    int mConfirmCode = DOES_NOT_MATCH;
 };
 
 // Whether friends on the social network may find the player, and the link that logs in to
