@@ -139,6 +139,11 @@ TESSEL_ProfileCalls TESSEL_ProfileCalls::sdk() {
     calls.cancelAllPendingNetworkRequests = [manager] {
         manager().cancelAllPendingNetworkRequests();
     };
+    calls.saveProfileSettings = [manager](int kind, Value const& values) {
+        manager().saveProfileSettings(kind, values);
+    };
+    calls.isFBLoggedIn = [] { return TESSEL_DataManager::isFBLoggedIn(); };
+    calls.avatarGallery = [manager] { return manager().avatarGallery; };
     calls.getLastLoginString = [manager](std::optional<double> date) {
         return manager().getLastLoginString(date);
     };
@@ -190,6 +195,9 @@ TESSEL_ProfileCalls TESSEL_ProfileCalls::sdk() {
         return root ? root->resizeBGImage(wanted) : wanted;
     };
     calls.isLandscape = [] { return TESSEL_UniversalUtilities::sharedInstance()->isLandscape(); };
+    calls.statusBarOrientation = [] {
+        return TESSEL_UniversalUtilities::sharedInstance()->getOrientation();
+    };
     return calls;
 }
 
