@@ -2,11 +2,11 @@
 
 #include "platform/app/NotificationCenter.h"
 #include "platform/foundation/UnicodeText.h"
-#include "platform/ui/Font.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/screens/TESSELUIMainViewController.h"
 #include "sdk/screens/TESSEL_FormRules.h"
 #include "sdk/screens/TESSEL_PopupMessageManager.h"
+#include "sdk/screens/TESSEL_ScreenTop.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/screens/TESSEL_TableViewCell.h"
 #include "sdk/screens/TESSEL_UILayout.h"
@@ -17,7 +17,6 @@
 #include <utility>
 
 using platform::Value;
-using platform::ui::ControlEvent;
 using platform::ui::IndexPath;
 using platform::ui::Point;
 using platform::ui::Rect;
@@ -52,9 +51,7 @@ constexpr int EMAIL_HIDDEN = 2;
 constexpr int KEYBOARD_ASCII = 1;
 constexpr int KEYBOARD_NUMBERS = 2;
 
-constexpr float TITLE_TOP = 10;
 constexpr float CONTENT_TOP = 51;
-constexpr Rect BACK_FRAME{8, 12, 64, 28};
 constexpr float LANDSCAPE_TABLE_CUT = 58;
 constexpr Rect UNIVERSAL_TABLE_LANDSCAPE{0, 0, 320, 281};
 constexpr Rect UNIVERSAL_TABLE_PORTRAIT{0, 0, 320, 339};
@@ -84,27 +81,9 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     content->addSubview(table);
     b.outlet(OUTLET_TABLE, table);
 
-    auto title = TESSEL_TableViewCell::rowLabel({BACK_FRAME.x + BACK_FRAME.width + 4, TITLE_TOP,
-                                                 W::WIDTH - 2 * (BACK_FRAME.width + 12), 32},
-                                                platform::ui::Font::boldSystem(17),
-                                                platform::ui::Color::white());
-    title->setAlignment(platform::ui::TextAlignment::Center);
-    title->setAdjustsFontSizeToFitWidth(true);
-    title->setMinimumFontSize(11);
-    view->addSubview(title);
-    b.outlet(OUTLET_TITLE, title);
-
-    auto back = std::make_shared<View>(BACK_FRAME);
-    view->addSubview(back);
-    b.outlet(OUTLET_BACK, back);
-    auto backButton = std::make_shared<platform::ui::Button>(
-        platform::ui::ButtonType::Custom, Rect{0, 0, BACK_FRAME.width, BACK_FRAME.height});
-    back->addSubview(backButton);
-    b.outlet(OUTLET_BACK_BUTTON, backButton);
-    b.action(*backButton, ControlEvent::TouchDown, ACTION_BACK_DOWN);
-    b.action(*backButton, ControlEvent::TouchUpInside, ACTION_BACK);
-    b.action(*backButton, ControlEvent::TouchUpOutside, ACTION_BACK_UP);
-    b.action(*backButton, ControlEvent::TouchCancel, ACTION_BACK_UP);
+    TESSEL_ScreenTop::add(b, *view, W::WIDTH,
+                          {OUTLET_TITLE, OUTLET_BACK, OUTLET_BACK_BUTTON, ACTION_BACK,
+                           ACTION_BACK_DOWN, ACTION_BACK_UP});
 }
 
 TESSEL_PopupMessageManager& popups() {
@@ -115,7 +94,7 @@ TESSEL_PopupMessageManager& popups() {
 template <typename Cell>
 std::shared_ptr<Cell> rowOf(TableView* table) {
     std::shared_ptr<TableViewCell> reused =
-        table ? table->dequeueReusableCell(Cell::getNibName()) : nullptr;
+        table ? table->dequeueReusableCell(Cell::REUSE_IDENTIFIER) : nullptr;
     if (auto typed = std::dynamic_pointer_cast<Cell>(reused))
         return typed;
     return std::dynamic_pointer_cast<Cell>(Cell::createCell());
@@ -973,15 +952,9 @@ void TESSEL_ProfileSettingsViewController::backBtnPressed() {
 }
 
 void TESSEL_ProfileSettingsViewController::backTouchDown() {
-    if (mBackBtnPressed)
-        mBackBtnPressed->setHidden(false);
-    if (mBackBtnNotPressed)
-        mBackBtnNotPressed->setHidden(true);
+    TESSEL_ScreenTop::showBackPressed(mBackBtnNotPressed.get(), mBackBtnPressed.get(), true);
 }
 
 void TESSEL_ProfileSettingsViewController::backTouchUp() {
-    if (mBackBtnNotPressed)
-        mBackBtnNotPressed->setHidden(false);
-    if (mBackBtnPressed)
-        mBackBtnPressed->setHidden(true);
+    TESSEL_ScreenTop::showBackPressed(mBackBtnNotPressed.get(), mBackBtnPressed.get(), false);
 }

@@ -36,6 +36,7 @@
 #include "support/AccountStage.h"
 #include "support/BuildPaths.h"
 #include "support/Exchanges.h"
+#include "support/PopupContainerRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -99,35 +100,6 @@ Value list(std::vector<std::string> const& items) {
         l.append(Value(item));
     return l;
 }
-
-// The popups' container in the window.
-class PopupRoot : public TESSEL_PopupRootController {
-public:
-    explicit PopupRoot(View& window) : container(std::make_shared<View>(Rect{0, 0, 1024, 768})) {
-        window.addSubview(container);
-        SetTESSELPopupRootController(this);
-    }
-    ~PopupRoot() override {
-        SetTESSELPopupRootController(nullptr);
-        container->removeFromSuperview();
-    }
-    View* popupContainerView() override { return container.get(); }
-    Rect getLoadingPopupRect(Rect popup) override {
-        return {(1024 - popup.width) / 2, (768 - popup.height) / 2, popup.width, popup.height};
-    }
-    void disableButtonsWhileLoading() override {}
-    void closePopupMessage() override {}
-    void closePopupErrorMessage() override {}
-    bool isRegUIShowing() const override { return false; }
-    int getRegistrationCurrentScreen() const override { return 0; }
-    int getCurrentScreen() const override { return 5; }
-    bool errorPopupClickedButtonAtIndex(int) override {
-        TESSEL_PopupMessageManager::getSharedInstance()->closePopupErrorMessage();
-        return true;
-    }
-
-    std::shared_ptr<View> container;
-};
 
 struct Saved {
     int kind;
@@ -206,7 +178,7 @@ protected:
     }
 
     testsupport::AccountScreenStage stage;
-    PopupRoot popupRoot{*stage.screen.window};
+    testsupport::PopupContainerRoot popupRoot{*stage.screen.window, 5};
     std::shared_ptr<TESSEL_MyProfile> profile;
     std::shared_ptr<Screen> screen;
     std::vector<Saved> saved;
@@ -720,6 +692,51 @@ TEST_F(ProfileSettings, APasswordChangeSendsOnlyTheNewPasswordAndNoLogLineHoldsI
     EXPECT_NE(logged.find("mMainTableView.frame"), std::string::npos) << "the log was captured";
     EXPECT_EQ(logged.find(NEW_PASSWORD), std::string::npos) << logged;
     EXPECT_EQ(dump.find(NEW_PASSWORD), std::string::npos);
+}
+
+TEST_F(ProfileSettings, ScreenshotWithThePasswordEditorOpenAndItsMarks) {
+    auto* editor = open<TESSEL_ProfileSettingsEditingPasswordCell>(6);
+    ASSERT_NE(editor, nullptr);
+    typeAndLeave(stage, *editor->mPasswordTxtFieldView, "ab");
+    typeAndLeave(stage, *editor->mConfirmPasswordTxtFieldView, "abcd");
+    stage.settle();
+    ASSERT_TRUE(stage.screen.driver->writePng(
+        (testsupport::AccountScreenStage::screenshotFolder() / "profile_settings_password.png")
+            .string()));
+    // The settings that show no value in their read-only row (news posts, found by friends)
+    // keep an empty value label; every picture must have loaded.
+    for (std::string const& problem : stage.screen.driver->contentProblems())
+        EXPECT_EQ(problem, "a shown Label without text");
+    // Both marks show the invalid picture, the titles and the explanation are drawn.
+    for (auto const* mark :
+         {editor->mPasswordValidImgView.get(), editor->mConfirmationPasswordValidImgView.get()}) {
+        ASSERT_FALSE(mark->isHidden());
+        EXPECT_TRUE(mark->isHighlighted());
+        Rect const box = mark->windowFrame();
+        int coloured = 0;
+        for (int y = static_cast<int>(box.y); y < static_cast<int>(box.bottom()); ++y) {
+            for (int x = static_cast<int>(box.x); x < static_cast<int>(box.right()); ++x) {
+                std::array<uint8_t, 4> const p = stage.screen.overlayPixel(x, y);
+                coloured += std::abs(int(p[0]) - int(p[1])) > 60;
+            }
+        }
+        EXPECT_GT(coloured, 10) << "the mark is drawn in colour";
+    }
+    // The explanation's grey words stand out from the dark face.
+    Rect const words = editor->mPasswordMatchingLblView->windowFrame();
+    int lit = 0;
+    for (int y = static_cast<int>(words.y); y < static_cast<int>(words.bottom()); ++y) {
+        for (int x = static_cast<int>(words.x); x < static_cast<int>(words.right()); ++x) {
+            std::array<uint8_t, 4> const p = stage.screen.overlayPixel(x, y);
+            lit += p[0] > 170 && p[1] > 170 && p[2] > 170;
+        }
+    }
+    EXPECT_GT(lit, 40);
+    EXPECT_TRUE(stage.showsLightText(screen->m_PageTitle->windowFrame()));
+    std::shared_ptr<TESSEL_TableViewCell> const nameRow = shownRow(3);
+    auto* title = dynamic_cast<TESSEL_ProfileSettingsEditCell*>(nameRow.get());
+    ASSERT_TRUE(title && title->mTitleLblView);
+    EXPECT_EQ(title->mTitleLblView->text(), text(TESSEL_PROFILE_SETTINGS_REAL_NAME_STR));
 }
 
 // ---- Against the account fake, through the real data manager and the root
