@@ -8,17 +8,7 @@
 // button through the root.
 #include "sdk/screens/TESSEL_ProfileSettingsViewController.h"
 
-#include "content/BundleBuilder.h"
-#include "content/demo/SocialBarPictures.h"
-#include "content/demo/SocialPictures.h"
-#include "content/demo/SocialPopupPictures.h"
-#include "content/demo/SocialRootPictures.h"
-#include "content/demo/SocialTexts.h"
-#include "content/demo/SocialTilePictures.h"
-#include "peers/LeaderboardFake.h"
-#include "platform/app/AppWindow.h"
 #include "platform/app/NotificationCenter.h"
-#include "platform/ui/DeviceFacts.h"
 #include "platform/ui/UiDriver.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
@@ -37,6 +27,7 @@
 #include "support/BuildPaths.h"
 #include "support/Exchanges.h"
 #include "support/PopupContainerRoot.h"
+#include "support/SocialUiStage.h"
 
 #include <gtest/gtest.h>
 
@@ -741,38 +732,9 @@ TEST_F(ProfileSettings, ScreenshotWithThePasswordEditorOpenAndItsMarks) {
 
 // ---- Against the account fake, through the real data manager and the root
 
-class ProfileSettingsEndToEnd : public ::testing::Test {
+class ProfileSettingsEndToEnd : public ::testing::Test, public testsupport::SocialUiStage {
 protected:
-    ProfileSettingsEndToEnd() : m_previousDevice(platform::ui::deviceFacts()) {
-        platform::ui::setDeviceFacts(platform::ui::DeviceFacts::phone());
-        TESSEL_DataManager::releaseSharedInstance();
-        content::BundleBuilder bundle(testsupport::demoSourcesFolder(),
-                                      stage.sdk.folders.bundle().path());
-        content::demo::social::writeSocialPictures(bundle);
-        content::demo::social::writeSocialBarPictures(bundle);
-        content::demo::social::writeSocialPopupPictures(bundle);
-        content::demo::social::writeSocialRootPictures(bundle);
-        content::demo::social::writeSocialTilePictures(bundle);
-        content::demo::social::writeSocialTexts(bundle);
-        EXPECT_TRUE(bundle.errors().empty());
-        TESSEL_StringManager* const texts = TESSEL_StringManager::getSharedInstance();
-        texts->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
-        texts->setLanguage(TESSEL_StringManager::LANGUAGE_ENGLISH);
-        stage.sdk.answerXml("token", "<Token><sessionKey>5e55</sessionKey><expirationDate>" +
-                                         peers::LeaderboardFake::lifetimeText(3600) +
-                                         "</expirationDate></Token>");
-        stage.sdk.backend.serveOwnedGames();
-        stage.sdk.recorder.registerClient(MTXClient::RegistrationScreens);
-    }
-    ~ProfileSettingsEndToEnd() override {
-        driver.reset();
-        root.reset();
-        TESSEL_PopupMessageManager::freeSharedInstance();
-        TESSEL_DataManager::releaseSharedInstance();
-        TESSEL_StringManager::getSharedInstance()->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
-        TESSEL_StringManager::resetLanguage();
-        platform::ui::setDeviceFacts(m_previousDevice);
-    }
+    ~ProfileSettingsEndToEnd() override { driver.reset(); }
 
     // Every request each server (the backend, the friends and avatar servers) received:
     // method, path, body.
@@ -786,17 +748,9 @@ protected:
         }
         return lines;
     }
-    bool signIn() {
-        int const request =
-            SBAuthenticateTesselUser("me@example.com", testsupport::AccountStage::OWN_PASSWORD,
-                                     MTXClient::RegistrationScreens);
-        return testsupport::eventIds(stage.answerTo(request)) ==
-                   std::vector<int>{MTXEvent::AccountSignInDone} &&
-               SBIsLoggedIn();
-    }
     // Signs in, opens the social UI's profile, waits for it and presses its edit button.
     Screen* openSettingsFromTheProfile() {
-        if (!stage.started || !signIn())
+        if (!stage.started || !signInAsPlayer())
             return nullptr;
         openRoot();
         if (!root->mainWindow())
@@ -823,23 +777,8 @@ protected:
         driver->settle();
         return dynamic_cast<Screen*>(root->currentViewController());
     }
-    void openRoot() {
-        root = std::make_shared<TESSELUIMainViewController>(&utilities);
-        root->setTESSELUIMode(CORVID_UI_MODE_PORTRAIT_PHONE);
-        root->setGameWindow(&game);
-        game.makeKeyAndVisible();
-        root->showTESSELUI();
-    }
-
-    testsupport::AccountStage stage;
-    TESSEL_UniversalUtilities utilities;
-    platform::AppWindow game{768, 1024};
-    std::shared_ptr<TESSELUIMainViewController> root;
     std::unique_ptr<platform::ui::UiDriver> driver;
     TESSEL_ProfileViewController* profileScreen = nullptr;
-
-private:
-    platform::ui::DeviceFacts m_previousDevice;
 };
 
 TEST_F(ProfileSettingsEndToEnd, TheProfilesEditButtonOpensTheSettingsWithTheProfileShown) {
