@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -303,16 +304,28 @@ TEST(TESSEL_ProfileSettingsRows, AvatarIconShowsDefaultThenLoadedPicture) {
     auto const fallback = imageNamed(TESSEL_SettingsIconLoader::DEFAULT_ICON);
     ASSERT_TRUE(fallback);
     auto const blue = testsupport::solidPicture(0x3050C0, 40);
-    for (ImageView* icon : {readOnly->mIconImgView.get(), editor->mIconImgView.get()}) {
+    struct Row {
+        char const* name;
+        ImageView* icon;
+        std::function<void(std::optional<std::string> const&)> setIcon;
+    } const rows[] = {
+        {"read-only", readOnly->mIconImgView.get(),
+         [&](std::optional<std::string> const& url) { readOnly->setIcon(url); }},
+        {"editor", editor->mIconImgView.get(),
+         [&](std::optional<std::string> const& url) { editor->setIcon(url); }},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
         pictures.held.clear();
-        if (icon == readOnly->mIconImgView.get())
-            readOnly->setIcon("http://127.0.0.1/me.png");
-        else
-            editor->setIcon("http://127.0.0.1/me.png");
-        EXPECT_TRUE(testsupport::samePicture(icon->image(), fallback));
+        row.setIcon(std::string("http://127.0.0.1/me.png"));
+        EXPECT_TRUE(testsupport::samePicture(row.icon->image(), fallback));
         ASSERT_EQ(pictures.held.size(), 1u);
         EXPECT_TRUE(pictures.answer(blue));
-        EXPECT_TRUE(testsupport::samePicture(icon->image(), blue));
+        EXPECT_TRUE(testsupport::samePicture(row.icon->image(), blue));
+        // No address: the default picture, and nothing asked.
+        row.setIcon(std::nullopt);
+        EXPECT_TRUE(testsupport::samePicture(row.icon->image(), fallback));
+        EXPECT_TRUE(pictures.held.empty());
     }
     // A failed load shows the default picture; a new address drops the earlier ask.
     readOnly->setIcon("http://127.0.0.1/first.png");
