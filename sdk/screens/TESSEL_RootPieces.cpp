@@ -3,6 +3,7 @@
 #include "platform/ui/Geometry.h"
 #include "sdk/screens/RegistrationController.h"
 #include "sdk/screens/TESSEL_ProfileFriendViewController.h"
+#include "sdk/screens/TESSEL_ProfileSettingsViewController.h"
 #include "sdk/screens/TESSEL_ProfileViewController.h"
 
 #include <map>
@@ -22,6 +23,8 @@ std::shared_ptr<TESSELUIViewController> makeBuiltInScreen(std::string const& cla
         return std::make_shared<TESSEL_ProfileViewController>(layoutName);
     if (className == TESSEL_ProfileFriendViewController::CLASS_NAME)
         return std::make_shared<TESSEL_ProfileFriendViewController>(layoutName);
+    if (className == "TESSEL_ProfileSettingsViewController")
+        return std::make_shared<TESSEL_ProfileSettingsViewController>(layoutName);
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "content/demo/SocialProfileListPictures.h"
 #include "content/demo/SocialProfileRowPictures.h"
 #include "content/demo/SocialRowPictures.h"
+#include "content/demo/SocialSettingsPictures.h"
 #include "content/demo/SocialTexts.h"
 #include "content/demo/SocialTilePictures.h"
 #include "platform/ui/DeviceFacts.h"
@@ -48,6 +49,7 @@ AccountScreenStage::AccountScreenStage() {
     content::demo::social::writeSocialRowPictures(bundle);
     content::demo::social::writeSocialProfileRowPictures(bundle);
     content::demo::social::writeSocialProfileListPictures(bundle);
+    content::demo::social::writeSocialSettingsPictures(bundle);
     content::demo::social::writeSocialTexts(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     platform::ui::setDeviceFacts(platform::ui::DeviceFacts::tablet());

@@ -23,6 +23,7 @@
 #include "support/AccountStage.h"
 #include "support/HeldPictures.h"
 #include "support/ImageFiles.h"
+#include "support/PopupContainerRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -101,35 +102,6 @@ Value::Bytes bannerPng() {
     testsupport::RgbaPicture picture = testsupport::gradientPicture(320, 50, false);
     return testsupport::encodePng(picture);
 }
-
-// The popups' container in the window; the root's own error popups close themselves.
-class PopupRoot : public TESSEL_PopupRootController {
-public:
-    explicit PopupRoot(View& window) : container(std::make_shared<View>(Rect{0, 0, 1024, 768})) {
-        window.addSubview(container);
-        SetTESSELPopupRootController(this);
-    }
-    ~PopupRoot() override {
-        SetTESSELPopupRootController(nullptr);
-        container->removeFromSuperview();
-    }
-    View* popupContainerView() override { return container.get(); }
-    Rect getLoadingPopupRect(Rect popup) override {
-        return {(1024 - popup.width) / 2, (768 - popup.height) / 2, popup.width, popup.height};
-    }
-    void disableButtonsWhileLoading() override {}
-    void closePopupMessage() override {}
-    void closePopupErrorMessage() override {}
-    bool isRegUIShowing() const override { return false; }
-    int getRegistrationCurrentScreen() const override { return 0; }
-    int getCurrentScreen() const override { return 3; }
-    bool errorPopupClickedButtonAtIndex(int) override {
-        TESSEL_PopupMessageManager::getSharedInstance()->closePopupErrorMessage();
-        return true;
-    }
-
-    std::shared_ptr<View> container;
-};
 
 struct Tracked {
     int eventId;
@@ -266,7 +238,7 @@ protected:
 
     testsupport::AccountScreenStage stage;
     testsupport::HeldPictures pictures;
-    PopupRoot popupRoot{*stage.screen.window};
+    testsupport::PopupContainerRoot popupRoot{*stage.screen.window, 3};
     SocialUser me;
     std::set<int> launchable;
     std::set<std::string> refused;
@@ -796,7 +768,7 @@ TEST(ProfileScreenOnTheFakes, TheDataManagersAnswersFillTheOwnProfile) {
     ASSERT_TRUE(stage.ready());
     View host(Rect{0, 0, 1024, 768});
     {
-        PopupRoot popupRoot(host);
+        testsupport::PopupContainerRoot popupRoot(host, 3);
         auto screen = std::make_shared<TESSEL_ProfileViewController>();
         bool bannerAnswered = false;
         platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
