@@ -38,6 +38,8 @@
 #include <vector>
 
 class TESSELUIMainViewController;
+// What one invitation action asks of the screen (TESSEL_NewsViewControllerActions.cpp).
+struct TESSEL_NewsInvitationAction;
 
 // What the News screen asks of the data manager, the SDK core, the root controller and the run
 // loop's timers; a test gives its own and posts the DM_* answers itself. Root operations get
@@ -320,4 +322,27 @@ private:
     void startAvatarTimer();
     // Places the banner and gives the table the banner's share; the y of the banner.
     void placeBanner(float y);
+
+    // ---- Shared steps of the rows' actions (TESSEL_NewsViewControllerActions.cpp)
+    // One at a time, for an Invites item of the action's type with the id it needs.
+    void runInvitationAction(std::optional<platform::ui::IndexPath> const& path,
+                             TESSEL_NewsInvitationAction const& action,
+                             std::function<void(std::string const& id)> const& request);
+    void finishInvitationAction(platform::Value const& userInfo,
+                                TESSEL_NewsInvitationAction const& action);
+    // The Updates item at the row when it has the row's type.
+    std::optional<TESSEL_NewsFeed> updatesItemOfType(
+        std::optional<platform::ui::IndexPath> const& path, int feedType) const;
+    void challengeUpdate(std::optional<platform::ui::IndexPath> const& path, int feedType,
+                         char const* sourceUI);
+    void launchUpdate(std::optional<platform::ui::IndexPath> const& path, int feedType,
+                      char const* sourceUI);
+    void profileUpdate(std::optional<platform::ui::IndexPath> const& path, int feedType);
+    void openTargetLink(std::optional<platform::ui::IndexPath> const& path, int feedType,
+                        char const* label);
+    void trackUpdateButton(char const* label, TESSEL_NewsFeed const& item);
+    void buyItem(TESSEL_NewsFeed const& item);
+    // Through the core's opener; the generic error popup when nothing opens.
+    void openLink(std::string const& link);
+    void openFriendProfile(std::optional<SocialUser> const& user);
 };
