@@ -8,13 +8,17 @@
 #include "content/BundleBuilder.h"
 #include "content/demo/SocialFriendRowPictures.h"
 #include "content/demo/SocialListPictures.h"
+#include "platform/app/AppWindow.h"
 #include "platform/app/NotificationCenter.h"
+#include "sdk/core/AccountModule.h"
+#include "sdk/screens/TESSELUIMainViewController.h"
 #include "sdk/screens/TESSEL_FeedBannerCell.h"
 #include "sdk/screens/TESSEL_NewsFeedCell.h"
 #include "sdk/screens/TESSEL_PopupMessageManager.h"
 #include "sdk/screens/TESSEL_RootPieces.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/screens/TESSEL_UILayout.h"
+#include "sdk/screens/TESSEL_UniversalUtilities.h"
 #include "sdk/social/TESSEL_DataManager.h"
 #include "support/AccountScreenStage.h"
 #include "support/BuildPaths.h"
@@ -134,6 +138,16 @@ public:
     int getCurrentScreen() const override { return 1; }
 
     std::shared_ptr<View> container;
+};
+
+// A player signed in for the social UI's root.
+class SignedInAccount : public sdk::AccountModule {
+public:
+    void start() override {}
+    int call(std::string const&, Value const&) override { return 0; }
+    int logOut() override { return 0; }
+    std::string authTokenString() const override { return std::string(); }
+    bool isLoggedIn() const override { return true; }
 };
 
 struct Timer {
@@ -850,6 +864,58 @@ TEST_F(NewsScreen, TheInvitesTabIsDrawnWithAnExpandedFriendRequest) {
     EXPECT_EQ(stage.screen.driver->contentProblems(),
               std::vector<std::string>(2, "a shown Label without text"));
     EXPECT_TRUE(stage.showsLightText(table().cellForRow({0, 0})->windowFrame()));
+}
+
+TEST_F(NewsScreen, ADeepLinkToEachTabLandsOnTheRealScreenWithItsData) {
+    struct Case {
+        char const* link;
+        int tab;
+        char const* answered;
+        Value answer;
+        std::string firstRow;
+    };
+    Case const cases[] = {
+        {"qkcorvid://feeds/updates", News::TAB_UPDATES, DM_NEWS_UPDATES_DATA_RETRIEVED,
+         updatesAnswer({feed(News::FEED_NEWS, "n1"), feed(News::FEED_INFO, "i1")}),
+         "TESSEL_NewsFeedNewsCell"},
+        {"qkcorvid://feeds/invites", News::TAB_INVITES, DM_NEWS_INVITES_DATA_RETRIEVED,
+         invitesAnswer({request("q-1", "Ada Quarry")}, {challenge("ch", FRIEND, true, 5)}),
+         "TESSEL_FriendRequestCell"},
+    };
+    SignedInAccount account;
+    sdk::installAccountModule(&account);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.link);
+        std::shared_ptr<News> made;
+        RegisterTESSELScreenClass(News::CLASS_NAME, [&](std::string const& layout) {
+            made = std::make_shared<News>(layout, recordingCalls());
+            return made;
+        });
+        TESSEL_UniversalUtilities utilities;
+        platform::AppWindow game{768, 1024};
+        auto root = std::make_shared<TESSELUIMainViewController>(&utilities);
+        root->setTESSELUIMode(CORVID_UI_MODE_PORTRAIT_PHONE);
+        root->setGameWindow(&game);
+        game.makeKeyAndVisible();
+        root->setShowUIFullExpand(true);
+        root->landOnTESSELScreen(std::string(c.link));
+        stage.settle();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(root->getCurrentScreen(), 1);
+        EXPECT_EQ(root->currentViewController(), made.get());
+        EXPECT_EQ(made->mFeedTab(), c.tab);
+        post(c.answered, c.answer);
+        ASSERT_TRUE(made->mMainTableView);
+        EXPECT_EQ(made->numberOfRows(*made->mMainTableView, 0), 2);
+        auto* first = made->mMainTableView->cellForRow({0, 0});
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(std::string(first->kind()), c.firstRow);
+        root->exitAndGoToGamePlay();
+        root.reset();
+        made.reset();
+        RegisterTESSELScreenClass(News::CLASS_NAME, nullptr);
+    }
+    sdk::installAccountModule(&stage.module);
 }
 
 }  // namespace
