@@ -621,6 +621,49 @@ TEST_F(NewsScreen, TheBannerComesAfterTheUpdatesAndGoesOnTheInvitesTab) {
     EXPECT_EQ(screen->mFeedBanner, nullptr);
 }
 
+TEST_F(NewsScreen, TheBannerIsPlacedByTheLayoutModeAndTheTableMakesRoomForIt) {
+    struct Case {
+        char const* name;
+        int mode;
+        bool landscape;
+        bool redraw;  // the universal layout's own placement, on the next appearance
+        bool centred;
+        float bottomGap;  // main rect height minus the banner's bottom edge
+    };
+    Case const cases[] = {
+        {"phone landscape", CORVID_UI_MODE_LANDSCAPE_PHONE, true, false, false, 0},
+        {"universal landscape", CORVID_UI_MODE_UNIVERSAL, true, false, false, 0},
+        {"universal landscape redrawn", CORVID_UI_MODE_UNIVERSAL, true, true, false, 0},
+        {"phone portrait", CORVID_UI_MODE_PORTRAIT_PHONE, false, false, true, 49 + 2},
+        {"universal portrait", CORVID_UI_MODE_UNIVERSAL, false, false, true, 49 + 2},
+        {"universal portrait redrawn", CORVID_UI_MODE_UNIVERSAL, false, true, true, 49 - 2},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->closingView();
+        landscape = c.landscape;
+        screen = makeScreen(c.mode);
+        openUpdates({feed(News::FEED_NEWS, "n")});
+        post(DM_BANNER_RETRIEVED, bannerAnswer(8));
+        ASSERT_NE(screen->mFeedBanner, nullptr);
+        if (c.redraw)
+            screen->viewWillAppear(false);
+        Rect const banner = screen->mFeedBanner->view()->frame();
+        EXPECT_EQ(banner.x, c.centred ? (320 - banner.width) * 0.5f : screen->view()->frame().x);
+        EXPECT_EQ(480 - (banner.y + banner.height), c.bottomGap);
+        EXPECT_EQ(table().frame().height, screen->mainTableViewHeight - banner.height - 4);
+    }
+    // The tablet: under the screen's own view, below the navigation bar.
+    screen->closingView();
+    screen = makeScreen(CORVID_UI_MODE_IPAD);
+    openUpdates({feed(News::FEED_NEWS, "n")});
+    post(DM_BANNER_RETRIEVED, bannerAnswer(8));
+    ASSERT_NE(screen->mFeedBanner, nullptr);
+    Rect const banner = screen->mFeedBanner->view()->frame();
+    EXPECT_EQ(banner.y, screen->view()->frame().height - banner.height + 44 + 10 - 2);
+    EXPECT_EQ(table().frame().height, screen->mainTableViewHeight - banner.height - 4);
+}
+
 TEST_F(NewsScreen, TheBannerGoesWithTheClosedScreenAndComesBackWhenItOpensOnUpdates) {
     openUpdates({});
     post(DM_BANNER_RETRIEVED, bannerAnswer(31));
