@@ -24,6 +24,7 @@
 #include "support/BuildPaths.h"
 #include "support/HeldPictures.h"
 #include "support/ImageFiles.h"
+#include "support/ScreenPopupRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -114,31 +115,6 @@ SocialUser user(std::string name, int isFriend, bool withAvatar) {
     }
     return u;
 }
-
-// The popups' container in the window.
-class PopupRoot : public TESSEL_PopupRootController {
-public:
-    explicit PopupRoot(View& window) : container(std::make_shared<View>(Rect{0, 0, 1024, 768})) {
-        window.addSubview(container);
-        SetTESSELPopupRootController(this);
-    }
-    ~PopupRoot() override {
-        SetTESSELPopupRootController(nullptr);
-        container->removeFromSuperview();
-    }
-    View* popupContainerView() override { return container.get(); }
-    Rect getLoadingPopupRect(Rect popup) override {
-        return {(1024 - popup.width) / 2, (768 - popup.height) / 2, popup.width, popup.height};
-    }
-    void disableButtonsWhileLoading() override {}
-    void closePopupMessage() override {}
-    void closePopupErrorMessage() override {}
-    bool isRegUIShowing() const override { return false; }
-    int getRegistrationCurrentScreen() const override { return 0; }
-    int getCurrentScreen() const override { return 1; }
-
-    std::shared_ptr<View> container;
-};
 
 // A player signed in for the social UI's root.
 class SignedInAccount : public sdk::AccountModule {
@@ -323,7 +299,7 @@ protected:
 
     testsupport::AccountScreenStage stage;
     testsupport::HeldPictures pictures;
-    PopupRoot popupRoot{*stage.screen.window};
+    testsupport::ScreenPopupRoot popupRoot{*stage.screen.window, 1};
     SocialUser me;
     std::map<std::string, SocialUser> users;
     std::map<std::string, SocialUser> askers;
