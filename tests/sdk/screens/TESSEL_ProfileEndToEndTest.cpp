@@ -72,6 +72,12 @@ TEST_F(ProfileEndToEnd, TheCategoryBarsProfileShowsThePlayerAndTheGamesTheBacken
     ASSERT_NE(root->mainWindow(), nullptr);
     platform::ui::UiDriver driver(*root->mainWindow());
     driver.settle();
+    // The UI opens on the News screen, whose loading popup holds the bars until its answer.
+    auto const newsLoaded = [&] {
+        driver.settle();
+        return !TESSEL_PopupMessageManager::getSharedInstance()->popupMessageViewController();
+    };
+    ASSERT_TRUE(stage.sdk.tickUntil(newsLoaded)) << driver.dump();
     ASSERT_TRUE(driver.tap(TESSEL_Text(TESSEL_CAT_PROFILE_STR)));
 
     // The profile batch and the owned games' chain answer; the table then shows its rows.

@@ -26,7 +26,7 @@
 #include "support/AccountStage.h"
 #include "support/BuildPaths.h"
 #include "support/Exchanges.h"
-#include "support/PopupContainerRoot.h"
+#include "support/ScreenPopupRoot.h"
 #include "support/SocialUiStage.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +169,7 @@ protected:
     }
 
     testsupport::AccountScreenStage stage;
-    testsupport::PopupContainerRoot popupRoot{*stage.screen.window, 5};
+    testsupport::ScreenPopupRoot popupRoot{*stage.screen.window, 5};
     std::shared_ptr<TESSEL_MyProfile> profile;
     std::shared_ptr<Screen> screen;
     std::vector<Saved> saved;

@@ -23,7 +23,7 @@
 #include "support/AccountStage.h"
 #include "support/HeldPictures.h"
 #include "support/ImageFiles.h"
-#include "support/PopupContainerRoot.h"
+#include "support/ScreenPopupRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +102,8 @@ Value::Bytes bannerPng() {
     testsupport::RgbaPicture picture = testsupport::gradientPicture(320, 50, false);
     return testsupport::encodePng(picture);
 }
+
+using PopupRoot = testsupport::ScreenPopupRoot;
 
 struct Tracked {
     int eventId;
@@ -238,7 +240,7 @@ protected:
 
     testsupport::AccountScreenStage stage;
     testsupport::HeldPictures pictures;
-    testsupport::PopupContainerRoot popupRoot{*stage.screen.window, 3};
+    PopupRoot popupRoot{*stage.screen.window};
     SocialUser me;
     std::set<int> launchable;
     std::set<std::string> refused;
@@ -768,7 +770,7 @@ TEST(ProfileScreenOnTheFakes, TheDataManagersAnswersFillTheOwnProfile) {
     ASSERT_TRUE(stage.ready());
     View host(Rect{0, 0, 1024, 768});
     {
-        testsupport::PopupContainerRoot popupRoot(host, 3);
+        PopupRoot popupRoot(host);
         auto screen = std::make_shared<TESSEL_ProfileViewController>();
         bool bannerAnswered = false;
         platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();

@@ -1,6 +1,6 @@
-// A popup root for a screen tested on its own: the popups go into a container over the
-// window (or host view) and a pressed error popup button closes the popup, as the social UI's
-// root does. Installed for the object's life.
+// The popup manager's root for a screen driven on its own: the popups' container is a view of
+// the test's window, the loading popup is centred on the landscape screen, and the root's own
+// error popups close themselves when answered.
 #pragma once
 
 #include "platform/ui/Geometry.h"
@@ -11,15 +11,15 @@
 
 namespace testsupport {
 
-class PopupContainerRoot : public TESSEL_PopupRootController {
+class ScreenPopupRoot : public TESSEL_PopupRootController {
 public:
-    PopupContainerRoot(platform::ui::View& window, int currentScreen)
+    explicit ScreenPopupRoot(platform::ui::View& window, int currentScreen = 3)
         : container(std::make_shared<platform::ui::View>(platform::ui::Rect{0, 0, 1024, 768})),
           m_currentScreen(currentScreen) {
         window.addSubview(container);
         SetTESSELPopupRootController(this);
     }
-    ~PopupContainerRoot() override {
+    ~ScreenPopupRoot() override {
         SetTESSELPopupRootController(nullptr);
         container->removeFromSuperview();
     }
