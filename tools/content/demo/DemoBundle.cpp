@@ -29,6 +29,7 @@
 #include "content/demo/SocialReportPictures.h"
 #include "content/demo/SocialRootPictures.h"
 #include "content/demo/SocialRowPictures.h"
+#include "content/demo/SocialSignUpPictures.h"
 #include "content/demo/SocialTexts.h"
 #include "content/demo/SocialTilePictures.h"
 #include "content/demo/SoftGatePictures.h"
@@ -82,6 +83,7 @@ constexpr BundlePart PARTS[] = {
     {"social friend row pictures", social::writeSocialFriendRowPictures},
     {"social profile row pictures", social::writeSocialProfileRowPictures},
     {"social profile list pictures", social::writeSocialProfileListPictures},
+    {"social sign-up pictures", social::writeSocialSignUpPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
