@@ -2,7 +2,9 @@
 // birth date an age gives, the typing limits of each field (typed and pasted), the submit
 // refusals that keep what the player typed, the optional rows' stacking, the passwords kept out
 // of logs and dumps, and a screenshot with the optional rows and a live user-name error.
+#include "platform/app/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/UiDriver.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
@@ -495,6 +497,67 @@ TEST_F(SignUpForm, ScreenshotWithOptionalRowsAndALiveUserNameError) {
     EXPECT_TRUE(stage.showsLightText(form->m_lblQKUpdates->windowFrame()));
     EXPECT_TRUE(stage.showsLightText(form->m_BtnSignUp->windowFrame()));
     EXPECT_FLOAT_EQ(form->m_ScrollView->frame().height, form->m_ScrollView->contentSize().height);
+}
+
+TEST_F(SignUpForm, TheTermsLinesLinksOpenTheirDocumentsAndOtherLinksLoad) {
+    struct Case {
+        char const* url;
+        char const* document;  // asked for, or "" when the link loads in place
+    };
+    Case const cases[] = {
+        {"http://privacy/", "privacy"}, {"http://privacy", "privacy"}, {"http://tos/", "tos"},
+        {"http://eula/", "license"},    {"https://example.com/", ""},
+    };
+    open();
+    for (Case const& c : cases) {
+        record.documents.clear();
+        flow.loadings.clear();
+        bool const loads = form->shouldStartLoad(*form->m_TOSWebView, c.url, 0);
+        EXPECT_EQ(loads, std::string(c.document).empty()) << c.url;
+        if (loads) {
+            EXPECT_TRUE(record.documents.empty()) << c.url;
+            continue;
+        }
+        EXPECT_EQ(record.documents, std::vector<std::string>{c.document}) << c.url;
+        ASSERT_EQ(flow.loadings.size(), 1u) << c.url;
+        EXPECT_EQ(flow.loadings.back().title, text(TESSEL_ERROR_RETRIEVING_STR));
+    }
+    // A document already kept opens without a request.
+    record.documents.clear();
+    form->m_PrivacyText = "<p>Privacy</p>";
+    EXPECT_FALSE(form->shouldStartLoad(*form->m_TOSWebView, "http://privacy/", 0));
+    EXPECT_TRUE(record.documents.empty());
+    ASSERT_TRUE(form->webViewController);
+    EXPECT_TRUE(form->webViewController->view()->superview());
+}
+
+TEST_F(SignUpForm, TheKeyboardAddsItsAllowanceAndKeepsTheEditedFieldAboveIt) {
+    open();
+    form->moveDownRemainingFields(*form->m_txfUsername);
+    float const content = form->m_ScrollView->contentSize().height;
+    platform::ui::TextField& age = *form->m_txfDateofBirth;
+    form->textFieldDidBeginEditing(age);
+    platform::NotificationCenter::defaultCenter().post(platform::ui::KEYBOARD_WILL_SHOW,
+                                                       platform::ui::keyboardUserInfo());
+    EXPECT_TRUE(form->mAddedKeyboardScrollViewOffset);
+    EXPECT_FLOAT_EQ(form->m_ScrollView->contentSize().height, content + 165);
+    // The scroll animates on the window's clock.
+    stage.screen.advanceMs(1000);
+    float const visibleBottom =
+        form->m_ScrollView->contentOffset().y + form->m_ScrollView->frame().height - 165;
+    EXPECT_LE(age.frame().y + age.frame().height + 10, visibleBottom + 0.5f);
+    // A status text growing meanwhile keeps the allowance once.
+    form->usernameIsNotAvailable(
+        {"a_very_long_suggestion_1", "a_very_long_suggestion_2", "a_very_long_suggestion_3"});
+    EXPECT_FLOAT_EQ(
+        form->m_ScrollView->contentSize().height -
+            (form->m_imageBkgBottom->frame().y + form->m_imageBkgBottom->frame().height),
+        165);
+    form->textFieldDidEndEditingOnExitKeyboard(age);
+    EXPECT_FALSE(form->mAddedKeyboardScrollViewOffset);
+    platform::NotificationCenter::defaultCenter().post(platform::ui::KEYBOARD_DID_HIDE, Value());
+    stage.screen.advanceMs(1000);
+    EXPECT_FLOAT_EQ(form->m_ScrollView->contentOffset().y, 0);
 }
 
 }  // namespace
