@@ -122,6 +122,12 @@ protected:
     std::shared_ptr<RegistrationViewController> form;
 };
 
+TEST(SignUpFormScreen, TheFlowsSignUpScreenIsTheForm) {
+    std::shared_ptr<RegistrationScreenController> const screen =
+        MakeRegistrationScreen("RegistrationViewController");
+    EXPECT_TRUE(std::dynamic_pointer_cast<RegistrationViewController>(screen));
+}
+
 TEST_F(SignUpForm, TheProposedNameIsTheAddressLocalPartMadeValid) {
     struct Case {
         char const* email;
