@@ -4,6 +4,7 @@
 
 #include "sdk/screens/EnterEmailViewController.h"
 #include "sdk/screens/RecoverPasswordViewController.h"
+#include "sdk/screens/RegistrationViewController.h"
 #include "sdk/screens/SetupAccountViewController.h"
 #include "sdk/screens/SignInViewController.h"
 
@@ -26,9 +27,9 @@ struct OwnScreen {
     std::shared_ptr<RegistrationScreenController> (*create)();
 };
 
-// The sign-up form is not among them yet: the flow shows no screen for it.
 constexpr OwnScreen OWN_SCREENS[] = {
     {"EnterEmailViewController", make<EnterEmailViewController>},
+    {"RegistrationViewController", make<RegistrationViewController>},
     {"SignInViewController", make<SignInViewController>},
     {"RecoverPasswordViewController", make<RecoverPasswordViewController>},
     {"SetupAccountViewController", make<SetupAccountViewController>},

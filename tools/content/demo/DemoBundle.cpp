@@ -31,6 +31,7 @@
 #include "content/demo/SocialRootPictures.h"
 #include "content/demo/SocialRowPictures.h"
 #include "content/demo/SocialSettingsPictures.h"
+#include "content/demo/SocialSignUpPictures.h"
 #include "content/demo/SocialTexts.h"
 #include "content/demo/SocialTilePictures.h"
 #include "content/demo/SoftGatePictures.h"
@@ -86,6 +87,7 @@ constexpr BundlePart PARTS[] = {
     {"social profile list pictures", social::writeSocialProfileListPictures},
     {"social list pictures", social::writeSocialListPictures},
     {"social settings pictures", social::writeSocialSettingsPictures},
+    {"social sign-up pictures", social::writeSocialSignUpPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
