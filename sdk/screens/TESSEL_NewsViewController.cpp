@@ -527,8 +527,35 @@ int TESSEL_NewsViewController::numberOfRows(TableView&, int) {
     return 0;
 }
 
-float TESSEL_NewsViewController::heightForRow(TableView&, IndexPath) {
-    return ROW_HEIGHT;
+float TESSEL_NewsViewController::heightForRow(TableView&, IndexPath path) {
+    // The kit shows nothing of a row past its height: the rows laid out taller than the list's
+    // row (the expanded rows, the game rows with their buttons, the lone no-invites row) keep
+    // their own height.
+    return std::max(ROW_HEIGHT, layoutHeightOf(path));
+}
+
+float TESSEL_NewsViewController::layoutHeightOf(IndexPath path) const {
+    bool const expanded = mCurrSelRow == path;
+    if (mFeedTabIndex == TAB_INVITES) {
+        if (mInvitesList && mInvitesList->empty())
+            return TESSEL_FriendsBlankCell::HEIGHT;
+        TESSEL_NewsFeed const* const item = invitesItemAt(path);
+        bool const twoButtons =
+            item && (item->mFeedType == FEED_CHALLENGE || item->mFeedType == FEED_FRIEND_REQUEST);
+        return expanded && twoButtons ? TESSEL_TwoBtnUserDescriptionCell::HEIGHT : 0;
+    }
+    TESSEL_NewsFeed const* const item = updatesItemAt(path);
+    if (!item)
+        return 0;
+    int const type = item->mFeedType;
+    if (expanded && type == FEED_ACTION)
+        return TESSEL_FRAFeedCell::HEIGHT;
+    bool const gameRow = type == FEED_SCORE || type == FEED_ACHIEVEMENT || type == FEED_GAMEPLAY;
+    bool const storyRow =
+        type == FEED_PROMOTION || type == FEED_INFO || type == FEED_INFO_OTHER || type == FEED_NEWS;
+    if (storyRow || (expanded && gameRow))
+        return TESSEL_NewsFeedSuperCell::HEIGHT;
+    return 0;
 }
 
 std::shared_ptr<TableViewCell> TESSEL_NewsViewController::cellForRow(TableView& table,

@@ -213,6 +213,8 @@ public:
     std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
                                                             platform::ui::IndexPath path) override;
     float heightForRow(platform::ui::TableView& table, platform::ui::IndexPath path) override;
+    // The height of the row's own layout where it is taller than the list's row, else 0.
+    float layoutHeightOf(platform::ui::IndexPath path) const;
     void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath path) override;
 
     // ---- Row callbacks (answered in TESSEL_NewsViewControllerActions.cpp)

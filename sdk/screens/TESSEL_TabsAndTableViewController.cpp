@@ -98,6 +98,8 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     editBack->setTitleFont(platform::ui::Font::boldSystem(13));
     editBack->setTitleColor(platform::ui::Color::white());
     editBack->setTitleColor(TESSEL_TableViewCell::TEXT_DIM, platform::ui::ControlState::Disabled);
+    // The layout's own title, shown dimmed while a screen keeps the tab off.
+    editBack->setTitle(TESSEL_Text(TESSEL_NEWS_EDIT_STR));
     view->addSubview(editBack);
     b.outlet(OUTLET_EDIT_BACK_TAB, editBack);
     b.action(*editBack, ControlEvent::TouchUpInside, ACTION_EDIT_BACK_TAB);

@@ -315,6 +315,18 @@ protected:
     std::shared_ptr<News> screen;
 };
 
+// The list's rows are 66 points; a row laid out taller keeps its height, so nothing of it is cut.
+float heightOfKind(std::string const& kind) {
+    if (kind == "TESSEL_FRAFeedCell" || kind == "TESSEL_FriendChallengeAcceptCell" ||
+        kind == "TESSEL_FriendReqAcceptCell")
+        return 90;
+    if (kind == "TESSEL_NewsFeedPromotionCell" || kind == "TESSEL_NewsFeedScoreCell" ||
+        kind == "TESSEL_NewsFeedAchievementCell" || kind == "TESSEL_NewsFeedGameplayCell" ||
+        kind == "TESSEL_NewsFeedInfoCell" || kind == "TESSEL_NewsFeedNewsCell")
+        return 80;
+    return 66;
+}
+
 TEST_F(NewsScreen, EachFeedTypeGetsItsRowOnEachTabCollapsedAndExpanded) {
     struct Case {
         int type;
@@ -361,15 +373,17 @@ TEST_F(NewsScreen, EachFeedTypeGetsItsRowOnEachTabCollapsedAndExpanded) {
         screen->mUpdatesList = std::vector<TESSEL_NewsFeed>{item};
         screen->mCurrSelRow.reset();
         EXPECT_EQ(rowKind(0), c.updates);
+        EXPECT_EQ(screen->heightForRow(table(), {0, 0}), heightOfKind(c.updates));
         screen->mCurrSelRow = IndexPath{0, 0};
         EXPECT_EQ(rowKind(0), c.updatesExpanded);
+        EXPECT_EQ(screen->heightForRow(table(), {0, 0}), heightOfKind(c.updatesExpanded));
         screen->mFeedTabIndex = News::TAB_INVITES;
         screen->mInvitesList = std::vector<TESSEL_NewsFeed>{item};
         screen->mCurrSelRow.reset();
         EXPECT_EQ(rowKind(0), c.invites);
         screen->mCurrSelRow = IndexPath{0, 0};
         EXPECT_EQ(rowKind(0), c.invitesExpanded);
-        EXPECT_EQ(screen->heightForRow(table(), {0, 0}), 66);
+        EXPECT_EQ(screen->heightForRow(table(), {0, 0}), heightOfKind(c.invitesExpanded));
     }
 }
 
