@@ -284,4 +284,15 @@ protected:
                         std::string const& firstButton);
     // The generic error popup with priority 1.
     void showGenericError();
+
+private:
+    // ---- Add Friends (TESSEL_FriendsViewControllerSearch.cpp)
+    enum class Invitation { Text, Mail };
+    // The results of a search's answer with their pending marks, then the chooser or the table.
+    void showSearchResults(platform::Value const& userInfo);
+    // The composer check, the sign-in and the game's name, then the template asked for.
+    void inviteThroughComposer(Invitation kind,
+                               std::shared_ptr<TESSEL_SocialUserSearchResult> const& user);
+    // The template's text in the root's composer, to the person's number or address.
+    void invitationMessageReceived(Invitation kind, platform::Value const& userInfo);
 };
