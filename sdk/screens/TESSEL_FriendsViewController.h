@@ -284,6 +284,11 @@ protected:
                         std::string const& firstButton);
     // The generic error popup with priority 1.
     void showGenericError();
+    // The last search again; a contacts-service search asks for the sign-in again, as its
+    // password is not kept.
+    void runLastSearchAgain();
+    // The value a data-manager answer holds under the operation's name reads as yes.
+    static bool answeredYes(platform::Value const& userInfo, char const* operation);
 
 private:
     // ---- Add Friends (TESSEL_FriendsViewControllerSearch.cpp)
