@@ -22,6 +22,7 @@
 #include "content/demo/SocialBubblePictures.h"
 #include "content/demo/SocialDialogPictures.h"
 #include "content/demo/SocialFriendRowPictures.h"
+#include "content/demo/SocialListPictures.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialProfileListPictures.h"
@@ -82,6 +83,7 @@ constexpr BundlePart PARTS[] = {
     {"social friend row pictures", social::writeSocialFriendRowPictures},
     {"social profile row pictures", social::writeSocialProfileRowPictures},
     {"social profile list pictures", social::writeSocialProfileListPictures},
+    {"social list pictures", social::writeSocialListPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on
