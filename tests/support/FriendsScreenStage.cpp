@@ -154,10 +154,13 @@ TESSEL_FriendsCalls FriendsScreenStage::recordingCalls() {
         log.push_back("openEmailClient " + to.value_or("") + "|" + body.value_or(""));
     };
     c.customTextColor = [](TESSELUIMainViewController*) { return platform::ui::Color::white(); };
-    c.uiMode = [](TESSELUIMainViewController*) { return 0; };
-    c.navBarHeight = [](TESSELUIMainViewController*) { return 44.0f; };
-    c.resizeBGImage = [](TESSELUIMainViewController*, float wanted) { return wanted; };
-    c.isLandscape = [] { return false; };
+    c.uiMode = [this](TESSELUIMainViewController*) { return uiMode; };
+    c.navBarHeight = [](TESSELUIMainViewController*) { return NAV_BAR_HEIGHT; };
+    c.resizeBGImage = [this](TESSELUIMainViewController*, float wanted) {
+        backgroundAsks.push_back(wanted);
+        return backgroundHeight.value_or(wanted);
+    };
+    c.isLandscape = [this] { return landscape; };
     return c;
 }
 

@@ -61,6 +61,8 @@ struct TrackedEvent {
 
 class FriendsScreenStage {
 public:
+    static constexpr float NAV_BAR_HEIGHT = 44;
+
     FriendsScreenStage();
     ~FriendsScreenStage();
     FriendsScreenStage(FriendsScreenStage const&) = delete;
@@ -97,12 +99,18 @@ public:
     SocialUser me;
     // The users the data manager holds, by quarry id.
     std::map<std::string, SocialUser> knownUsers;
+    int uiMode = 0;
+    bool landscape = false;
+    // The background's height for every asked one (none: the asked one).
+    std::optional<float> backgroundHeight;
 
     // What the screen asked.
     std::vector<std::string> log;
     std::vector<TrackedEvent> tracked;
     std::optional<platform::Value> lastSearchParameters;
     std::optional<platform::Value> lastTemplateParameters;
+    // The heights the background was asked for.
+    std::vector<float> backgroundAsks;
     std::shared_ptr<TESSEL_FriendsViewController> screen;
 };
 

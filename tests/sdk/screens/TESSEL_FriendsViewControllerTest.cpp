@@ -15,6 +15,7 @@
 #include "sdk/screens/TESSEL_FriendsBlankCell.h"
 #include "sdk/screens/TESSEL_RootPieces.h"
 #include "sdk/screens/TESSEL_StringManager.h"
+#include "sdk/screens/TESSEL_UILayout.h"
 #include "sdk/screens/TESSEL_UniversalUtilities.h"
 #include "sdk/social/TESSEL_DataManager.h"
 #include "support/FriendsScreenStage.h"
@@ -548,6 +549,94 @@ TEST_F(FriendsScreen, TheSocialRootGetsTheRealScreenWithoutARegistration) {
     ASSERT_NE(friends, nullptr);
     EXPECT_EQ(made->getNavTitle(), TESSEL_Text(TESSEL_CAT_FRIENDS_STR));
     EXPECT_NE(dynamic_cast<TESSEL_FriendsScreenOps*>(made.get()), nullptr);
+}
+
+TEST_F(FriendsScreen, TheLoadedViewLeavesTheLandscapePhoneLayoutsRoomAtTheBottom) {
+    TESSEL_TabsAndTableViewController plain;
+    plain.view();
+    float const table = plain.mMainTableView->frame().height;
+    float const content = plain.mContentView->frame().height;
+    float const chooser =
+        TESSEL_FriendsNetworkSelectionTableView::chooserFromNib()->view()->frame().height;
+    struct Case {
+        int mode;
+        bool landscape;
+        float tableCut, contentCut, chooserCut;
+    };
+    Case const cases[] = {
+        {CORVID_UI_MODE_PORTRAIT_PHONE, false, 10, 0, 0},
+        {CORVID_UI_MODE_LANDSCAPE_PHONE, true, 0, 58, 58},
+        {CORVID_UI_MODE_IPAD, true, 10, 0, 0},
+        {CORVID_UI_MODE_UNIVERSAL, true, 0, 58, 58},
+        {CORVID_UI_MODE_UNIVERSAL, false, 10, 0, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << (c.landscape ? " landscape" : ""));
+        uiMode = c.mode;
+        landscape = c.landscape;
+        auto loaded = std::make_shared<W>(W::LAYOUT_NAME, recordingCalls());
+        loaded->view();
+        EXPECT_EQ(loaded->mMainTableView->frame().height, table - c.tableCut);
+        EXPECT_EQ(loaded->mContentView->frame().height, content - c.contentCut);
+        EXPECT_EQ(loaded->mNetworkView->view()->frame().height, chooser - c.chooserCut);
+    }
+}
+
+TEST_F(FriendsScreen, TheUniversalLayoutPlacesTheViewsByTheOrientation) {
+    struct Case {
+        int mode;
+        bool landscape;
+        Rect content, table, chooser;
+    };
+    Rect const content0 = screen->mContentView->frame();
+    Rect const table0 = table().frame();
+    Rect const chooser0 = screen->mNetworkView->view()->frame();
+    Case const cases[] = {
+        {CORVID_UI_MODE_UNIVERSAL, true, {0, 53, 320, 296}, {0, 0, 320, 291}, {0, 0, 320, 281}},
+        {CORVID_UI_MODE_UNIVERSAL, false, {0, 53, 320, 354}, {0, 0, 320, 339}, {0, 0, 320, 339}},
+    };
+    // Other modes keep the frames.
+    uiMode = CORVID_UI_MODE_IPAD;
+    screen->resetFrames();
+    EXPECT_EQ(screen->mContentView->frame(), content0);
+    EXPECT_EQ(table().frame(), table0);
+    EXPECT_EQ(screen->mNetworkView->view()->frame(), chooser0);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.landscape ? "landscape" : "portrait");
+        uiMode = c.mode;
+        landscape = c.landscape;
+        screen->orientationChanged();
+        EXPECT_EQ(screen->mContentView->frame(), c.content);
+        EXPECT_EQ(table().frame(), c.table);
+        EXPECT_EQ(screen->mNetworkView->view()->frame(), c.chooser);
+    }
+}
+
+TEST_F(FriendsScreen, OnTheTabletTheBackgroundGrowsWithTheListsOrTheChooser) {
+    constexpr float BACKGROUND = 700;
+    constexpr float NAV = NAV_BAR_HEIGHT;
+    uiMode = CORVID_UI_MODE_IPAD;
+    backgroundHeight = BACKGROUND;
+    showMyFriends(HAVE, DONT_HAVE, SENT);
+    float const top = NAV + screen->mContentView->frame().y;
+    ASSERT_FALSE(backgroundAsks.empty());
+    EXPECT_EQ(backgroundAsks.back(), top + table().contentSize().height);
+    EXPECT_EQ(screen->mContentView->frame().height, BACKGROUND - top + 22);
+    Rect const content = screen->mContentView->frame();
+    EXPECT_EQ(table().frame(), (Rect{content.x, 0, content.width, content.height}));
+    EXPECT_EQ(screen->view()->frame().height, BACKGROUND - NAV);
+
+    backgroundAsks.clear();
+    float const chooser = screen->mNetworkView->view()->frame().height;
+    screen->showFriendFinder();
+    ASSERT_FALSE(backgroundAsks.empty());
+    EXPECT_EQ(backgroundAsks.back(), chooser);
+    EXPECT_EQ(screen->mNetworkView->view()->frame().height, BACKGROUND - 58 - NAV + 22);
+    EXPECT_EQ(screen->view()->frame().height, BACKGROUND - NAV);
+
+    // Leaving gives the background back.
+    screen->closingView();
+    EXPECT_EQ(backgroundAsks.back(), 0);
 }
 
 class SignedInAccount : public sdk::AccountModule {
