@@ -27,6 +27,7 @@ public:
 
 class TESSEL_FriendsNetworkCell : public TESSEL_TableViewCell {
 public:
+    static constexpr char REUSE_ID[] = "CellFriendsNetwork";
     static constexpr float WIDTH = 320;
     static constexpr float HEIGHT = 60;
 
@@ -62,6 +63,7 @@ protected:
 
 class TESSEL_FriendsNetworkNoResultsCell : public TESSEL_TableViewCell {
 public:
+    static constexpr char REUSE_ID[] = "CellFriendsNetworkNoResults";
     static constexpr float WIDTH = 320;
     static constexpr float HEIGHT = 60;
 
@@ -83,6 +85,7 @@ public:
 class TESSEL_FriendsNetworkCorvidCell : public TESSEL_FriendsNetworkCell,
                                         public platform::ui::TextFieldDelegate {
 public:
+    static constexpr char REUSE_ID[] = "CellFriendsNetworkCorvid";
     static constexpr float HEIGHT = 90;
 
     TESSEL_FriendsNetworkCorvidCell();
@@ -97,8 +100,7 @@ public:
     // Searches the trimmed text when it is longer than two characters, else reports the error.
     void searchBtnPressed();
 
-    // TextFieldDelegate: editing starts the interaction; Return searches.
-    void textFieldDidBeginEditing(platform::ui::TextField& field) override;
+    // TextFieldDelegate: Return puts the keyboard away.
     bool textFieldShouldReturn(platform::ui::TextField& field) override;
 
     std::vector<std::string> outletNames() const override;
@@ -112,6 +114,7 @@ public:
 
 class TESSEL_FriendsNetworkCorvidInviteCell : public TESSEL_FriendsNetworkCell {
 public:
+    static constexpr char REUSE_ID[] = "CellFriendsNetworkCorvidInvite";
     static constexpr float HEIGHT = 90;
 
     TESSEL_FriendsNetworkCorvidInviteCell();

@@ -80,6 +80,7 @@ public:
     int numberOfRows(platform::ui::TableView& table, int section) override;
     std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
                                                             platform::ui::IndexPath path) override;
+    float heightForRow(platform::ui::TableView& table, platform::ui::IndexPath path) override;
     void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath path) override;
 
     // ---- LayoutOwner

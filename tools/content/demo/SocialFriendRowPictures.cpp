@@ -59,6 +59,25 @@ Picture mailIcon() {
     return icon;
 }
 
+// A speech bubble with three dots: text messages.
+Picture smsIcon() {
+    Picture icon = tile(rgb(0x2E8A4E));
+    icon.fillRoundRect(5, 7, 22, 15, 5, TEXT);
+    icon.fillPolygon({9, 20, 15, 20, 8, 27}, TEXT);
+    for (int dot = 0; dot < 3; ++dot)
+        icon.fillDisc(10.5f + dot * 5.5f, 14.5f, 1.8f, rgb(0x2E8A4E));
+    return icon;
+}
+
+// A warning triangle with an exclamation mark: nothing was found.
+Picture alertIcon() {
+    Picture icon(ICON, ICON);
+    icon.fillPolygon({16, 2, 31, 29, 1, 29}, rgb(0xE0A21C));
+    icon.fillRect(14, 10, 4, 11, rgb(0x1A1A1A));
+    icon.fillRect(14, 23, 4, 4, rgb(0x1A1A1A));
+    return icon;
+}
+
 // The rows' chevron turned a quarter clockwise to point down at an open section; the header
 // turns it back to point right at a collapsed one.
 Picture sectionArrow(int size) {
@@ -80,6 +99,11 @@ void writeSocialFriendRowPictures(BundleBuilder& bundle) {
     writePicture(bundle, "btn_gmail.png", mailIcon());
     writePicture(bundle, "icon_mini_twitter.png", letterTile(SKY_BLUE, "T"));
     writePicture(bundle, "friends_section_arrow.png", sectionArrow(16));
+    // The Add Friends chooser's places.
+    writePicture(bundle, "btn_facebook.png", letterTile(NETWORK_BLUE, "F"));
+    writePicture(bundle, "btn_contacts.png", contactIcon());
+    writePicture(bundle, "btn_sms.png", smsIcon());
+    writePicture(bundle, "alert.png", alertIcon());
 }
 
 }  // namespace content::demo::social
