@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.h"
 #include "sdk/screens/RegistrationController.h"
+#include "sdk/screens/TESSEL_FriendsViewController.h"
 #include "sdk/screens/TESSEL_ProfileFriendViewController.h"
 #include "sdk/screens/TESSEL_ProfileViewController.h"
 
@@ -22,6 +23,8 @@ std::shared_ptr<TESSELUIViewController> makeBuiltInScreen(std::string const& cla
         return std::make_shared<TESSEL_ProfileViewController>(layoutName);
     if (className == TESSEL_ProfileFriendViewController::CLASS_NAME)
         return std::make_shared<TESSEL_ProfileFriendViewController>(layoutName);
+    if (className == TESSEL_FriendsViewController::CLASS_NAME)
+        return std::make_shared<TESSEL_FriendsViewController>(layoutName);
     return nullptr;
 }
 
