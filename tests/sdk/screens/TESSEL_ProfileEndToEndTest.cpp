@@ -4,30 +4,17 @@
 // shows the signed-in player's name, and its tiles are the games the backend says the player
 // owns, in the answer's order, each with the picture the backend serves, and the more-games
 // tile last.
-#include "content/BundleBuilder.h"
-#include "content/demo/SocialBarPictures.h"
-#include "content/demo/SocialPictures.h"
-#include "content/demo/SocialPopupPictures.h"
-#include "content/demo/SocialRootPictures.h"
-#include "content/demo/SocialTexts.h"
-#include "content/demo/SocialTilePictures.h"
-#include "peers/LeaderboardFake.h"
-#include "platform/app/AppWindow.h"
-#include "platform/ui/DeviceFacts.h"
 #include "platform/ui/UiDriver.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/screens/TESSELUIMainViewController.h"
-#include "sdk/screens/TESSEL_PopupMessageManager.h"
 #include "sdk/screens/TESSEL_ProfileGamesCell.h"
 #include "sdk/screens/TESSEL_ProfileInfoCell.h"
 #include "sdk/screens/TESSEL_ProfileViewController.h"
 #include "sdk/screens/TESSEL_StringManager.h"
-#include "sdk/screens/TESSEL_UniversalUtilities.h"
-#include "sdk/social/TESSEL_DataManager.h"
 #include "support/AccountStage.h"
-#include "support/BuildPaths.h"
 #include "support/Exchanges.h"
+#include "support/SocialUiStage.h"
 
 #include <gtest/gtest.h>
 
@@ -55,46 +42,11 @@ std::vector<TESSEL_GameView*> tilesOf(TESSEL_ProfileGamesCell* row) {
 
 // A started SDK on the fakes with the player signed in, a bundle with the social UI's pictures
 // and texts, and the social UI's root over the game's window.
-class ProfileEndToEnd : public ::testing::Test {
+class ProfileEndToEnd : public ::testing::Test, protected testsupport::SocialUiStage {
 protected:
-    ProfileEndToEnd() : m_previousDevice(platform::ui::deviceFacts()) {
-        platform::ui::setDeviceFacts(platform::ui::DeviceFacts::phone());
-        TESSEL_DataManager::releaseSharedInstance();
-        content::BundleBuilder bundle(testsupport::demoSourcesFolder(),
-                                      stage.sdk.folders.bundle().path());
-        content::demo::social::writeSocialPictures(bundle);
-        content::demo::social::writeSocialBarPictures(bundle);
-        content::demo::social::writeSocialPopupPictures(bundle);
-        content::demo::social::writeSocialRootPictures(bundle);
-        content::demo::social::writeSocialTilePictures(bundle);
-        content::demo::social::writeSocialTexts(bundle);
-        EXPECT_TRUE(bundle.errors().empty());
-        TESSEL_StringManager* const texts = TESSEL_StringManager::getSharedInstance();
-        texts->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
-        texts->setLanguage(TESSEL_StringManager::LANGUAGE_ENGLISH);
-        // A sign-in ends with the leaderboard service's session, which knows no account of the
-        // account fake: its key is scripted.
-        stage.sdk.answerXml("token", "<Token><sessionKey>5e55</sessionKey><expirationDate>" +
-                                         peers::LeaderboardFake::lifetimeText(3600) +
-                                         "</expirationDate></Token>");
+    ProfileEndToEnd() {
         stage.sdk.backend.serveOwnedGames();
         stage.sdk.recorder.registerClient(MTXClient::RegistrationScreens);
-    }
-    ~ProfileEndToEnd() override {
-        root.reset();
-        TESSEL_PopupMessageManager::freeSharedInstance();
-        TESSEL_DataManager::releaseSharedInstance();
-        TESSEL_StringManager::getSharedInstance()->setLanguage(TESSEL_StringManager::LANGUAGE_NONE);
-        TESSEL_StringManager::resetLanguage();
-        platform::ui::setDeviceFacts(m_previousDevice);
-    }
-
-    void openRoot() {
-        root = std::make_shared<TESSELUIMainViewController>(&utilities);
-        root->setTESSELUIMode(CORVID_UI_MODE_PORTRAIT_PHONE);
-        root->setGameWindow(&game);
-        game.makeKeyAndVisible();
-        root->showTESSELUI();
     }
 
     TESSEL_ProfileViewController* profileScreen() const {
@@ -107,14 +59,6 @@ protected:
             return nullptr;
         return dynamic_cast<Row*>(screen->mMainTableView->cellForRow(IndexPath{0, row}));
     }
-
-    AccountStage stage;
-    TESSEL_UniversalUtilities utilities;
-    platform::AppWindow game{768, 1024};
-    std::shared_ptr<TESSELUIMainViewController> root;
-
-private:
-    platform::ui::DeviceFacts m_previousDevice;
 };
 
 TEST_F(ProfileEndToEnd, TheCategoryBarsProfileShowsThePlayerAndTheGamesTheBackendOwns) {
