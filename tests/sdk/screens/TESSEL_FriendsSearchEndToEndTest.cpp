@@ -205,6 +205,33 @@ TEST_F(FriendsOnTheFakes, AFailedPlatformSearchEndsAtTheChooserWithItsNoResultsR
     }
 }
 
+TEST_F(FriendsOnTheFakes, ASearchThePeerHoldsIsCancelledFromItsLoadingPopupAndChangesNothingAfter) {
+    ASSERT_TRUE(openAddFriends());
+    testsupport::LoopbackServer& server = stage.accounts->serverOf(SEARCH_ENDPOINT);
+    testsupport::Knobs held;
+    held.hold = true;
+    stage.accounts->setKnobs(SEARCH_ENDPOINT, held);
+    screen->searchFriend("bob");
+    ASSERT_TRUE(until([&] { return server.heldArrivals() > 0; }));
+    ASSERT_TRUE(loading());
+    // The player stops waiting.
+    TESSEL_PopupMessageManager::getSharedInstance()->popupMessageViewController()->cancelPressed();
+    settle();
+    EXPECT_FALSE(loading());
+    EXPECT_EQ(screen->mSearchState, Screen::SEARCH_STATE_CHOOSER);
+    stage.accounts->setKnobs(SEARCH_ENDPOINT, {});
+    server.release();
+    int ticks = 0;
+    until([&] { return ++ticks > 20; });
+    EXPECT_TRUE(screen->mSearchResults[0].empty());
+    EXPECT_TRUE(screen->mMainTableView->isHidden());
+    EXPECT_FALSE(loading());
+    // The screen searches again as before.
+    screen->searchFriend("bob");
+    ASSERT_TRUE(searched());
+    EXPECT_EQ(results(0), std::vector<std::string>{"Bob (0)"});
+}
+
 TEST_F(FriendsOnTheFakes, TheAddressBookFindsItsPlayersAndAnInviteGoesThroughTheTemplateToTheMail) {
     testsupport::TempDir dir;
     std::string const book = dir.file("contacts.vcf");
