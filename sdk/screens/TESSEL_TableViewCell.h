@@ -43,7 +43,8 @@ public:
     // Empty here: the list screens send it to their visible rows when they reappear.
     virtual void viewWillAppear(bool animated);
 
-    void setMDelegate(TESSEL_TableViewCellDelegate* delegate) { mDelegate = delegate; }
+    // Virtual: rows whose fields report to the owner hand it on to them as well.
+    virtual void setMDelegate(TESSEL_TableViewCellDelegate* delegate) { mDelegate = delegate; }
     void setMIndexPath(std::optional<platform::ui::IndexPath> indexPath) { mIndexPath = indexPath; }
     void setMIsSelectable(bool selectable) { mIsSelectable = selectable; }
 

@@ -30,6 +30,7 @@
 #include "content/demo/SocialReportPictures.h"
 #include "content/demo/SocialRootPictures.h"
 #include "content/demo/SocialRowPictures.h"
+#include "content/demo/SocialSettingsPictures.h"
 #include "content/demo/SocialTexts.h"
 #include "content/demo/SocialTilePictures.h"
 #include "content/demo/SoftGatePictures.h"
@@ -84,6 +85,7 @@ constexpr BundlePart PARTS[] = {
     {"social profile row pictures", social::writeSocialProfileRowPictures},
     {"social profile list pictures", social::writeSocialProfileListPictures},
     {"social list pictures", social::writeSocialListPictures},
+    {"social settings pictures", social::writeSocialSettingsPictures},
     {"social texts", social::writeSocialTexts},
 };
 // clang-format on

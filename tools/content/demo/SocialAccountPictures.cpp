@@ -37,23 +37,6 @@ void tick(Picture& picture, float left, float top, float size, Colour colour) {
            top + size * 0.30f, width, colour);
 }
 
-// A round mark: the disc of the colour with a white sign on it.
-Picture tickMark(int size) {
-    Picture picture(size, size);
-    picture.fillDisc(size / 2.0f, size / 2.0f, size / 2.0f - 0.5f, TICK_GREEN);
-    tick(picture, 0, 0, static_cast<float>(size), TEXT);
-    return picture;
-}
-
-Picture crossMark(int size) {
-    Picture picture(size, size);
-    float const s = static_cast<float>(size);
-    picture.fillDisc(s / 2, s / 2, s / 2 - 0.5f, CROSS_RED);
-    stroke(picture, s * 0.32f, s * 0.32f, s * 0.68f, s * 0.68f, s * 0.13f, TEXT);
-    stroke(picture, s * 0.68f, s * 0.32f, s * 0.32f, s * 0.68f, s * 0.13f, TEXT);
-    return picture;
-}
-
 // The licence box: a light edge around the dark fill, with a green tick when ticked.
 Picture checkBox(int size, bool ticked) {
     Picture picture(size, size);
@@ -70,6 +53,22 @@ void writeButton(BundleBuilder& bundle, std::string const& stem, Colour colour) 
 }
 
 }  // namespace
+
+Picture tickMark(int size) {
+    Picture picture(size, size);
+    picture.fillDisc(size / 2.0f, size / 2.0f, size / 2.0f - 0.5f, TICK_GREEN);
+    tick(picture, 0, 0, static_cast<float>(size), TEXT);
+    return picture;
+}
+
+Picture crossMark(int size) {
+    Picture picture(size, size);
+    float const s = static_cast<float>(size);
+    picture.fillDisc(s / 2, s / 2, s / 2 - 0.5f, CROSS_RED);
+    stroke(picture, s * 0.32f, s * 0.32f, s * 0.68f, s * 0.68f, s * 0.13f, TEXT);
+    stroke(picture, s * 0.68f, s * 0.32f, s * 0.32f, s * 0.68f, s * 0.13f, TEXT);
+    return picture;
+}
 
 void writeSocialAccountPictures(BundleBuilder& bundle) {
     writePicture(bundle, "account_panel.png", roundedPanel(320, 367, 10));

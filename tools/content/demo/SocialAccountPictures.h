@@ -4,8 +4,14 @@
 #pragma once
 
 #include "content/BundleBuilder.h"
+#include "content/demo/Picture.h"
 
 namespace content::demo::social {
+
+// Round marks of the size: a white tick on green (all is well) and a white cross on red
+// (something is wrong), for the forms' checks.
+Picture tickMark(int size);
+Picture crossMark(int size);
 
 void writeSocialAccountPictures(BundleBuilder& bundle);
 
