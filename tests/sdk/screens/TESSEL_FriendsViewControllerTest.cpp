@@ -358,7 +358,12 @@ TEST_F(FriendsScreen, LeavingDuringASearchClosesItsPopupsAndReturnsToTheChooser)
         if (c.searching)
             popups().showPopupErrorMessage("t", "m", nullptr, std::string("OK"), std::nullopt, 1);
 
+        takeLog();
         screen->closingView();
+        // A search under way may be the mail contacts': its sign-in view goes too.
+        Log const closed = takeLog();
+        EXPECT_EQ(std::count(closed.begin(), closed.end(), "closeGmailLoginView"),
+                  c.searching ? 1 : 0);
         EXPECT_FALSE(loadingPopupShown());
         EXPECT_EQ(errorPopup(), nullptr);
         EXPECT_FALSE(screen->mIsSearchingFriends);
@@ -609,6 +614,25 @@ TEST_F(FriendsScreen, TheUniversalLayoutPlacesTheViewsByTheOrientation) {
         EXPECT_EQ(screen->mContentView->frame(), c.content);
         EXPECT_EQ(table().frame(), c.table);
         EXPECT_EQ(screen->mNetworkView->view()->frame(), c.chooser);
+    }
+    // A rotation closes an open mail contacts sign-in, not the results of its search.
+    struct Rotation {
+        int network;
+        int searchState;
+        bool closes;
+    };
+    Rotation const rotations[] = {
+        {W::NETWORK_CONTACTS_SERVICE, W::SEARCH_STATE_CHOOSER, true},
+        {W::NETWORK_CONTACTS_SERVICE, W::SEARCH_STATE_SEARCH, false},
+        {W::NETWORK_SOCIAL, W::SEARCH_STATE_CHOOSER, false},
+    };
+    for (Rotation const& r : rotations) {
+        SCOPED_TRACE(testing::Message() << r.network << " " << r.searchState);
+        screen->mSearchNetwork = r.network;
+        screen->mSearchState = r.searchState;
+        takeLog();
+        screen->orientationChanged();
+        EXPECT_EQ(takeLog(), r.closes ? Log{"closeGmailLoginView"} : Log{});
     }
 }
 
