@@ -724,18 +724,3 @@ bool TESSEL_FriendsViewController::answeredYes(Value const& userInfo, char const
     std::optional<std::string> const text = found ? found->toText() : std::nullopt;
     return text && TextBoolValue(*text);
 }
-
-void TESSEL_FriendsViewController::observe(char const* notification,
-                                           std::function<void(Value const&)> handler) {
-    platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-    // One observation per name, as a selector registered twice would still be called once.
-    center.removeObserver(this, notification);
-    center.addObserver(this, notification,
-                       [handler = std::move(handler)](std::string const&, Value const& userInfo) {
-                           handler(userInfo);
-                       });
-}
-
-void TESSEL_FriendsViewController::stopObserving(char const* notification) {
-    platform::NotificationCenter::defaultCenter().removeObserver(this, notification);
-}

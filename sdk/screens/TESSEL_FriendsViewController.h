@@ -268,9 +268,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    // Observes the DM_* name on the data manager's notification centre with the handler.
-    void observe(char const* notification, std::function<void(platform::Value const&)> handler);
-    void stopObserving(char const* notification);
     // The friend of My Friends at a rows section's path; null for a path outside the lists.
     SocialUser const* friendAt(std::optional<platform::ui::IndexPath> const& path) const;
     // The text "last login" and how long ago.
