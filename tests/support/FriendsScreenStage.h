@@ -1,8 +1,7 @@
 // The Friends screen driven in-process: a recording set of data-manager, core and root calls
 // with knobs (signed in, the game's info and name, the composers, the users the data manager
 // knows), the DM_* answers posted on the notification centre as the data manager posts them,
-// and the real rows and popups in a view-kit window. Also the social popups' container any
-// social screen test can show its popups in.
+// and the real rows and popups in a view-kit window.
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -13,6 +12,7 @@
 #include "sdk/social/SocialUser.h"
 #include "support/AccountScreenStage.h"
 #include "support/HeldPictures.h"
+#include "support/SocialPopupRoot.h"
 
 #include <map>
 #include <memory>
@@ -21,25 +21,6 @@
 #include <vector>
 
 namespace testsupport {
-
-// The popups' container in a window, registered as the popups' root for its life; the root's
-// own error popups close themselves.
-class SocialPopupRoot : public TESSEL_PopupRootController {
-public:
-    explicit SocialPopupRoot(platform::ui::View& window);
-    ~SocialPopupRoot() override;
-    platform::ui::View* popupContainerView() override { return container.get(); }
-    platform::ui::Rect getLoadingPopupRect(platform::ui::Rect popup) override;
-    void disableButtonsWhileLoading() override {}
-    void closePopupMessage() override {}
-    void closePopupErrorMessage() override {}
-    bool isRegUIShowing() const override { return false; }
-    int getRegistrationCurrentScreen() const override { return 0; }
-    int getCurrentScreen() const override { return 2; }
-    bool errorPopupClickedButtonAtIndex(int) override;
-
-    std::shared_ptr<platform::ui::View> container;
-};
 
 // A friend as the data manager's answers carry it: ids from the number, the name, the app-user
 // flag (2 has the game, 1 not) and a last login.

@@ -86,9 +86,10 @@ TEST_F(FriendsScreen, EveryListWithEntriesHasAThirtyPointHeaderAndItsSixtyFivePo
         EXPECT_EQ(rowsPerSection(), c.rows);
         for (int section = 0; section < sections(); ++section) {
             EXPECT_EQ(screen->heightForRow(table(), {section, 0}), section % 2 ? 65 : 30);
-            if (c.rows[section] > 0)
+            if (c.rows[section] > 0) {
                 EXPECT_EQ(rowKind({section, 0}),
                           section % 2 ? "TESSEL_FriendCell" : "TESSEL_FriendSectionHeaderCell");
+            }
         }
     }
 }

@@ -23,6 +23,7 @@
 #include "support/AccountStage.h"
 #include "support/HeldPictures.h"
 #include "support/ImageFiles.h"
+#include "support/SocialPopupRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -102,33 +103,10 @@ Value::Bytes bannerPng() {
     return testsupport::encodePng(picture);
 }
 
-// The popups' container in the window; the root's own error popups close themselves.
-class PopupRoot : public TESSEL_PopupRootController {
+// The popups' container in the window, for the profile screen.
+class PopupRoot : public testsupport::SocialPopupRoot {
 public:
-    explicit PopupRoot(View& window) : container(std::make_shared<View>(Rect{0, 0, 1024, 768})) {
-        window.addSubview(container);
-        SetTESSELPopupRootController(this);
-    }
-    ~PopupRoot() override {
-        SetTESSELPopupRootController(nullptr);
-        container->removeFromSuperview();
-    }
-    View* popupContainerView() override { return container.get(); }
-    Rect getLoadingPopupRect(Rect popup) override {
-        return {(1024 - popup.width) / 2, (768 - popup.height) / 2, popup.width, popup.height};
-    }
-    void disableButtonsWhileLoading() override {}
-    void closePopupMessage() override {}
-    void closePopupErrorMessage() override {}
-    bool isRegUIShowing() const override { return false; }
-    int getRegistrationCurrentScreen() const override { return 0; }
-    int getCurrentScreen() const override { return 3; }
-    bool errorPopupClickedButtonAtIndex(int) override {
-        TESSEL_PopupMessageManager::getSharedInstance()->closePopupErrorMessage();
-        return true;
-    }
-
-    std::shared_ptr<View> container;
+    explicit PopupRoot(View& window) : SocialPopupRoot(window, 3) {}
 };
 
 struct Tracked {
