@@ -16,6 +16,7 @@
 #include "sdk/screens/TESSEL_ProfileGamesCell.h"
 #include "sdk/screens/TESSEL_ProfileInfoCell.h"
 #include "sdk/screens/TESSEL_ProfileTermsAndPolicyCell.h"
+#include "sdk/screens/TESSEL_ScreenTop.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/screens/TESSEL_TableViewCell.h"
 #include "sdk/screens/TESSEL_UILayout.h"
@@ -27,7 +28,6 @@
 #include <utility>
 
 using platform::Value;
-using platform::ui::ControlEvent;
 using platform::ui::IndexPath;
 using platform::ui::Rect;
 using platform::ui::TableView;
@@ -53,9 +53,7 @@ constexpr int ERROR_PRIORITY = 1;
 constexpr int KEY_BANNER_ID = 17;
 constexpr int KEY_PRODUCT_ID = 12;
 
-constexpr float TITLE_TOP = 10;
 constexpr float TABLE_TOP = 51;
-constexpr Rect BACK_FRAME{8, 12, 64, 28};
 // The room the landscape layouts lose at the bottom of the table.
 constexpr float LANDSCAPE_TABLE_CUT = 58;
 constexpr Rect UNIVERSAL_TABLE_LANDSCAPE{0, 51, 320, 281};
@@ -73,29 +71,12 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     view->addSubview(table);
     b.outlet(OUTLET_TABLE, table);
 
-    auto title = TESSEL_TableViewCell::rowLabel({BACK_FRAME.x + BACK_FRAME.width + 4, TITLE_TOP,
-                                                 W::WIDTH - 2 * (BACK_FRAME.width + 12), 32},
-                                                platform::ui::Font::boldSystem(17),
-                                                platform::ui::Color::white());
-    title->setAlignment(platform::ui::TextAlignment::Center);
-    title->setAdjustsFontSizeToFitWidth(true);
-    title->setMinimumFontSize(11);
-    view->addSubview(title);
-    b.outlet(OUTLET_TITLE, title);
-
+    TESSEL_ScreenTop const top =
+        TESSEL_ScreenTop::add(b, *view, W::WIDTH,
+                              {OUTLET_TITLE, OUTLET_BACK, OUTLET_BACK_BUTTON, ACTION_BACK,
+                               ACTION_BACK_DOWN, ACTION_BACK_UP});
     // The own profile has no screen to go back to: the friend profile shows the button.
-    auto back = std::make_shared<View>(BACK_FRAME);
-    back->setHidden(true);
-    view->addSubview(back);
-    b.outlet(OUTLET_BACK, back);
-    auto backButton = std::make_shared<platform::ui::Button>(
-        platform::ui::ButtonType::Custom, Rect{0, 0, BACK_FRAME.width, BACK_FRAME.height});
-    back->addSubview(backButton);
-    b.outlet(OUTLET_BACK_BUTTON, backButton);
-    b.action(*backButton, ControlEvent::TouchDown, ACTION_BACK_DOWN);
-    b.action(*backButton, ControlEvent::TouchUpInside, ACTION_BACK);
-    b.action(*backButton, ControlEvent::TouchUpOutside, ACTION_BACK_UP);
-    b.action(*backButton, ControlEvent::TouchCancel, ACTION_BACK_UP);
+    top.back->setHidden(true);
 }
 
 TESSEL_PopupMessageManager& popups() {
@@ -139,6 +120,11 @@ TESSEL_ProfileCalls TESSEL_ProfileCalls::sdk() {
     calls.cancelAllPendingNetworkRequests = [manager] {
         manager().cancelAllPendingNetworkRequests();
     };
+    calls.saveProfileSettings = [manager](int kind, Value const& values) {
+        manager().saveProfileSettings(kind, values);
+    };
+    calls.isFBLoggedIn = [] { return TESSEL_DataManager::isFBLoggedIn(); };
+    calls.avatarGallery = [manager] { return manager().avatarGallery; };
     calls.getLastLoginString = [manager](std::optional<double> date) {
         return manager().getLastLoginString(date);
     };
@@ -190,6 +176,9 @@ TESSEL_ProfileCalls TESSEL_ProfileCalls::sdk() {
         return root ? root->resizeBGImage(wanted) : wanted;
     };
     calls.isLandscape = [] { return TESSEL_UniversalUtilities::sharedInstance()->isLandscape(); };
+    calls.statusBarOrientation = [] {
+        return TESSEL_UniversalUtilities::sharedInstance()->getOrientation();
+    };
     return calls;
 }
 
@@ -757,17 +746,11 @@ void TESSEL_ProfileViewController::backPressed() {
 }
 
 void TESSEL_ProfileViewController::backTouchDown() {
-    if (mBackBtnPressed)
-        mBackBtnPressed->setHidden(false);
-    if (mBackBtnNotPressed)
-        mBackBtnNotPressed->setHidden(true);
+    TESSEL_ScreenTop::showBackPressed(mBackBtnNotPressed.get(), mBackBtnPressed.get(), true);
 }
 
 void TESSEL_ProfileViewController::backTouchUp() {
-    if (mBackBtnNotPressed)
-        mBackBtnNotPressed->setHidden(false);
-    if (mBackBtnPressed)
-        mBackBtnPressed->setHidden(true);
+    TESSEL_ScreenTop::showBackPressed(mBackBtnNotPressed.get(), mBackBtnPressed.get(), false);
 }
 
 // ---- Popups

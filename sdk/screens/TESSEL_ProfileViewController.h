@@ -15,6 +15,7 @@
 #include "platform/ui/View.h"
 #include "sdk/core/FeedRecords.h"
 #include "sdk/core/MessageRecords.h"
+#include "sdk/requests/IdentityRecords.h"
 #include "sdk/screens/TESSELUIViewController.h"
 #include "sdk/screens/TESSEL_FeedBannerCell.h"
 #include "sdk/screens/TESSEL_GameView.h"
@@ -50,6 +51,10 @@ struct TESSEL_ProfileCalls {
     std::function<void()> userLogout;
     std::function<void()> fbLogout;
     std::function<void()> cancelAllPendingNetworkRequests;
+    // The settings screen's one change of the kind, and what its editors read.
+    std::function<void(int kind, platform::Value const& values)> saveProfileSettings;
+    std::function<bool()> isFBLoggedIn;
+    std::function<std::optional<IdentityAvatarGallery>()> avatarGallery;
     // Data manager: texts and links.
     std::function<std::string(std::optional<double> lastLogin)> getLastLoginString;
     std::function<std::string(SocialUser const& user)> getFullnameString;
@@ -79,6 +84,8 @@ struct TESSEL_ProfileCalls {
     std::function<float(TESSELUIMainViewController* root, float wantedHeight)> resizeBGImage;
     // Landscape as the device utilities report it.
     std::function<bool()> isLandscape;
+    // The status bar's orientation as the device utilities recorded it (3 and 4 landscape).
+    std::function<int()> statusBarOrientation;
 
     // The shared data manager, the core's functions and the given root.
     static TESSEL_ProfileCalls sdk();

@@ -10,6 +10,7 @@
 #include "content/demo/SocialProfileListPictures.h"
 #include "content/demo/SocialProfileRowPictures.h"
 #include "content/demo/SocialRowPictures.h"
+#include "content/demo/SocialSettingsPictures.h"
 #include "content/demo/SocialTexts.h"
 #include "content/demo/SocialTilePictures.h"
 #include "platform/ui/DeviceFacts.h"
@@ -52,6 +53,7 @@ AccountScreenStage::AccountScreenStage() {
     content::demo::social::writeSocialProfileListPictures(bundle);
     content::demo::social::writeSocialFriendRowPictures(bundle);
     content::demo::social::writeSocialListPictures(bundle);
+    content::demo::social::writeSocialSettingsPictures(bundle);
     content::demo::social::writeSocialTexts(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();
     platform::ui::setDeviceFacts(platform::ui::DeviceFacts::tablet());

@@ -12,7 +12,7 @@
 #include "sdk/social/SocialUser.h"
 #include "support/AccountScreenStage.h"
 #include "support/HeldPictures.h"
-#include "support/SocialPopupRoot.h"
+#include "support/ScreenPopupRoot.h"
 
 #include <map>
 #include <memory>
@@ -68,7 +68,7 @@ public:
 
     AccountScreenStage stage;
     HeldPictures pictures;
-    SocialPopupRoot popupRoot{*stage.screen.window};
+    ScreenPopupRoot popupRoot{*stage.screen.window, 2};
 
     // Knobs.
     bool loggedIn = true;

@@ -1,7 +1,8 @@
-// The social UI as the player reaches it on the fakes: the SDK started against the backend and
-// account fakes, a bundle with the social UI's pictures and English texts, the leaderboard's
-// session key scripted (the account fake's players have none there), and the social UI's root
-// over the game's window, opened once the test has signed the player in.
+// The social UI as the player reaches it: the SDK started against the backend and account
+// fakes, a bundle with the social UI's pictures and English texts, a phone's device facts, the
+// leaderboard service's session key scripted (it knows no account of the account fake), the
+// backend serving the player's owned games, and the social UI's root over a game window once
+// opened. Restores the device facts, the texts and the shared data manager when it goes.
 #pragma once
 
 #include "platform/app/AppWindow.h"
@@ -21,7 +22,10 @@ public:
     SocialUiStage(SocialUiStage const&) = delete;
     SocialUiStage& operator=(SocialUiStage const&) = delete;
 
-    // The root made over the game, in the phone's portrait mode, its UI shown.
+    // Signs in with the player's e-mail and password as the sign-in screen does; true when the
+    // SDK then has the player signed in.
+    bool signInAsPlayer();
+    // The root in portrait phone mode over the game window, the social UI shown.
     void openRoot();
 
     AccountStage stage;

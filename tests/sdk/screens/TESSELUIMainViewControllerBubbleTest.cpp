@@ -9,6 +9,7 @@
 #include "content/BundleBuilder.h"
 #include "content/demo/SocialBarPictures.h"
 #include "content/demo/SocialBubblePictures.h"
+#include "content/demo/SocialListPictures.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialRootPictures.h"
@@ -99,12 +100,16 @@ public:
         content::demo::social::writeSocialPopupPictures(bundle);
         content::demo::social::writeSocialRootPictures(bundle);
         content::demo::social::writeSocialBubblePictures(bundle);
+        // The open UI starts on the News screen and its tabs.
+        content::demo::social::writeSocialListPictures(bundle);
         EXPECT_TRUE(bundle.errors().empty());
         texts.emplace(sdk.folders.bundle().path(),
                       testsupport::SocialTexts::Entries{
                           {"TESSEL_STRING_WELCOME_BACK_USER_STR", WELCOME_TEXT},
                           {"TESSEL_LOGO_LOGO_INSTRUCTIONS_STR", INSTRUCTIONS},
-                          {"TESSEL_LOGO_MESSAGE_QK_PASSWORD_REMINDER_STR", REMINDER}});
+                          {"TESSEL_LOGO_MESSAGE_QK_PASSWORD_REMINDER_STR", REMINDER},
+                          {"TESSEL_NEWS_UPDATES_STR", "Updates"},
+                          {"TESSEL_NEWS_INVITES_STR", "Invites"}});
         EXPECT_TRUE(texts->written());
         sdk.start();
         testsupport::SocialTexts::reload();
@@ -558,6 +563,9 @@ TEST(RootBubble, ScreenshotOfTheWelcomeBackInTheOpenUi) {
     BubbleStage stage(platform::ui::DeviceFacts::tablet(), CORVID_UI_MODE_IPAD);
     stage.root->showTESSELUI();
     stage.sdk.loop.runPending();
+    // The News screen's loading popup, waiting for an answer nobody sends here, is no part of
+    // this picture.
+    TESSEL_PopupMessageManager::getSharedInstance()->closePopupMessage();
     SocialUser me;
     me.displayname = std::string("Robin");
     IdentityAvatar avatar;

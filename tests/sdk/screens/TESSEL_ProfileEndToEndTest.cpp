@@ -8,11 +8,15 @@
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/SocialApi.h"
 #include "sdk/screens/TESSELUIMainViewController.h"
+#include "sdk/screens/TESSEL_PopupMessageManager.h"
 #include "sdk/screens/TESSEL_ProfileGamesCell.h"
 #include "sdk/screens/TESSEL_ProfileInfoCell.h"
 #include "sdk/screens/TESSEL_ProfileViewController.h"
 #include "sdk/screens/TESSEL_StringManager.h"
+#include "sdk/screens/TESSEL_UniversalUtilities.h"
+#include "sdk/social/TESSEL_DataManager.h"
 #include "support/AccountStage.h"
+#include "support/BuildPaths.h"
 #include "support/Exchanges.h"
 #include "support/SocialUiStage.h"
 
@@ -40,15 +44,9 @@ std::vector<TESSEL_GameView*> tilesOf(TESSEL_ProfileGamesCell* row) {
     return tiles;
 }
 
-// A started SDK on the fakes with the player signed in, a bundle with the social UI's pictures
-// and texts, and the social UI's root over the game's window.
-class ProfileEndToEnd : public ::testing::Test, protected testsupport::SocialUiStage {
+// The social UI over the game on the fakes.
+class ProfileEndToEnd : public ::testing::Test, public testsupport::SocialUiStage {
 protected:
-    ProfileEndToEnd() {
-        stage.sdk.backend.serveOwnedGames();
-        stage.sdk.recorder.registerClient(MTXClient::RegistrationScreens);
-    }
-
     TESSEL_ProfileViewController* profileScreen() const {
         return dynamic_cast<TESSEL_ProfileViewController*>(root->currentViewController());
     }
@@ -74,6 +72,12 @@ TEST_F(ProfileEndToEnd, TheCategoryBarsProfileShowsThePlayerAndTheGamesTheBacken
     ASSERT_NE(root->mainWindow(), nullptr);
     platform::ui::UiDriver driver(*root->mainWindow());
     driver.settle();
+    // The UI opens on the News screen, whose loading popup holds the bars until its answer.
+    auto const newsLoaded = [&] {
+        driver.settle();
+        return !TESSEL_PopupMessageManager::getSharedInstance()->popupMessageViewController();
+    };
+    ASSERT_TRUE(stage.sdk.tickUntil(newsLoaded)) << driver.dump();
     ASSERT_TRUE(driver.tap(TESSEL_Text(TESSEL_CAT_PROFILE_STR)));
 
     // The profile batch and the owned games' chain answer; the table then shows its rows.

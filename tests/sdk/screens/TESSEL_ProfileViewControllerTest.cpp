@@ -23,7 +23,7 @@
 #include "support/AccountStage.h"
 #include "support/HeldPictures.h"
 #include "support/ImageFiles.h"
-#include "support/SocialPopupRoot.h"
+#include "support/ScreenPopupRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -103,11 +103,7 @@ Value::Bytes bannerPng() {
     return testsupport::encodePng(picture);
 }
 
-// The popups' container in the window, for the profile screen.
-class PopupRoot : public testsupport::SocialPopupRoot {
-public:
-    explicit PopupRoot(View& window) : SocialPopupRoot(window, 3) {}
-};
+using PopupRoot = testsupport::ScreenPopupRoot;
 
 struct Tracked {
     int eventId;
