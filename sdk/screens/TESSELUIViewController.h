@@ -5,8 +5,10 @@
 // didReceiveMemoryWarning (nothing to free here).
 #pragma once
 
+#include "platform/foundation/Value.h"
 #include "platform/ui/ViewController.h"
 
+#include <functional>
 #include <string>
 
 // The social UI's root controller; screens only keep a pointer to it.
@@ -35,5 +37,10 @@ public:
     virtual void closingView();
 
 protected:
+    // Observes the data manager's DM_* notification of that name with the handler, once per
+    // name, as a selector registered twice would still be called once.
+    void observe(char const* notification, std::function<void(platform::Value const&)> handler);
+    void stopObserving(char const* notification);
+
     TESSELUIMainViewController* mRootControllerDelegate = nullptr;
 };

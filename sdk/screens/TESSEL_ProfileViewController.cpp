@@ -753,22 +753,7 @@ void TESSEL_ProfileViewController::backTouchUp() {
     TESSEL_ScreenTop::showBackPressed(mBackBtnNotPressed.get(), mBackBtnPressed.get(), false);
 }
 
-// ---- Notifications
-
-void TESSEL_ProfileViewController::observe(char const* notification,
-                                           std::function<void(Value const&)> handler) {
-    platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-    // One observation per name, as a selector registered twice would still be called once.
-    center.removeObserver(this, notification);
-    center.addObserver(this, notification,
-                       [handler = std::move(handler)](std::string const&, Value const& userInfo) {
-                           handler(userInfo);
-                       });
-}
-
-void TESSEL_ProfileViewController::stopObserving(char const* notification) {
-    platform::NotificationCenter::defaultCenter().removeObserver(this, notification);
-}
+// ---- Popups
 
 void TESSEL_ProfileViewController::showGenericError() {
     popups().showPopupErrorMessage(ERROR_PRIORITY);

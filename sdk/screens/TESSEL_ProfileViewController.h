@@ -221,9 +221,6 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
-    // Observes the DM_* name on the data manager's notification centre with the handler.
-    void observe(char const* notification, std::function<void(platform::Value const&)> handler);
-    void stopObserving(char const* notification);
     // Shows the loading popup and asks for the legal document of that name.
     void fetchDocument(std::string const& name);
     // Removes and releases an open document view.

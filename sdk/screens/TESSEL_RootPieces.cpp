@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.h"
 #include "sdk/screens/RegistrationController.h"
+#include "sdk/screens/TESSEL_FriendsViewController.h"
 #include "sdk/screens/TESSEL_NewsViewController.h"
 #include "sdk/screens/TESSEL_ProfileFriendViewController.h"
 #include "sdk/screens/TESSEL_ProfileSettingsViewController.h"
@@ -26,6 +27,8 @@ std::shared_ptr<TESSELUIViewController> makeBuiltInScreen(std::string const& cla
         return std::make_shared<TESSEL_NewsViewController>(layoutName);
     if (className == TESSEL_ProfileFriendViewController::CLASS_NAME)
         return std::make_shared<TESSEL_ProfileFriendViewController>(layoutName);
+    if (className == TESSEL_FriendsViewController::CLASS_NAME)
+        return std::make_shared<TESSEL_FriendsViewController>(layoutName);
     if (className == "TESSEL_ProfileSettingsViewController")
         return std::make_shared<TESSEL_ProfileSettingsViewController>(layoutName);
     return nullptr;

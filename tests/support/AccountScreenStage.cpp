@@ -3,6 +3,8 @@
 #include "content/BundleBuilder.h"
 #include "content/demo/SocialAccountPictures.h"
 #include "content/demo/SocialDialogPictures.h"
+#include "content/demo/SocialFriendRowPictures.h"
+#include "content/demo/SocialListPictures.h"
 #include "content/demo/SocialPictures.h"
 #include "content/demo/SocialPopupPictures.h"
 #include "content/demo/SocialProfileListPictures.h"
@@ -49,6 +51,8 @@ AccountScreenStage::AccountScreenStage() {
     content::demo::social::writeSocialRowPictures(bundle);
     content::demo::social::writeSocialProfileRowPictures(bundle);
     content::demo::social::writeSocialProfileListPictures(bundle);
+    content::demo::social::writeSocialFriendRowPictures(bundle);
+    content::demo::social::writeSocialListPictures(bundle);
     content::demo::social::writeSocialSettingsPictures(bundle);
     content::demo::social::writeSocialTexts(bundle);
     EXPECT_TRUE(bundle.errors().empty()) << bundle.errors().front();

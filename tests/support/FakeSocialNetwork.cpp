@@ -30,6 +30,17 @@ std::string tableOf(std::string const& method, Value const& params) {
 
 }  // namespace
 
+Value socialFriendRows(std::vector<std::pair<std::string, std::string>> const& friends) {
+    Value rows = Value::array();
+    for (auto const& [uid, name] : friends) {
+        Value row = Value::dictionary();
+        row.set("uid", uid);
+        row.set("name", name);
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
 Value malformedSocialRows() {
     Value wrongTypes = Value::dictionary();
     wrongTypes.set("uid", Value::array());

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -92,6 +93,8 @@ private:
 
 // Damaged rows of every kind a reader must survive.
 platform::Value malformedSocialRows();
+// Rows of the network's friend table, one per (user id, name).
+platform::Value socialFriendRows(std::vector<std::pair<std::string, std::string>> const& friends);
 
 // Makes every agent's client a fake over the tables, with the secure store in the folder, for
 // the life of the object; the run loop and user defaults are the test's.

@@ -381,13 +381,8 @@ TEST_F(SocialEndToEnd, ASocialNetworkSearchSignsInToTheNetworkAndTellsPlayersFro
     stage.signIn();
     ASSERT_TRUE(stage.ready());
     testsupport::SocialNetworkTables tables;
-    for (auto [uid, name] :
-         {std::pair{"200000000000005", "Flo"}, std::pair{"200000000000006", "Gus"}}) {
-        Value row = Value::dictionary();
-        row.set("uid", uid);
-        row.set("name", name);
-        tables.friendRows.append(row);
-    }
+    tables.friendRows =
+        testsupport::socialFriendRows({{"200000000000005", "Flo"}, {"200000000000006", "Gus"}});
     testsupport::TempDir keychain;
     testsupport::SocialNetworkClients clients{tables, [] { return TrackingWallClock(); },
                                               keychain.file("Keychain")};
@@ -673,13 +668,8 @@ public:
             case Batch::Search:
                 stage.accounts->addAccount(
                     {0, "60005", "flo@example.com", "flopass1", "flo", "Flo", "200000000000005"});
-                for (auto [uid, name] :
-                     {std::pair{"200000000000005", "Flo"}, std::pair{"200000000000006", "Gus"}}) {
-                    Value row = Value::dictionary();
-                    row.set("uid", uid);
-                    row.set("name", name);
-                    m_tables.friendRows.append(row);
-                }
+                m_tables.friendRows = testsupport::socialFriendRows(
+                    {{"200000000000005", "Flo"}, {"200000000000006", "Gus"}});
                 m_clients = std::make_unique<testsupport::SocialNetworkClients>(
                     m_tables, [] { return TrackingWallClock(); }, m_keychain.file("Keychain"));
                 mtxUserInfo->m_FacebookAppId = "4711";
