@@ -24,6 +24,7 @@
 #include "sdk/screens/TESSEL_UniversalUtilities.h"
 #include "sdk/social/TESSEL_DataManager.h"
 
+#include <algorithm>
 #include <utility>
 
 using platform::Value;
@@ -352,7 +353,16 @@ int TESSEL_FriendsViewController::numberOfRows(TableView&, int section) {
 }
 
 float TESSEL_FriendsViewController::heightForRow(TableView&, IndexPath path) {
-    return path.section % 2 == 1 ? ROW_HEIGHT : HEADER_HEIGHT;
+    float const listHeight = path.section % 2 == 1 ? ROW_HEIGHT : HEADER_HEIGHT;
+    // The kit shows nothing of a row past its height: the empty-list row and the expanded
+    // friend, laid out taller than the list's rows, keep their own height.
+    if (mCurrentTab == TAB_MY_FRIENDS) {
+        if (mEmptyFriendsList)
+            return std::max(listHeight, TESSEL_FriendsBlankCell::HEIGHT);
+        if (mCurrSelRow && *mCurrSelRow == path && path.section % 2 == 1)
+            return std::max(listHeight, TESSEL_FriendActionCell::HEIGHT);
+    }
+    return listHeight;
 }
 
 std::shared_ptr<TableViewCell> TESSEL_FriendsViewController::cellForRow(TableView& table,

@@ -127,7 +127,8 @@ TEST_F(FriendsScreen, AllListsEmptyShowTheOneEmptyRowWhoseTapDoesNothingAndWhose
     showMyFriends({}, {}, {});
     EXPECT_TRUE(screen->mEmptyFriendsList);
     EXPECT_EQ(rowsPerSection(), std::vector<int>{1});
-    EXPECT_EQ(screen->heightForRow(table(), {0, 0}), 30);
+    // Laid out taller than a header, the row keeps its height so its go button shows.
+    EXPECT_EQ(screen->heightForRow(table(), {0, 0}), TESSEL_FriendsBlankCell::HEIGHT);
     auto blank = row<TESSEL_FriendsBlankCell>({0, 0});
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(blank->mGoBtnView->title(), TESSEL_Text(TESSEL_FRIENDS_GO_STR));
@@ -204,8 +205,11 @@ TEST_F(FriendsScreen, OneFriendRowAtATimeExpandsAndSentRequestsNever) {
         EXPECT_EQ(screen->mPrevSelRow, step.previous);
         for (int r = 0; r < 3; ++r) {
             IndexPath const path{1, r};
-            EXPECT_EQ(rowKind(path),
-                      step.current == path ? "TESSEL_FriendActionCell" : "TESSEL_FriendCell");
+            bool const expanded = step.current == path;
+            EXPECT_EQ(rowKind(path), expanded ? "TESSEL_FriendActionCell" : "TESSEL_FriendCell");
+            // The expanded row keeps its own height, so its buttons show.
+            EXPECT_EQ(screen->heightForRow(table(), path),
+                      expanded ? TESSEL_FriendActionCell::HEIGHT : 65);
         }
     }
     // The expanded row of a friend without the game offers no challenge.

@@ -293,8 +293,17 @@ TEST(DemoLanguageFiles, EveryLanguageHasReadableTextsThatFit) {
                     *text, barFont, {1000, 100}, platform::ui::LineBreakMode::Clip);
                 EXPECT_LE(size.width, 200) << key << ": " << *text;
             }
+            // A text shown in a web view measures without its markup ("@span ...@").
+            std::string shown;
+            bool inTag = false;
+            for (char c : *text) {
+                if (c == '@')
+                    inTag = !inTag;
+                else if (!inTag)
+                    shown += c;
+            }
             platform::ui::Size const size = platform::ui::measureText(
-                *text, panelFont, {280, 1000}, platform::ui::LineBreakMode::WordWrap);
+                shown, panelFont, {280, 1000}, platform::ui::LineBreakMode::WordWrap);
             EXPECT_LE(size.height, panelLines) << key << ": " << *text;
         }
         // The same texts through the manager.
