@@ -110,25 +110,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string trimmed(std::string const& text) {
-    constexpr char SPACE[] = " \t\n\r\v\f";
-    size_t const first = text.find_first_not_of(SPACE);
-    if (first == std::string::npos)
-        return {};
-    size_t const last = text.find_last_not_of(SPACE);
-    return text.substr(first, last - first + 1);
-}
-
-// The address of a request as the device writes it: a bare host gains its root "/".
-std::string requestUrlText(std::string const& url) {
-    size_t const authority = url.find("://");
-    if (authority == std::string::npos)
-        return url;
-    if (url.find_first_of("/?#", authority + 3) == std::string::npos)
-        return url + "/";
-    return url;
-}
-
 // A status text shows only while it says something, so an empty one leaves no blank line.
 void showText(TESSEL_AutoSizeLabel& label, std::optional<std::string> text) {
     label.setHidden(!text);
@@ -679,7 +660,7 @@ void RegistrationViewController::actionLicense() {
 
 bool RegistrationViewController::shouldStartLoad(platform::ui::WebView&, std::string const& url,
                                                  int) {
-    std::string const address = requestUrlText(url);
+    std::string const address = TESSEL_Utilities::requestUrlText(url);
     if (address.find(PRIVACY_LINK) != std::string::npos) {
         actionPrivacy();
         return false;
@@ -828,7 +809,7 @@ std::optional<std::string> RegistrationViewController::birthDateForAge(
 
 bool RegistrationViewController::SplitRealName(std::string const& name, std::string& first,
                                                std::string& last) {
-    std::string const whole = trimmed(name);
+    std::string const whole = tessel_form::trimmed(name);
     size_t const space = whole.find(' ');
     first = whole.substr(0, space);
     last = space == std::string::npos ? std::string() : whole.substr(space + 1);

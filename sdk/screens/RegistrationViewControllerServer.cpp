@@ -5,17 +5,17 @@
 // request: no copy is kept and none is logged.
 #include "sdk/screens/RegistrationViewController.h"
 
-#include "platform/foundation/Json.h"
-#include "sdk/core/CoreLog.h"
-#include "sdk/requests/QKMTX_TESSELModule.h"
-#include "sdk/screens/AccountEventData.h"
-#include "sdk/screens/TESSEL_StringManager.h"
-#include "sdk/screens/TESSEL_Utilities.h"
-
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
+#include "platform/foundation/Json.h"
+#include "sdk/core/CoreLog.h"
+#include "sdk/requests/QKMTX_TESSELModule.h"
+#include "sdk/requests/SignInChains.h"
+#include "sdk/screens/AccountEventData.h"
+#include "sdk/screens/TESSEL_StringManager.h"
+#include "sdk/screens/TESSEL_Utilities.h"
 
 using platform::Value;
 
@@ -95,12 +95,6 @@ std::vector<std::string> versionParts(std::string const& version) {
             return parts;
         start = slash + 1;
     }
-}
-
-// Overwrites a text's characters before it goes, so no copy of the password lingers.
-void wipe(std::string& secret) {
-    std::fill(secret.begin(), secret.end(), '\0');
-    secret.clear();
 }
 
 // The flow's steps after each answer; the form's fields are its own, its requests go through
@@ -274,7 +268,7 @@ void RegistrationViewController::sendRegistration(std::string const& birthDate) 
     int const requestId = m_calls.registerTesselUser(registration);
     // The request keeps its own copy for as long as it needs one; this one goes now.
     if (std::string const* password = registration.find("password")->asString())
-        wipe(const_cast<std::string&>(*password));
+        wipeSecret(const_cast<std::string&>(*password));
     root->showLoadingAlert(TESSEL_Text(TESSEL_LOGIN_REGISTERING_NEW_USER_STR), requestId);
 }
 

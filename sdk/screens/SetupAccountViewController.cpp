@@ -8,6 +8,7 @@
 #include "sdk/screens/TESSEL_RootPieces.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/screens/TESSEL_UniversalUtilities.h"
+#include "sdk/screens/TESSEL_Utilities.h"
 
 #include <algorithm>
 
@@ -99,16 +100,6 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     bottom->setHidden(true);
     view->addSubview(bottom);
     b.outlet("m_lblSetupAccountMessageBottom", bottom);
-}
-
-// The address of a request as the device writes it: a bare host gains its root "/".
-std::string requestUrlText(std::string const& url) {
-    size_t const authority = url.find("://");
-    if (authority == std::string::npos)
-        return url;
-    if (url.find_first_of("/?#", authority + 3) == std::string::npos)
-        return url + "/";
-    return url;
 }
 
 // Overwrites the text's characters before it goes, so no copy of a secret lingers in memory.
@@ -326,7 +317,7 @@ void SetupAccountViewController::displayHTMLModalView(std::string const& html) {
 
 bool SetupAccountViewController::shouldStartLoad(platform::ui::WebView&, std::string const& url,
                                                  int) {
-    if (requestUrlText(url) == LICENSE_LINK) {
+    if (TESSEL_Utilities::requestUrlText(url) == LICENSE_LINK) {
         actionLicense();
         return false;
     }

@@ -35,4 +35,13 @@ bool acceptsTypedChange(std::string_view current, size_t replacedLength,
     return lengthAfterChange(current, replacedLength, replacement) <= limit;
 }
 
+std::string trimmed(std::string_view text) {
+    constexpr std::string_view SPACE = " \t\n\r\v\f";
+    size_t const first = text.find_first_not_of(SPACE);
+    if (first == std::string_view::npos)
+        return std::string();
+    size_t const last = text.find_last_not_of(SPACE);
+    return std::string(text.substr(first, last - first + 1));
+}
+
 }  // namespace tessel_form

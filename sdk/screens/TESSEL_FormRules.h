@@ -31,4 +31,7 @@ size_t lengthAfterChange(std::string_view current, size_t replacedLength,
 bool acceptsTypedChange(std::string_view current, size_t replacedLength,
                         std::string_view replacement, size_t limit);
 
+// The text without the white space and line ends at either end.
+std::string trimmed(std::string_view text);
+
 }  // namespace tessel_form

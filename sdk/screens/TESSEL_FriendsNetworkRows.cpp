@@ -2,6 +2,7 @@
 
 #include "platform/foundation/UnicodeText.h"
 #include "platform/ui/Font.h"
+#include "sdk/screens/TESSEL_FormRules.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
 #include <initializer_list>
@@ -197,18 +198,6 @@ void buildNoResultsRow(platform::ui::LayoutBuilder& b) {
     b.top(cell);
 }
 
-// Leading and trailing white space and line ends off.
-std::string trimmed(std::string const& text) {
-    auto const blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    size_t from = 0;
-    size_t to = text.size();
-    while (from < to && blank(text[from]))
-        ++from;
-    while (to > from && blank(text[to - 1]))
-        --to;
-    return text.substr(from, to - from);
-}
-
 }  // namespace
 
 // ---- A place to look for friends
@@ -363,7 +352,8 @@ void TESSEL_FriendsNetworkCorvidCell::searchBtnPressed() {
     if (!owner)
         return;
     std::optional<IndexPath> const path = mIndexPath;
-    std::string const text = trimmed(mSearchTextView ? mSearchTextView->text() : std::string());
+    std::string const text =
+        tessel_form::trimmed(mSearchTextView ? mSearchTextView->text() : std::string());
     owner->controlHasBeenInteractedWithBegin(path);
     // Two characters find too many people to be of use.
     if (platform::utf16Length(text) > 2)

@@ -3,6 +3,7 @@
 #include "platform/app/NotificationCenter.h"
 #include "platform/foundation/UnicodeText.h"
 #include "sdk/core/CoreLog.h"
+#include "sdk/requests/SignInChains.h"
 #include "sdk/screens/TESSELUIMainViewController.h"
 #include "sdk/screens/TESSEL_FormRules.h"
 #include "sdk/screens/TESSEL_PopupMessageManager.h"
@@ -138,14 +139,6 @@ TESSEL_StringKey titleKey(int row) {
 
 bool isBlank(std::optional<std::string> const& text) {
     return !text || text->find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
-std::string trimmed(std::string const& text) {
-    size_t const first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return std::string();
-    size_t const last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
 }
 
 // The integer a result's first element stands for; 0 when it is none.
@@ -600,7 +593,7 @@ void TESSEL_ProfileSettingsViewController::cellModified(TESSEL_ProfileSettingsEd
             break;
         case ROW_REAL_NAME:
             if (auto* text = dynamic_cast<TESSEL_ProfileSettingsEditingTextCell*>(&cell)) {
-                std::string const name = trimmed(text->getValue());
+                std::string const name = tessel_form::trimmed(text->getValue());
                 size_t const space = name.find(' ');
                 working.first_name = name.substr(0, space);
                 working.last_name =
@@ -712,7 +705,7 @@ void TESSEL_ProfileSettingsViewController::saveCell(IndexPath const&) {
             if (!password || password->empty())
                 return;
             Value values(Value::Dictionary{{"password", *password}});
-            std::fill(password->begin(), password->end(), '\0');
+            wipeSecret(*password);
             send(KIND_PASSWORD, std::move(values));
             return;
         }

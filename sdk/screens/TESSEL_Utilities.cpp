@@ -209,3 +209,12 @@ std::shared_ptr<View> TESSEL_Utilities::getBackButton(std::optional<std::string>
     }
     return button;
 }
+
+std::string TESSEL_Utilities::requestUrlText(std::string const& url) {
+    size_t const authority = url.find("://");
+    if (authority == std::string::npos)
+        return url;
+    if (url.find_first_of("/?#", authority + 3) == std::string::npos)
+        return url + "/";
+    return url;
+}

@@ -34,6 +34,8 @@ public:
 
     // "(012) 345-6789" from ten decimal digits; nothing for any other text.
     std::optional<std::string> formatPhoneNumber(std::string_view utf8) const;
+    // The address of a request as the device writes it: a bare host gains its root "/".
+    static std::string requestUrlText(std::string const& url);
     // What follows "productid=" in the link up to the next "&"; empty without the key.
     std::string getProdIdFromUrl(std::string_view link) const;
     // The back button of the frame's height, at least the frame's width, with the title in
