@@ -2,13 +2,19 @@
 
 #include "platform/app/Sdl.h"
 #include "platform/app/WindowEvents.h"
+#include "platform/foundation/Paths.h"
+#include "platform/gl/PngWriter.h"
 #include "platform/gl/Screen.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/UiDriver.h"
 #include "platform/ui/Window.h"
 
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -32,6 +38,41 @@ TouchInput::Handler throughViews(TouchInput::Handler game) {
         if (!left.empty() && game)
             game(phase, left);
     };
+}
+
+// The driver of the top-most window with a shown view showing the text, or none. The script
+// plays inside one of the loop's passes, so the windows are laid out and displayed without
+// running the loop (a screen that just opened has its views in place).
+std::optional<ui::UiDriver> driverShowing(std::string const& text) {
+    std::vector<ui::Window*> const windows = ui::Window::stack();
+    if (windows.empty())
+        return std::nullopt;
+    ui::UiDriver(*windows.front(), ui::UiDriver::Settling::DisplayOnly).settle();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        ui::UiDriver driver(**it, ui::UiDriver::Settling::DisplayOnly);
+        if (driver.find(text))
+            return driver;
+    }
+    return std::nullopt;
+}
+
+// A script's shot: the picture into a file under the documents folder (the parser let through
+// only names that stay inside it).
+std::string writeShot(std::function<std::vector<uint8_t>()> const& landscapeFrame,
+                      std::string const& file) {
+    std::vector<uint8_t> const frame = landscapeFrame ? landscapeFrame() : std::vector<uint8_t>();
+    if (frame.empty())
+        return "no frame has been drawn yet";
+    std::string const documents = folders().documents;
+    if (documents.empty() || !isSafeRelativePath(file))
+        return "no documents folder to write it in";
+    std::string const path = joinPath(documents, file);
+    std::string const folder = std::filesystem::path(path).parent_path().string();
+    if (!makeDirectories(folder))
+        return "cannot make the folder " + folder;
+    if (!writePng(path, LANDSCAPE_WIDTH, LANDSCAPE_HEIGHT, frame))
+        return "cannot write " + path;
+    return {};
 }
 
 }  // namespace
@@ -121,6 +162,7 @@ void ApplicationLoop::beforeFrame(int64_t frames, std::function<bool()> const& k
 
 void ApplicationLoop::run(Options const& options) {
     g_stopSignal = 0;
+    m_scriptFailure.clear();
     auto const previousInt = std::signal(SIGINT, onStopSignal);
     auto const previousTerm = std::signal(SIGTERM, onStopSignal);
     // Only a window has events to poll; without SDL the run goes on as a headless one would.
@@ -128,20 +170,32 @@ void ApplicationLoop::run(Options const& options) {
     if (sdl)
         sdl->SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 
-    ScriptPlayer player(m_loop,
-                        {&m_driver, [this](ScriptEvent const& e) { playScriptTouch(e); },
-                         [this](double x, double y, double z) {
-                             m_accelerometer.setScriptedSample(Accelerometer::Sample{x, y, z});
-                         },
-                         [](ScriptEvent const& e) {
-                             if (ui::Window* window = ui::Window::key()) {
-                                 if (e.kind == ScriptEvent::Kind::Type) {
-                                     window->typeText(e.text);
-                                 } else {
-                                     window->pressReturn();
-                                 }
-                             }
-                         }});
+    ScriptPlayer player(
+        m_loop,
+        {&m_driver, [this](ScriptEvent const& e) { playScriptTouch(e); },
+         [this](double x, double y, double z) {
+             m_accelerometer.setScriptedSample(Accelerometer::Sample{x, y, z});
+         },
+         [](ScriptEvent const& e) {
+             if (ui::Window* window = ui::Window::key()) {
+                 if (e.kind == ScriptEvent::Kind::Type) {
+                     window->typeText(e.text);
+                 } else {
+                     window->pressReturn();
+                 }
+             }
+         },
+         [](std::string const& text) {
+             std::optional<ui::UiDriver> driver = driverShowing(text);
+             return driver && driver->tap(text);
+         },
+         [](std::string const& text) { return driverShowing(text).has_value(); },
+         [&options](std::string const& file) { return writeShot(options.landscapeFrame, file); },
+         [this](std::string const& reason) {
+             m_scriptFailure = reason;
+             std::fprintf(stderr, "skyvault: the script stopped at %s\n", reason.c_str());
+             m_driver.terminate();
+         }});
     // Events timed by frame are in place before the launch starts the game's frames; those
     // timed in milliseconds count from the end of the launch.
     std::vector<ScriptEvent> timed;

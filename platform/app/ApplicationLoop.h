@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -24,6 +25,9 @@ public:
         bool windowed = false;
         LaunchOptions launch;
         std::vector<ScriptEvent> script;
+        // What the script's shots write: the game's last frame with the views over it, as a
+        // landscape RGBA picture; empty while no frame has been drawn.
+        std::function<std::vector<uint8_t>()> landscapeFrame;
     };
 
     // Touches go to the handler (the GL view) in view coordinates.
@@ -34,6 +38,9 @@ public:
 
     // Returns when the application has terminated.
     void run(Options const& options);
+    // Why the last run's script could not go on (it then ended the run); empty when it went
+    // through. Read after run().
+    std::string const& scriptFailure() const { return m_scriptFailure; }
 
     // Plays one SDL event: lifecycle, touch or tilt. False for events nobody wants.
     bool handleEvent(SDL_Event const& event);
@@ -53,6 +60,7 @@ private:
     // under the lock by beforeFrame.
     std::mutex m_scriptLock;
     ScriptPlayer* m_script = nullptr;
+    std::string m_scriptFailure;
     AppDriver m_driver;
     TouchInput m_touches;
     Accelerometer& m_accelerometer;

@@ -1,5 +1,7 @@
 #include "platform/app/Script.h"
 
+#include "platform/foundation/Paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -41,18 +43,86 @@ bool toInteger(std::string const& text, int64_t& out) {
     return errno == 0 && end == text.c_str() + text.size();
 }
 
-// Reads one line's event; an empty reason means success.
-std::string parseLine(std::vector<std::string> const& f, ScriptEvent& event) {
-    bool const byFrame = f[0].size() > 1 && f[0][0] == 'f';
-    int64_t& at = byFrame ? event.atFrame : event.atMs;
-    if (!toInteger(byFrame ? f[0].substr(1) : f[0], at) || at < 0 ||
-        at > (byFrame ? kMaxScriptFrames : kMaxScriptMs)) {
-        return "bad time \"" + f[0] + "\"";
+// A time as a script writes it: milliseconds, or "f" and frames; the one not written stays
+// as it was. False when it is neither or beyond a day.
+bool readTime(std::string const& text, int64_t& ms, int64_t& frames) {
+    bool const byFrame = text.size() > 1 && text[0] == 'f';
+    int64_t value = 0;
+    if (!toInteger(byFrame ? text.substr(1) : text, value) || value < 0 ||
+        value > (byFrame ? kMaxScriptFrames : kMaxScriptMs)) {
+        return false;
     }
+    (byFrame ? frames : ms) = value;
+    return true;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The line after its first fields, as written (runs of spaces inside kept), trimmed.
+std::string restAfter(std::string_view line, size_t fields) {
+    size_t at = 0;
+    for (size_t i = 0; i < fields; ++i) {
+        while (at < line.size() && isSpace(line[at]))
+            ++at;
+        while (at < line.size() && !isSpace(line[at]))
+            ++at;
+    }
+    while (at < line.size() && isSpace(line[at]))
+        ++at;
+    size_t end = line.size();
+    while (end > at && isSpace(line[end - 1]))
+        --end;
+    return std::string(line.substr(at, end - at));
+}
+
+// A wait's text and its limit, when the last field is a time and something comes before it.
+std::string parseWait(std::vector<std::string> const& f, std::string text, ScriptEvent& event) {
+    if (f.size() < 3)
+        return "wait needs the text of a view [and a limit]";
+    int64_t ms = -1;
+    int64_t frames = -1;
+    if (f.size() > 3 && readTime(f.back(), ms, frames)) {
+        text.resize(text.size() - f.back().size());
+        while (!text.empty() && isSpace(text.back()))
+            text.pop_back();
+        event.limitMs = ms;
+        event.limitFrames = frames;
+    }
+    event.kind = ScriptEvent::Kind::Wait;
+    event.text = std::move(text);
+    return {};
+}
+
+// Reads one line's event; an empty reason means success.
+std::string parseLine(std::string_view line, std::vector<std::string> const& f,
+                      ScriptEvent& event) {
+    if (!readTime(f[0], event.atMs, event.atFrame))
+        return "bad time \"" + f[0] + "\"";
     if (f.size() < 2)
         return "missing event";
     std::string const& name = f[1];
     using Kind = ScriptEvent::Kind;
+    if (name == "tap") {
+        if (f.size() < 3)
+            return "tap needs the text of a view";
+        event.kind = Kind::Tap;
+        event.text = restAfter(line, 2);
+        return {};
+    }
+    if (name == "wait")
+        return parseWait(f, restAfter(line, 2), event);
+    if (name == "shot") {
+        if (f.size() < 3)
+            return "shot needs a file name";
+        event.kind = Kind::Shot;
+        event.text = restAfter(line, 2);
+        // Scripts write only inside the run's own documents folder.
+        if (!isSafeRelativePath(event.text))
+            return "shot file \"" + event.text + "\" is not a name inside the documents folder";
+        return {};
+    }
     if (name == "touch") {
         if (f.size() != 5 && f.size() != 6)
             return "touch needs down|move|up, x, y [, finger]";
@@ -174,7 +244,8 @@ std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, std::
         if (fields.empty())
             continue;
         ScriptEvent event;
-        std::string const reason = parseLine(fields, event);
+        event.line = lineNumber;
+        std::string const reason = parseLine(line, fields, event);
         if (!reason.empty()) {
             error = "line " + std::to_string(lineNumber) + ": " + reason;
             return std::nullopt;
@@ -204,12 +275,16 @@ std::optional<std::vector<ScriptEvent>> loadScript(std::string const& path, std:
 
 bool hasFrameEvents(std::vector<ScriptEvent> const& events) {
     return std::any_of(events.begin(), events.end(),
-                       [](ScriptEvent const& e) { return e.atFrame >= 0; });
+                       [](ScriptEvent const& e) { return e.atFrame >= 0 || e.limitFrames >= 0; });
 }
 
 ScriptPlayer::~ScriptPlayer() {
     for (RunLoop::TimerId id : m_timers)
         m_loop.cancel(id);
+    if (m_wait) {
+        m_loop.cancel(m_wait->poll);
+        m_loop.cancel(m_wait->limit);
+    }
 }
 
 void ScriptPlayer::start(std::vector<ScriptEvent> events) {
@@ -221,7 +296,7 @@ void ScriptPlayer::start(std::vector<ScriptEvent> events) {
         }
         auto const at = std::chrono::milliseconds(event.atMs);
         m_timers.push_back(
-            m_loop.schedule(at, false, [this, event = std::move(event)] { play(event); }));
+            m_loop.schedule(at, false, [this, event = std::move(event)] { deliver(event); }));
     }
     std::lock_guard<std::mutex> lock(m_frameLock);
     m_frameEvents.insert(m_frameEvents.end(), std::make_move_iterator(byFrame.begin()),
@@ -233,22 +308,129 @@ void ScriptPlayer::start(std::vector<ScriptEvent> events) {
 
 bool ScriptPlayer::hasFrameEventsDue(int64_t frames) const {
     std::lock_guard<std::mutex> lock(m_frameLock);
+    m_framesSeen = std::max(m_framesSeen, frames);
+    if (m_stopped)
+        return false;
+    // A wait lets the game's frames run on (the awaited view may need them) until its limit.
+    if (m_holding)
+        return m_holdUntilFrame >= 0 && frames >= m_holdUntilFrame;
     return m_nextFrameEvent < m_frameEvents.size() &&
            m_frameEvents[m_nextFrameEvent].atFrame <= frames;
 }
 
 void ScriptPlayer::playFrame(int64_t frames) {
+    bool atLimit = false;
+    {
+        std::lock_guard<std::mutex> lock(m_frameLock);
+        m_framesSeen = std::max(m_framesSeen, frames);
+        atLimit = m_holding && m_holdUntilFrame >= 0 && frames >= m_holdUntilFrame;
+    }
+    if (atLimit)
+        checkWait(true);
     for (;;) {
         ScriptEvent event;
         {
             std::lock_guard<std::mutex> lock(m_frameLock);
-            if (m_nextFrameEvent >= m_frameEvents.size() ||
+            if (m_stopped || m_holding || m_nextFrameEvent >= m_frameEvents.size() ||
                 m_frameEvents[m_nextFrameEvent].atFrame > frames)
                 return;
             event = m_frameEvents[m_nextFrameEvent++];
         }
         // Played outside the lock: a lifecycle event may ask the host about frames.
         play(event);
+    }
+}
+
+void ScriptPlayer::deliver(ScriptEvent const& event) {
+    if (m_failed)
+        return;
+    if (m_wait) {
+        m_held.push_back(event);
+        return;
+    }
+    play(event);
+}
+
+void ScriptPlayer::startWait(ScriptEvent const& event) {
+    if (m_targets.shows && m_targets.shows(event.text))
+        return;
+    Wait wait;
+    wait.event = event;
+    {
+        std::lock_guard<std::mutex> lock(m_frameLock);
+        if (event.limitFrames >= 0)
+            wait.untilFrame = m_framesSeen + event.limitFrames;
+        m_holding = true;
+        m_holdUntilFrame = wait.untilFrame;
+    }
+    // The screen changes on the loop's own passes: a look every tenth of a second on its clock
+    // finds the text soon enough for a script and costs nothing that matters.
+    wait.poll = m_loop.schedule(std::chrono::milliseconds(100), true, [this] { checkWait(false); });
+    if (event.limitFrames < 0) {
+        wait.limit = m_loop.schedule(std::chrono::milliseconds(event.limitMs), false,
+                                     [this] { checkWait(true); });
+    }
+    m_wait = std::move(wait);
+}
+
+void ScriptPlayer::checkWait(bool atLimit) {
+    if (!m_wait)
+        return;
+    if (m_targets.shows && m_targets.shows(m_wait->event.text)) {
+        endWait();
+        // What fell due meanwhile, in order, until another wait holds them again.
+        while (!m_held.empty() && !m_wait && !m_failed) {
+            ScriptEvent const event = std::move(m_held.front());
+            m_held.pop_front();
+            play(event);
+        }
+        int64_t frames = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_frameLock);
+            frames = m_framesSeen;
+        }
+        if (!m_wait && !m_failed)
+            playFrame(frames);
+        return;
+    }
+    if (!atLimit)
+        return;
+    ScriptEvent const event = m_wait->event;
+    fail(event, event.limitFrames >= 0
+                    ? "not shown within " + std::to_string(event.limitFrames) + " frames"
+                    : "not shown within " + std::to_string(event.limitMs) + " ms");
+}
+
+void ScriptPlayer::endWait() {
+    if (!m_wait)
+        return;
+    m_loop.cancel(m_wait->poll);
+    m_loop.cancel(m_wait->limit);
+    m_wait.reset();
+    std::lock_guard<std::mutex> lock(m_frameLock);
+    m_holding = false;
+    m_holdUntilFrame = -1;
+}
+
+void ScriptPlayer::fail(ScriptEvent const& event, std::string const& why) {
+    if (m_failed)
+        return;
+    m_failed = true;
+    endWait();
+    m_held.clear();
+    for (RunLoop::TimerId id : m_timers)
+        m_loop.cancel(id);
+    m_timers.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_frameLock);
+        m_stopped = true;
+    }
+    char const* const name = event.kind == ScriptEvent::Kind::Tap    ? "tap"
+                             : event.kind == ScriptEvent::Kind::Wait ? "wait"
+                                                                     : "shot";
+    if (m_targets.failed) {
+        m_targets.failed("line " + std::to_string(event.line) + ": " + name + " \"" + event.text +
+                         "\": " + why);
     }
 }
 
@@ -307,6 +489,20 @@ void ScriptPlayer::play(ScriptEvent const& event) {
             if (m_targets.keyboard)
                 m_targets.keyboard(event);
             break;
+        case Kind::Tap:
+            if (!m_targets.tap || !m_targets.tap(event.text))
+                fail(event, "no view on the screen shows it");
+            break;
+        case Kind::Wait:
+            startWait(event);
+            break;
+        case Kind::Shot: {
+            std::string const reason =
+                m_targets.shot ? m_targets.shot(event.text) : "no picture to take";
+            if (!reason.empty())
+                fail(event, reason);
+            break;
+        }
     }
 }
 

@@ -12,9 +12,20 @@
 //   990 push aps.alert=Hello challengeId=42    (a dotted key nests one level)
 //  1200 type Zoë Ångström               text for the field being edited (UTF-8)
 //  1300 return                          the Return key
+//  1400 tap Sign in                     a tap on the top-most shown view showing that text
+//  1500 wait Welcome back [5000|f150]   holds every later event until a view showing the text
+//                                       is on the screen; past the limit (10 s unless given, in
+//                                       ms or frames) the run fails naming the text
+//  1600 shot shots/menu.png             the landscape picture of the moment (the game's last
+//                                       frame with the views over it), as a PNG under the
+//                                       documents folder
+// The run fails, saying why, when a tap finds no view showing its text, a wait's text does not
+// show in time or a shot cannot be written: no later event plays. Events that fall due while a
+// wait holds play in order once its text shows (those timed by frame before the next frame).
 // Limits: events of one millisecond or one frame keep file order; times beyond a day (frames
 // beyond a day at 30 a second) are refused; typed text cannot hold "#" and runs of spaces
-// become one.
+// become one; tapped and awaited texts, and shot names, are the rest of the line as written
+// (no "#"), and a waited text that ends in a number needs its limit written after it.
 #pragma once
 
 #include "platform/app/AppDriver.h"
@@ -22,6 +33,7 @@
 #include "platform/foundation/Value.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -47,7 +59,12 @@ struct ScriptEvent {
         Push,
         Type,
         Return,
+        Tap,
+        Wait,
+        Shot,
     };
+    // A wait's limit when its line gives none.
+    static constexpr int64_t DEFAULT_WAIT_MS = 10'000;
     int64_t atMs = 0;
     // The frame a frame-timed event is played before; -1 for one timed in milliseconds.
     int64_t atFrame = -1;
@@ -57,8 +74,14 @@ struct ScriptEvent {
     double z = 0;
     int64_t finger = 0;
     std::string url;
+    // Typed text, the text a tap or a wait looks for, or a shot's file name.
     std::string text;
     Value payload;
+    // A wait's limit: milliseconds, or frames when limitFrames is not -1.
+    int64_t limitMs = DEFAULT_WAIT_MS;
+    int64_t limitFrames = -1;
+    // The script's line, for what a failed run says.
+    int line = 0;
 };
 
 // Nothing, with the line and reason in error, when a line is not understood.
@@ -69,7 +92,7 @@ std::optional<std::vector<ScriptEvent>> loadScript(std::string const& path, std:
 // Nothing, with the reason in error, when a pair has no "=" or an empty key.
 std::optional<Value> payloadFromPairs(std::vector<std::string> const& pairs, std::string& error);
 
-// Whether any event is timed by frame.
+// Whether any event is timed by frame, or waits a number of frames.
 bool hasFrameEvents(std::vector<ScriptEvent> const& events);
 
 // Plays a script on the run loop: events timed in milliseconds from the moment start() is
@@ -82,6 +105,15 @@ public:
         std::function<void(double x, double y, double z)> tilt;
         // Typed text and Return.
         std::function<void(ScriptEvent const&)> keyboard;
+        // The views on the screen: a tap on the top-most shown view showing the text (false
+        // when none shows it), and whether one shows it.
+        std::function<bool(std::string const& text)> tap;
+        std::function<bool(std::string const& text)> shows;
+        // Writes the landscape picture to the file named inside the documents folder; the
+        // reason when it cannot, else empty.
+        std::function<std::string(std::string const& file)> shot;
+        // Told once, with the line and the reason, when the script cannot go on.
+        std::function<void(std::string const& reason)> failed;
     };
 
     ScriptPlayer(RunLoop& loop, Targets targets) : m_loop(loop), m_targets(std::move(targets)) {}
@@ -99,8 +131,26 @@ public:
     // the loop thread.
     void playFrame(int64_t frames);
 
+    // Whether the script failed (see Targets::failed); loop thread.
+    bool hasFailed() const { return m_failed; }
+
 private:
+    struct Wait {
+        ScriptEvent event;
+        // The frame count past which the wait fails; -1 for a limit in milliseconds.
+        int64_t untilFrame = -1;
+        RunLoop::TimerId poll = 0;
+        RunLoop::TimerId limit = 0;
+    };
+
+    // An event timed in milliseconds that came due: held while a wait is on.
+    void deliver(ScriptEvent const& event);
     void play(ScriptEvent const& event);
+    void startWait(ScriptEvent const& event);
+    // A look at the screen for the awaited text; at the limit, a failure when it is not there.
+    void checkWait(bool atLimit);
+    void endWait();
+    void fail(ScriptEvent const& event, std::string const& why);
 
     RunLoop& m_loop;
     Targets m_targets;
@@ -108,6 +158,18 @@ private:
     mutable std::mutex m_frameLock;
     std::vector<ScriptEvent> m_frameEvents;  // by frame, file order within one
     size_t m_nextFrameEvent = 0;
+    // Under m_frameLock, for the frame thread's questions: whether a wait holds the events,
+    // the frame count past which it fails (-1: none), whether the script stopped, and the
+    // frames the game has run as the host last said (it asks before every frame).
+    bool m_holding = false;
+    int64_t m_holdUntilFrame = -1;
+    bool m_stopped = false;
+    mutable int64_t m_framesSeen = 0;
+    // Loop thread: the wait in progress, the events timed in milliseconds that came due while
+    // it held them, and whether the script failed.
+    std::optional<Wait> m_wait;
+    std::deque<ScriptEvent> m_held;
+    bool m_failed = false;
 };
 
 }  // namespace platform

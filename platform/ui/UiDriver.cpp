@@ -57,7 +57,8 @@ void dumpView(View const& view, int depth, std::string& out) {
 }  // namespace
 
 void UiDriver::settle() {
-    m_window.loop().runPending();
+    if (m_settling == Settling::RunLoop)
+        m_window.loop().runPending();
     // Every window shown on the screen: the driver plays the whole screen.
     std::vector<Window*> const windows = Window::stack();
     for (Window* window : windows)

@@ -14,9 +14,16 @@ namespace platform::ui {
 
 class UiDriver {
 public:
-    explicit UiDriver(Window& window) : m_window(window) {}
+    enum class Settling {
+        RunLoop,      // runs what is due on the window's loop, then displays
+        DisplayOnly,  // for a caller inside one of the loop's passes (a script's event):
+                      // running the loop there would play the caller's later work inside it
+    };
 
-    // Runs what is due on the window's loop now, then displays.
+    explicit UiDriver(Window& window, Settling settling = Settling::RunLoop)
+        : m_window(window), m_settling(settling) {}
+
+    // Runs what is due on the window's loop now (see Settling), then displays every window.
     void settle();
 
     // The top-most shown view whose accessible text is the text; null when none.
@@ -60,6 +67,7 @@ private:
     std::vector<uint8_t> overlayRgba() const;
 
     Window& m_window;
+    Settling m_settling;
 };
 
 }  // namespace platform::ui

@@ -26,6 +26,7 @@
 
 #include "platform/app/Sdl.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -155,7 +156,12 @@ int _main(int argc, char** argv) {
                 view->handleTouches(phase, t);
         });
 
-    skyvault::FrameCapture* capture = nullptr;
+    // Made on the thread that makes the GL view, read by the script's shots on the loop's.
+    std::atomic<skyvault::FrameCapture*> capture{nullptr};
+    options.landscapeFrame = [&capture] {
+        skyvault::FrameCapture const* const shown = capture.load();
+        return shown ? shown->landscapeFrame() : std::vector<uint8_t>();
+    };
     bool const windowed = options.windowed;
     EAGLView::setDrawableFactory(
         [&](platform::GlesApi api,
@@ -179,7 +185,7 @@ int _main(int argc, char** argv) {
                 std::move(drawable), line->frames.value_or(0), [&loop, &application] {
                     loop.post([&application] { application.driver().terminate(); });
                 });
-            capture = captured.get();
+            capture.store(captured.get());
             return captured;
         });
 
@@ -200,10 +206,10 @@ int _main(int argc, char** argv) {
     platform::Accelerometer::shared().setDelegate(nullptr);
     PlayerIPhoneOpenAL::destroyShared();
     loop.close();
-    int status = 0;
+    // A script that could not go on has said why; the run fails.
+    int status = application.scriptFailure().empty() ? 0 : 1;
     if (!line->screenshot.empty()) {
-        std::vector<uint8_t> const frame =
-            capture ? capture->landscapeFrame() : std::vector<uint8_t>();
+        std::vector<uint8_t> const frame = options.landscapeFrame();
         if (frame.empty()) {
             std::fprintf(stderr, "skyvault: no frame was drawn, so no screenshot for %s\n",
                          line->screenshot.c_str());

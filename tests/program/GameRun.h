@@ -12,6 +12,7 @@
 #include <png.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,16 @@ inline Picture readPicture(std::string const& path) {
     picture.height = static_cast<int>(image.height);
     picture.rgba = std::move(rgba);
     return picture;
+}
+
+// How many colours the picture shows, alpha aside: one for a flat picture.
+inline size_t colourCount(Picture const& picture) {
+    std::set<uint32_t> colours;
+    for (size_t at = 0; at + 4 <= picture.rgba.size(); at += 4) {
+        colours.insert(uint32_t{picture.rgba[at]} << 16 | uint32_t{picture.rgba[at + 1]} << 8 |
+                       picture.rgba[at + 2]);
+    }
+    return colours.size();
 }
 
 struct GameRun {

@@ -77,3 +77,22 @@ TEST(SkyvaultScript, TheSdkStartsOnTheWayBackFromTheBackgroundAndTheGameExitsCle
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.errors.find("TQMS SDK Version: 4.3.1"), std::string::npos) << run.errors;
 }
+
+// A script's shot keeps the game's picture of its moment in the documents folder, and a wait
+// whose text never shows ends the run with a failure that names it.
+TEST(SkyvaultScript, AShotKeepsTheGamesPictureAndAWaitPastItsLimitFailsTheRun) {
+    testsupport::TempDir dir;
+    std::string const script =
+        dir.write("shots.txt", "f60 shot shots/splash.png\nf61 wait No such words f10\n");
+    programtest::GameRun const run =
+        programtest::runGame(dir, "OpenGLES2", 400, {"--script", script});
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find("wait \"No such words\": not shown within 10 frames"),
+              std::string::npos)
+        << run.errors;
+    programtest::Picture const shot =
+        programtest::readPicture(dir.file("Documents/shots/splash.png"));
+    ASSERT_EQ(shot.width, 1024);
+    ASSERT_EQ(shot.height, 768);
+    EXPECT_GT(programtest::colourCount(shot), 2u) << "one flat colour";
+}

@@ -148,35 +148,6 @@ TEST_F(AppDriverTest, ScriptPlaysEventsAtTheirTimes) {
                                      "resign", "background", "terminate"}));
 }
 
-TEST(Script, RejectsMalformedLinesWithTheirNumber) {
-    struct Case {
-        char const* text;
-        char const* error;
-    };
-    Case const cases[] = {
-        {"abc touch down 1 2", "line 1: bad time \"abc\""},
-        {"\n-5 resign", "line 2: bad time \"-5\""},
-        {"10 touch sideways 1 2", "line 1: unknown touch phase \"sideways\""},
-        {"10 touch down 1", "line 1: touch needs down|move|up, x, y [, finger]"},
-        {"10 tilt 1 2", "line 1: tilt needs x y z"},
-        {"10 push novalue", "line 1: push pair \"novalue\" is not key=value"},
-        {"10 push aps.=x", "line 1: push key \"aps.\" has an empty part"},
-        {"10 resign now", "line 1: \"resign\" takes no arguments"},
-        {"10 dance", "line 1: unknown event \"dance\""},
-        {"10 type", "line 1: type needs some text"},
-        {"99999999999 resign", "line 1: bad time \"99999999999\""},
-        {"f touch down 1 2", "line 1: bad time \"f\""},
-        {"fx touch down 1 2", "line 1: bad time \"fx\""},
-        {"f-3 resign", "line 1: bad time \"f-3\""},
-        {"f2592001 resign", "line 1: bad time \"f2592001\""},
-    };
-    for (Case const& c : cases) {
-        std::string error;
-        EXPECT_FALSE(platform::parseScript(c.text, error).has_value()) << c.text;
-        EXPECT_EQ(error, c.error);
-    }
-}
-
 // Events timed by frame wait for the host to say the game reached their frame; those timed in
 // milliseconds keep to the clock beside them.
 TEST_F(AppDriverTest, EventsTimedByFramePlayWhenTheGameReachesTheirFrame) {
@@ -217,14 +188,4 @@ TEST_F(AppDriverTest, EventsTimedByFramePlayWhenTheGameReachesTheirFrame) {
     EXPECT_EQ(order, (std::vector<std::string>{"touch 50", "touch 30", "touch 10", "tilt 0.500000",
                                                "touch 70", "touch 90"}));
     EXPECT_FALSE(player.hasFrameEventsDue(1000));
-}
-
-TEST(Script, PushPairsNestDottedKeysOneLevel) {
-    std::string error;
-    std::optional<Value> payload = platform::payloadFromPairs(
-        {"aps.alert=Hello=World", "aps.sound=x", "challengeId=7"}, error);
-    ASSERT_TRUE(payload.has_value());
-    EXPECT_EQ(*payload->find("aps")->find("alert")->asString(), "Hello=World");
-    EXPECT_EQ(*payload->find("aps")->find("sound")->asString(), "x");
-    EXPECT_EQ(*payload->find("challengeId")->asString(), "7");
 }
