@@ -191,6 +191,7 @@ void ApplicationLoop::run(Options const& options) {
          },
          [](std::string const& text) { return driverShowing(text).has_value(); },
          [&options](std::string const& file) { return writeShot(options.landscapeFrame, file); },
+         options.framesDrawn,
          [this](std::string const& reason) {
              m_scriptFailure = reason;
              std::fprintf(stderr, "skyvault: the script stopped at %s\n", reason.c_str());

@@ -28,6 +28,8 @@ public:
         // What the script's shots write: the game's last frame with the views over it, as a
         // landscape RGBA picture; empty while no frame has been drawn.
         std::function<std::vector<uint8_t>()> landscapeFrame;
+        // How many frames the game has presented; none: shots take the picture at once.
+        std::function<int64_t()> framesDrawn;
     };
 
     // Touches go to the handler (the GL view) in view coordinates.

@@ -352,10 +352,13 @@ void ScriptPlayer::deliver(ScriptEvent const& event) {
 }
 
 void ScriptPlayer::startWait(ScriptEvent const& event) {
-    if (m_targets.shows && m_targets.shows(event.text))
-        return;
     Wait wait;
     wait.event = event;
+    if (event.kind == ScriptEvent::Kind::Shot) {
+        wait.drawnAtStart = m_targets.framesDrawn();
+    } else if (isOver(wait)) {
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_frameLock);
         if (event.limitFrames >= 0)
@@ -373,16 +376,27 @@ void ScriptPlayer::startWait(ScriptEvent const& event) {
     m_wait = std::move(wait);
 }
 
+bool ScriptPlayer::isOver(Wait const& wait) const {
+    // The frame being drawn when the shot came may have taken the views' picture before it;
+    // the one after has it.
+    if (wait.event.kind == ScriptEvent::Kind::Shot)
+        return m_targets.framesDrawn() >= wait.drawnAtStart + 2;
+    return m_targets.shows && m_targets.shows(wait.event.text);
+}
+
 void ScriptPlayer::checkWait(bool atLimit) {
     if (!m_wait)
         return;
-    if (m_targets.shows && m_targets.shows(m_wait->event.text)) {
+    ScriptEvent const event = m_wait->event;
+    if (isOver(*m_wait)) {
         endWait();
+        if (event.kind == ScriptEvent::Kind::Shot)
+            takeShot(event);
         // What fell due meanwhile, in order, until another wait holds them again.
         while (!m_held.empty() && !m_wait && !m_failed) {
-            ScriptEvent const event = std::move(m_held.front());
+            ScriptEvent const held = std::move(m_held.front());
             m_held.pop_front();
-            play(event);
+            play(held);
         }
         int64_t frames = 0;
         {
@@ -395,10 +409,19 @@ void ScriptPlayer::checkWait(bool atLimit) {
     }
     if (!atLimit)
         return;
-    ScriptEvent const event = m_wait->event;
-    fail(event, event.limitFrames >= 0
-                    ? "not shown within " + std::to_string(event.limitFrames) + " frames"
-                    : "not shown within " + std::to_string(event.limitMs) + " ms");
+    if (event.kind == ScriptEvent::Kind::Shot) {
+        fail(event, "no frame drawn within " + std::to_string(event.limitMs) + " ms");
+    } else {
+        fail(event, event.limitFrames >= 0
+                        ? "not shown within " + std::to_string(event.limitFrames) + " frames"
+                        : "not shown within " + std::to_string(event.limitMs) + " ms");
+    }
+}
+
+void ScriptPlayer::takeShot(ScriptEvent const& event) {
+    std::string const reason = m_targets.shot ? m_targets.shot(event.text) : "no picture to take";
+    if (!reason.empty())
+        fail(event, reason);
 }
 
 void ScriptPlayer::endWait() {
@@ -496,13 +519,14 @@ void ScriptPlayer::play(ScriptEvent const& event) {
         case Kind::Wait:
             startWait(event);
             break;
-        case Kind::Shot: {
-            std::string const reason =
-                m_targets.shot ? m_targets.shot(event.text) : "no picture to take";
-            if (!reason.empty())
-                fail(event, reason);
+        case Kind::Shot:
+            // Taken once the game has drawn what the screen shows now, when it draws at all.
+            if (m_targets.framesDrawn) {
+                startWait(event);
+            } else {
+                takeShot(event);
+            }
             break;
-        }
     }
 }
 

@@ -16,14 +16,14 @@
 //  1500 wait Welcome back [5000|f150]   holds every later event until a view showing the text
 //                                       is on the screen; past the limit (10 s unless given, in
 //                                       ms or frames) the run fails naming the text
-//  1600 shot shots/menu.png             the landscape picture of the moment (the game's last
-//                                       frame with the views over it), as a PNG under the
-//                                       documents folder
+//  1600 shot shots/menu.png             the landscape picture of the moment (the game's
+//                                       frame with the views over it, once drawn; later events
+//                                       wait for it), as a PNG under the documents folder
 // The run fails, saying why, when a tap finds no view showing its text, a wait's text does not
-// show in time or a shot cannot be written: no later event plays. Events that fall due while a
-// wait holds play in order once its text shows (those timed by frame before the next frame).
-// Limits: events of one millisecond or one frame keep file order; times beyond a day (frames
-// beyond a day at 30 a second) are refused; typed text cannot hold "#" and runs of spaces
+// show in time or a shot cannot be drawn or written: no later event plays. Events that fall due
+// while a wait holds play in order once its text shows (those timed by frame before the next
+// frame). Limits: events of one millisecond or one frame keep file order; times beyond a day
+// (frames beyond a day at 30 a second) are refused; typed text cannot hold "#" and runs of spaces
 // become one; tapped and awaited texts, and shot names, are the rest of the line as written
 // (no "#"), and a waited text that ends in a number needs its limit written after it.
 #pragma once
@@ -112,6 +112,9 @@ public:
         // Writes the landscape picture to the file named inside the documents folder; the
         // reason when it cannot, else empty.
         std::function<std::string(std::string const& file)> shot;
+        // How many frames the game has drawn, when it draws: a shot holds the later events
+        // until the frames show what the screen showed at its moment (10 s at most).
+        std::function<int64_t()> framesDrawn;
         // Told once, with the line and the reason, when the script cannot go on.
         std::function<void(std::string const& reason)> failed;
     };
@@ -135,10 +138,13 @@ public:
     bool hasFailed() const { return m_failed; }
 
 private:
+    // A wait for a text, or a shot's for the frames that show its moment.
     struct Wait {
         ScriptEvent event;
         // The frame count past which the wait fails; -1 for a limit in milliseconds.
         int64_t untilFrame = -1;
+        // A shot's: the frames drawn when it came.
+        int64_t drawnAtStart = 0;
         RunLoop::TimerId poll = 0;
         RunLoop::TimerId limit = 0;
     };
@@ -147,8 +153,11 @@ private:
     void deliver(ScriptEvent const& event);
     void play(ScriptEvent const& event);
     void startWait(ScriptEvent const& event);
-    // A look at the screen for the awaited text; at the limit, a failure when it is not there.
+    bool isOver(Wait const& wait) const;
+    // A look at the screen for the awaited text (or a shot's frames); at the limit, a failure
+    // when it is not there.
     void checkWait(bool atLimit);
+    void takeShot(ScriptEvent const& event);
     void endWait();
     void fail(ScriptEvent const& event, std::string const& why);
 

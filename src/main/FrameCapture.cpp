@@ -32,4 +32,9 @@ std::vector<uint8_t> FrameCapture::landscapeFrame() const {
     return m_inner->landscapeFrame();
 }
 
+int FrameCapture::presented() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_presented;
+}
+
 }  // namespace skyvault

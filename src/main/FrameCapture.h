@@ -21,6 +21,8 @@ public:
     bool present() override;
     // The kept frame, or the last presented one when the run ended before it.
     std::vector<uint8_t> landscapeFrame() const override;
+    // Frames presented so far; any thread.
+    int presented() const;
 
 private:
     std::unique_ptr<platform::ViewDrawable> m_inner;

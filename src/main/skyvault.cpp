@@ -162,6 +162,10 @@ int _main(int argc, char** argv) {
         skyvault::FrameCapture const* const shown = capture.load();
         return shown ? shown->landscapeFrame() : std::vector<uint8_t>();
     };
+    options.framesDrawn = [&capture]() -> int64_t {
+        skyvault::FrameCapture const* const shown = capture.load();
+        return shown ? shown->presented() : 0;
+    };
     bool const windowed = options.windowed;
     EAGLView::setDrawableFactory(
         [&](platform::GlesApi api,

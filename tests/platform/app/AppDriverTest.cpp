@@ -125,13 +125,14 @@ TEST_F(AppDriverTest, ScriptPlaysEventsAtTheirTimes) {
         error);
     ASSERT_TRUE(events.has_value()) << error;
     std::vector<std::string> order;
-    platform::ScriptPlayer player(
-        loop, {&driver,
-               [&](platform::ScriptEvent const& e) {
-                   order.push_back("touch " + std::to_string(int(e.x)));
-               },
-               [&](double, double y, double) { order.push_back("tilt " + std::to_string(y)); },
-               [&](platform::ScriptEvent const& e) { order.push_back("keys " + e.text); }});
+    platform::ScriptPlayer::Targets targets;
+    targets.driver = &driver;
+    targets.touch = [&](platform::ScriptEvent const& e) {
+        order.push_back("touch " + std::to_string(int(e.x)));
+    };
+    targets.tilt = [&](double, double y, double) { order.push_back("tilt " + std::to_string(y)); };
+    targets.keyboard = [&](platform::ScriptEvent const& e) { order.push_back("keys " + e.text); };
+    platform::ScriptPlayer player(loop, targets);
     driver.launch({});
     delegate.calls.clear();
     player.start(std::move(*events));
@@ -165,13 +166,13 @@ TEST_F(AppDriverTest, EventsTimedByFramePlayWhenTheGameReachesTheirFrame) {
     EXPECT_EQ((*events)[1].atFrame, -1);
     EXPECT_TRUE(platform::hasFrameEvents(*events));
     std::vector<std::string> order;
-    platform::ScriptPlayer player(
-        loop,
-        {&driver,
-         [&](platform::ScriptEvent const& e) {
-             order.push_back("touch " + std::to_string(int(e.x)));
-         },
-         [&](double, double y, double) { order.push_back("tilt " + std::to_string(y)); }, nullptr});
+    platform::ScriptPlayer::Targets targets;
+    targets.driver = &driver;
+    targets.touch = [&](platform::ScriptEvent const& e) {
+        order.push_back("touch " + std::to_string(int(e.x)));
+    };
+    targets.tilt = [&](double, double y, double) { order.push_back("tilt " + std::to_string(y)); };
+    platform::ScriptPlayer player(loop, targets);
     player.start(std::move(*events));
     EXPECT_TRUE(player.hasFrameEventsDue(0));
     player.playFrame(0);

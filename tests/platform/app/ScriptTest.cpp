@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,16 +115,17 @@ TEST(Script, PushPairsNestDottedKeysOneLevel) {
     EXPECT_EQ(*payload->find("challengeId")->asString(), "7");
 }
 
-// The player over a screen whose texts show from given moments: the host runs a frame every
+// The player over a screen whose texts show from given moments: the host draws a frame every
 // 10 ms and asks for the events due before each, as the game's frame thread does. Each row
 // says what was played when, and how the script ended.
-TEST(ScriptPlayer, AWaitHoldsTheEventsAfterItUntilItsTextShowsOrFailsAtItsLimit) {
+TEST(ScriptPlayer, WaitsAndShotsHoldTheEventsAfterThemUntilTheScreenShowsTheirMoment) {
     struct Case {
         char const* what;
         char const* script;
         std::map<std::string, int> shownFrom;  // ms
         char const* played;
         char const* failure;
+        int drawsUntil = 1 << 30;  // ms: no frame is drawn after it
     };
     Case const cases[] = {
         {"events of both clocks held, then played in order",
@@ -161,6 +163,22 @@ TEST(ScriptPlayer, AWaitHoldsTheEventsAfterItUntilItsTextShowsOrFailsAtItsLimit)
          {},
          "",
          "line 1: tap \"Nothing\": no view on the screen shows it@10"},
+        {"a shot waits for frames drawn after its moment, holding the rest",
+         "15 shot menu.png\n20 tap A\n",
+         {},
+         "shot menu.png@115 A@115 ",
+         ""},
+        {"a shot with no frame drawn after it",
+         "15 shot menu.png\n20 tap A\n",
+         {},
+         "",
+         "line 1: shot \"menu.png\": no frame drawn within 10000 ms@10015",
+         15},
+        {"a shot that cannot be written",
+         "15 shot full/menu.png\n20 tap A\n",
+         {},
+         "",
+         "line 1: shot \"full/menu.png\": the disk is full@115"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,6 +198,13 @@ TEST(ScriptPlayer, AWaitHoldsTheEventsAfterItUntilItsTextShowsOrFailsAtItsLimit)
             auto const found = c.shownFrom.find(text);
             return found != c.shownFrom.end() && now >= found->second;
         };
+        targets.framesDrawn = [&]() -> int64_t { return std::min(now, c.drawsUntil) / 10; };
+        targets.shot = [&](std::string const& file) -> std::string {
+            if (file == "full/menu.png")
+                return "the disk is full";
+            played += "shot " + file + "@" + std::to_string(now) + " ";
+            return {};
+        };
         targets.failed = [&](std::string const& reason) {
             EXPECT_TRUE(failure.empty()) << "told twice";
             failure = reason + "@" + std::to_string(now);
@@ -187,7 +212,7 @@ TEST(ScriptPlayer, AWaitHoldsTheEventsAfterItUntilItsTextShowsOrFailsAtItsLimit)
         platform::ScriptPlayer player(loop, targets);
         std::string error;
         player.start(*platform::parseScript(c.script, error));
-        for (now = 0; now <= 2000; ++now) {
+        for (now = 0; now <= 10100; ++now) {
             loop.runPending();
             if (now % 10 == 0 && player.hasFrameEventsDue(now / 10))
                 player.playFrame(now / 10);
