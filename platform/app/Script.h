@@ -128,7 +128,8 @@ public:
     void start(std::vector<ScriptEvent> events);
 
     // Whether events timed by frame are waiting to be played once the game has run that many
-    // frames; any thread.
+    // frames, or a wait's limit in frames has come; any thread. The host asks before every
+    // frame: that is how the player knows the frames the game has run.
     bool hasFrameEventsDue(int64_t frames) const;
     // Plays, in file order, the events timed by frame up to the frames the game has run; on
     // the loop thread.
