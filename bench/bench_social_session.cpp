@@ -15,10 +15,12 @@
 // Figures only, never asserted. The stories carry no picture address, so no download runs
 // while measured.
 #include "GameFrameSurface.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/ui/OverlayRenderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/Window.h"
+#include "sdk/core/CoreController.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/SocialApi.h"
@@ -172,9 +174,16 @@ struct SessionBench {
         composite();
         return msOf(Clock::now() - start);
     }
+    // Back to the game until the SDK has sent and handled everything the screens asked for
+    // (the avatars, the invitations), as while the player plays on: the next opening starts
+    // from an idle SDK, not behind the last one's backlog.
     void closeToGame() {
         ui.root->exitAndGoToGamePlay();
-        runUntil([this] { return !ui.root->isTESSELUIShowing(); });
+        runUntil([] {
+            return mtxController && mtxController->requestsQ.empty() &&
+                   mtxController->responseQ.empty() &&
+                   mtxController->transport().activeCount() == 0;
+        });
         ui.stage.sdk.loop.runPending();
     }
 
