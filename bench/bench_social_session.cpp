@@ -5,8 +5,9 @@
 //   screen's fetches go out on the SDK's own ticks and come back through the real data
 //   manager, and the time ends with the overlay composited over a game frame. The SDK's clock
 //   follows the wall clock, so its 1/6 s ticks cost what they cost in the game. The first
-//   opening (the window, the bars and the screen made) is reported apart. No bare baseline
-//   exists: the target is under 1 s.
+//   opening (the window, the bars and the screen made) is reported apart; before each later
+//   one the SDK is left to send what the last one asked for, as while the player plays on.
+//   No bare baseline exists: the target is under 1 s.
 // - The News list scrolled a few points a frame while the social UI shows: each frame paints
 //   the game (six full-screen blended layers), moves the list, runs the main loop's due work
 //   (the SDK's tick, the kit's displays) and composites the overlay, against the 34 ms frame
