@@ -1,5 +1,6 @@
-// The social texts' language files: English under every translation, bad sources refused, and
-// the demo's eight files written at the bundle's top.
+// The social texts' language files: English under every translation, bad sources refused, the
+// demo's eight files written at the bundle's top, and English wording for every key the SDK's
+// string manager looks up.
 #include "content/demo/SocialTexts.h"
 #include "support/BuildPaths.h"
 
@@ -10,14 +11,24 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 using content::demo::social::mergedTexts;
 using content::demo::social::TextList;
 using Json = nlohmann::ordered_json;
+
+// The key names the SDK's string manager looks texts up by, in its index order.
+constexpr std::string_view TEXT_KEYS[] = {
+#define TESSEL_TEXT_KEY(name) #name,
+#include "sdk/screens/TESSEL_StringKeys.def"
+#undef TESSEL_TEXT_KEY
+};
 
 TEST(SocialTexts, ATranslationTakesEnglishWhereItHasNoWording) {
     Json const english = Json::parse(R"({"A_STR": "News", "B_STR": "Friends", "C_STR": "OK"})");
@@ -71,6 +82,22 @@ TEST(SocialTexts, TheDemoWritesEightFilesWhereTheBundleLookupFindsThem) {
         for (auto const& [key, value] : *english->asDictionary())
             EXPECT_TRUE(texts->find(key)) << key;
     }
+}
+
+// A key without English shows as an empty label or popup in every language, since the others
+// fall back to English. The bundle the build made is read; the missing keys are named together.
+TEST(SocialTexts, TheBuiltBundleHasEnglishForEveryKey) {
+    EXPECT_EQ(std::size(TEXT_KEYS), 420u);
+    std::optional<platform::Value> const english = platform::readPropertyList(
+        std::string(testsupport::demoBundleFolder()) + "/English Text.plist");
+    ASSERT_TRUE(english && english->asDictionary());
+    std::vector<std::string_view> missing;
+    for (std::string_view key : TEXT_KEYS) {
+        platform::Value const* text = english->find(std::string(key));
+        if (!text || !text->asString() || text->asString()->empty())
+            missing.push_back(key);
+    }
+    EXPECT_EQ(missing, std::vector<std::string_view>{}) << missing.size() << " keys have no text";
 }
 
 TEST(SocialTexts, ABrokenTranslationFailsTheBuild) {
