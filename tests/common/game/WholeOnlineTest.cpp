@@ -1,0 +1,140 @@
+// The whole online side as a player meets it, in one run: the game launched as the application
+// against every peer on ports of the test's own, the main menu with the backend's banner and
+// tickers and the platform's floating logo, a time uploaded with its ghost, the leaderboard and
+// the rival's ghost raced, the rival's challenge by push, and the logo tapped into the social
+// UI. Each screen's picture is kept in the build's test folder and checked for real content;
+// the peers' logs are read in order, and no secret the run typed or the peers gave out shows in
+// any output.
+#include "platform/ui/UiDriver.h"
+#include "sdk/core/CoreMain.h"
+#include "sdk/core/CorvidState.h"
+#include "sdk/core/CorvidUI.h"
+#include "sdk/core/RovezoDadoviTrackingManager.h"
+#include "sdk/core/TrackingStore.h"
+#include "sdk/screens/EnterEmailViewController.h"
+#include "sdk/screens/RegistrationController.h"
+#include "sdk/screens/TESSELUIMainViewController.h"
+#include "support/BuildPaths.h"
+#include "support/WholeOnlineStage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using testsupport::OnlineRun;
+using testsupport::PeerRequest;
+using testsupport::WholeOnlineStage;
+
+std::filesystem::path shotFolder() {
+    return std::filesystem::path(testsupport::demoBundleFolder()).parent_path() /
+           "whole_online_screenshots";
+}
+
+// The requests of a log without the sign-ins a client makes behind each post in its own time.
+std::vector<std::string> routesWithoutSignIns(std::vector<PeerRequest> const& requests) {
+    std::vector<PeerRequest> kept;
+    for (PeerRequest const& request : requests)
+        if (!request.path.ends_with("/token"))
+            kept.push_back(request);
+    return testsupport::routesOf(kept);
+}
+
+TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
+    // The game's log, the SDK's and the fakes' go to standard error: kept for the end.
+    testing::internal::CaptureStderr();
+    std::set<std::string> secrets;
+    {
+        WholeOnlineStage whole(shotFolder());
+        OnlineRun& run = *whole.run;
+        ASSERT_TRUE(run.stage->ok());
+
+        // Launch: the director, the attribution service's launch report, the banner and
+        // tickers, no leaderboard session for a new device; the floating logo on the menu.
+        ASSERT_NO_FATAL_FAILURE(testsupport::launchToTheMenu(run));
+        run.atScreen("title");
+        ASSERT_NO_FATAL_FAILURE(testsupport::throughTheTitle(*run.stage));
+        ASSERT_TRUE(run.framesUntil([] {
+            CorvidUIRoot const* root = GetTESSELUIMainViewController();
+            return root && root->isLogoButtonShowing();
+        })) << "logo switched off "
+            << IsCorvidLogoDisabled() << " root " << (GetTESSELUIMainViewController() != nullptr)
+            << " window " << (GetGameWindow() != nullptr) << " menu state "
+            << run.menu()->getCurrentState();
+        run.atScreen("main_menu_logo");
+
+        // The leaderboard's stretch: a time and its ghost uploaded under a new display name,
+        // the board with the rival, the rival's ghost raced, and the rival's challenge by push.
+        std::string player;
+        std::optional<int32_t> posted;
+        ASSERT_NO_FATAL_FAILURE(testsupport::uploadAsANewPlayer(run, player, posted));
+        ASSERT_NO_FATAL_FAILURE(testsupport::raceTheRivalFromTheBoard(run));
+        std::string challengeId;
+        ASSERT_NO_FATAL_FAILURE(testsupport::takeTheRivalsChallenge(run, player, challengeId));
+        EXPECT_EQ(routesWithoutSignIns(run.peer->fake().requests()),
+                  (std::vector<std::string>{
+                      "GET /users",                        // the menu's look-up: nobody
+                      "GET /users",                        // the upload's look-up: nobody
+                      "POST /users",                       // the display name registered
+                      "POST /users/" + player + "/stats",  // the time and its ghost
+                      "GET /stats",                        // the first level's board
+                      "POST /userlist",                    // its players
+                      "GET /stats/" + run.peer->fake()
+                                          .statId(run.rival, OnlineRun::FIRST_BOARD)
+                                          .value_or(""),           // the rival's ghost
+                      "POST /users/" + run.rival + "/challenges",  // the rival's challenge
+                      "GET /challenges/" + challengeId,            // fetched by the player
+                  }));
+
+        // Back on the main menu, the floating logo tapped: the social UI opens on the e-mail
+        // entry.
+        ASSERT_TRUE(testsupport::settleIn(*run.stage, SceneMenu::MAIN_MENU_RETURN));
+        auto* root = dynamic_cast<TESSELUIMainViewController*>(GetTESSELUIMainViewController());
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(run.framesUntil([&] { return root->isLogoButtonShowing(); }));
+        platform::ui::UiDriver driver(*whole.window->views());
+        ASSERT_TRUE(driver.tap(root->mTESSELLogoIcon->windowFrame().center())) << driver.dump();
+        ASSERT_TRUE(run.framesUntil([&] { return root->isRegUIShowing(); })) << driver.dump();
+        auto* flow = dynamic_cast<RegistrationController*>(root->mRegViewController.get());
+        ASSERT_NE(flow, nullptr);
+        ASSERT_NE(dynamic_cast<EnterEmailViewController*>(flow->getSubState()), nullptr);
+        platform::ui::UiDriver social(*platform::ui::Window::key());
+        social.settle();
+        run.atScreen("email_entry");
+        EXPECT_NE(social.find("Sign in or join"), nullptr) << social.dump();
+        EXPECT_NE(social.find("Continue"), nullptr);
+
+        // The run's usage events all posted: the tracking backend holds each exactly once, by
+        // its session and step.
+        for (int i = 0; i < 10; ++i) {
+            PostEventsByCount(1000);
+            ASSERT_TRUE(run.sdk.tickUntil([] { return !sdk::trackingStore().isForcedPosting(); }));
+            if (sdk::trackingStore().GetCount() == 0)
+                break;
+        }
+        EXPECT_EQ(sdk::trackingStore().GetCount(), 0);
+        std::vector<std::pair<std::string, std::string>> const steps = run.sdk.postedSessionSteps();
+        EXPECT_FALSE(steps.empty());
+        std::set<std::pair<std::string, std::string>> const once(steps.begin(), steps.end());
+        EXPECT_EQ(once.size(), steps.size()) << "an event posted twice";
+
+        // The session keys the leaderboard gave out, as the clients sent them back.
+        for (PeerRequest const& request : run.peer->fake().requests())
+            if (std::string key = request.header("py_session_key"); !key.empty())
+                secrets.insert(std::move(key));
+        secrets.insert(OnlineRun::RIVAL_SOCIAL_TOKEN);
+        secrets.insert(run.peer->deviceId());
+    }
+    std::string const output = testing::internal::GetCapturedStderr();
+    EXPECT_GT(secrets.size(), 2u);
+    for (std::string const& secret : secrets)
+        EXPECT_EQ(output.find(secret), std::string::npos) << "a secret in the log: " << secret;
+}
+
+}  // namespace
