@@ -10,9 +10,11 @@
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/RovezoDadoviTrackingManager.h"
+#include "sdk/core/SocialApi.h"
 #include "sdk/core/TrackingStore.h"
 #include "sdk/screens/EnterEmailViewController.h"
 #include "sdk/screens/RegistrationController.h"
+#include "sdk/screens/RegistrationViewController.h"
 #include "sdk/screens/TESSELUIMainViewController.h"
 #include "support/BuildPaths.h"
 #include "support/WholeOnlineStage.h"
@@ -31,6 +33,9 @@ namespace {
 using testsupport::OnlineRun;
 using testsupport::PeerRequest;
 using testsupport::WholeOnlineStage;
+
+constexpr char NEW_EMAIL[] = "skyrunner@example.com";
+constexpr char NEW_PASSWORD[] = "Sky-Pass-4417";
 
 std::filesystem::path shotFolder() {
     return std::filesystem::path(testsupport::demoBundleFolder()).parent_path() /
@@ -110,6 +115,49 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
         EXPECT_NE(social.find("Sign in or join"), nullptr) << social.dump();
         EXPECT_NE(social.find("Continue"), nullptr);
 
+        // Sign-up with a new address: the form, with a user-name proposal checked live.
+        std::vector<platform::ui::View*> fields = social.findAll("TextField");
+        ASSERT_EQ(fields.size(), 1u) << social.dump();
+        ASSERT_TRUE(social.tap(fields[0]->windowFrame().center()));
+        ASSERT_TRUE(social.type(NEW_EMAIL));
+        ASSERT_TRUE(social.tap("Continue"));
+        ASSERT_TRUE(run.framesUntil([&] {
+            return dynamic_cast<RegistrationViewController*>(flow->getSubState()) != nullptr;
+        })) << social.dump();
+        auto* form = dynamic_cast<RegistrationViewController*>(flow->getSubState());
+        // The name proposed from the address, checked with the server while the form shows.
+        ASSERT_TRUE(run.framesUntil([&] {
+            return social.find("Use this name or choose your own.") != nullptr;
+        })) << social.dump();
+        EXPECT_EQ(form->m_txfUsername->text(), "skyrunner");
+        social.settle();
+        run.atScreen("sign_up_form");
+        fields = social.findAll("TextField");
+        ASSERT_EQ(fields.size(), 4u) << social.dump();
+        for (auto const& [field, text] :
+             {std::pair{fields[1], NEW_PASSWORD}, std::pair{fields[2], NEW_PASSWORD},
+              std::pair{fields[3], "20"}}) {
+            ASSERT_TRUE(social.tap(field->windowFrame().center()));
+            ASSERT_TRUE(social.type(text));
+        }
+        // The terms: ticked once they have come.
+        ASSERT_TRUE(social.tap(form->m_BtnTOS->windowFrame().center()));
+        ASSERT_TRUE(run.framesUntil([&] { return form->m_TOSVersion.has_value(); }));
+        social.settle();
+        run.atScreen("sign_up_form_filled");
+        EXPECT_EQ(social.dump().find(NEW_PASSWORD), std::string::npos) << "a secure field's text";
+        // The form's button lies below its panel: the player scrolls to it.
+        ASSERT_TRUE(social.scroll(*form->m_ScrollView, 200));
+        social.settle();
+        ASSERT_TRUE(social.tap("Sign up")) << social.dump();
+        ASSERT_TRUE(run.framesUntil([&] { return !root->isRegUIShowing(); })) << social.dump();
+        EXPECT_TRUE(SBIsLoggedIn());
+        // No friends yet: the friend finder, with the account-created popup over it.
+        EXPECT_EQ(root->getCurrentScreen(), TESSEL_SCREEN_FRIENDS);
+        ASSERT_NE(root->mPopupRegSuccessViewController, nullptr);
+        social.settle();
+        run.atScreen("account_created");
+
         // The run's usage events all posted: the tracking backend holds each exactly once, by
         // its session and step.
         for (int i = 0; i < 10; ++i) {
@@ -129,6 +177,7 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
             if (std::string key = request.header("py_session_key"); !key.empty())
                 secrets.insert(std::move(key));
         secrets.insert(OnlineRun::RIVAL_SOCIAL_TOKEN);
+        secrets.insert(NEW_PASSWORD);
         secrets.insert(run.peer->deviceId());
     }
     std::string const output = testing::internal::GetCapturedStderr();
