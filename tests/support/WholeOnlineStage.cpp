@@ -339,6 +339,7 @@ WholeOnlineStage::WholeOnlineStage(std::filesystem::path shotFolder)
     };
     setup.beforeGame = [this](OnlineRun& run) {
         EXPECT_TRUE(accounts->start()) << accounts->startFailure();
+        ana = accounts->addAccount({0, "", "ana@example.com", "anapass1", "ana", "Ana", ""});
         // The application's Info.plist: the SDK's settings and its servers beside the
         // leaderboard's address.
         std::string const plist = run.folders->bundle().file("Info.plist");

@@ -135,6 +135,8 @@ public:
     std::unique_ptr<platform::AppWindow> window;
     std::unique_ptr<OnlineRun> run;
     std::filesystem::path shots;
+    // The account server's other players: one the player finds by name.
+    uint64_t ana = 0;
 };
 
 }  // namespace testsupport

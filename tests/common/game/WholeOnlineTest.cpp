@@ -16,6 +16,7 @@
 #include "sdk/screens/RegistrationController.h"
 #include "sdk/screens/RegistrationViewController.h"
 #include "sdk/screens/TESSELUIMainViewController.h"
+#include "support/AccountStage.h"
 #include "support/BuildPaths.h"
 #include "support/WholeOnlineStage.h"
 
@@ -49,6 +50,19 @@ std::vector<std::string> routesWithoutSignIns(std::vector<PeerRequest> const& re
         if (!request.path.ends_with("/token"))
             kept.push_back(request);
     return testsupport::routesOf(kept);
+}
+
+// The centre of the shown view with that text on the same row as the field (its own button).
+platform::ui::Point besideField(platform::ui::UiDriver const& driver,
+                                platform::ui::View const& field, std::string const& text) {
+    platform::ui::Rect const row = field.windowFrame();
+    for (platform::ui::View* view : driver.findAll("Button")) {
+        platform::ui::Rect const frame = view->windowFrame();
+        if (view->accessibleText() == text && frame.y < row.bottom() && row.y < frame.bottom())
+            return frame.center();
+    }
+    ADD_FAILURE() << "no " << text << " beside the field";
+    return row.center();
 }
 
 TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
@@ -157,6 +171,31 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
         ASSERT_NE(root->mPopupRegSuccessViewController, nullptr);
         social.settle();
         run.atScreen("account_created");
+
+        // Add friends: the search finds a player by name and the friend request is sent.
+        ASSERT_TRUE(social.tap("Start now"));
+        run.framesUntil([] { return true; });
+        social.settle();
+        fields = social.findAll("TextField");
+        ASSERT_FALSE(fields.empty()) << social.dump();
+        ASSERT_TRUE(social.tap(fields[0]->windowFrame().center()));
+        ASSERT_TRUE(social.type("ana"));
+        ASSERT_TRUE(social.tap(besideField(social, *fields[0], "Go")));
+        ASSERT_TRUE(run.framesUntil([&] { return social.find("Ana") != nullptr; }))
+            << social.dump();
+        social.settle();
+        run.atScreen("friend_search");
+        size_t const invitesBefore =
+            testsupport::requestsTo(whole.accounts->friends(), "inviteFriend");
+        ASSERT_TRUE(social.tap("Add"));
+        ASSERT_TRUE(run.framesUntil([&] {
+            return testsupport::requestsTo(whole.accounts->friends(), "inviteFriend") >
+                   invitesBefore;
+        })) << social.dump();
+        run.framesUntil([&] { return social.find("Add") == nullptr; });
+        social.settle();
+        EXPECT_NE(social.find("Pending"), nullptr) << social.dump();
+        run.atScreen("friend_request_sent");
 
         // The run's usage events all posted: the tracking backend holds each exactly once, by
         // its session and step.
