@@ -363,6 +363,9 @@ WholeOnlineStage::WholeOnlineStage(std::filesystem::path shotFolder)
         // at launch.
         GameOrientationChanged(platform::ui::ORIENTATION_LANDSCAPE_RIGHT);
         StartCorvid(false);
+        platform::Value names = platform::Value::dictionary();
+        names.set("en", "Skyvault");
+        SetGameName(names);
         SetCustomLogoIcon("custom_corvid_logo.png", "custom_corvid_logo.png");
     };
     run = std::make_unique<OnlineRun>(setup);

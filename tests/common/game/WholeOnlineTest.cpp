@@ -1,10 +1,13 @@
 // The whole online side as a player meets it, in one run: the game launched as the application
 // against every peer on ports of the test's own, the main menu with the backend's banner and
 // tickers and the platform's floating logo, a time uploaded with its ghost, the leaderboard and
-// the rival's ghost raced, the rival's challenge by push, and the logo tapped into the social
-// UI. Each screen's picture is kept in the build's test folder and checked for real content;
-// the peers' logs are read in order, and no secret the run typed or the peers gave out shows in
-// any output.
+// the rival's ghost raced, the rival's challenge by push, then the logo tapped into the social
+// UI: a sign-up with the proposed user name and the terms, the account-created popup, a friend
+// found by name and asked, and an invitation by e-mail through the composer. Each screen's
+// picture is kept in the build's test folder and checked for real content; the peers' logs are
+// read in order, every usage event reaches the tracking backend once, and no secret the run
+// typed or the peers gave out shows in any output or in the social UI's tree.
+#include "platform/services/MessageComposer.h"
 #include "platform/ui/UiDriver.h"
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/CorvidState.h"
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -63,6 +67,40 @@ platform::ui::Point besideField(platform::ui::UiDriver const& driver,
     }
     ADD_FAILURE() << "no " << text << " beside the field";
     return row.center();
+}
+
+// The centre of the shown button without text nearest before the label on its row (its box).
+platform::ui::Point buttonBefore(platform::ui::UiDriver const& driver,
+                                 platform::ui::View const& label) {
+    platform::ui::Rect const row = label.windowFrame();
+    std::optional<platform::ui::Rect> nearest;
+    for (platform::ui::View* view : driver.findAll("Button")) {
+        platform::ui::Rect const frame = view->windowFrame();
+        if (view->accessibleText().empty() && frame.right() <= row.x + 1 &&
+            frame.y < row.bottom() && row.y < frame.bottom() &&
+            (!nearest || frame.right() > nearest->right()))
+            nearest = frame;
+    }
+    if (!nearest) {
+        ADD_FAILURE() << "no box before the label";
+        return row.center();
+    }
+    return nearest->center();
+}
+
+// Whether each expected call ends one of the routes, in that order.
+::testing::AssertionResult inOrder(std::vector<std::string> const& routes,
+                                   std::vector<std::string> const& expected) {
+    auto at = routes.begin();
+    for (std::string const& call : expected) {
+        at = std::find_if(at, routes.end(),
+                          [&](std::string const& route) { return route.ends_with(call); });
+        if (at == routes.end())
+            return ::testing::AssertionFailure()
+                   << call << " missing or out of order in " << ::testing::PrintToString(routes);
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
@@ -196,6 +234,59 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
         social.settle();
         EXPECT_NE(social.find("Pending"), nullptr) << social.dump();
         run.atScreen("friend_request_sent");
+
+        // An invitation by e-mail: the composer opens with the invitation's template, and what
+        // is sent is recorded.
+        platform::MessageComposer::clearSentMessages();
+        {
+            std::string const body =
+                R"({"resultCode":0,"message":"Skyrunner invites you to race in Skyvault."})";
+            testsupport::Knobs knobs;
+            knobs.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            run.sdk.backend.setKnobs("getMessageFromTemplate", knobs);
+        }
+        // The logo's instructions bubble lies over the Back button: the player closes it first.
+        if (social.find("Close"))
+            ASSERT_TRUE(social.tap("Close"));
+        run.framesUntil([&] { return social.find("Close") == nullptr; });
+        ASSERT_TRUE(social.tap("Back"));
+        ASSERT_TRUE(run.framesUntil([&] { return social.find("Invite a friend") != nullptr; }))
+            << social.dump();
+        platform::ui::View* const mail = social.find("E-mail");
+        ASSERT_NE(mail, nullptr) << social.dump();
+        ASSERT_TRUE(social.tap(buttonBefore(social, *mail)));
+        ASSERT_TRUE(social.tap(besideField(social, *mail, "Go")));
+        ASSERT_TRUE(run.framesUntil([&] { return social.find("Send") != nullptr; }))
+            << social.dump();
+        social.settle();
+        run.atScreen("invite_by_mail");
+        ASSERT_TRUE(social.tap("Send"));
+        ASSERT_TRUE(
+            run.framesUntil([&] { return !platform::MessageComposer::sentMessages().empty(); }));
+        platform::ComposedMessage const sent = platform::MessageComposer::sentMessages().back();
+        EXPECT_EQ(sent.kind, platform::ComposeKind::Mail);
+        EXPECT_EQ(sent.subject, "Come and run with me");
+        EXPECT_NE(sent.body.find("Skyrunner invites you to race in Skyvault."), std::string::npos)
+            << sent.body;
+        run.framesUntil([&] { return social.find("Send") == nullptr; });
+        social.settle();
+        run.atScreen("after_invite");
+
+        // The social side's peer calls, in order: the backend's director, switches, banner and
+        // tickers, then the sign-up, the sign-in it makes, the search and the invitation's
+        // template; the friends server's lists, then the friend request last.
+        EXPECT_TRUE(
+            inOrder(testsupport::routesOf(run.sdk.backend.requests()),
+                    {"getDirectionByBundle", "getSwitchesBasedOnSellId", "getTickers", "getBanner",
+                     "getRegisteredUsersByEmail", "getDocument", "isUsernameAvailableWithProfanity",
+                     "registerUser", "authenticateUser", "getAuthToken",
+                     "searchUserByEmailOrUsername", "getMessageFromTemplate"}));
+        std::vector<std::string> const friendsCalls =
+            testsupport::routesOf(whole.accounts->friends().requests());
+        EXPECT_TRUE(inOrder(friendsCalls, {"pendingfriends", "friendIds", "inviteFriend"}));
+        EXPECT_EQ(std::count(friendsCalls.begin(), friendsCalls.end(), "GET /friends/inviteFriend"),
+                  1);
 
         // The run's usage events all posted: the tracking backend holds each exactly once, by
         // its session and step.
