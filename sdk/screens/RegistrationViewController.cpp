@@ -227,8 +227,10 @@ void RegistrationViewController::viewDidLoad() {
         (*label)->setAutoSizeDelegate(this);
     }
     m_lblQKUpdates->setAutoSizeDelegate(this);
-    for (auto* image : {&m_imvUsernameOk, &m_imvPasswordOk, &m_imvConfirmOk})
+    for (auto* image : {&m_imvUsernameOk, &m_imvPasswordOk, &m_imvConfirmOk}) {
         (*image)->setImage(nullptr);
+        (*image)->setHidden(true);
+    }
 
     m_RealName.reset();
     m_PhoneNumber.reset();
@@ -527,6 +529,7 @@ void RegistrationViewController::actionPasswordEditDidBegin() {
     view();
     showText(*m_lblConfirmError, std::nullopt);
     m_imvConfirmOk->setImage(nullptr);
+    m_imvConfirmOk->setHidden(true);
     if (hasOptionalFields)
         placeOptionalFields();
     else

@@ -112,6 +112,8 @@ std::shared_ptr<TESSEL_AutoSizeLabel> status(View& parent, Rect frame) {
 std::shared_ptr<platform::ui::ImageView> mark(View& parent, float y) {
     auto image =
         std::make_shared<platform::ui::ImageView>(Rect{MARK_X, y + MARK_DY, MARK_SIZE, MARK_SIZE});
+    // No mark until a check has a result: an empty picture would show as one that failed.
+    image->setHidden(true);
     parent.addSubview(image);
     return image;
 }

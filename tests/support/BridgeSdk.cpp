@@ -21,7 +21,8 @@ platform::Value BridgeSdk::bridgeInfo() {
     return info;
 }
 
-BridgeSdk::BridgeSdk() {
+BridgeSdk::BridgeSdk(std::function<void(SdkStartup&)> const& beforeStart)
+    : TrackingSdk({}, beforeStart) {
     writeInfo(bridgeInfo());
 }
 

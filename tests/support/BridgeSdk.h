@@ -5,6 +5,7 @@
 
 #include "support/TrackingSdk.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ public:
     // The SDK's settings and the bridge's four ids.
     static platform::Value bridgeInfo();
 
-    BridgeSdk();
+    // beforeStart: as for SdkStartup.
+    explicit BridgeSdk(std::function<void(SdkStartup&)> const& beforeStart = {});
 
     // Every event logged so far, in logging order (the cache goes into the table first).
     std::vector<TrackedEvent> tracked() const;

@@ -47,6 +47,13 @@ void tapOn(GameSceneStage& stage, UI::Window const& window, UI::WindowElement co
     stage.frame();
 }
 
+void throughTheTitle(GameSceneStage& stage) {
+    ASSERT_TRUE(settleIn(stage, SceneMenu::TITLE));
+    ASSERT_TRUE(stage.runUntil([&] { return menuOf(stage)->isTitleTapEnabled(); }, 300));
+    stage.tap(512, 384);
+    ASSERT_TRUE(settleIn(stage, SceneMenu::MAIN_MENU));
+}
+
 void chooseRibbonItem(GameSceneStage& stage, int ribbon, int item) {
     SceneMenu* menu = menuOf(stage);
     ASSERT_NE(menu, nullptr);

@@ -14,6 +14,8 @@ namespace testsupport {
 SceneMenu* menuOf(GameSceneStage& stage);
 // Frames until the menu is in that state, active and not fading; whether it came.
 bool settleIn(GameSceneStage& stage, int state);
+// The title's tap, then the main menu at rest.
+void throughTheTitle(GameSceneStage& stage);
 // The one window open, once there is one and it has slid into place; null when another or none
 // is open.
 UI::Window* onlyWindow(GameSceneStage& stage);

@@ -10,7 +10,9 @@
 
 namespace testsupport {
 
-TrackingSdk::TrackingSdk(std::vector<content::TrackingRow> const& bundleRows) {
+TrackingSdk::TrackingSdk(std::vector<content::TrackingRow> const& bundleRows,
+                         std::function<void(SdkStartup&)> const& beforeStart)
+    : SdkStartup(defaultInfo(), beforeStart) {
     std::vector<uint8_t> const bytes = content::trackingDatabase(bundleRows);
     std::ofstream(folders.bundle().file("trackingdb.sqlite"), std::ios::binary)
         .write(reinterpret_cast<char const*>(bytes.data()),

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +22,9 @@ public:
     // 2026-01-02 03:04:05 UTC.
     static constexpr double kWallClock = 1767323045;
 
-    explicit TrackingSdk(std::vector<content::TrackingRow> const& bundleRows = {});
+    // beforeStart: as for SdkStartup.
+    explicit TrackingSdk(std::vector<content::TrackingRow> const& bundleRows = {},
+                         std::function<void(SdkStartup&)> const& beforeStart = {});
     ~TrackingSdk();
 
     sdk::TrackingStore& table() const { return sdk::trackingStore(); }

@@ -38,6 +38,7 @@ using testsupport::GameSceneStage;
 using testsupport::menuOf;
 using testsupport::settleIn;
 using testsupport::tapOn;
+using testsupport::throughTheTitle;
 using testsupport::windowOpen;
 
 // The first chapter level, and the first two-player level.
@@ -54,14 +55,6 @@ struct StoryRun {
     int badges = 0;
     std::map<std::string, std::vector<uint8_t>> ghosts;
 };
-
-// The title's tap, then the main menu at rest.
-void throughTheTitle(GameSceneStage& stage) {
-    ASSERT_TRUE(settleIn(stage, SceneMenu::TITLE));
-    ASSERT_TRUE(stage.runUntil([&] { return menuOf(stage)->isTitleTapEnabled(); }, 300));
-    stage.tap(512, 384);
-    ASSERT_TRUE(settleIn(stage, SceneMenu::MAIN_MENU));
-}
 
 // Opens the play ribbon and chooses its item as a finger does.
 void choosePlayItem(GameSceneStage& stage, int item) {

@@ -7,217 +7,45 @@
 // refusals, silence and a trip to the background. The fakes' logs are read in order, and no
 // session key they gave out shows in any output.
 #include "UIWindows/ChallengeWindows.h"
-#include "UIWindows/ConfirmationWindow.h"
 #include "UIWindows/EndOfLevelPrompt.h"
-#include "UIWindows/LeaderboardWindow.h"
-#include "UIWindows/PleaseWaitWindow.h"
 #include "UIWindows/WindowStore.h"
-#include "content/GhostFileWriter.h"
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
 #include "game/SceneGame.h"
 #include "game/SceneMenu.h"
-#include "game/world/GameObjectGhost.h"
-#include "game/world/GhostAnimation.h"
 #include "generic/PylonChallenges.h"
 #include "generic/PylonRecords.h"
-#include "peers/AttributionFake.h"
-#include "platform/input/Accelerometer.h"
-#include "qk_sdk/QKTallyManager.h"
 #include "sdk/core/CoreMain.h"
-#include "sdk/core/CoreServers.h"
-#include "sdk/core/CoreUserInfo.h"
-#include "sdk/core/RovezoDadoviTrackingManager.h"
 #include "sdk/core/TrackingStore.h"
-#include "support/BridgeSdk.h"
-#include "support/BuildPaths.h"
-#include "support/Eventually.h"
-#include "support/GameSceneStage.h"
-#include "support/MenuSteps.h"
-#include "support/OnlineWindows.h"
-#include "support/PylonPeer.h"
-#include "text/StringConstants.h"
-#include "util/TextEncoding.h"
+#include "support/WholeOnlineStage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <map>
-#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
+using testsupport::closeTheMessage;
 using testsupport::GameSceneStage;
+using testsupport::offerTheUpload;
+using testsupport::OnlineRun;
 using testsupport::PeerRequest;
+using testsupport::routesOf;
+using testsupport::runTheLevel;
+using testsupport::snapshot;
 using testsupport::tapOn;
 using testsupport::windowOpen;
 
-// The first chapter level: its board.
-constexpr int LEVEL = 2;
-constexpr char BOARD[] = "highscore_level3";
-constexpr char FIRST_BOARD[] = "highscore_level1";
-constexpr int RIVAL_BEST = 140000;
-constexpr char RIVAL_NAME[] = "Rooftop Rival";
-constexpr int CHALLENGE_MS = 61000;
-constexpr char RIVAL_SOCIAL_TOKEN[] = "rival-social-token";
-
-std::string readFile(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Every file of the folder with its bytes.
-std::map<std::string, std::string> snapshot(std::string const& folder) {
-    std::map<std::string, std::string> files;
-    for (auto const& entry : std::filesystem::directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = readFile(entry.path());
-    return files;
-}
-
-// The backend's, the attribution service's and the leaderboard's fakes, the SDK started against
-// the first two the way the application starts it, and the game over the demo bundle with the
-// leaderboard's address in its Info.plist, its menu up.
-class OnlineRun {
-public:
-    // leaderboardUp false: the leaderboard's fake is not there when the game starts.
-    explicit OnlineRun(bool leaderboardUp = true) {
-        EXPECT_TRUE(attribution.start());
-        EnvironmentHosts& hosts = deploymentHosts("dev");
-        hosts.attribution = attribution.url("/");
-        hosts.attributionNotification = attribution.url("/notify/");
-        hosts.conversion = attribution.url("/");
-        sdk.backend.serveMenuPromotions();
-        qk::QKTallyManager::getInstance()->setLanguage("en");
-        sdk.startAndSettle();
-        // The game's own folders from here on, the SDK's caches kept.
-        folders = std::make_unique<testsupport::GameFolders>();
-        // The game's folders over the demo bundle, its Info.plist naming the leaderboard fake.
-        std::filesystem::path const bundle(folders->bundle().path());
-        std::filesystem::remove_all(bundle);
-        std::filesystem::create_directory_symlink(testsupport::demoBundleFolder(), bundle);
-        peer = std::make_unique<testsupport::PylonPeer>(*folders);
-        peer->fake().seedRivals();
-        rival = peer->fake().addUser(
-            {"", RIVAL_NAME, "RIVAL-DEVICE", "200000000000009", RIVAL_SOCIAL_TOKEN, ""});
-        peer->fake().setStat(rival, BOARD, 1, base64Ghost());
-        // Best on the first level's board.
-        peer->fake().setStat(rival, FIRST_BOARD, RIVAL_BEST, base64Ghost());
-        if (!leaderboardUp)
-            peer->fake().stop();
-        stage = std::make_unique<GameSceneStage>(folders.get());
-        stage->engine().setTextInput(&input);
-    }
-    ~OnlineRun() {
-        // The attribution worker writes the user defaults, which the leaderboard's stand-in
-        // swaps back when it goes: the worker ends first.
-        RovezoDadoviTrackingManager::shutdown();
-        if (stage)
-            stage->engine().setTextInput(nullptr);
-        stage.reset();
-        // The accelerometer's timer runs on the SDK's loop, which goes with the SDK.
-        platform::Accelerometer::shared().setDelegate(nullptr);
-        peer.reset();
-        folders.reset();
-        CleanTQMS();
-    }
-
-    // A ghost of the rival's, as the fake keeps it (Base64).
-    static std::string base64Ghost();
-    static std::vector<uint8_t> rivalGhost() {
-        std::vector<content::GhostFrame> frames;
-        for (int i = 0; i < 40; ++i) {
-            content::GhostFrame frame;
-            frame.time = i == 0 ? 0 : 100;
-            frame.position = {0.6f * static_cast<float>(i), 0.0f, 0.0f};
-            frames.push_back(frame);
-        }
-        return content::writeGhostFile(frames);
-    }
-
-    static std::string rivalGhostText() {
-        std::vector<uint8_t> const bytes = rivalGhost();
-        return std::string(bytes.begin(), bytes.end());
-    }
-
-    // Frames, with the SDK's loop turning beside them, until the condition holds while the
-    // leaderboard's workers and the network answer in their own time.
-    bool framesUntil(std::function<bool()> const& condition) {
-        return testsupport::eventually(
-            [&] {
-                sdk.clock.advance(std::chrono::milliseconds(GameSceneStage::FRAME_MS));
-                sdk.loop.runPending();
-                stage->frame();
-                return condition();
-            },
-            std::chrono::seconds(60));
-    }
-    SceneGame* game() { return stage->scene(); }
-    SceneMenu* menu() { return testsupport::menuOf(*stage); }
-    std::string documents() const { return folders->documents().path(); }
-
-    testsupport::BridgeSdk sdk;
-    peers::AttributionFake attribution;
-    std::unique_ptr<testsupport::GameFolders> folders;
-    std::unique_ptr<testsupport::PylonPeer> peer;
-    std::string rival;
-    testsupport::ScriptedTextInput input;
-    std::unique_ptr<GameSceneStage> stage;
-};
-
-std::string OnlineRun::base64Ghost() {
-    std::vector<uint8_t> const bytes = rivalGhost();
-    return util::base64Encoding(bytes.data(), bytes.size());
-}
-
-// The paths of the leaderboard's log, with the method where it tells two routes apart.
-std::vector<std::string> routesOf(std::vector<PeerRequest> const& requests) {
-    std::vector<std::string> routes;
-    for (PeerRequest const& request : requests)
-        routes.push_back(request.method + " " + request.path);
-    return routes;
-}
-
-// The speed run on its level from its card to its results window.
-void runTheLevel(OnlineRun& run, LevelData::GameMode mode) {
-    run.stage->chooseLevel(mode, LEVEL);
-    ASSERT_TRUE(run.stage->loaded());
-    ASSERT_NO_FATAL_FAILURE(testsupport::playToTheEnd(*run.stage));
-}
-
-// From the speed run's results: its menu button, the upload offer's yes, and the wait until the
-// wait window shows its message (or a display name is asked for).
-void offerTheUpload(OnlineRun& run) {
-    auto* prompt = windowOpen<UI::SpeedRunEndOfLevelPrompt>(*run.stage);
-    ASSERT_NE(prompt, nullptr);
-    tapOn(*run.stage, *prompt, prompt->getMenuButton());
-    ASSERT_TRUE(run.framesUntil(
-        [&] { return run.game() && run.game()->getState() == SceneGame::STATE_UPLOAD_OFFER; }));
-    auto* offer = windowOpen<UI::UploadConfirmationWindow>(*run.stage);
-    ASSERT_NE(offer, nullptr);
-    tapOn(*run.stage, *offer, offer->getYesButton());
-    ASSERT_TRUE(run.framesUntil([&] {
-        SceneGame* game = run.game();
-        return game && (game->getState() == SceneGame::STATE_DISPLAY_NAME ||
-                        (game->getState() == SceneGame::STATE_UPLOAD_WAIT &&
-                         game->getWaitStep() == SceneGame::WAIT_FINISHED));
-    }));
-}
-
-// The message's OK: the scene fades out to the menu.
-void closeTheMessage(OnlineRun& run) {
-    auto* wait = windowOpen<UI::PleaseWaitWindow>(*run.stage);
-    ASSERT_NE(wait, nullptr);
-    tapOn(*run.stage, *wait, wait->getOkButton());
-    ASSERT_TRUE(run.framesUntil([&] { return run.menu() != nullptr; }));
-}
+constexpr int LEVEL = OnlineRun::LEVEL;
+constexpr char const* BOARD = OnlineRun::BOARD;
+constexpr char const* FIRST_BOARD = OnlineRun::FIRST_BOARD;
+constexpr char const* RIVAL_SOCIAL_TOKEN = OnlineRun::RIVAL_SOCIAL_TOKEN;
 
 TEST(OnlineEndToEnd, APlayerUploadsRacesARivalAndTakesAChallengeAndEveryEventArrivesOnce) {
     // The game's log, the SDK's and the fakes' go to standard error: kept for the end.
@@ -228,53 +56,13 @@ TEST(OnlineEndToEnd, APlayerUploadsRacesARivalAndTakesAChallengeAndEveryEventArr
         OnlineRun run;
         ASSERT_TRUE(run.stage->ok());
 
-        // Launch: the director answered, the attribution service heard of the start, and the
-        // menu shows the backend's banner and tickers.
-        EXPECT_FALSE(run.sdk.requestsTo("getDirectionByBundle").empty());
-        ASSERT_TRUE(RovezoDadoviTrackingManager::waitUntilIdle(std::chrono::seconds(20)));
-        ASSERT_FALSE(run.attribution.reports().empty());
-        EXPECT_EQ(run.attribution.reports()[0].at("event"), "Launch");
-        qk::QKTallyManager& bridge = *qk::QKTallyManager::getInstance();
-        ASSERT_TRUE(run.framesUntil(
-            [&] { return run.menu() && bridge.getTickerCount() == 3 && bridge.getBannerImage(); }));
-        // The menu's session step asked for this device's player and found none.
-        ASSERT_TRUE(run.framesUntil([&] { return run.menu()->isSessionDone(); }));
-        EXPECT_TRUE(run.menu()->isSessionFailed());
-        ASSERT_EQ(routesOf(run.peer->fake().requests()), std::vector<std::string>{"GET /users"});
-        EXPECT_EQ(run.peer->fake().requests()[0].queryValue("applicationUserId"),
-                  run.peer->deviceId());
-        EXPECT_TRUE(run.stage->engine().getPylonUserID().empty());
+        // Launch: the director, the attribution service, the banner and tickers, no session.
+        ASSERT_NO_FATAL_FAILURE(testsupport::launchToTheMenu(run));
 
-        // A speed run: the upload asks for a display name, registers it, signs in and posts
-        // the time with its ghost.
-        ASSERT_NO_FATAL_FAILURE(runTheLevel(run, LevelData::MODE_SPEED_RUN));
-        ASSERT_TRUE(run.game()->isNewBestTime());
-        ASSERT_NO_FATAL_FAILURE(offerTheUpload(run));
-        ASSERT_EQ(run.game()->getState(), SceneGame::STATE_DISPLAY_NAME);
-        auto* name = windowOpen<UI::DisplayNameEntry>(*run.stage);
-        ASSERT_NE(name, nullptr);
-        run.input.answers = {"Skyrunner"};
-        tapOn(*run.stage, *name, name->getEntryBox());
-        run.stage->frame();
-        tapOn(*run.stage, *name, name->getOkButton());
-        ASSERT_TRUE(
-            run.framesUntil([&] { return run.game()->getWaitStep() == SceneGame::WAIT_FINISHED; }));
-        EXPECT_EQ(run.game()->getWaitMessage(), SceneGame::TEXT_TIME_POSTED);
-        std::string const player = run.stage->engine().getPylonUserID();
-        ASSERT_FALSE(player.empty());
-        std::string const ghostFile =
-            GhostAnimation::getCurrentLevelGhostFilename(AppEngine::getLevelData());
-        std::optional<int32_t> const posted = run.peer->fake().statValue(player, BOARD);
-        ASSERT_TRUE(posted.has_value());
-        EXPECT_GT(*posted, 0);
-        {
-            std::vector<PeerRequest> const posts =
-                run.peer->requestsTo("/users/" + player + "/stats");
-            ASSERT_EQ(posts.size(), 1u);
-            EXPECT_EQ(testsupport::bodyValue(posts[0], "value"), std::to_string(*posted));
-            EXPECT_FALSE(testsupport::bodyValue(posts[0], "gamedata").empty());
-        }
-        ASSERT_NO_FATAL_FAILURE(closeTheMessage(run));
+        // A speed run uploaded with its ghost once a display name is registered.
+        std::string player;
+        std::optional<int32_t> posted;
+        ASSERT_NO_FATAL_FAILURE(testsupport::uploadAsANewPlayer(run, player, posted));
 
         // The same time again, from progress that has forgotten it (as on a second install):
         // the service keeps the better one and the game says so as a success.
@@ -308,101 +96,12 @@ TEST(OnlineEndToEnd, APlayerUploadsRacesARivalAndTakesAChallengeAndEveryEventArr
         EXPECT_EQ(run.peer->fake().statValue(player, BOARD), posted);
         ASSERT_NO_FATAL_FAILURE(closeTheMessage(run));
 
-        // The leaderboard: the first level's board from the fake, the rival on top; the friends'
-        // board empty without asking the service, since there is no social-network connection.
-        ASSERT_TRUE(testsupport::settleIn(*run.stage, SceneMenu::MAIN_MENU_RETURN));
-        size_t const beforeBoards = run.peer->fake().requests().size();
-        ASSERT_NO_FATAL_FAILURE(
-            testsupport::chooseRibbonItem(*run.stage, 2, StringConstants::MENU_LEADERBOARDS));
-        ASSERT_TRUE(run.framesUntil(
-            [&] { return run.menu() && run.menu()->getCurrentState() == SceneMenu::LEADERBOARD; }));
-        auto* board = windowOpen<UI::LeaderboardWindow>(*run.stage);
-        ASSERT_NE(board, nullptr);
-        UI::LeaderboardListWindow& lists = board->getListWindow();
-        ASSERT_TRUE(run.framesUntil([&] { return lists.getCurrentList() != nullptr; }));
-        UI::LeaderboardList* list = lists.getCurrentList();
-        ASSERT_GE(list->getRowCount(), 4);
-        EXPECT_EQ(list->getStatId(0), run.peer->fake().statId(run.rival, FIRST_BOARD));
-        {
-            // The board, then its players' names.
-            std::vector<PeerRequest> const sent = run.peer->fake().requests();
-            ASSERT_EQ(routesOf({sent.begin() + static_cast<long>(beforeBoards), sent.end()}),
-                      (std::vector<std::string>{"GET /stats", "POST /userlist"}));
-            EXPECT_EQ(sent[beforeBoards].queryValue("statTypeCode"), FIRST_BOARD);
-        }
-        lists.SetListIdx(0, true);
-        ASSERT_TRUE(run.framesUntil([&] { return lists.getCurrentList() != nullptr; }));
-        EXPECT_EQ(lists.getCurrentList()->getRowCount(), 0);
-        EXPECT_EQ(run.peer->fake().requests().size(), beforeBoards + 2);
-        lists.SetListIdx(0, false);
-        list = lists.getCurrentList();
-        ASSERT_NE(list, nullptr);
-        // The rival's row: its ghost comes down, the challenge is asked, and accepted.
-        run.stage->tap(
-            board->getX() + lists.getX() + list->getX() + 100,
-            board->getY() + lists.getY() + list->getY() + UI::LeaderboardList::ROW_HEIGHT / 2);
-        ASSERT_TRUE(run.framesUntil([&] {
-            return run.menu() && run.menu()->getCurrentState() == SceneMenu::CHALLENGE_CONF;
-        }));
-        EXPECT_EQ(readFile(std::filesystem::path(run.documents()) / "ChallengeGhost"),
-                  OnlineRun::rivalGhostText());
-        EXPECT_EQ(run.stage->engine().getChallengeTime(),
-                  run.stage->engine().pylonScoreToTime(RIVAL_BEST, 0));
-        auto* confirm = windowOpen<UI::ConfirmationWindow>(*run.stage);
-        ASSERT_NE(confirm, nullptr)
-            << run.stage->engine().getWindowStore()->getWindowCount() << " state "
-            << run.menu()->getCurrentState() << " phase " << run.menu()->getPhase();
-        tapOn(*run.stage, *confirm, confirm->getLeftButton());
-        ASSERT_TRUE(run.framesUntil([&] { return run.game() != nullptr; }));
-        EXPECT_EQ(AppEngine::getLevelData()->getGameMode(), LevelData::MODE_CHALLENGE);
-        EXPECT_EQ(AppEngine::getLevelData()->getCurrentLevelIndex(), 0);
-        ASSERT_TRUE(run.stage->loadAndTap());
-        ASSERT_NE(run.game()->getGhostRunner(), nullptr);
+        // The leaderboard's boards and the rival's ghost raced.
+        ASSERT_NO_FATAL_FAILURE(testsupport::raceTheRivalFromTheBoard(run));
 
-        // While the player races, the rival sends a challenge through the leaderboard client.
-        {
-            testsupport::Held<Pylon::Token> rivalSession(
-                new Pylon::Token(run.rival, RIVAL_SOCIAL_TOKEN));
-            ASSERT_EQ(testsupport::finished(rivalSession), Pylon::RESULT_DONE);
-            std::vector<uint8_t> const ghost = OnlineRun::rivalGhost();
-            testsupport::Held<Pylon::PostChallenge> sent(new Pylon::PostChallenge(
-                rivalSession.unsafeGetWrappedPointer(), run.rival, "challenge_level3", player,
-                CHALLENGE_MS, "Catch me", static_cast<int32_t>(ghost.size()), ghost.data()));
-            ASSERT_EQ(testsupport::finished(sent), Pylon::RESULT_DONE);
-        }
-        std::vector<nlohmann::json> const pushes = run.peer->outbox().take(player);
-        ASSERT_EQ(pushes.size(), 1u);
-        std::map<std::string, std::string> payload;
-        for (auto const& [key, value] : pushes[0].items())
-            payload[key] = value.get<std::string>();
-        std::string const challengeId = payload["challengeId"];
-        run.stage->engine().receivedNotification(payload);
-        // The player leaves the race; the menu shows the challenge, which is taken up.
-        run.stage->engine().changeScene(Scene::SCENE_MENU, SceneMenu::MAIN_MENU_RETURN);
-        ASSERT_TRUE(run.framesUntil([&] {
-            return run.menu() && run.menu()->getCurrentState() == SceneMenu::PENDING_CHALLENGES;
-        }));
-        auto* pending = windowOpen<UI::PendingChallengeWindow>(*run.stage);
-        ASSERT_NE(pending, nullptr);
-        EXPECT_EQ(pending->getChallengeID(), challengeId);
-        tapOn(*run.stage, *pending, pending->getAcceptButton());
-        ASSERT_TRUE(run.framesUntil([&] { return run.game() != nullptr; }));
-        EXPECT_EQ(run.stage->engine().getChallengeID(), challengeId);
-        EXPECT_EQ(run.stage->engine().getChallengeTime(), CHALLENGE_MS);
-        EXPECT_EQ(AppEngine::getLevelData()->getGameMode(), LevelData::MODE_CHALLENGE);
-        EXPECT_EQ(AppEngine::getLevelData()->getCurrentLevelIndex(), LEVEL);
-        EXPECT_EQ(readFile(std::filesystem::path(run.documents()) / "ChallengeGhost"),
-                  OnlineRun::rivalGhostText());
-        {
-            std::vector<PeerRequest> const fetched =
-                run.peer->requestsTo("/challenges/" + challengeId);
-            ASSERT_EQ(fetched.size(), 1u);
-            EXPECT_FALSE(fetched[0].header("py_session_key").empty());
-        }
-        ASSERT_TRUE(run.stage->loadAndTap());
-        ASSERT_NE(run.game()->getGhostRunner(), nullptr);
-        run.stage->engine().changeScene(Scene::SCENE_MENU, SceneMenu::MAIN_MENU_RETURN);
-        ASSERT_TRUE(run.framesUntil([&] { return run.menu() != nullptr; }));
+        // The rival's challenge by push, fetched and raced.
+        std::string challengeId;
+        ASSERT_NO_FATAL_FAILURE(testsupport::takeTheRivalsChallenge(run, player, challengeId));
 
         // The leaderboard's exchanges, in order. A fresh session is fetched behind each post,
         // in its own time: sign-ins are checked apart.

@@ -465,6 +465,9 @@ TEST_F(SignUpForm, ScreenshotWithOptionalRowsAndALiveUserNameError) {
     // The tablet layout gives the scroll view the form's whole height: all of it shows.
     root.mode = 2;
     open();
+    // Before any check, no field shows a mark: not even an empty picture.
+    stage.settle();
+    EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{});
     form->handleEventCallBackWithEvent(MTXEvent::OptionalRegistrationFields, 700,
                                        optionalFields({1, 2, 3}));
     form->m_txfUsername->setText("ab");
