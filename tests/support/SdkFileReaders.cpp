@@ -30,6 +30,7 @@
 #include "support/TrackingSdk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -248,7 +249,8 @@ void readMeridianDate(std::vector<uint8_t> const& bytes) {
     std::string const text(bytes.begin(), bytes.end());
     GetUTCDateINStringFormat(GetDateFromMeridianDateTimeStr(text));
     double seconds = 0;
-    std::memcpy(&seconds, bytes.data(), std::min(bytes.size(), sizeof seconds));
+    if (!bytes.empty())
+        std::memcpy(&seconds, bytes.data(), std::min(bytes.size(), sizeof seconds));
     GetUTCDateINStringFormat(seconds);
 }
 
