@@ -13,8 +13,6 @@
 #include "content/SettingsWriter.h"
 #include "content/StringFileWriter.h"
 #include "content/UnlockablesWriter.h"
-#include "content/Utf16TextWriter.h"
-#include "content/ZipWriter.h"
 #include "game/AppEngine.h"
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectData.h"
@@ -24,22 +22,6 @@
 #include "game/world/SyloMap.h"
 #include "microedition/Font.h"
 #include "microedition/Image.h"
-#include "platform/app/RunLoop.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/KeyedArchive.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/ui/WebView.h"
-#include "sdk/core/CoreController.h"
-#include "sdk/core/CoreNetwork.h"
-#include "sdk/core/CorePreferences.h"
-#include "sdk/core/CoreRequestTable.h"
-#include "sdk/core/CoreStartup.h"
-#include "sdk/core/CoreStore.h"
-#include "sdk/core/CoreUserInfo.h"
-#include "sdk/core/ZipUtility.h"
-#include "sdk/screens/PRXController.h"
-#include "sdk/screens/PRXLogin.h"
-#include "sdk/screens/PRXOfflinePage.h"
 #include "support/AssetAndSoundReaders.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
@@ -47,7 +29,7 @@
 #include "support/LevelMaps.h"
 #include "support/PylonReplyReaders.h"
 #include "support/QuadManager.h"
-#include "support/SocialCacheReaders.h"
+#include "support/SdkFileReaders.h"
 #include "support/TextBundle.h"
 #include "text/LocaleManager.h"
 #include "text/TextManager.h"
@@ -520,304 +502,6 @@ void readGhost(std::vector<uint8_t> const& bytes) {
         ghost->update(340);
 }
 
-// The player's user defaults as the program writes them: nested containers, every scalar
-// kind and texts beyond ASCII (which a binary plist stores as UTF-16).
-std::vector<uint8_t> userDefaultsSeed(platform::PropertyListFormat format) {
-    using platform::Value;
-    Value defaults = Value::dictionary();
-    defaults.set("APP_VERSION", Value("1.0.2"));
-    defaults.set("corvidLaunchCount", Value(3));
-    defaults.set("musicVolume", Value(0.75));
-    defaults.set("shown", Value(true));
-    defaults.set("playerName", Value("R\xC3\xA9mi \xE2\x82\xAC"));
-    defaults.set("launched", Value(Value::Date{1300000000.5}));
-    defaults.set("token", Value(Value::Bytes{1, 2, 3, 0, 255}));
-    Value recent = Value::array();
-    recent.append(Value("level 2"));
-    recent.append(Value(int64_t{-7}));
-    Value nested = Value::dictionary();
-    nested.set("\xC3\xBC", Value(false));
-    recent.append(std::move(nested));
-    defaults.set("recent", std::move(recent));
-    std::optional<std::string> const bytes = platform::serializePropertyList(defaults, format);
-    return bytes ? std::vector<uint8_t>(bytes->begin(), bytes->end()) : std::vector<uint8_t>{};
-}
-
-std::vector<uint8_t> xmlDefaultsSeed() {
-    return userDefaultsSeed(platform::PropertyListFormat::Xml);
-}
-
-std::vector<uint8_t> binaryDefaultsSeed() {
-    return userDefaultsSeed(platform::PropertyListFormat::Binary);
-}
-
-void readPropertyList(std::vector<uint8_t> const& bytes) {
-    platform::parsePropertyList(
-        std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
-}
-
-// The SDK exchange's reply handling. Layout: flags (bit 0 a store download, bit 1 resuming
-// kept bytes, bit 2 the exchange fails instead of ending), the status (two bytes, big-endian),
-// the kept length, the content type and the Content-Range (each a length byte and text), and
-// the body. The exchange has used up its retries, so nothing goes back to the network.
-std::vector<uint8_t> sdkReplySeed() {
-    std::string const type = "application/octet-stream";
-    std::string const range = "bytes 4-11/12";
-    std::vector<uint8_t> bytes = {0x03, 0x00, 206, 4, static_cast<uint8_t>(type.size())};
-    bytes.insert(bytes.end(), type.begin(), type.end());
-    bytes.push_back(static_cast<uint8_t>(range.size()));
-    bytes.insert(bytes.end(), range.begin(), range.end());
-    std::string const body = " \n{\"a\":\"\xC3\xA9\"}\r\n";
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    return bytes;
-}
-
-void readSdkReply(std::vector<uint8_t> const& bytes) {
-    static platform::RunLoop loop;
-    static CoreController controller(loop);
-    CoreController* const before = mtxController;
-    mtxController = &controller;
-    size_t at = 0;
-    auto take = [&](size_t count) {
-        size_t const n = std::min(count, bytes.size() - at);
-        std::string text(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                         bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
-        at += n;
-        return text;
-    };
-    auto byte = [&]() -> uint8_t { return at < bytes.size() ? bytes[at++] : 0; };
-    uint8_t const flags = byte();
-    long const status = (long{byte()} << 8) | byte();
-    size_t const kept = byte();
-    std::string const type = take(byte());
-    std::string const range = take(byte());
-    std::string const body = take(bytes.size());
-    downloadState() = DownloadState{};
-    if (kept > 0)
-        downloadState().dCachedData = platform::Value::Bytes(kept, 0x5A);
-    {
-        CoreNetwork exchange;
-        exchange.networkState = (flags & 1) ? 13 : 22;
-        exchange.resumingDownload = (flags & 2) != 0;
-        exchange.startingByteIdx = static_cast<int>(kept);
-        exchange.noofAttempts = CoreNetwork::kMaxDownloadRetries;
-        exchange.didReceiveResponse(status, type, range);
-        exchange.didReceiveData(std::string_view(body).substr(0, body.size() / 2));
-        exchange.didReceiveData(std::string_view(body).substr(body.size() / 2));
-        if (flags & 4)
-            exchange.didFailWithError(platform::HttpFailure{});
-        else
-            exchange.connectionDidFinishLoading();
-    }
-    CoreNetwork::parseContentRange(range);
-    CoreNetwork::replyText(body);
-    controller.responseQ.clear();
-    downloadState() = DownloadState{};
-    mtxController = before;
-}
-
-std::vector<uint8_t> jsonSeed() {
-    std::string const text =
-        R"({"resultCode":0,"list":[1,-2.5e3,true,null,"\u00e9\ud83d\ude00"],"o":{"k":{}}})";
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-void readJson(std::vector<uint8_t> const& bytes) {
-    std::optional<platform::Value> const value = platform::parseJson(
-        std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
-    if (value)
-        platform::writeJson(*value);
-}
-
-// A reply holding a value for every key the identity and director replies read.
-std::vector<uint8_t> sdkJsonReplySeed() {
-    std::string const text =
-        R"({"resultCode":0,"hwId":7001,"PRXId":1,"sellId":4101,"productId":4102,)"
-        R"("bundleId":"b","uid":"a& b","byPass":false,"isAnon":true,"encryptedToken":"t",)"
-        R"("userId":"5","enabled":true,"authSrc":["fb"],"displayName":"R","appUpgrade":2,)"
-        R"("serverData":[{"key":"meridian.m2u","value":"https://m2u.example"}],)"
-        R"("pollIntervals":[{"key":"badgePollInterval","value":60}],"userMessage":"hi"})";
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-// The reply handler of one request type on arbitrary reply text, on a controller of its own;
-// the settings a reply changes are put back afterwards.
-template <int Type>
-void readSdkJsonReply(std::vector<uint8_t> const& bytes) {
-    static platform::RunLoop loop;
-    static CoreController controller(loop);
-    static CoreUserInfo record;
-    CoreController* const beforeController = mtxController;
-    CoreUserInfo* const beforeRecord = mtxUserInfo;
-    ServerBases const bases = currentServerBases();
-    mtxController = &controller;
-    mtxUserInfo = &record;
-    // A user id keeps the director reply from asking for one (that would read the device id).
-    record = CoreUserInfo{};
-    record.m_QKUID = "1";
-    controller.iReturnState = 0;
-    NetworkHandler_CallBack(Type, std::string(bytes.begin(), bytes.end()), 1, kModuleIdFlag | 3, 0,
-                            "");
-    NetworkHandler_ErrorCallBack(Type, 1, 0, 0);
-    controller.requestsQ.clear();
-    currentServerBases() = bases;
-    gGetDirectionUpdateTime.reset();
-    mtxController = beforeController;
-    mtxUserInfo = beforeRecord;
-}
-
-std::vector<uint8_t> userRecordSeed() {
-    CoreUserInfo record;
-    record.m_QKUID = "50001";
-    record.m_ItemsLastUpdatedTime = 10.0;
-    record.m_EventsCounter.set("20000", "1");
-    record.m_ExcludedMessageIds.append("3");
-    std::string const bytes =
-        platform::archivedData(record.encodeWithCoder().object()).value_or("");
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-void readUserRecord(std::vector<uint8_t> const& bytes) {
-    std::optional<platform::Value> const root = platform::unarchivedRoot(
-        std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
-    if (!root)
-        return;
-    std::optional<platform::KeyedDecoder> const decoder = platform::KeyedDecoder::open(
-        *root, {CoreUserInfo::kClassName, CoreUserInfo::kOlderClassName});
-    if (decoder)
-        CoreUserInfo::initWithCoder(*decoder);
-}
-
-// A products file with the record, one item and one category's badges.
-std::vector<uint8_t> productsFileSeed() {
-    CoreUserInfo record;
-    record.m_QKUID = "50001";
-    MTXProduct item;
-    item.m_Title = "Night Roofs";
-    item.m_ProdIdentifier = "com.example.pack1";
-    platform::Value catalogue = platform::Value::dictionary();
-    catalogue.set("4101", item.encodeWithCoder().object());
-    platform::Value ids = platform::Value::array();
-    ids.append(platform::Value("4101"));
-    platform::Value badges = platform::Value::dictionary();
-    badges.set("new", std::move(ids));
-    platform::Value root = platform::Value::array();
-    root.append(record.encodeWithCoder().object());
-    root.append(std::move(catalogue));
-    root.append(std::move(badges));
-    std::string const bytes = platform::archivedData(root).value_or("");
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-void readProductsFile(std::vector<uint8_t> const& bytes) {
-    DecodeProductsData(std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
-}
-
-std::vector<uint8_t> openedUrlSeed() {
-    std::string const text = "qk4101://challenge?id=7&from=a%20b&flag&x=1=2";
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-void readOpenedUrl(std::vector<uint8_t> const& bytes) {
-    CoreParseUrlToDictionary(
-        std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
-}
-
-std::vector<uint8_t> meridianDateSeed() {
-    std::string const text = "2024-12-30T23:59Z";
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-void readMeridianDate(std::vector<uint8_t> const& bytes) {
-    std::string const text(bytes.begin(), bytes.end());
-    GetUTCDateINStringFormat(GetDateFromMeridianDateTimeStr(text));
-    double seconds = 0;
-    std::memcpy(&seconds, bytes.data(), std::min(bytes.size(), sizeof seconds));
-    GetUTCDateINStringFormat(seconds);
-}
-
-std::vector<uint8_t> zipPackSeed() {
-    std::string const text(3000, 'q');
-    return content::writeZip(
-               {{"Pack/Level.bin", std::vector<uint8_t>(text.begin(), text.end()), true, {}},
-                {"empty.txt", {}, false, {}}})
-        .bytes;
-}
-
-// A store pack's member by name, with a small cap so a mutated size cannot ask for much.
-void readZipPack(std::vector<uint8_t> const& bytes) {
-    ZipUtil zip;
-    zip.GetFileData(bytes, "pack/level.bin", 1u << 20);
-}
-
-// A page as the screens load them: styles, a link, a picture, a script that never runs.
-std::vector<uint8_t> webPageSeed() {
-    std::string const page =
-        "<html><head><title>t</title><script>document.write('x')</script></head>"
-        "<body style=\"font: 45px 'Arial', sans-serif; color: #666666\"><h1>Terms</h1>"
-        "<p align=center>I agree to the <a href=\"http://eula\">QK License</a><br>"
-        "<b>bold</b> <font color=red>red</font> <img src=\"pic.png\"></p></body></html>";
-    return {page.begin(), page.end()};
-}
-
-void readWebPage(std::vector<uint8_t> const& bytes) {
-    std::string_view const html(reinterpret_cast<char const*>(bytes.data()), bytes.size());
-    platform::ui::layoutHtml(html, 300, "http://catalogue.example/page/");
-}
-
-// The more-games catalogue's strings file (UTF-16 JSON) read through the catalogue's lookup.
-std::vector<uint8_t> catalogueStringsSeed() {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    content::writeUtf16Text(
-        R"({"strings":[{"fr":[]},{"en":[{"MoreStr":"More","GamesStr":"Games \u00e9"}]}]})", bytes,
-        error);
-    return bytes;
-}
-
-void readCatalogueStrings(std::vector<uint8_t> const& bytes) {
-    GameFolders folders;
-    std::string const path = folders.bundle().file("strings.json");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<char const*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    PRXController::getFileContents(path, "strings", "fr");
-}
-
-// The catalogue's two archives: the cached page and the logged-in flag.
-std::vector<uint8_t> catalogueArchiveSeed() {
-    std::string const bytes =
-        platform::archivedData(platform::Value("<html><body>page</body></html>")).value_or("");
-    return {bytes.begin(), bytes.end()};
-}
-
-void readCatalogueArchives(std::vector<uint8_t> const& bytes) {
-    GameFolders folders;
-    std::string const text(bytes.begin(), bytes.end());
-    SavePreferences(text, "cachedPage", true);
-    SavePreferences(text, "loggedIn", false);
-    MTXPRX_StartUp();
-    PRXLogin::loadLoginFlag();
-    ReleaseMoreGamesState();
-}
-
-// The catalogue page turned into its offline copy, then laid out lending only its pictures.
-void readCataloguePage(std::vector<uint8_t> const& bytes) {
-    std::string const page(bytes.begin(), bytes.end());
-    PRXOfflineCopy const copy =
-        PRXMakeOfflineCopy(page, "http://x.test/a.png,http://x.test/b?c=1&d=2");
-    platform::ui::layoutHtml(copy.page, 300, {}, std::string("/nonexistent"),
-                             [](std::string_view name) { return PRXIsLendablePicture(name); });
-}
-
-std::vector<uint8_t> cataloguePageSeed() {
-    std::string const page =
-        "<html><body><div style=\"background-image:url('http://x.test/bg.png?a=1&amp;b=2')\">"
-        "<img src=\"http://x.test/a.png\"><img src=\"http://x.test/b?c=1&amp;d=2\">"
-        "<a href=\"http://x.test/g?p=1&amp;sb=3\">Get</a></div></body></html>";
-    return {page.begin(), page.end()};
-}
-
 constexpr GameDataReader READERS[] = {
     {"level_data.bin", levelTableSeed, readLevelTable},
     {"LevelProgress", levelProgressSeed, readLevelProgress},
@@ -845,28 +529,6 @@ constexpr GameDataReader READERS[] = {
     {"runner_data.bin", runnerDataSeed, readRunnerData},
     {"animation_blenders.bin", blendSetsSeed, readBlendSets},
     {"GhostS--", ghostSeed, readGhost},
-    {"UserDefaults.plist (XML)", xmlDefaultsSeed, readPropertyList},
-    {"UserDefaults.plist (binary)", binaryDefaultsSeed, readPropertyList},
-    {"SDK exchange reply", sdkReplySeed, readSdkReply},
-    {"JSON text", jsonSeed, readJson},
-    {"SDK user-id reply", sdkJsonReplySeed, readSdkJsonReply<3>},
-    {"SDK anonymous user-id reply", sdkJsonReplySeed, readSdkJsonReply<4>},
-    {"SDK latest user-id reply", sdkJsonReplySeed, readSdkJsonReply<5>},
-    {"SDK encrypted-token reply", sdkJsonReplySeed, readSdkJsonReply<6>},
-    {"SDK director reply", sdkJsonReplySeed, readSdkJsonReply<8>},
-    {"SDK tracking switches reply", sdkJsonReplySeed, readSdkJsonReply<10>},
-    {"SDK push-token reply", sdkJsonReplySeed, readSdkJsonReply<11>},
-    {"SDK social-switch reply", sdkJsonReplySeed, readSdkJsonReply<25>},
-    {"SDK profile reply", sdkJsonReplySeed, readSdkJsonReply<34>},
-    {"SDK module reply", sdkJsonReplySeed, readSdkJsonReply<72>},
-    {"SDK store catalogue reply", sdkJsonReplySeed, readSdkJsonReply<26>},
-    {"SDK store category reply", sdkJsonReplySeed, readSdkJsonReply<37>},
-    {"SDK store badge reply", sdkJsonReplySeed, readSdkJsonReply<38>},
-    {"SDK user record (keyed archive)", userRecordSeed, readUserRecord},
-    {"SDK products file (mtxprods)", productsFileSeed, readProductsFile},
-    {"SDK opened URL", openedUrlSeed, readOpenedUrl},
-    {"SDK date texts", meridianDateSeed, readMeridianDate},
-    {"SDK store pack (zip member by name)", zipPackSeed, readZipPack},
     {"Pylon Token reply", tokenReplySeed, fuzzReadTokenReply},
     {"Pylon Resources reply", resourcesReplySeed, fuzzReadTokenReply},
     {"Pylon User reply", userReplySeed, fuzzReadUserReply},
@@ -877,19 +539,19 @@ constexpr GameDataReader READERS[] = {
     {"Base64 text", base64Seed, fuzzReadBase64},
     {"character references", referencesSeed, fuzzReadReferences},
     {"texts from outside (push ids, challenge codes, names)", outsideTextSeed, fuzzReadOutsideText},
-    {"Web page (HTML)", webPageSeed, readWebPage},
-    {"Catalogue strings file (UTF-16 JSON)", catalogueStringsSeed, readCatalogueStrings},
-    {"Catalogue archives (cachedPage, loggedIn)", catalogueArchiveSeed, readCatalogueArchives},
-    {"Catalogue page rewrite", cataloguePageSeed, readCataloguePage},
-    {"SDK social cache (tesselCache)", socialCacheSeed, readSocialCache},
-    {"SDK user dictionary", userDictionarySeed, readUserDictionary},
-    {"SDK profile reply (profile record)", profileReplySeed, readProfileReply},
 };
 
 }  // namespace
 
 std::span<GameDataReader const> gameDataReaders() {
-    return READERS;
+    // The game's own rows, then the SDK's and the platform's (support/SdkFileReaders.h).
+    static std::vector<GameDataReader> const all = [] {
+        std::vector<GameDataReader> rows(std::begin(READERS), std::end(READERS));
+        std::span<GameDataReader const> const sdkRows = sdkFileReaders();
+        rows.insert(rows.end(), sdkRows.begin(), sdkRows.end());
+        return rows;
+    }();
+    return all;
 }
 
 }  // namespace testsupport

@@ -2,7 +2,7 @@
 // service: what each type sends (checked in the service's request log), its success and
 // error events, the two-step sequences (58 then 60 then the chain, 67 then 65), the replies'
 // edge cases (user lookup paths, session lifetimes, ranks, id pairs of another application),
-// refused and damaged documents, and seeded damage to every reply.
+// refused and damaged documents (seeded damage to every reply is in SdkRepliesFuzzTest).
 #include "sdk/core/AccountModule.h"
 #include "sdk/core/CoreController.h"
 #include "sdk/core/CoreEventIds.h"
@@ -11,13 +11,9 @@
 #include "sdk/core/SocialInfo.h"
 #include "sdk/core/SocialRequests.h"
 #include "sdk/core/XmlReply.h"
-#include "support/SceneMutations.h"
 #include "support/SocialSdk.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <random>
 
 namespace {
 
@@ -495,56 +491,6 @@ TEST(SocialRequests, AnOversizedDocumentIsNotRead) {
     big += "</pad></Resources>";
     EXPECT_FALSE(sdk::XmlReply(big).isDocument());
     EXPECT_TRUE(sdk::XmlReply("<Resources><URI>/users/12</URI></Resources>").isDocument());
-}
-
-TEST(SocialRequestsFuzz, DamagedRepliesOfEveryTypeAreHandled) {
-    struct Seed {
-        int type;
-        char const* text;
-    };
-    Seed const seeds[] = {
-        {54, "<Resources><URI>/users/1001</URI></Resources>"},
-        {57,
-         "<Token><sessionKey>abc</sessionKey><expirationDate>1:2:03:04</expirationDate></Token>"},
-        {58,
-         "<Resources><Stat><userId>1</userId><value>5</value><rank>1</rank>"
-         "<stringValue>a%20b</stringValue></Stat></Resources>"},
-        {59,
-         "<Resources><Stat><userId>1</userId><value>5</value><rank>2</rank></Stat></Resources>"},
-        {56,
-         "<UserList><User><pylonUserId>1</pylonUserId><applicationUserId>5</applicationUserId>"
-         "<application>meridian</application></User></UserList>"},
-        {60,
-         "<UserList><User><pylonUserId>1</pylonUserId><applicationUserId>5</applicationUserId>"
-         "<application>meridian</application></User></UserList>"},
-        {67,
-         "<AchievementTypes><AchievementType><achievementTypeId>1</achievementTypeId>"
-         "</AchievementType></AchievementTypes>"},
-        {65,
-         "<Achievements><Achievement><achievementTypeId>1</achievementTypeId><count>2</count>"
-         "</Achievement></Achievements>"},
-        {70,
-         "<UserList><User><pylonUserId>1</pylonUserId><application>meridian</application>"
-         "</User></UserList>"},
-        {73, "<IPLocation><country>DE</country></IPLocation>"},
-        {61, "<error code=\"401\" type=\"T\" field=\"F\" reason=\"R\" severity=\"S\"/>"},
-    };
-    std::mt19937 random(20261217);
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    SocialSdk sdk;
-    Social_Info& state = socialInfo();
-    state.friendsArray = {player("q", "5", "1", "5")};
-    state.currentUser = player("q", "5", "1", "5");
-    for (int run = 0; run < 600 && std::chrono::steady_clock::now() < deadline; ++run) {
-        Seed const& seed = seeds[run % std::size(seeds)];
-        std::string const text = seed.text;
-        std::vector<uint8_t> const damaged =
-            testsupport::mutate(std::vector<uint8_t>(text.begin(), text.end()), {}, random);
-        NetworkHandler_CallBack(seed.type, std::string(damaged.begin(), damaged.end()), 40, 0, 0,
-                                "");
-        mtxController->requestsQ.clear();
-    }
-    EXPECT_LE(state.friendsArray.size(), 1u);
 }
 
 }  // namespace

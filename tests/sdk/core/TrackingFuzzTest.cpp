@@ -1,9 +1,7 @@
-// Seeded damage to what the tracking side reads from outside: the tracking database file in the
-// caches folder (every operation of the store on a mutated file) and the JSON replies of the
-// tracking post, the tracking switches and the geolocation. Bounded in count and time, so the
-// sanitizers see any misuse in every test pass.
+// Seeded damage to the tracking database file in the caches folder: every operation of the
+// store on a mutated file (the tracking side's replies are in SdkRepliesFuzzTest). Bounded in count
+// and time, so the sanitizers see any misuse in every test pass.
 #include "content/TrackingDbWriter.h"
-#include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/CoreStartup.h"
 #include "sdk/core/CoreUserInfo.h"
 #include "support/FuzzRuns.h"
@@ -12,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <random>
 
@@ -51,28 +48,6 @@ TEST(TrackingFuzz, ADamagedDatabaseFileNeverBreaksTheStore) {
         sdk.table().DeletePostedEvents();
         EXPECT_GE(sdk.table().GetCount(), 0);
     }
-}
-
-TEST(TrackingFuzz, DamagedRepliesOfTheTrackingTypesAreHandled) {
-    std::string const seeds[] = {
-        R"({"resultCode":0})",
-        R"({"resultCode":0,"appDisabled":1,"eventsDisabled":[30001,"30002"]})",
-        R"({"resultCode":0,"countryCode":"DE"})",
-        R"({"resultCode":-3,"errorType":"T","errorField":"F","errorReason":"R"})",
-    };
-    std::mt19937 random(20261216);
-    auto const inTime = deadlineIn(3);
-    TrackingSdk sdk;
-    CheckMTXController();
-    for (int run = 0; run < 400 && inTime(); ++run) {
-        std::string const& seed = seeds[run % std::size(seeds)];
-        std::vector<uint8_t> const damaged =
-            testsupport::mutate(std::vector<uint8_t>(seed.begin(), seed.end()), {}, random);
-        std::string const text(damaged.begin(), damaged.end());
-        for (int type : {1, 10, 74})
-            NetworkHandler_CallBack(type, text, 40, 0, 0, "");
-    }
-    ASSERT_TRUE(mtxUserInfo->m_DisabledEvents.asArray());
 }
 
 }  // namespace
