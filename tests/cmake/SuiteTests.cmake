@@ -78,11 +78,12 @@ function(skyvault_suite_tests_impl)
                        "TIMEOUT ${ARG_TIMEOUT} SKIP_REGULAR_EXPRESSION ${case_skip}${labels})\n")
             endforeach()
         else()
-            # A whole table in one process: the limit grows with the rows, up to four cases'
-            # worth; it is there to end a hang, not to time the suite.
+            # A whole table in one process: the limit grows with the rows, up to eight cases'
+            # worth (the slowest suites take several minutes on a busy machine); it is there to
+            # end a hang, not to time the suite.
             set(scale ${count})
-            if(scale GREATER 4)
-                set(scale 4)
+            if(scale GREATER 8)
+                set(scale 8)
             endif()
             math(EXPR timeout "${ARG_TIMEOUT} * ${scale}")
             string(APPEND script
