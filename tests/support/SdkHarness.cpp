@@ -4,6 +4,7 @@
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreNetwork.h"
 #include "sdk/requests/ChainedRequestManager.h"
+#include "sdk/requests/MTXTESSEL.h"
 #include "sdk/social/PictureImageCache.h"
 #include "support/Exchanges.h"
 
@@ -151,6 +152,9 @@ SdkHarness::SdkHarness() {
 }
 
 SdkHarness::~SdkHarness() {
+    // A friend-id fetch starts the account module on whatever servers the bundle named then;
+    // a later stage would otherwise find it started and send to those.
+    ReleaseTesselAccount();
     ChainedRequestManager::destroyInstance();
     releaseSharedPictureImageCache();
     controller.StopMTXTimer();
