@@ -2,6 +2,7 @@
 // (and a background image) turned into its offline copy, downloads aside: the page's text and
 // picture list read back from the web view, and the rewrite of every address. No bare
 // baseline exists for it. Target: the whole turn under 20 ms.
+#include "platform/gl/Screen.h"
 #include "platform/ui/WebView.h"
 #include "sdk/screens/PRXOfflinePage.h"
 
@@ -47,7 +48,7 @@ std::string page() {
 }
 
 void BM_Catalogue_PageToOfflineCopy(benchmark::State& state) {
-    platform::ui::WebView view({0, 0, 1024, 768});
+    platform::ui::WebView view({0, 0, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT});
     view.loadHTMLString(page());
     size_t images = 0;
     for (auto _ : state) {
@@ -65,7 +66,7 @@ BENCHMARK(BM_Catalogue_PageToOfflineCopy)->Unit(benchmark::kMillisecond);
 
 // The rewrite alone, from the page's text and list as the web view gives them.
 void BM_Catalogue_RewriteOnly(benchmark::State& state) {
-    platform::ui::WebView view({0, 0, 1024, 768});
+    platform::ui::WebView view({0, 0, platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT});
     view.loadHTMLString(page());
     std::string const text =
         view.stringByEvaluatingJavaScript("document.documentElement.outerHTML");

@@ -41,7 +41,8 @@ struct LogoScene {
         platform::setFolders(
             {BENCH_BUNDLE, (home / "Documents").string(), (home / "Caches").string()});
         platform::RunLoop::setMain(&sdk.loop);
-        game = std::make_unique<platform::AppWindow>(768, 1024);
+        game = std::make_unique<platform::AppWindow>(platform::SURFACE_WIDTH,
+                                                     platform::SURFACE_HEIGHT);
         game->makeKeyAndVisible();
         root = std::make_shared<TESSELUIMainViewController>(&utilities);
         root->setTESSELUIMode(CORVID_UI_MODE_IPAD);

@@ -12,6 +12,7 @@
 #include "platform/app/AppWindow.h"
 #include "platform/app/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/gl/Screen.h"
 #include "platform/ui/OverlayRenderer.h"
 #include "platform/ui/Window.h"
 #include "sdk/screens/TESSEL_NewsViewController.h"
@@ -113,7 +114,8 @@ struct NewsScene {
         platform::setFolders(
             {BENCH_BUNDLE, (home / "Documents").string(), (home / "Caches").string()});
         platform::RunLoop::setMain(&sdk.loop);
-        game = std::make_unique<platform::AppWindow>(768, 1024);
+        game = std::make_unique<platform::AppWindow>(platform::SURFACE_WIDTH,
+                                                     platform::SURFACE_HEIGHT);
         game->makeKeyAndVisible();
         screen = std::make_shared<TESSEL_NewsViewController>(TESSEL_NewsViewController::LAYOUT_NAME,
                                                              quietCalls());

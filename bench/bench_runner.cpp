@@ -11,6 +11,7 @@
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectRunner.h"
 #include "game/world/SyloMap.h"
+#include "generic/AssetIds.h"
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/KeyframeSequence.h"
@@ -87,7 +88,7 @@ void BM_RunnerFrame(benchmark::State& state) {
     RunnerBench bench;
     ReferenceCountedPointer<GameObjectRunner> runner(
         new GameObjectRunner(&bench.map(), 0, 0, 0, 0));
-    runner->setVisualAssets(content::demo::MODEL_VESSA_MIDDAY, 0);
+    runner->setVisualAssets(assetmodels::VESSA_MIDDAY, 0);
     runner->setFacingDir(GameObjectRunner::FACING_RIGHT);
     runner->setVisual(GameObjectRunner::VISUAL_3WAY_BLEND, 0);
     m3g::SkinnedMesh* body = findSkinned(runner->getModelNode());

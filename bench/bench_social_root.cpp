@@ -7,6 +7,7 @@
 #include "BenchSdk.h"
 #include "platform/app/AppWindow.h"
 #include "platform/foundation/Paths.h"
+#include "platform/gl/Screen.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/AccountModule.h"
 #include "sdk/screens/TESSELUIMainViewController.h"
@@ -40,7 +41,8 @@ struct RootBench {
         platform::RunLoop::setMain(&sdk.loop);
         sdk::installAccountModule(&account);
         // The game's views need the main run loop.
-        game = std::make_unique<platform::AppWindow>(768, 1024);
+        game = std::make_unique<platform::AppWindow>(platform::SURFACE_WIDTH,
+                                                     platform::SURFACE_HEIGHT);
         game->makeKeyAndVisible();
     }
     ~RootBench() {

@@ -4,6 +4,7 @@
 #include "game/AppEngine.h"
 
 #include "UIWindows/LoadingScreen.h"
+#include "generic/AssetIds.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/Image.h"
 #include "microedition/m3g/Background.h"
@@ -20,10 +21,6 @@ constexpr int LOADING_SCREENS_RESOURCE = 201;
 // A page is at least its colour byte and its element count.
 constexpr int MIN_SCREEN_BYTES = 5;
 constexpr int CACHE_LOADING_SCREEN = 16;
-constexpr int PAGE_APPEARANCE = 6;
-constexpr int PAGE_CAMERA_USER_ID = 120;
-constexpr int TALL_PAGE_MODEL = 1;
-constexpr int SHORT_PAGE_MODEL = 4;
 constexpr float START_SCROLL = 1.6f;
 constexpr float SCROLL_PER_MS = -0.00001f;
 // Texts by their names, so that the all-ids check sees every text this file asks for.
@@ -107,13 +104,14 @@ bool AppEngine::initLoadingScreen(int index) {
     // Only colours 0 to 2 have a page model: any other is shown on the white one.
     int const colour = screen.getColour() <= 2 ? screen.getColour() : 0;
     int const model =
-        (imageHeight == UI::LoadingScreen::SHORT_HEIGHT ? SHORT_PAGE_MODEL : TALL_PAGE_MODEL) +
+        (imageHeight == UI::LoadingScreen::SHORT_HEIGHT ? assetmodels::SHORT_LOADING_PAGE
+                                                        : assetmodels::TALL_LOADING_PAGE) +
         colour;
     m_loadingPageNode = m_m3gAssets.loadModel(model, CACHE_LOADING_SCREEN);
     if (m_loadingPageNode) {
         M3GAssets::addNode(m_loadingWorld, m_loadingPageNode);
         m3g::Node* const target =
-            m3g::m3g_cast<m3g::Node>(m_loadingPageNode->find(PAGE_CAMERA_USER_ID));
+            m3g::m3g_cast<m3g::Node>(m_loadingPageNode->find(scenenodes::LOADING_PAGE_CAMERA));
         m3g::Transform placement;
         if (target && target->getTransformTo(m_loadingWorld, &placement)) {
             placement.postTranslate(0, 0.005f, 0);
@@ -122,7 +120,7 @@ bool AppEngine::initLoadingScreen(int index) {
         }
     }
     m_loadingPageAppearance =
-        m_m3gAssets.loadTexturedAppearance(PAGE_APPEARANCE, CACHE_LOADING_SCREEN);
+        m_m3gAssets.loadTexturedAppearance(assettextures::LOADING_PAGE, CACHE_LOADING_SCREEN);
     m_loadingPageTexture = M3GAssets::createTexture2D(picture, 210, 209, 228);
     if (m_loadingPageAppearance)
         m_loadingPageAppearance->setTexture(0, m_loadingPageTexture);

@@ -6,6 +6,7 @@
 #include "game/AchievementData.h"
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
+#include "game/TallyManager.h"
 #include "game/objects/GameObjectCheckpoint.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/GameScreen.h"
@@ -14,6 +15,7 @@
 #include "game/world/GameObject.h"
 #include "game/world/GameObjectGhost.h"
 #include "game/world/GhostAnimation.h"
+#include "generic/AssetIds.h"
 #include "generic/FontIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/QuadIds.h"
@@ -30,7 +32,6 @@
 #include "microedition/m3g/Transform.h"
 #include "microedition/m3g/World.h"
 #include "microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.h"
-#include "game/TallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "support/BGMusic.h"
 #include "support/QuadManager.h"
@@ -42,14 +43,8 @@
 
 namespace {
 
-// The one intro camera animation that is authored from the runners' other side: in a race it
-// turns with the player's facing the other way.
-constexpr int MIRRORED_INTRO_CAMERA_ANIM = 146;
-
 constexpr int LEVEL_START_MUSIC = 2;
 constexpr int MUSIC_FLAGS = 2;
-constexpr int PRELOADED_MODEL = 21;
-constexpr int PRELOADED_APPEARANCE = 115;
 constexpr int GAME_CACHE = 4;
 constexpr int PALETTE_CACHE = 8;
 constexpr int TEXT_LOADING = 2066;
@@ -273,11 +268,12 @@ void SceneGame::loaderStep(int step) {
                     m_screens[i] = new GameScreen(this, type, m_world);
                 }
             }
+            // The tracer and the hit effect go into the game's cache now, not at the first shot.
             M3GAssets* assets = AppEngine::getM3GAssets();
             midp::ReferenceCountedPointer<m3g::Node> const model(
-                assets->loadModel(PRELOADED_MODEL, GAME_CACHE));
+                assets->loadModel(assetmodels::TRACER, GAME_CACHE));
             midp::ReferenceCountedPointer<m3g::Appearance> const appearance(
-                assets->loadTexturedAppearance(PRELOADED_APPEARANCE, GAME_CACHE));
+                assets->loadTexturedAppearance(assettextures::HIT_EFFECT, GAME_CACHE));
             break;
         }
         case 3:
@@ -735,7 +731,7 @@ void SceneGame::startIntroCam() {
         int direction = 1;
         if (multiplayer && screen->getPlayerObject()) {
             direction = screen->getPlayerObject()->getFacingDir();
-            if (anim == MIRRORED_INTRO_CAMERA_ANIM)
+            if (anim == clips3d::MIRRORED_INTRO_CAMERA)
                 direction = -direction;
         }
         screen->getGameCamera()->startCameraAnimation(anim, true, direction);

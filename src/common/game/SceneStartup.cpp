@@ -1,6 +1,7 @@
 #include "game/SceneStartup.h"
 
 #include "game/AppEngine.h"
+#include "generic/AssetIds.h"
 #include "generic/QuadIds.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/DataOutputStream.h"
@@ -155,7 +156,7 @@ void SceneStartup::loadStartupData() {
     m_runAnimLoaded.store(true);
     if (ReflectionMapShader* shader = engine.getReflectionShader()) {
         if (m3g::Appearance* appearance =
-                AppEngine::getM3GAssets()->getAppearance(REFLECTION_APPEARANCE))
+                AppEngine::getM3GAssets()->getAppearance(assetappearances::REFLECTIVE))
             appearance->setCustomShader(shader);
     }
     AppEngine::getLevelData()->loadData();

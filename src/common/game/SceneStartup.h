@@ -26,7 +26,6 @@ public:
     // Less free space than this (5 MiB) is storage full.
     static constexpr uint64_t MIN_FREE_BYTES = 0x500000;
     static constexpr int LOADING_RUN_IMAGE = 231;
-    static constexpr int REFLECTION_APPEARANCE = 7;
 
     explicit SceneStartup(AppEngine* engine);
     ~SceneStartup() override;

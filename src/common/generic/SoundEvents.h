@@ -28,11 +28,14 @@ inline constexpr int ZIP_LOOP = 76;
 inline constexpr int ZIP_END = 77;
 // Pigeons taking off.
 inline constexpr int FLUTTER = 79;
+// A falling officer's scream: the long one, and the four short ones from SCREAM on.
+inline constexpr int LONG_SCREAM = 80;
+inline constexpr int SCREAM = 90;
 
-// Every id above, for the check that the bundle has them all.
-inline constexpr int NAMED[] = {SELECT,         BACK,        TICK,       CHOPPER_MAIN,
-                                CHOPPER_SECOND, BAG_CHIME,   TIME_UP,    BAG_PICKUP,
-                                CHECKPOINT,     SLIDE_START, SLIDE_LOOP, SLIDE_END,
-                                ZIP_START,      ZIP_LOOP,    ZIP_END,    FLUTTER};
+// Every id above (each run by its ends), for the check that the bundle has them all.
+inline constexpr int NAMED[] = {SELECT,     BACK,        TICK,       CHOPPER_MAIN, CHOPPER_SECOND,
+                                BAG_CHIME,  TIME_UP,     BAG_PICKUP, CHECKPOINT,   SLIDE_START,
+                                SLIDE_LOOP, SLIDE_END,   ZIP_START,  ZIP_LOOP,     ZIP_END,
+                                FLUTTER,    LONG_SCREAM, SCREAM,     SCREAM + 3};
 
 }  // namespace soundevents

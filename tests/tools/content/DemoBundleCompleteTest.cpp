@@ -9,14 +9,15 @@
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameCamera.h"
 #include "game/world/GameObjectData.h"
-#include "game/world/GameObjectPlaneLight.h"
 #include "game/world/GameObjectRunner.h"
 #include "game/world/SyloMap.h"
 #include "generic/AnimationManager3D.h"
+#include "generic/AssetIds.h"
 #include "generic/FontIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/QuadIds.h"
 #include "generic/ResourceManager.h"
+#include "generic/ResourceTables.h"
 #include "generic/SoundEvents.h"
 #include "microedition/Image.h"
 #include "microedition/m3g/Group.h"
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -117,8 +119,8 @@ TEST_F(DemoBundleComplete, EveryTableAndFileTheGameOpensByIdIsThere) {
         ResourceManager().loadM3GNode(GameCamera::CAMERA_ANIM_RESOURCE));
     midp::DECREF(camera.get());
     ASSERT_NE(camera.get(), nullptr);
-    EXPECT_NE(camera->find(GameCamera::LOOK_AT_NODE), nullptr);
-    EXPECT_NE(camera->find(GameCamera::LOOK_FROM_NODE), nullptr);
+    EXPECT_NE(camera->find(scenenodes::CAMERA_LOOK_AT), nullptr);
+    EXPECT_NE(camera->find(scenenodes::CAMERA_LOOK_FROM), nullptr);
 }
 
 TEST_F(DemoBundleComplete, EveryRegistryEntryLoadsAndEveryIdTheGameNamesIsInIt) {
@@ -136,45 +138,26 @@ TEST_F(DemoBundleComplete, EveryRegistryEntryLoadsAndEveryIdTheGameNamesIsInIt) 
     assets.freeCaches(WALK_CACHE);
 
     // The ids the game's code names.
-    struct Named {
-        enum Kind { MODEL, NODE, TEXTURE, APPEARANCE } kind;
-        int id;
-        char const* user;
-    };
-    Named const named[] = {
-        {Named::APPEARANCE, 0, "the zip line's cable"},
-        {Named::APPEARANCE, 7, "the reflective material"},
-        {Named::TEXTURE, 6, "the loading page"},
-        {Named::MODEL, 1, "the tall loading page"},
-        {Named::MODEL, 4, "the short loading page"},
-        {Named::NODE, 6, "the player's origin offsets"},
-        {Named::MODEL, 13, "the ghost runner"},
-        {Named::MODEL, 14, "the helicopter"},
-        {Named::MODEL, 16, "the second player"},
-        {Named::MODEL, 19, "the bag's first ring"},
-        {Named::MODEL, 20, "the bag's second ring"},
-        {Named::MODEL, 21, "the bullet's tracer"},
-        {Named::MODEL, 22, "the pigeons"},
-        {Named::MODEL, GameObjectPlaneLight::MODEL, "the aircraft light"},
-        {Named::TEXTURE, 114, "the runner's dust and sparks"},
-        {Named::TEXTURE, 115, "the hit effect"},
-    };
-    for (Named const& n : named) {
-        SCOPED_TRACE(n.user);
-        switch (n.kind) {
-            case Named::MODEL:
-                EXPECT_TRUE(loaded(assets.loadModel(n.id, WALK_CACHE))) << "model " << n.id;
-                break;
-            case Named::NODE:
-                EXPECT_TRUE(loaded(assets.loadNodeCached(n.id, WALK_CACHE))) << "node " << n.id;
-                break;
-            case Named::TEXTURE:
-                EXPECT_NE(assets.loadTexturedAppearance(n.id, WALK_CACHE), nullptr)
-                    << "texture " << n.id;
-                break;
-            case Named::APPEARANCE:
-                EXPECT_NE(assets.getAppearance(n.id), nullptr) << "appearance " << n.id;
-                break;
+    for (int model : assetmodels::NAMED)
+        EXPECT_TRUE(loaded(assets.loadModel(model, WALK_CACHE)))
+            << "the game names model " << model;
+    for (int node : assetnodes::NAMED)
+        EXPECT_TRUE(loaded(assets.loadNodeCached(node, WALK_CACHE)))
+            << "the game names node " << node;
+    for (int texture : assettextures::NAMED)
+        EXPECT_NE(assets.loadTexturedAppearance(texture, WALK_CACHE), nullptr)
+            << "the game names texture " << texture;
+    for (int appearance : assetappearances::NAMED)
+        EXPECT_NE(assets.getAppearance(appearance), nullptr)
+            << "the game names appearance " << appearance;
+    // The loading pages hold the camera the loading screen looks through.
+    for (int colour = 0; colour < 3; ++colour) {
+        for (int page : {assetmodels::TALL_LOADING_PAGE, assetmodels::SHORT_LOADING_PAGE}) {
+            ReferenceCountedPointer<m3g::Node> const model(
+                assets.loadModel(page + colour, WALK_CACHE));
+            ASSERT_NE(model.get(), nullptr) << "model " << page + colour;
+            EXPECT_NE(model->find(scenenodes::LOADING_PAGE_CAMERA), nullptr)
+                << "the loading page camera in model " << page + colour;
         }
     }
 }
@@ -218,19 +201,36 @@ TEST_F(DemoBundleComplete, EveryLevelLoadsEachOfItsMapsWithWhatItNames) {
 }
 
 TEST_F(DemoBundleComplete, EveryClipTheGameNamesHasFrames) {
-    AnimationManager3D& clips = *m_engine.getAnimationManager3D();
-    ASSERT_TRUE(clips.loadAnimFile(*m_engine.getResourceManager()));
+    AnimationManager3D& table = *m_engine.getAnimationManager3D();
+    ASSERT_TRUE(table.loadAnimFile(*m_engine.getResourceManager()));
     LevelData& levels = *AppEngine::getLevelData();
     levels.loadData();
     for (int i = 0; i < levels.getLevelNum(); ++i) {
         int const intro = levels.getLevel(i)->getIntroVessaAnim(0);
-        EXPECT_GT(clips.getAnimationDuration(intro), 0)
+        EXPECT_GT(table.getAnimationDuration(intro), 0)
             << levels.getLevel(i)->getUniqueName()->toUTF8() << ": the runner's intro clip "
             << intro;
     }
-    // The pigeons' idle, take-off and flight.
-    for (int clip : {147, 148, 149})
-        EXPECT_GT(clips.getAnimationDuration(clip), 0) << "the pigeons' clip " << clip;
+    for (int clip : clips3d::NAMED)
+        EXPECT_GT(table.getAnimationDuration(clip), 0) << "the game names clip " << clip;
+    // The blended figures' clips, each on a channel of its figure's blend set.
+    struct Figure {
+        char const* name;
+        std::span<BlendedClip const> clips;
+        int channels;
+    };
+    Figure const figures[] = {
+        {"runner", runnerclips::NAMED, resources::ANIMATION_CONTROLLER_RUNNER_CHANNELS},
+        {"police", policeclips::NAMED, resources::ANIMATION_CONTROLLER_POLICE_CHANNELS},
+    };
+    for (Figure const& figure : figures) {
+        for (BlendedClip const& named : figure.clips) {
+            EXPECT_GT(table.getAnimationDuration(named.clip), 0)
+                << "the game names " << figure.name << " clip " << named.clip;
+            EXPECT_LT(named.channel, figure.channels)
+                << figure.name << " clip " << named.clip << "'s channel";
+        }
+    }
 }
 
 // Every font the game names or the loading pages use is in the table. A font whose TrueType file

@@ -10,6 +10,7 @@
 #include "game/world/AnimationBlender.h"
 #include "game/world/GameObjectRunner.h"
 #include "generic/AnimPlayer3D.h"
+#include "generic/AssetIds.h"
 #include "microedition/m3g/AnimationController.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/Image2D.h"
@@ -38,7 +39,7 @@ protected:
 };
 
 TEST_F(DemoRunnersTest, EveryVisualPlaysAClipOnAChannelTheFigureCarries) {
-    ReferenceCountedPointer<m3g::Node> vessa = model(content::demo::MODEL_VESSA_MIDDAY);
+    ReferenceCountedPointer<m3g::Node> vessa = model(assetmodels::VESSA_MIDDAY);
     ASSERT_NE(vessa, nullptr);
     auto carries = [&](int channel) {
         return m3g::m3g_cast<m3g::AnimationController>(vessa->find((8 << 16) | channel)) != nullptr;
@@ -94,7 +95,7 @@ TEST_F(DemoRunnersTest, TheRivalsAndOfficersFindTheirOwnClipsAndChannels) {
                            {105, 13}, {107, 15}, {109, 17}, {110, 18}, {112, 20}, {113, 21},
                            {114, 22}, {115, 23}, {116, 24}, {117, 25}, {118, 26}, {119, 28},
                            {120, 27}, {121, 29}, {122, 32}, {123, 30}, {124, 33}, {125, 31}};
-    ReferenceCountedPointer<m3g::Node> officer = model(content::demo::MODEL_POLICE);
+    ReferenceCountedPointer<m3g::Node> officer = model(assetmodels::POLICE);
     ASSERT_NE(officer, nullptr);
     std::set<std::pair<int, int>> made;
     for (Clip const& clip : content::demo::policeClips())
@@ -119,13 +120,13 @@ TEST_F(DemoRunnersTest, TheFiguresCarryThePartsTheGameLooksFor) {
         int model;
         std::vector<int> userIds;
     };
+    using namespace scenenodes;
     Case const cases[] = {
-        {content::demo::MODEL_VESSA_MIDDAY, {105, 106, 110, 103, 104}},
-        {content::demo::MODEL_GHOST, {105, 106, 110, 103, 104}},
-        {content::demo::MODEL_RIVAL, {103, 104}},
-        {content::demo::MODEL_BOSS, {103, 104}},
-        {content::demo::MODEL_POLICE_RIOT,
-         {content::demo::POLICE_PISTOL, content::demo::POLICE_CAP}},
+        {assetmodels::VESSA_MIDDAY, {LEFT_FOOT, RIGHT_FOOT, RIGHT_HAND, HOOD, MASK}},
+        {assetmodels::GHOST, {LEFT_FOOT, RIGHT_FOOT, RIGHT_HAND, HOOD, MASK}},
+        {assetmodels::RIVAL, {HOOD, MASK}},
+        {assetmodels::SECOND_PLAYER, {HOOD, MASK}},
+        {assetmodels::POLICE_RIOT, {content::demo::POLICE_PISTOL, content::demo::POLICE_CAP}},
     };
     for (Case const& c : cases) {
         ReferenceCountedPointer<m3g::Node> node = model(c.model);
@@ -134,16 +135,16 @@ TEST_F(DemoRunnersTest, TheFiguresCarryThePartsTheGameLooksFor) {
             EXPECT_NE(node->find(id), nullptr) << c.model << ": " << id;
     }
     // The helicopter's body (a prop) carries the rotors it turns and the flashes it shows.
-    ReferenceCountedPointer<m3g::Node> chopper = model(content::demo::MODEL_CHOPPER);
+    ReferenceCountedPointer<m3g::Node> chopper = model(assetmodels::CHOPPER);
     ASSERT_NE(chopper, nullptr);
-    for (int id : {401, 402, 403, 404})
+    for (int id : {MAIN_ROTOR, TAIL_ROTOR, FLASH_RIGHT, FLASH_LEFT})
         EXPECT_NE(chopper->find(id), nullptr) << id;
-    EXPECT_EQ(AppEngine::getM3GAssets()->getNumModels(), content::demo::MODEL_PLANE_LIGHT + 1);
+    EXPECT_EQ(AppEngine::getM3GAssets()->getNumModels(), assetmodels::PLANE_LIGHT + 1);
 }
 
 TEST_F(DemoRunnersTest, TheOriginNodeCarriesEachClambersRise) {
     ReferenceCountedPointer<m3g::Node> origin(
-        AppEngine::getM3GAssets()->loadNode(content::demo::NODE_RUNNER_ORIGIN));
+        AppEngine::getM3GAssets()->loadNode(assetnodes::RUNNER_ORIGIN));
     ASSERT_NE(origin, nullptr);
     ReferenceCountedPointer<AnimPlayer3D> player(new AnimPlayer3D(clips()));
     player->setNode(origin);

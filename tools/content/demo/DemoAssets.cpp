@@ -6,6 +6,7 @@
 #include "content/demo/CityPictures.h"
 #include "content/demo/DemoProps.h"
 #include "content/demo/DemoRunners.h"
+#include "generic/AssetIds.h"
 
 #include <algorithm>
 #include <array>
@@ -43,7 +44,6 @@ constexpr int PAGE = 37;               // the loading page: dressed with the pag
 constexpr int GLASS = 38;              // glass towers: dressed with the reflective appearance
 constexpr int EYE = 1;                 // the menu camera's eye on its path
 constexpr int TARGET = 2;              // and the point it looks at
-constexpr int PAGE_CAMERA = 120;       // where the loading screen puts its camera
 constexpr int LOADING_BACKDROP = 300;  // the night city behind the loading page
 constexpr int CITY_ROOF = 301;         // the menu city's roofs: dressed with tar
 constexpr int CITY_STREET = 254;       // and its streets
@@ -435,7 +435,7 @@ void writeLoadingPage(BundleBuilder& bundle, int resource, int pageHeight, char 
     children.push_back(place(side.mesh(frame), width / 2 + 0.02f, 0, 0.005f));
     children.push_back(place(wall.mesh(backdrop), 0, 0, -0.05f));
     scene::Group camera;
-    camera.userId = PAGE_CAMERA;
+    camera.userId = scenenodes::LOADING_PAGE_CAMERA;
     camera.componentTransform =
         scene::ComponentTransform{{0, 0, PAGE_CAMERA_DISTANCE}, {1, 1, 1}, 0, {0, 0, 1}};
     children.push_back(writer.add(camera));
@@ -447,6 +447,11 @@ void writeLoadingPage(BundleBuilder& bundle, int resource, int pageHeight, char 
 // line, 7 for the reflective material; compositing mode 5 for flat-coloured quads; model 0 the
 // menu's city, nodes 1 and 2 the camera path, texture 6 the loading page, models 1 to 3 (long
 // page) and 4 to 6 (short page) by colour.
+static_assert(assetappearances::ZIP_CABLE == 0 && assetappearances::REFLECTIVE == 7 &&
+                  assetmodels::MENU_CITY == 0 && assetnodes::MENU_EYE == 1 &&
+                  assetnodes::MENU_TARGET == 2 && assettextures::LOADING_PAGE == 6 &&
+                  assetmodels::TALL_LOADING_PAGE == 1 && assetmodels::SHORT_LOADING_PAGE == 4,
+              "the table below lists the registry's first entries where the game names them");
 AssetTable assetTable() {
     AssetTable table;
     table.polygonModes = {162, 160};

@@ -1,4 +1,5 @@
 #include "content/demo/DemoFigures.h"
+#include "generic/AssetIds.h"
 
 #include <optional>
 #include <utility>
@@ -211,7 +212,7 @@ figure::Build vessaBuild() {
     using namespace rig;
     figure::Build b = buildFigure(VESSA);
     // What the rivals wear over the same body.
-    b.accessories.push_back({RUNNER_HOOD,
+    b.accessories.push_back({scenenodes::HOOD,
                              HEAD,
                              {{HEAD,
                                {0, 1.52f, -0.01f},
@@ -221,7 +222,7 @@ figure::Build vessaBuild() {
                                 {0.85f, 0.105f, 0.122f, 0, -0.03f},
                                 {1, 0.03f, 0.03f, 0, -0.03f}},
                                figure::HOOD}}});
-    b.accessories.push_back({RUNNER_MASK,
+    b.accessories.push_back({scenenodes::MASK,
                              HEAD,
                              {{HEAD,
                                {0, 1.54f, 0.012f},

@@ -13,10 +13,8 @@
 
 namespace content::demo {
 
-// User ids of the runner's extra parts: the hood and the mask the rivals wear (the player and
-// the ghost take them off), the police officer's pistol and cap.
-constexpr int RUNNER_HOOD = 103;
-constexpr int RUNNER_MASK = 104;
+// User ids of the police officer's pistol and cap (the runner's hood and mask are
+// scenenodes::HOOD and scenenodes::MASK).
 constexpr int POLICE_PISTOL = 130;
 constexpr int POLICE_CAP = 131;
 // Controller user ids: the blend sets' lookup, 8 in the high half for the runners and 9 for the

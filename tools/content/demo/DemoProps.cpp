@@ -4,6 +4,7 @@
 #include "content/SceneWriter.h"
 #include "content/demo/DemoRunners.h"
 #include "content/demo/Picture.h"
+#include "generic/AssetIds.h"
 
 #include <array>
 #include <cmath>
@@ -27,12 +28,6 @@ constexpr int BULLET_EFFECT_IMAGE = 41;
 constexpr int PARTICLES_IMAGE = 82;
 
 // User ids the game looks for inside the files.
-constexpr int CAMERA_LOOK_AT = 175;
-constexpr int CAMERA_LOOK_FROM = 176;
-constexpr int MAIN_ROTOR = 401;
-constexpr int TAIL_ROTOR = 402;
-constexpr int FLASH_RIGHT = 403;
-constexpr int FLASH_LEFT = 404;
 constexpr int RING_A = 1;  // the two rings of "effect_collectable.m3g"
 constexpr int RING_B = 2;
 
@@ -86,8 +81,8 @@ scene::Ref groupWithId(SceneWriter& writer, std::vector<scene::Ref> children, in
 // and above the runner's start, looking at it.
 void writeCamera(BundleBuilder& bundle) {
     SceneWriter writer;
-    scene::Ref const at = groupWithId(writer, {}, CAMERA_LOOK_AT, {0, 1, 0});
-    scene::Ref const from = groupWithId(writer, {}, CAMERA_LOOK_FROM, {0, 3, 12});
+    scene::Ref const at = groupWithId(writer, {}, scenenodes::CAMERA_LOOK_AT, {0, 1, 0});
+    scene::Ref const from = groupWithId(writer, {}, scenenodes::CAMERA_LOOK_FROM, {0, 3, 12});
     writer.add(scene::Group::of({at, from}));
     bundle.writeResource(CAMERA_FILE, fileOf(writer, "camera.m3g", bundle));
 }
@@ -111,15 +106,15 @@ void writeChopper(BundleBuilder& bundle) {
     parts.push_back(groupWithId(writer,
                                 {box(writer, blade, {8.0f, 0.06f, 0.3f}, {0, 0, 0}),
                                  box(writer, blade, {0.3f, 0.06f, 8.0f}, {0, 0, 0})},
-                                MAIN_ROTOR, {0, 1.0f, 0}));
+                                scenenodes::MAIN_ROTOR, {0, 1.0f, 0}));
     parts.push_back(groupWithId(writer,
                                 {box(writer, blade, {0.06f, 1.4f, 0.16f}, {0, 0, 0}),
                                  box(writer, blade, {0.06f, 0.16f, 1.4f}, {0, 0, 0})},
-                                TAIL_ROTOR, {0.2f, 0.4f, -4.8f}));
+                                scenenodes::TAIL_ROTOR, {0.2f, 0.4f, -4.8f}));
     parts.push_back(groupWithId(writer, {box(writer, flash, {0.3f, 0.3f, 0.6f}, {0, 0, 0})},
-                                FLASH_RIGHT, {-1.0f, -0.6f, 1.6f}));
+                                scenenodes::FLASH_RIGHT, {-1.0f, -0.6f, 1.6f}));
     parts.push_back(groupWithId(writer, {box(writer, flash, {0.3f, 0.3f, 0.6f}, {0, 0, 0})},
-                                FLASH_LEFT, {1.0f, -0.6f, 1.6f}));
+                                scenenodes::FLASH_LEFT, {1.0f, -0.6f, 1.6f}));
     writer.add(scene::Group::of(parts));
     bundle.writeResource(CHOPPER_FILE, fileOf(writer, "chopper.m3g", bundle));
 }
@@ -250,7 +245,7 @@ void writeProps(BundleBuilder& bundle) {
 }
 
 bool addPropAssets(AssetTable& table, std::string& error) {
-    if (table.models.size() != MODEL_RING_A) {
+    if (table.models.size() != assetmodels::RING_A) {
         error = "the props' models do not follow the runners'";
         return false;
     }
@@ -265,31 +260,33 @@ bool addPropAssets(AssetTable& table, std::string& error) {
         m.node = nodeIndex;
         m.duplicate = true;
         table.models.push_back(m);
+        return static_cast<int>(table.models.size() - 1);
     };
     int const ringA = node(COLLECTABLE_FILE, RING_A);
     table.nodes.push_back({table.nodes[static_cast<size_t>(ringA)].file, RING_B, false});
-    model(ringA);                       // 19
-    model(ringA + 1);                   // 20
-    model(node(BULLET_FILE, -1));       // 21
-    model(node(PIGEON_FILE, -1));       // 22
-    model(node(PLANE_LIGHT_FILE, -1));  // 23
+    bool placed = model(ringA) == assetmodels::RING_A;
+    placed &= model(ringA + 1) == assetmodels::RING_B;
+    placed &= model(node(BULLET_FILE, -1)) == assetmodels::TRACER;
+    placed &= model(node(PIGEON_FILE, -1)) == assetmodels::PIGEON;
+    placed &= model(node(PLANE_LIGHT_FILE, -1)) == assetmodels::PLANE_LIGHT;
 
     // The effects' textures sit at fixed places; the demo has no textures of its own between
     // the runners' and them, so those places repeat the facade (texture 0).
-    if (table.textures.empty() || table.textures.size() > TEXTURE_RUNNER_EFFECTS) {
+    if (table.textures.empty() || table.textures.size() > assettextures::RUNNER_EFFECTS) {
         error = "the registry's textures overrun the effects' places";
         return false;
     }
-    table.textures.resize(TEXTURE_RUNNER_EFFECTS, table.textures.front());
+    table.textures.resize(assettextures::RUNNER_EFFECTS, table.textures.front());
     auto atlas = [&table](int resource) {
         table.images.push_back(resource);
         table.textures.push_back(
             {APPEARANCE_ADDITIVE, static_cast<int>(table.images.size() - 1), 209, 209, 227});
+        return static_cast<int>(table.textures.size() - 1);
     };
-    atlas(PARTICLES_IMAGE);      // 114
-    atlas(BULLET_EFFECT_IMAGE);  // 115
-    if (table.models.size() != MODEL_PLANE_LIGHT + 1 ||
-        table.textures.size() != TEXTURE_HIT_EFFECT + 1) {
+    placed &= atlas(PARTICLES_IMAGE) == assettextures::RUNNER_EFFECTS;
+    placed &= atlas(BULLET_EFFECT_IMAGE) == assettextures::HIT_EFFECT;
+    if (!placed || table.models.size() != assetmodels::PLANE_LIGHT + 1 ||
+        table.textures.size() != assettextures::HIT_EFFECT + 1) {
         error = "the props' registry ids moved";
         return false;
     }

@@ -11,15 +11,6 @@
 
 namespace content::demo {
 
-// Registry ids the game's objects name.
-constexpr int MODEL_RING_A = 19;
-constexpr int MODEL_RING_B = 20;
-constexpr int MODEL_TRACER = 21;
-constexpr int MODEL_PIGEON = 22;
-constexpr int MODEL_PLANE_LIGHT = 23;
-constexpr int TEXTURE_RUNNER_EFFECTS = 114;
-constexpr int TEXTURE_HIT_EFFECT = 115;
-
 // "camera.m3g", "chopper.m3g", "effect_bullet.m3g", "effect_collectable.m3g", "pigeon.m3g",
 // "plane_light.m3g" and the two particle atlases.
 void writeProps(BundleBuilder& bundle);

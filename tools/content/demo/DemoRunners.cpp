@@ -8,6 +8,7 @@
 #include "content/demo/DemoProps.h"
 #include "content/demo/FigureWriter.h"
 #include "content/demo/GameObjectTable.h"
+#include "generic/AssetIds.h"
 #include "generic/ResourceTables.h"
 
 namespace content::demo {
@@ -210,7 +211,7 @@ bool addRunnerAssets(AssetTable& table, std::string& error) {
     };
     int const vessaNode = static_cast<int>(table.nodes.size());
     table.nodes.push_back({file(VESSA_FILE), -1, false});
-    table.nodes.push_back({file(VESSA_ORIGIN_FILE), -1, false});  // NODE_RUNNER_ORIGIN
+    table.nodes.push_back({file(VESSA_ORIGIN_FILE), -1, false});  // assetnodes::RUNNER_ORIGIN
     int const policeNode = static_cast<int>(table.nodes.size());
     table.nodes.push_back({file(POLICE_FILE), -1, false});
     // The helicopter's body is the helicopter's own file; without it the model loads nothing.
@@ -229,15 +230,23 @@ bool addRunnerAssets(AssetTable& table, std::string& error) {
         m.duplicate = true;  // every runner poses a body of its own
         m.texture = tex;
         table.models.push_back(m);
+        return static_cast<int>(table.models.size() - 1);
     };
+    // Vessa by each light, then the ghost.
+    bool placed = true;
+    int next = assetmodels::VESSA_MIDDAY;
     for (Dressing const& dressing : vessaDressings())
-        model(vessaNode, texture(dressing.resource, dressing.appearance));  // 7 to 13
-    model(chopperNode, std::nullopt);                                       // 14
-    model(vessaNode, texture(TEXTURE_RIVAL, APPEARANCE_OPAQUE));            // 15
-    model(vessaNode, texture(TEXTURE_BOSS, APPEARANCE_OPAQUE));             // 16
-    model(policeNode, texture(TEXTURE_POLICE, APPEARANCE_OPAQUE));          // 17
-    model(policeNode, texture(TEXTURE_POLICE_RIOT, APPEARANCE_OPAQUE));     // 18
-    if (vessaNode + 1 != NODE_RUNNER_ORIGIN || table.models.size() != MODEL_POLICE_RIOT + 1) {
+        placed &= model(vessaNode, texture(dressing.resource, dressing.appearance)) == next++;
+    placed &= next == assetmodels::GHOST + 1;
+    placed &= model(chopperNode, std::nullopt) == assetmodels::CHOPPER;
+    placed &= model(vessaNode, texture(TEXTURE_RIVAL, APPEARANCE_OPAQUE)) == assetmodels::RIVAL;
+    placed &=
+        model(vessaNode, texture(TEXTURE_BOSS, APPEARANCE_OPAQUE)) == assetmodels::SECOND_PLAYER;
+    placed &= model(policeNode, texture(TEXTURE_POLICE, APPEARANCE_OPAQUE)) == assetmodels::POLICE;
+    placed &= model(policeNode, texture(TEXTURE_POLICE_RIOT, APPEARANCE_OPAQUE)) ==
+              assetmodels::POLICE_RIOT;
+    if (!placed || vessaNode + 1 != assetnodes::RUNNER_ORIGIN ||
+        table.models.size() != assetmodels::POLICE_RIOT + 1) {
         error = "the runners' registry ids moved";
         return false;
     }

@@ -14,22 +14,6 @@
 
 namespace content::demo {
 
-// Registry model ids of the runner bodies.
-constexpr int MODEL_VESSA_MIDDAY = 7;
-constexpr int MODEL_VESSA_DUSK = 8;
-constexpr int MODEL_VESSA_NIGHT = 9;
-constexpr int MODEL_VESSA_INTERIOR = 10;
-constexpr int MODEL_VESSA_JAIL = 11;
-constexpr int MODEL_VESSA_UNDERGROUND = 12;
-constexpr int MODEL_GHOST = 13;
-constexpr int MODEL_CHOPPER = 14;
-constexpr int MODEL_RIVAL = 15;
-constexpr int MODEL_BOSS = 16;
-constexpr int MODEL_POLICE = 17;
-constexpr int MODEL_POLICE_RIOT = 18;
-// Registry node of the runner's root-motion node.
-constexpr int NODE_RUNNER_ORIGIN = 6;
-
 // "vessa.m3g", "vessa_origin_offsets.m3g", "Police.m3g" and the texture files.
 void writeRunnerFigures(BundleBuilder& bundle);
 // "runner_data.bin".
@@ -42,9 +26,9 @@ void writeBlendSets(BundleBuilder& bundle);
 // the benchmark build small bundles with it).
 void writeRunnerBundle(BundleBuilder& bundle);
 
-// Appends the figures' files, nodes 5 to 8, textures and models 7 to 18 to the registry's
-// table, which must hold nodes 0 to 4 and models 0 to 6 already; false, naming the problem,
-// otherwise.
+// Appends the figures' files, nodes 5 to 8, textures and models 7 to 18 (from
+// assetmodels::VESSA_MIDDAY to assetmodels::POLICE_RIOT) to the registry's table, which must
+// hold nodes 0 to 4 and models 0 to 6 already; false, naming the problem, otherwise.
 bool addRunnerAssets(AssetTable& table, std::string& error);
 // Puts the figures' clips (and the root-motion clips) into the clip table; false, naming it,
 // when an id is already taken.

@@ -1,4 +1,5 @@
 #include "content/demo/FigureRig.h"
+#include "generic/AssetIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +17,13 @@ std::array<BoneInfo, BONE_COUNT> const BONES = {{
     {"hand_l", FOREARM_L, 118},
     {"upper_arm_r", CHEST, 119},
     {"forearm_r", UPPER_ARM_R, 120},
-    {"hand_r", FOREARM_R, 110},
+    {"hand_r", FOREARM_R, scenenodes::RIGHT_HAND},
     {"thigh_l", HIPS, 121},
     {"shin_l", THIGH_L, 122},
-    {"foot_l", SHIN_L, 105},
+    {"foot_l", SHIN_L, scenenodes::LEFT_FOOT},
     {"thigh_r", HIPS, 123},
     {"shin_r", THIGH_R, 124},
-    {"foot_r", SHIN_R, 106},
+    {"foot_r", SHIN_R, scenenodes::RIGHT_FOOT},
 }};
 
 Pose mix(Pose const& a, Pose const& b, float t) {

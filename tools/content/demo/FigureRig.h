@@ -77,7 +77,7 @@ struct BoneInfo {
 };
 
 // Parents and user ids. The feet and the right hand carry the ids the player's effects are
-// emitted from (105 left foot, 106 right foot, 110 right hand).
+// emitted from (scenenodes::LEFT_FOOT, RIGHT_FOOT and RIGHT_HAND).
 extern std::array<BoneInfo, BONE_COUNT> const BONES;
 
 // Where each joint rests (model space), for one figure's build.

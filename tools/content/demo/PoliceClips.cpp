@@ -5,6 +5,7 @@
 // the right hand and points along the arm when the hand turns up by 90 degrees.
 #include "content/demo/DemoFigures.h"
 #include "content/demo/RigPoses.h"
+#include "generic/AssetIds.h"
 
 #include <cmath>
 
@@ -84,12 +85,12 @@ Pose flail(float u, float twist) {
     return p;
 }
 
-Clip clip(std::string name, int anim, int channel, int frames, bool loop,
+Clip clip(std::string name, BlendedClip named, int frames, bool loop,
           std::function<Pose(float)> pose) {
     Clip c;
     c.name = std::move(name);
-    c.animId = anim;
-    c.channel = channel;
+    c.animId = named.clip;
+    c.channel = named.channel;
     c.frames = frames;
     c.loop = loop;
     c.pose = std::move(pose);
@@ -98,63 +99,66 @@ Clip clip(std::string name, int anim, int channel, int frames, bool loop,
 
 std::vector<Clip> buildPoliceClips() {
     std::vector<Clip> c;
-    c.push_back(clip("idle", 92, 0, 60, true, [](float u) {
+    c.push_back(clip("idle", policeclips::IDLE, 60, true, [](float u) {
         Pose p = guard();
         float const s = std::sin(u * TAU);
         p.add(CHEST, -2 * s).add(HEAD, 0, 12 * std::sin(u * TAU + 1));
         p.root.y = 0.005f * s;
         return p;
     }));
-    c.push_back(clip("raise_weapon", 93, 1, 10, false, keyed({{0, guard()}, {1, alert()}})));
-    c.push_back(clip("alert", 94, 2, 8, false, keyed({{0, guard()}, {1, alert()}})));
-    c.push_back(clip("alert_hold", 95, 3, 40, true, [](float u) {
+    c.push_back(clip("raise_weapon", policeclips::RAISE_WEAPON, 10, false,
+                     keyed({{0, guard()}, {1, alert()}})));
+    c.push_back(clip("alert", policeclips::ALERT, 8, false, keyed({{0, guard()}, {1, alert()}})));
+    c.push_back(clip("alert_hold", policeclips::ALERT_HOLD, 40, true, [](float u) {
         Pose p = alert();
         p.add(HEAD, 0, 20 * std::sin(u * TAU)).add(CHEST, 0, 6 * std::sin(u * TAU));
         return p;
     }));
-    c.push_back(clip("aim", 96, 4, 8, false, keyed({{0, alert()}, {1, aim()}})));
-    c.push_back(clip("aim_hold", 97, 5, 30, true, [](float u) {
+    c.push_back(clip("aim", policeclips::AIM, 8, false, keyed({{0, alert()}, {1, aim()}})));
+    c.push_back(clip("aim_hold", policeclips::AIM_HOLD, 30, true, [](float u) {
         Pose p = aim();
         p.add(UPPER_ARM_R, 2 * std::sin(u * TAU)).add(CHEST, 0, 2 * std::sin(u * TAU + 1));
         return p;
     }));
+    c.push_back(clip("fire", policeclips::FIRE, 6, false,
+                     keyed({{0, aim()}, {0.25f, recoil(aim())}, {1, aim()}})));
+    c.push_back(clip("lower_weapon", policeclips::LOWER_WEAPON, 10, false,
+                     keyed({{0, alert()}, {1, guard()}})));
     c.push_back(
-        clip("fire", 98, 6, 6, false, keyed({{0, aim()}, {0.25f, recoil(aim())}, {1, aim()}})));
-    c.push_back(clip("lower_weapon", 99, 7, 10, false, keyed({{0, alert()}, {1, guard()}})));
-    c.push_back(clip("crouch", 101, 9, 10, false, keyed({{0, alert()}, {1, alert(kneel())}})));
-    c.push_back(clip("crouch_hold", 102, 10, 40, true, [](float u) {
+        clip("crouch", policeclips::CROUCH, 10, false, keyed({{0, alert()}, {1, alert(kneel())}})));
+    c.push_back(clip("crouch_hold", policeclips::CROUCH_HOLD, 40, true, [](float u) {
         Pose p = alert(kneel());
         p.add(HEAD, 0, 15 * std::sin(u * TAU));
         return p;
     }));
-    c.push_back(
-        clip("crouch_aim", 103, 11, 8, false, keyed({{0, alert(kneel())}, {1, aim(kneel())}})));
-    c.push_back(clip("crouch_aim_hold", 104, 12, 30, true, [](float u) {
+    c.push_back(clip("crouch_aim", policeclips::CROUCH_AIM, 8, false,
+                     keyed({{0, alert(kneel())}, {1, aim(kneel())}})));
+    c.push_back(clip("crouch_aim_hold", policeclips::CROUCH_AIM_HOLD, 30, true, [](float u) {
         Pose p = aim(kneel());
         p.add(UPPER_ARM_R, 2 * std::sin(u * TAU));
         return p;
     }));
-    c.push_back(clip("crouch_fire", 105, 13, 6, false,
+    c.push_back(clip("crouch_fire", policeclips::CROUCH_FIRE, 6, false,
                      keyed({{0, aim(kneel())}, {0.25f, recoil(aim(kneel()))}, {1, aim(kneel())}})));
     // Swept by a slide while facing the runner: feet out from under him, onto his back.
-    c.push_back(clip("swept_front", 107, 15, 16, false,
+    c.push_back(clip("swept_front", policeclips::SWEPT_FRONT, 16, false,
                      keyed({{0, alert()}, {0.35f, thrownBack()}, {1, lyingOnBack()}})));
     // Kicked from behind: pitched forward onto his face.
-    c.push_back(clip("kicked_back", 109, 17, 16, false,
+    c.push_back(clip("kicked_back", policeclips::KICKED_BACK, 16, false,
                      keyed({{0, alert()}, {0.3f, thrownForward()}, {1, lyingOnFront()}})));
-    c.push_back(clip("swept_back", 110, 18, 16, false,
+    c.push_back(clip("swept_back", policeclips::SWEPT_BACK, 16, false,
                      keyed({{0, alert()}, {0.4f, thrownForward()}, {1, lyingOnFront()}})));
     // Kicked in the face from above: snapped backward.
     Pose snapped = thrownBack();
     snapped.set(HEAD, -40).set(NECK, -20);
-    c.push_back(clip("kicked_front", 112, 20, 16, false,
+    c.push_back(clip("kicked_front", policeclips::KICKED_FRONT, 16, false,
                      keyed({{0, alert()}, {0.3f, snapped}, {1, lyingOnBack()}})));
-    c.push_back(clip("down_back", 113, 21, 40, true, [](float u) {
+    c.push_back(clip("down_back", policeclips::DOWN_BACK, 40, true, [](float u) {
         Pose p = lyingOnBack();
         p.add(HEAD, 0, 15 * std::sin(u * TAU)).add(THIGH_R, 8 * std::sin(u * TAU));
         return p;
     }));
-    c.push_back(clip("down_front", 114, 22, 40, true, [](float u) {
+    c.push_back(clip("down_front", policeclips::DOWN_FRONT, 40, true, [](float u) {
         Pose p = lyingOnFront();
         p.add(HEAD, 4 * std::sin(u * TAU)).add(UPPER_ARM_R, 6 * std::sin(u * TAU));
         return p;
@@ -163,17 +167,17 @@ std::vector<Clip> buildPoliceClips() {
     sit.set(HIPS, -20).set(SPINE, 25).set(THIGH_L, -80).set(SHIN_L, 120);
     sit.set(UPPER_ARM_L, 40, 0, 20).set(FOREARM_L, 0).set(HAND_L, -70);
     sit.root = {0, -0.75f, 0};
-    c.push_back(clip("get_up_back", 115, 23, 24, false,
+    c.push_back(clip("get_up_back", policeclips::GET_UP_BACK, 24, false,
                      keyed({{0, lyingOnBack()}, {0.35f, sit}, {0.7f, kneel()}, {1, alert()}})));
     c.push_back(
-        clip("get_up_front", 116, 24, 24, false,
+        clip("get_up_front", policeclips::GET_UP_FRONT, 24, false,
              keyed({{0, lyingOnFront()}, {0.35f, allFours()}, {0.7f, kneel()}, {1, alert()}})));
-    c.push_back(clip("run", 117, 25, 16, true, [](float u) {
+    c.push_back(clip("run", policeclips::RUN, 16, true, [](float u) {
         Pose p = run(u, 38, 65, 10);
         p.set(FOREARM_R, -70).set(HAND_R, 30);
         return p;
     }));
-    c.push_back(clip("walk", 118, 26, 24, true, [](float u) {
+    c.push_back(clip("walk", policeclips::WALK, 24, true, [](float u) {
         Pose p = run(u, 22, 30, 2, 0.5f);
         p.set(FOREARM_L, -15).set(FOREARM_R, -30).set(HAND_R, 40);
         p.root.y = -0.015f - 0.012f * std::cos(2 * u * TAU);
@@ -183,23 +187,25 @@ std::vector<Clip> buildPoliceClips() {
     windUp.set(UPPER_ARM_R, -120, 0, -50).set(FOREARM_R, -90).set(CHEST, 0, -30);
     Pose strike = alert();
     strike.set(UPPER_ARM_R, -80, 50, -10).set(FOREARM_R, -20).set(CHEST, 10, 35).set(HIPS, 0, 15);
-    c.push_back(clip("strike", 119, 28, 14, false,
+    c.push_back(clip("strike", policeclips::STRIKE, 14, false,
                      keyed({{0, alert()}, {0.3f, windUp}, {0.55f, strike}, {1, alert()}})));
     Pose wrenched = alert();
     wrenched.set(UPPER_ARM_R, -60, -40, -30).set(FOREARM_R, -10).set(HAND_R, -40).set(SPINE, -15);
     c.push_back(
-        clip("disarmed", 120, 27, 20, false,
+        clip("disarmed", policeclips::DISARMED, 20, false,
              keyed({{0, alert()}, {0.3f, wrenched}, {0.6f, thrownBack()}, {1, surrender()}})));
     Pose doubled = crouch(30);
     doubled.set(SPINE, 60).set(HEAD, 20).set(UPPER_ARM_L, -40, 0, 10).set(UPPER_ARM_R, -40, 0, -10);
     c.push_back(
-        clip("hit_from_ground", 121, 29, 24, false,
+        clip("hit_from_ground", policeclips::HIT_FROM_GROUND, 24, false,
              keyed({{0, alert()}, {0.3f, doubled}, {0.6f, allFours()}, {1, lyingOnFront()}})));
-    c.push_back(clip("fall_flailing", 122, 32, 16, true, [](float u) { return flail(u, 1); }));
-    c.push_back(clip("fall_tumbling", 123, 30, 16, true, [](float u) { return flail(u, -1); }));
-    c.push_back(clip("land_back", 124, 33, 16, false,
+    c.push_back(clip("fall_flailing", policeclips::FALL_FLAILING, 16, true,
+                     [](float u) { return flail(u, 1); }));
+    c.push_back(clip("fall_tumbling", policeclips::FALL_TUMBLING, 16, true,
+                     [](float u) { return flail(u, -1); }));
+    c.push_back(clip("land_back", policeclips::LAND_BACK, 16, false,
                      keyed({{0, flail(0, 1)}, {0.3f, thrownBack()}, {1, lyingOnBack()}})));
-    c.push_back(clip("land_front", 125, 31, 16, false,
+    c.push_back(clip("land_front", policeclips::LAND_FRONT, 16, false,
                      keyed({{0, flail(0, -1)}, {0.3f, thrownForward()}, {1, lyingOnFront()}})));
     int frame = 1;
     for (Clip& each : c) {

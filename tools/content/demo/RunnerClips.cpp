@@ -6,6 +6,7 @@
 #include "content/demo/DemoFigures.h"
 #include "content/demo/RigPoses.h"
 #include "game/world/RunnerTables.h"
+#include "generic/AssetIds.h"
 
 #include <cmath>
 #include <set>
@@ -44,6 +45,11 @@ struct Catalogue {
             channels.insert(channel);
         clips.push_back(std::move(clip));
         return clips.back();
+    }
+
+    Clip& add(std::string name, int frames, bool loop, std::function<Pose(float)> pose,
+              BlendedClip named) {
+        return add(std::move(name), frames, loop, std::move(pose), named.clip, named.channel);
     }
 
     Clip& origin(std::string name, int frames, std::function<Pose(float)> pose,
@@ -171,7 +177,8 @@ void addStandingClips(Catalogue& c) {
         },
         -1, 0);
     c.add("ready", 40, true, [](float u) { return ready(4 * std::sin(u * TAU)); });
-    c.add("stop", 12, false, keyed({{0, runPose()}, {0.45f, brake()}, {1, stand()}}), 9);
+    c.add("stop", 12, false, keyed({{0, runPose()}, {0.45f, brake()}, {1, stand()}}),
+          clips3d::STOP);
     c.add("turn_brake", 8, false, keyed({{0, runPose()}, {1, brake()}}));
     Pose pushOff = crouch(30);
     pushOff.set(SPINE, 35).set(UPPER_ARM_L, 40, 0, 10).set(UPPER_ARM_R, -50, 0, -10);
@@ -231,14 +238,15 @@ void addJumpClips(Catalogue& c) {
             p.root.y -= 0.05f;
             return p;
         },
-        8, 3);
+        runnerclips::RAMP_RUN_UP);
     Pose launch = airborne();
     launch.set(THIGH_R, 35).set(SHIN_R, 70);
     c.add("jump_launched", 10, false, keyed({{0, runPose()}, {1, launch}}));
     Pose takeOff = run(0.75f, 40, 70, 10);
     takeOff.set(THIGH_L, -75).set(SHIN_L, 95).set(THIGH_R, 20).set(SHIN_R, 15).set(FOOT_R, 45);
     takeOff.set(UPPER_ARM_L, -140, 0, 15).set(UPPER_ARM_R, -100, 0, -15);
-    c.add("jump", 12, false, keyed({{0, crouch(25)}, {0.3f, takeOff}, {1, airborne(10)}}), 14, 9);
+    c.add("jump", 12, false, keyed({{0, crouch(25)}, {0.3f, takeOff}, {1, airborne(10)}}),
+          runnerclips::JUMP);
     c.add("fall", 20, true, [](float u) {
         Pose p = stand();
         float const a = u * TAU;
@@ -300,7 +308,7 @@ void addWallClips(Catalogue& c) {
             p.root = {0, -0.1f + 0.04f * std::cos(2 * a), 0.1f};
             return p;
         },
-        18, 13);
+        runnerclips::WALL_CLIMB);
     // Running along a wall behind her: facing +x the wall is on her left.
     auto wallRun = [](float u) {
         Pose p = run(u, 38, 80, 16);
@@ -309,9 +317,10 @@ void addWallClips(Catalogue& c) {
         p.root.x = -0.12f;
         return p;
     };
-    c.add("wall_run_left", 16, true, wallRun, 20, 15);
+    c.add("wall_run_left", 16, true, wallRun, runnerclips::WALL_RUN_LEFT);
     c.add(
-        "wall_run_right", 16, true, [wallRun](float u) { return mirror(wallRun(u)); }, 23, 18);
+        "wall_run_right", 16, true, [wallRun](float u) { return mirror(wallRun(u)); },
+        runnerclips::WALL_RUN_RIGHT);
     c.add("wall_slide", 12, true, [](float u) { return wallSlide(4 * std::sin(u * TAU * 2)); });
     Pose leap = airborne(25);
     leap.set(SPINE, 20).set(THIGH_R, 40).set(SHIN_R, 20);
@@ -322,7 +331,8 @@ void addWallClips(Catalogue& c) {
 
 // Slides.
 void addSlideClips(Catalogue& c) {
-    c.add("slide", 10, false, keyed({{0, runPose()}, {0.5f, slide()}, {1, slide()}}), 26, 21);
+    c.add("slide", 10, false, keyed({{0, runPose()}, {0.5f, slide()}, {1, slide()}}),
+          runnerclips::SLIDE);
     c.add("slide_on", 16, true, [](float u) {
         Pose p = slide();
         p.add(HEAD, 3 * std::sin(u * TAU)).add(UPPER_ARM_L, 4 * std::sin(u * TAU));
@@ -438,8 +448,8 @@ void addIntroClips(Catalogue& c) {
 
 // Origin clips: the body moves where it is seen, the origin node carries the position.
 void addOriginClips(Catalogue& c) {
-    c.origin("clamber_half_air", 12, clamber(0.5f, 0.7f, true, false), motion(0.5f, 0.7f, 0.6f), 31,
-             24, 79);
+    c.origin("clamber_half_air", 12, clamber(0.5f, 0.7f, true, false), motion(0.5f, 0.7f, 0.6f),
+             runnerclips::CLAMBER_HALF_AIR.clip, runnerclips::CLAMBER_HALF_AIR.channel, 79);
     c.origin("clamber_half", 12, clamber(0.5f, 0.6f, false, false), motion(0.5f, 0.6f, 0.6f), 32,
              27, 80);
     c.origin("clamber_full_air", 16, clamber(1.0f, 0.8f, true, true), motion(1.0f, 0.8f, 0.7f), 29,
@@ -478,7 +488,7 @@ void addOriginClips(Catalogue& c) {
     toppling.set(HIPS, -50);
     toppling.root = {0, -0.45f, -0.6f};
     c.origin("meleed", 20, keyed({{0, stand()}, {0.2f, struck}, {0.6f, toppling}, {1, down}}),
-             motion(0, -0.8f), 64, 60, 87);
+             motion(0, -0.8f), runnerclips::MELEED.clip, runnerclips::MELEED.channel, 87);
     Pose grip = crouch(15);
     grip.set(UPPER_ARM_L, -80, 0, 10)
         .set(UPPER_ARM_R, -70, 0, -10)
@@ -515,7 +525,7 @@ void addOriginClips(Catalogue& c) {
 void addBlendClips(Catalogue& c) {
     c.add("run_jog", 16, true, [](float u) { return run(u, 26, 45, 6, 0.7f); });
     c.add(
-        "run", 16, true, [](float u) { return run(u, 40, 70, 14); }, 6, 1);
+        "run", 16, true, [](float u) { return run(u, 40, 70, 14); }, runnerclips::RUN);
     c.add("run_sprint", 16, true, [](float u) {
         Pose p = run(u, 52, 95, 24, 1.2f);
         p.root.y -= 0.03f;
@@ -558,7 +568,7 @@ void addBlendClips(Catalogue& c) {
     };
     c.add("ramp_slide_back", 16, true, [ramp](float u) { return ramp(u, -1); });
     c.add(
-        "ramp_slide", 16, true, [ramp](float u) { return ramp(u, 0); }, 38, 31);
+        "ramp_slide", 16, true, [ramp](float u) { return ramp(u, 0); }, runnerclips::RAMP_SLIDE);
     c.add("ramp_slide_forward", 16, true, [ramp](float u) { return ramp(u, 1); });
     auto zip = [](float u, float lean) {
         Pose p = hang(1.58f, 3 * std::sin(u * TAU));

@@ -4,6 +4,7 @@
 #include "game/objects/PlayerCommon.h"
 #include "game/world/CollShape.h"
 #include "game/world/SyloMap.h"
+#include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "microedition/m3g/Node.h"
 #include "microedition/m3g/Transform.h"
@@ -17,7 +18,6 @@ using namespace playercommon;
 
 namespace {
 
-constexpr int TRACER_MODEL = 21;
 constexpr int CACHE = 4;
 constexpr int POOL_HIT = 4;
 constexpr float TO_DEGREES = 180.0f / std::numbers::pi_v<float>;
@@ -32,7 +32,7 @@ GameObjectBullet::GameObjectBullet(SyloMap* map, float x, float y, float z,
     float const yaw = (std::atan2(velocity.z, velocity.x) - HALF_PI) * TO_DEGREES;
     float const pitch = (std::atan2(velocity.z, velocity.y) - HALF_PI) * TO_DEGREES;
     if (M3GAssets* assets = services().assets)
-        m_objectNode = assets->loadModel(TRACER_MODEL, CACHE);
+        m_objectNode = assets->loadModel(assetmodels::TRACER, CACHE);
     if (m_objectNode) {
         m_objectNode->setTranslation(x, y, z);
         m3g::Transform t;

@@ -7,6 +7,7 @@
 #include "game/world/GameObjectCulledGraphic.h"
 #include "game/world/Path.h"
 #include "game/world/SyloMap.h"
+#include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
@@ -24,12 +25,7 @@ namespace {
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float TWO_PI = 2.0f * PI;
 constexpr float TO_DEGREES = 180.0f / PI;
-constexpr int BODY_MODEL = 14;
 constexpr int CACHE = 4;
-constexpr int MAIN_ROTOR = 401;
-constexpr int TAIL_ROTOR = 402;
-constexpr int FLASH_RIGHT = 403;
-constexpr int FLASH_LEFT = 404;
 constexpr int POOL_SHOT = 3;
 constexpr float BULLET_SPEED = 40.0f;
 constexpr float PACE_FREE = 5.0f;
@@ -67,7 +63,7 @@ GameObjectChopper::~GameObjectChopper() {
 
 void GameObjectChopper::setModel() {
     if (M3GAssets* assets = services().assets)
-        m_body = assets->loadModel(BODY_MODEL, CACHE);
+        m_body = assets->loadModel(assetmodels::CHOPPER, CACHE);
     midp::ReferenceCountedPointer<m3g::Group> group(new m3g::Group());
     if (m_body)
         M3GAssets::addNode(group, m_body);
@@ -75,10 +71,10 @@ void GameObjectChopper::setModel() {
     if (s && s->getM3GWorld())
         M3GAssets::addNode(s->getM3GWorld(), group);
     m_objectNode = group.get();
-    m_mainRotor = findNode(m_body, MAIN_ROTOR);
-    m_tailRotor = findNode(m_body, TAIL_ROTOR);
-    m_flashRight = findNode(m_body, FLASH_RIGHT);
-    m_flashLeft = findNode(m_body, FLASH_LEFT);
+    m_mainRotor = findNode(m_body, scenenodes::MAIN_ROTOR);
+    m_tailRotor = findNode(m_body, scenenodes::TAIL_ROTOR);
+    m_flashRight = findNode(m_body, scenenodes::FLASH_RIGHT);
+    m_flashLeft = findNode(m_body, scenenodes::FLASH_LEFT);
     if (m_flashRight)
         m_flashRight->setRenderingEnable(false);
     if (m_flashLeft)

@@ -5,6 +5,7 @@
 #include "game/world/GameObjectCulledGraphic.h"
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
+#include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
@@ -20,11 +21,7 @@ using namespace playercommon;
 
 namespace {
 
-constexpr int PIGEON_MODEL = 22;
 constexpr int CACHE = 4;
-constexpr int ANIM_IDLE = 147;
-constexpr int ANIM_TAKEOFF = 148;
-constexpr int ANIM_FLY = 149;
 constexpr int RESTART = 16;
 constexpr int RESTART_LOOP = 20;
 constexpr int TURN_TIME = 1000;
@@ -44,7 +41,7 @@ GameObjectEffectPigeonTakeoff_Pigeon::GameObjectEffectPigeonTakeoff_Pigeon(
     : m_map(map), m_flock(flock) {
     LevelServices const& game = flock->services();
     if (M3GAssets* assets = game.assets)
-        m_node = assets->loadModel(PIGEON_MODEL, CACHE);
+        m_node = assets->loadModel(assetmodels::PIGEON, CACHE);
     if (m_node) {
         m_node->setScale(0.01f, 0.01f, 0.01f);
         if (group)
@@ -54,7 +51,7 @@ GameObjectEffectPigeonTakeoff_Pigeon::GameObjectEffectPigeonTakeoff_Pigeon(
         util::GameRandom& random = *game.random;
         m_anim = new AnimPlayer3D(*game.animations);
         m_anim->setNode(m_node);
-        m_anim->startAnim(ANIM_IDLE, RESTART_LOOP);
+        m_anim->startAnim(clips3d::PIGEON_IDLE, RESTART_LOOP);
         int const duration = m_anim->getAnimDuration();
         if (duration > 0)
             m_anim->setAnimTime(random.rand(0, duration - 1));
@@ -130,14 +127,14 @@ void GameObjectEffectPigeonTakeoff_Pigeon::update(int ms) {
         case WAITING:
             if (m_stateTime >= m_delay) {
                 if (m_anim)
-                    m_anim->startAnim(ANIM_TAKEOFF, RESTART);
+                    m_anim->startAnim(clips3d::PIGEON_TAKEOFF, RESTART);
                 m_state = TAKING_OFF;
             }
             break;
         case TAKING_OFF:
             if (!m_anim || !m_anim->isAnimating()) {
                 if (m_anim)
-                    m_anim->startAnim(ANIM_FLY, RESTART_LOOP);
+                    m_anim->startAnim(clips3d::PIGEON_FLIGHT, RESTART_LOOP);
                 m_state = ACCELERATING;
                 m_stateTime = 0;
                 m_flock->pigeonTakenOff();
@@ -191,7 +188,7 @@ void GameObjectEffectPigeonTakeoff_Pigeon::reset() {
         m_node->setTranslation(m_home.x, m_home.y, m_home.z);
     face(m_restYaw);
     if (m_anim)
-        m_anim->startAnim(ANIM_IDLE, RESTART_LOOP);
+        m_anim->startAnim(clips3d::PIGEON_IDLE, RESTART_LOOP);
     m_state = PERCHED;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/world/GameObjectRunner.h"
+#include "generic/AssetIds.h"
 
 class GameObjectPlayer;
 
@@ -35,6 +36,9 @@ public:
     void updateFacePlayer(int ms);
     // Starts the animation with the flags and gives its blend channel full weight.
     void startBlendedAnim(int animation, int channel, int flags);
+    void startBlendedAnim(BlendedClip clip, int flags) {
+        startBlendedAnim(clip.clip, clip.channel, flags);
+    }
 
     float getFacing() const { return m_facing; }
     float getTargetFacing() const { return m_targetFacing; }

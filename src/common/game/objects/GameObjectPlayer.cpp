@@ -14,6 +14,7 @@
 #include "game/world/GhostAnimation.h"
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
+#include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/SoundManager.h"
 #include "microedition/m3g/Group.h"
@@ -28,17 +29,11 @@ using namespace playercommon;
 
 namespace {
 
-// The second player's body; the first takes its level's model-set entry 1.
-constexpr int SECOND_PLAYER_MODEL = 16;
+// The first player's body is its level's model-set entry 1; the second's is always the same.
 constexpr int FIRST_PLAYER_MODEL_SET_ENTRY = 1;
 constexpr int BLEND_SET = 0;
-// Parts of the first player's model that the level does not show.
-constexpr int HIDDEN_NODE_A = 103;
-constexpr int HIDDEN_NODE_B = 104;
-constexpr int ORIGIN_NODE = 6;
-constexpr int EFFECT_NODE_IDS[3] = {106, 105, 110};
-// Where the flying kick lands.
-constexpr int KICK_NODE = 106;
+constexpr int EFFECT_NODE_IDS[3] = {scenenodes::RIGHT_FOOT, scenenodes::LEFT_FOOT,
+                                    scenenodes::RIGHT_HAND};
 // Sound pool of the grunt when struck by the other player.
 constexpr int STRUCK_POOL = 5;
 
@@ -78,18 +73,18 @@ GameObjectPlayer::GameObjectPlayer(SyloMap* map, int type, int playerIndex, floa
     // Without the game's registry and animations (no engine behind the map) there is no body.
     LevelServices const& game = services();
     bool const assets = game.assets && game.animations;
-    int const model = playerIndex != 0 ? SECOND_PLAYER_MODEL
+    int const model = playerIndex != 0 ? assetmodels::SECOND_PLAYER
                                        : (map ? map->getModelId(FIRST_PLAYER_MODEL_SET_ENTRY) : -1);
     if (assets) {
         setVisualAssets(model, BLEND_SET);
         if (playerIndex == 0 && m_objectNode) {
-            M3GAssets::orphanNode(m3g::m3g_cast<m3g::Node>(m_objectNode->find(HIDDEN_NODE_A)));
-            M3GAssets::orphanNode(m3g::m3g_cast<m3g::Node>(m_objectNode->find(HIDDEN_NODE_B)));
+            M3GAssets::orphanNode(m3g::m3g_cast<m3g::Node>(m_objectNode->find(scenenodes::HOOD)));
+            M3GAssets::orphanNode(m3g::m3g_cast<m3g::Node>(m_objectNode->find(scenenodes::MASK)));
         }
     }
     setFacingDir(facing);
     if (assets) {
-        m_originNode = game.assets->loadNode(ORIGIN_NODE);
+        m_originNode = game.assets->loadNode(assetnodes::RUNNER_ORIGIN);
         if (m_originNode) {
             m_originAnimPlayer = new AnimPlayer3D(*game.animations);
             m_originAnimPlayer->setNode(m_originNode);
@@ -302,8 +297,9 @@ void GameObjectPlayer::disarmCop(GameObjectNPC* /*cop*/) {
 }
 
 void GameObjectPlayer::kickSomething() {
-    m3g::Node* foot =
-        m_objectNode ? m3g::m3g_cast<m3g::Node>(m_objectNode->find(KICK_NODE)) : nullptr;
+    m3g::Node* foot = m_objectNode
+                          ? m3g::m3g_cast<m3g::Node>(m_objectNode->find(scenenodes::RIGHT_FOOT))
+                          : nullptr;
     if (m_map)
         m_map->addObject(new GameObjectEffectHit(m_map, foot ? foot : m_objectNode.get()));
 }

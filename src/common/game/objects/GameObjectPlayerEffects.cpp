@@ -6,6 +6,7 @@
 #include "game/LevelData.h"
 #include "game/objects/PlayerCommon.h"
 #include "generic/AnimPlayer3D.h"
+#include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/SoundManager.h"
 #include "microedition/m3g/KeyframeSequence.h"
@@ -23,7 +24,6 @@ using namespace playercommon;
 
 namespace {
 
-constexpr int EFFECT_APPEARANCE = 114;
 constexpr int EFFECT_CACHE = 4;
 constexpr int TRACK_DURATION_ZIP = 1001;
 constexpr int TRACK_DURATION_DUST = 501;
@@ -43,7 +43,8 @@ constexpr int ANIM_STATE_VISUALS[8] = {
 };
 
 m3g::Appearance* effectAppearance(M3GAssets* assets) {
-    return assets ? assets->loadTexturedAppearance(EFFECT_APPEARANCE, EFFECT_CACHE) : nullptr;
+    return assets ? assets->loadTexturedAppearance(assettextures::RUNNER_EFFECTS, EFFECT_CACHE)
+                  : nullptr;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/world/GameCommon.h"
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
+#include "generic/AssetIds.h"
 #include "microedition/m3g/Node.h"
 #include "support/SoundSequencer.h"
 #include "util/GameRandom.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr float SOFT_LANDING_SPEED = -8.0f;
 constexpr float PAIN_PER_SECOND = 6.9f;
 constexpr float SWING_NODE_RISE = 1.6f;
-// The animation whose refresh a fall asks for when it starts to drop (the run-up's).
-constexpr int RAMP_RUN_UP_ANIMATION = 14;
 constexpr int NOISE_RETARGET_TIME = 2100;
 
 }  // namespace
@@ -301,7 +300,8 @@ void GameObjectPlayer::fallPlayer() {
         }
         case STATE_FALLING_VERTICALLY:
         case STATE_FALLING_FORWARDS:
-            if (m_animPlayer && m_animPlayer->getAnimID() == RAMP_RUN_UP_ANIMATION &&
+            // Still showing the jump once she drops: her clip is the fall's.
+            if (m_animPlayer && m_animPlayer->getAnimID() == runnerclips::JUMP.clip &&
                 m_velocity.y <= 0.0f)
                 refreshAnimation();
             break;

@@ -15,6 +15,7 @@
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
 #include "generic/AnimationManager3D.h"
+#include "generic/AssetIds.h"
 #include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 
@@ -25,9 +26,6 @@
 using namespace playercommon;
 
 namespace {
-
-// Sound events of slides and zip lines.
-constexpr int STOPPING_ANIMATION = 9;
 
 constexpr float JOG_SPEED = 7.0f;
 constexpr float SPRINT_SPEED = 10.0f;
@@ -373,7 +371,7 @@ void GameObjectPlayer::balanceFellEntry(PlayerState /*from*/) {
 
 void GameObjectPlayer::stoppingEntry(PlayerState /*from*/) {
     AnimationManager3D* animations = services().animations;
-    int const ms = animations ? animations->getAnimationDuration(STOPPING_ANIMATION) : 0;
+    int const ms = animations ? animations->getAnimationDuration(clips3d::STOP) : 0;
     m_speedInterpolation.start(getForwardSpeed(), 0.0f, std::max(0, ms),
                                InterpolationTimed::LINEAR);
 }

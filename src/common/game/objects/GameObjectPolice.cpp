@@ -1,6 +1,7 @@
 #include "game/objects/GameObjectPolice.h"
 
 #include "game/AchievementData.h"
+#include "game/TallyManager.h"
 #include "game/objects/GameObjectBullet.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/objects/PlayerCommon.h"
@@ -8,9 +9,10 @@
 #include "game/world/GameObjectCulledGraphic.h"
 #include "game/world/Path.h"
 #include "game/world/SyloMap.h"
+#include "generic/AssetIds.h"
+#include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/m3g/Node.h"
-#include "game/TallyManager.h"
 #include "support/SoundSequencer.h"
 #include "util/GameRandom.h"
 
@@ -26,7 +28,6 @@ namespace {
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr int LOOP = 4;
 constexpr int ONCE = 16;
-constexpr int LOADED_EVENT = 80;
 constexpr int MELEE_SOUND_TIME = 280;
 constexpr int HIT_SOUND_TIME = 650;
 constexpr int GET_UP_TIME = 5000;
@@ -40,7 +41,8 @@ constexpr int POOL_SHOT = 3;
 constexpr int POOL_FIGHT = 5;
 
 struct AnimRow {
-    int animation, channel, flags;
+    BlendedClip clip;
+    int flags;
 };
 
 }  // namespace
@@ -59,7 +61,7 @@ GameObjectPolice::GameObjectPolice(SyloMap* map, int type, int modelId, int blen
     }
     resetLevel();
     m_turnSpeed = 8.0f * PI;
-    ensureEventLoaded(services().sounds, LOADED_EVENT);
+    ensureEventLoaded(services().sounds, soundevents::LONG_SCREAM);
 }
 
 void GameObjectPolice::resetLevel() {
@@ -413,18 +415,36 @@ void GameObjectPolice::stateTransition(NPCState s) {
 }
 
 void GameObjectPolice::animStateTransition(AnimState a) {
+    namespace pc = policeclips;
+    // By animation state: the clip that starts it.
     static constexpr AnimRow ROWS[] = {
-        {92, 0, LOOP},   {118, 26, ONCE}, {117, 25, ONCE}, {93, 1, ONCE},   {94, 2, ONCE},
-        {96, 4, ONCE},   {98, 6, ONCE},   {101, 9, ONCE},  {103, 11, ONCE}, {105, 13, ONCE},
-        {119, 28, ONCE}, {120, 27, ONCE}, {107, 15, ONCE}, {109, 17, ONCE}, {110, 18, ONCE},
-        {112, 20, ONCE}, {115, 23, ONCE}, {116, 24, ONCE}, {121, 29, ONCE}, {122, 32, LOOP},
-        {123, 30, LOOP},
+        {pc::IDLE, LOOP},
+        {pc::WALK, ONCE},
+        {pc::RUN, ONCE},
+        {pc::RAISE_WEAPON, ONCE},
+        {pc::ALERT, ONCE},
+        {pc::AIM, ONCE},
+        {pc::FIRE, ONCE},
+        {pc::CROUCH, ONCE},
+        {pc::CROUCH_AIM, ONCE},
+        {pc::CROUCH_FIRE, ONCE},
+        {pc::STRIKE, ONCE},
+        {pc::DISARMED, ONCE},
+        {pc::SWEPT_FRONT, ONCE},
+        {pc::KICKED_BACK, ONCE},
+        {pc::SWEPT_BACK, ONCE},
+        {pc::KICKED_FRONT, ONCE},
+        {pc::GET_UP_BACK, ONCE},
+        {pc::GET_UP_FRONT, ONCE},
+        {pc::HIT_FROM_GROUND, ONCE},
+        {pc::FALL_FLAILING, LOOP},
+        {pc::FALL_TUMBLING, LOOP},
     };
     AnimState const from = m_animState;
-    AnimRow row{0, 0, 0};
+    AnimRow row{{0, 0}, 0};
     switch (a) {
         case ANIM_IDLE:
-            row = from == ANIM_RAISE_WEAPON ? AnimRow{99, 7, ONCE} : ROWS[ANIM_IDLE];
+            row = from == ANIM_RAISE_WEAPON ? AnimRow{pc::LOWER_WEAPON, ONCE} : ROWS[ANIM_IDLE];
             break;
         case ANIM_RAISE_WEAPON:
             if (from != ANIM_IDLE) {
@@ -434,10 +454,10 @@ void GameObjectPolice::animStateTransition(AnimState a) {
             row = ROWS[a];
             break;
         case ANIM_AIM_STANDING:
-            row = from == ANIM_FIRE_STANDING ? AnimRow{97, 5, LOOP} : ROWS[a];
+            row = from == ANIM_FIRE_STANDING ? AnimRow{pc::AIM_HOLD, LOOP} : ROWS[a];
             break;
         case ANIM_AIM_CROUCHING:
-            row = from == ANIM_FIRE_CROUCHING ? AnimRow{104, 12, LOOP} : ROWS[a];
+            row = from == ANIM_FIRE_CROUCHING ? AnimRow{pc::CROUCH_AIM_HOLD, LOOP} : ROWS[a];
             break;
         case ANIM_FALLING_A:
         case ANIM_FALLING_B:
@@ -457,14 +477,15 @@ void GameObjectPolice::animStateTransition(AnimState a) {
                                                SyloMap::ATTRIBUTE_SOLID, tMin, tMax))
                     m_modelYOffset = -tMin;
             }
-            row = from == ANIM_FALLING_A ? AnimRow{124, 33, ONCE} : AnimRow{125, 31, ONCE};
+            row = from == ANIM_FALLING_A ? AnimRow{pc::LAND_BACK, ONCE}
+                                         : AnimRow{pc::LAND_FRONT, ONCE};
             break;
         }
         default:
             row = ROWS[a];
             break;
     }
-    startBlendedAnim(row.animation, row.channel, row.flags);
+    startBlendedAnim(row.clip, row.flags);
     m_animState = a;
 }
 
@@ -473,25 +494,25 @@ void GameObjectPolice::updateAnimationContinuation() {
         return;
     switch (m_animState) {
         case ANIM_IDLE:
-            startBlendedAnim(92, 0, LOOP);
+            startBlendedAnim(policeclips::IDLE, LOOP);
             break;
         case ANIM_RAISE_WEAPON:
             animStateTransition(ANIM_ALERT_STANDING);
             break;
         case ANIM_ALERT_STANDING:
-            startBlendedAnim(95, 3, LOOP);
+            startBlendedAnim(policeclips::ALERT_HOLD, LOOP);
             break;
         case ANIM_AIM_STANDING:
-            startBlendedAnim(97, 5, LOOP);
+            startBlendedAnim(policeclips::AIM_HOLD, LOOP);
             break;
         case ANIM_FIRE_STANDING:
             animStateTransition(ANIM_AIM_STANDING);
             break;
         case ANIM_ALERT_CROUCHING:
-            startBlendedAnim(102, 10, LOOP);
+            startBlendedAnim(policeclips::CROUCH_HOLD, LOOP);
             break;
         case ANIM_AIM_CROUCHING:
-            startBlendedAnim(104, 12, LOOP);
+            startBlendedAnim(policeclips::CROUCH_AIM_HOLD, LOOP);
             break;
         case ANIM_FIRE_CROUCHING:
             animStateTransition(ANIM_AIM_CROUCHING);
@@ -500,10 +521,10 @@ void GameObjectPolice::updateAnimationContinuation() {
             animStateTransition(ANIM_RAISE_WEAPON);
             break;
         case ANIM_KNOCKED_DOWN_A:
-            startBlendedAnim(113, 21, LOOP);
+            startBlendedAnim(policeclips::DOWN_BACK, LOOP);
             break;
         case ANIM_KNOCKED_DOWN_C:
-            startBlendedAnim(114, 22, LOOP);
+            startBlendedAnim(policeclips::DOWN_FRONT, LOOP);
             break;
         case ANIM_LANDED:
             stateTransition(STATE_OUT);
@@ -616,7 +637,8 @@ void GameObjectPolice::playFallCry() {
     if (!random || !sm)
         return;
     int const r = random->rand(0, 99);
-    int const event = r < 20 ? 90 : r < 40 ? 91 : r < 60 ? 92 : r < 80 ? 93 : 80;
+    // One of the four short screams, each a fifth of the time, or the long one.
+    int const event = r < 80 ? soundevents::SCREAM + r / 20 : soundevents::LONG_SCREAM;
     sm->playEventAt(event, m_position.x, m_position.y, m_position.z, 1.0f);
 }
 

@@ -8,6 +8,7 @@
 #include "game/world/GameObjectCulledGraphic.h"
 #include "game/world/Path.h"
 #include "game/world/SyloMap.h"
+#include "generic/AssetIds.h"
 #include "microedition/m3g/Node.h"
 #include "util/GameRandom.h"
 
@@ -400,34 +401,34 @@ void GameObjectRival::animStateTransition(AnimState a) {
         return;
     switch (a) {
         case ANIM_RUN:
-            startBlendedAnim(6, 1, LOOP);
+            startBlendedAnim(runnerclips::RUN, LOOP);
             break;
         case ANIM_JUMP:
-            startBlendedAnim(14, 9, ONCE);
+            startBlendedAnim(runnerclips::JUMP, ONCE);
             break;
         case ANIM_SLIDE:
-            startBlendedAnim(26, 21, ONCE);
+            startBlendedAnim(runnerclips::SLIDE, ONCE);
             break;
         case ANIM_WALL_RUN:
             if (m_velocity.x > 0.0f)
-                startBlendedAnim(20, 15, LOOP);
+                startBlendedAnim(runnerclips::WALL_RUN_LEFT, LOOP);
             else
-                startBlendedAnim(23, 18, LOOP);
+                startBlendedAnim(runnerclips::WALL_RUN_RIGHT, LOOP);
             break;
         case ANIM_CLIMB:
-            startBlendedAnim(18, 13, LOOP);
+            startBlendedAnim(runnerclips::WALL_CLIMB, LOOP);
             break;
         case ANIM_CLAMBER:
-            startBlendedAnim(31, 24, ONCE);
+            startBlendedAnim(runnerclips::CLAMBER_HALF_AIR, ONCE);
             break;
         case ANIM_RAMP_SLIDE:
-            startBlendedAnim(38, 31, LOOP);
+            startBlendedAnim(runnerclips::RAMP_SLIDE, LOOP);
             break;
         case ANIM_RAMP_RUN_UP:
-            startBlendedAnim(8, 3, LOOP);
+            startBlendedAnim(runnerclips::RAMP_RUN_UP, LOOP);
             break;
         case ANIM_KNOCKED_DOWN:
-            startBlendedAnim(64, 60, ONCE);
+            startBlendedAnim(runnerclips::MELEED, ONCE);
             break;
         default:
             break;

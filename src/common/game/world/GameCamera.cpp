@@ -4,6 +4,7 @@
 #include "game/world/GameObject.h"
 #include "game/world/LevelHost.h"
 #include "generic/AnimPlayer3D.h"
+#include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
 #include "microedition/m3g/Camera.h"
@@ -71,8 +72,8 @@ void GameCamera::loadM3GAnims() {
     midp::DECREF(root.get());
     if (!root)
         return;
-    m_atAnimNode = m3g::m3g_cast<m3g::Node>(root->find(LOOK_AT_NODE));
-    m_fromAnimNode = m3g::m3g_cast<m3g::Node>(root->find(LOOK_FROM_NODE));
+    m_atAnimNode = m3g::m3g_cast<m3g::Node>(root->find(scenenodes::CAMERA_LOOK_AT));
+    m_fromAnimNode = m3g::m3g_cast<m3g::Node>(root->find(scenenodes::CAMERA_LOOK_FROM));
     M3GAssets::orphanNode(m_atAnimNode);
     M3GAssets::orphanNode(m_fromAnimNode);
     if (m_atAnimPlayer)

@@ -28,10 +28,8 @@ class GameCamera : public midp::ReferenceCounted {
 public:
     // The field of view, in degrees, while a camera animation has full weight.
     static constexpr float FOV_CUTSCENE = 55.0f;
-    // "camera.m3g" and the user ids of its look-at and look-from nodes.
+    // "camera.m3g", whose look-at and look-from nodes the camera clips move.
     static constexpr int CAMERA_ANIM_RESOURCE = 0;
-    static constexpr int LOOK_AT_NODE = 175;
-    static constexpr int LOOK_FROM_NODE = 176;
 
     // A camera of the level whose services and game scene (not owned) it is given: without
     // the services it has no keyframed animations and does not shake, without the scene it

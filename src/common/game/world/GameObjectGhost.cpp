@@ -6,15 +6,16 @@
 #include "game/world/GhostAnimation.h"
 #include "game/world/LevelHost.h"
 #include "game/world/SyloMap.h"
+#include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "microedition/m3g/Node.h"
 
 GameObjectGhost::GameObjectGhost(SyloMap* map, GhostAnimationPlayback* playback)
     : GameObjectRunner(map, GAME_OBJECT_TYPE), m_playback(playback) {
-    setVisualAssets(MODEL_ID, BLEND_SET);
+    setVisualAssets(assetmodels::GHOST, BLEND_SET);
     if (m_objectNode) {
-        M3GAssets::orphanNode(m3g::m3g_cast<m3g::Node>(m_objectNode->find(HIDDEN_NODE_A)));
-        M3GAssets::orphanNode(m3g::m3g_cast<m3g::Node>(m_objectNode->find(HIDDEN_NODE_B)));
+        M3GAssets::orphanNode(m3g::m3g_cast<m3g::Node>(m_objectNode->find(scenenodes::HOOD)));
+        M3GAssets::orphanNode(m3g::m3g_cast<m3g::Node>(m_objectNode->find(scenenodes::MASK)));
     }
     setAlpha(0.0f);
     m_shape = new CollOctahedron(-0.5f, 0.0f, -0.5f, 0.5f, 1.8f, 0.5f);

@@ -12,12 +12,8 @@ class GhostAnimationPlayback;
 class GameObjectGhost : public GameObjectRunner {
 public:
     static constexpr int GAME_OBJECT_TYPE = 2;
-    // The ghost's body: the translucent runner model, the runner's blend set.
-    static constexpr int MODEL_ID = 13;
+    // The ghost poses with the runner's blend set.
     static constexpr int BLEND_SET = 0;
-    // Parts of the runner model the ghost does not wear.
-    static constexpr int HIDDEN_NODE_A = 103;
-    static constexpr int HIDDEN_NODE_B = 104;
     static constexpr int FADE_MS = 1000;
 
     // Holds the recording; the game scene makes a ghost only for a recording it could read.

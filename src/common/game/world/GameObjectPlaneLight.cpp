@@ -1,6 +1,7 @@
 #include "game/world/GameObjectPlaneLight.h"
 
 #include "game/world/LevelServices.h"
+#include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
@@ -18,8 +19,9 @@ GameObjectPlaneLight::GameObjectPlaneLight(SyloMap* map, float x, float y, float
     : GameObject(map, TYPE, x, y, z) {
     M3GAssets* assets = services().assets;
     util::GameRandom* random = services().random;
-    m3g::Node* light = assets ? assets->loadModel(MODEL, LEVEL_CACHE) : nullptr;
-    m3g::Node* aircraft = assets ? assets->loadModel(MODEL, LEVEL_CACHE) : nullptr;
+    m3g::Node* light = assets ? assets->loadModel(assetmodels::PLANE_LIGHT, LEVEL_CACHE) : nullptr;
+    m3g::Node* aircraft =
+        assets ? assets->loadModel(assetmodels::PLANE_LIGHT, LEVEL_CACHE) : nullptr;
     m3g::Group* group = new m3g::Group();
     m_objectNode = group;
     if (aircraft) {

@@ -8,7 +8,6 @@
 class GameObjectPlaneLight : public GameObject {
 public:
     static constexpr int TYPE = 8;
-    static constexpr int MODEL = 23;
     static constexpr int BLINK_PERIOD = 2000;
     static constexpr int FLASH_TIME = 80;
 

@@ -2,6 +2,7 @@
 
 #include "game/world/CollShape.h"
 #include "game/world/LevelServices.h"
+#include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/IndexBuffer.h"
@@ -10,12 +11,7 @@
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/m3g/World.h"
 
-namespace {
-
-// The registry's appearance for the cable.
-constexpr int CABLE_APPEARANCE = 0;
-
-}  // namespace
+namespace {}  // namespace
 
 GameObjectZipLine::GameObjectZipLine(SyloMap* map, float x0, float y0, float x1, float y1,
                                      float endOffset)
@@ -42,7 +38,8 @@ GameObjectZipLine::GameObjectZipLine(SyloMap* map, float x0, float y0, float x1,
     mesh->setVertexBuffer(vertices);
     mesh->setIndexBuffer(0, line);
     M3GAssets* assets = services().assets;
-    if (m3g::Appearance* appearance = assets ? assets->getAppearance(CABLE_APPEARANCE) : nullptr)
+    if (m3g::Appearance* appearance =
+            assets ? assets->getAppearance(assetappearances::ZIP_CABLE) : nullptr)
         mesh->setAppearanceBase(0, appearance);
     M3GAssets::commit(mesh);
     if (m3g::World* world = getWorld())

@@ -10,6 +10,7 @@
 #include "game/world/GameObjectRunner.h"
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
+#include "generic/AssetIds.h"
 #include "microedition/m3g/Node.h"
 #include "support/ByteStreams.h"
 #include "support/LevelShapes.h"
@@ -35,9 +36,9 @@ class TestRunner : public GameObjectRunner {
 public:
     TestRunner(SyloMap* map, float x, float y, float z, bool withOrigin)
         : GameObjectRunner(map, 0, x, y, z) {
-        setVisualAssets(content::demo::MODEL_VESSA_MIDDAY, 0);
+        setVisualAssets(assetmodels::VESSA_MIDDAY, 0);
         if (withOrigin) {
-            m_originNode = AppEngine::getM3GAssets()->loadNode(content::demo::NODE_RUNNER_ORIGIN);
+            m_originNode = AppEngine::getM3GAssets()->loadNode(assetnodes::RUNNER_ORIGIN);
             m_originAnimPlayer = new AnimPlayer3D(*AppEngine::getCanvas()->getAnimationManager3D());
             m_originAnimPlayer->setNode(m_originNode);
         }
@@ -147,7 +148,7 @@ TEST_F(GameObjectRunnerTest, TheLongConstructorStartsOnSoloZeroTheShortOneChange
     EXPECT_EQ(r->getVisualIndex(), SOLO_IDLE);
     EXPECT_EQ(r->getAnimPlayer()->getAnimID(), data().getSoloAnim(SOLO_IDLE)->animId);
     ReferenceCountedPointer<GameObjectRunner> ghostLike(new GameObjectRunner(&m_stage.map(), 2));
-    ghostLike->setVisualAssets(content::demo::MODEL_GHOST, 0);
+    ghostLike->setVisualAssets(assetmodels::GHOST, 0);
     EXPECT_EQ(ghostLike->getVisualIndex(), 0);
     EXPECT_EQ(ghostLike->getAnimPlayer()->getAnimID(), -1);  // visual (0, 0) was current
     EXPECT_FLOAT_EQ(ghostLike->getVelocity().y, 0.0f);

@@ -5,6 +5,7 @@
 #include "game/SceneGame.h"
 #include "game/world/GameObjectGhost.h"
 #include "game/world/GhostAnimation.h"
+#include "generic/AssetIds.h"
 #include "microedition/m3g/Node.h"
 #include "support/ByteStreams.h"
 #include "support/GameDataFixtures.h"
@@ -303,8 +304,8 @@ TEST_F(GhostRunnerTest, AResetReturnsToTheFirstKeyframeHiddenAndTheRaceStartHold
 
 TEST_F(GhostRunnerTest, TheGhostTakesOffTheRivalsHoodAndMask) {
     ReferenceCountedPointer<GameObjectGhost> g = ghost({{0, {0, 0, 0}, IDLE_RIGHT, 0}});
-    EXPECT_EQ(g->getObjectNode()->find(GameObjectGhost::HIDDEN_NODE_A), nullptr);
-    EXPECT_EQ(g->getObjectNode()->find(GameObjectGhost::HIDDEN_NODE_B), nullptr);
+    EXPECT_EQ(g->getObjectNode()->find(scenenodes::HOOD), nullptr);
+    EXPECT_EQ(g->getObjectNode()->find(scenenodes::MASK), nullptr);
     EXPECT_NE(g->getModelNode(), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "content/demo/DemoRunners.h"
 #include "game/world/GameCamera.h"
 #include "game/world/GameObjectRunner.h"
+#include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "microedition/m3g/Node.h"
 #include "support/RunnerStage.h"
@@ -29,7 +30,7 @@ class RunnerRenderTest : public testing::Test {
 protected:
     RunnerRenderTest() {
         m_runner = new GameObjectRunner(&m_stage.map(), 0, 0, 0, 0);
-        m_runner->setVisualAssets(content::demo::MODEL_VESSA_MIDDAY, 0);
+        m_runner->setVisualAssets(assetmodels::VESSA_MIDDAY, 0);
         // As the player wears her: without the rivals' hood and mask.
         M3GAssets::orphanNode(m3g::m3g_cast<m3g::Node>(m_runner->getObjectNode()->find(103)));
         M3GAssets::orphanNode(m3g::m3g_cast<m3g::Node>(m_runner->getObjectNode()->find(104)));
