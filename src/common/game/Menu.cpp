@@ -2,6 +2,7 @@
 
 #include "game/AppEngine.h"
 #include "game/SceneMenu.h"
+#include "game/TallyManager.h"
 #include "game/ui/GameScreen.h"
 #include "generic/Anchors.h"
 #include "generic/FontIds.h"
@@ -10,7 +11,6 @@
 #include "microedition/iphone/RuntimeIPhone.h"
 #include "microedition/m3g/Graphics3D.h"
 #include "qk_sdk/QKTallyManager.h"
-#include "game/TallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "text/StringConstants.h"
 
@@ -213,11 +213,11 @@ void Menu::activateSubMenu(int ribbon, GameScreen* screen, int item) {
             active->setSelectedItem(item);
     }
     qk::QKTallyManager* corvid = qk::QKTallyManager::getInstance();
-    if (ribbon == 3 && opening) {
+    if (ribbon == LOGO_HIDING_RIBBON && opening) {
         corvid->hideCorvid();
         m_corvidHidden = true;
     } else if (m_corvidHidden && !screen) {
-        corvid->showCorvid(1);
+        corvid->showCorvid(qk::QKTallyManager::CORVID_MAIN_MENU);
         m_corvidHidden = false;
     }
 }
@@ -262,13 +262,13 @@ void MenuMain::create() {
     int const baseY = engine->getHeight();
     for (int i = 0; i < RIBBON_COUNT; ++i)
         layOut(m_ribbons[static_cast<size_t>(i)], baseY, fullRibbon(i));
-    MenuMainSubMenu& options = m_ribbons[1];
+    MenuMainSubMenu& options = m_ribbons[OPTIONS_RIBBON];
     fill(options, 3, S::MENU_OPTIONS, {S::MENU_GAME_OPTIONS, S::MENU_SOUND});
     if (engine->getTextManager()->getLanguageCount() >= 2)
         options.append(S::MENU_LANGUAGE);
-    fill(m_ribbons[2], 4, S::MENU_EXTRAS,
+    fill(m_ribbons[EXTRAS_RIBBON], 4, S::MENU_EXTRAS,
          {S::MENU_ACHIEVEMENTS, S::MENU_UNLOCKABLES, S::MENU_LEADERBOARDS});
-    fill(m_ribbons[3], 2, S::MENU_INFO, {S::MENU_HELP, S::MENU_ABOUT});
+    fill(m_ribbons[INFO_RIBBON], 2, S::MENU_INFO, {S::MENU_HELP, S::MENU_ABOUT});
     engine->getQuadManager()->setMeshVisible(quadmeshes::MORE_GAMES, true);
 }
 

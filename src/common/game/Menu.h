@@ -21,6 +21,8 @@ class Graphics3D;
 class Menu {
 public:
     static constexpr int RIBBON_COUNT = 4;
+    // Opening the last ribbon (the main menu's info ribbon) hides the player platform's logo.
+    static constexpr int LOGO_HIDING_RIBBON = RIBBON_COUNT - 1;
     // Camera scopes of the ribbons and of the highlight drawn inside the selection bar.
     static constexpr int RIBBON_SCOPE = 1;
     static constexpr int HIGHLIGHT_SCOPE = 64;
@@ -76,8 +78,11 @@ protected:
 class MenuMain : public Menu {
 public:
     static constexpr int TICKER_TAP_HEIGHT = 14;
+    // The main menu's ribbons in order; the menu scene fills the play ribbon.
+    enum Ribbon { PLAY_RIBBON = 0, OPTIONS_RIBBON = 1, EXTRAS_RIBBON = 2, INFO_RIBBON = 3 };
 
-    // Four new ribbons laid out for the main menu; ribbon 0 is left empty for the menu scene.
+    // Four new ribbons laid out for the main menu; the play ribbon is left empty for the menu
+    // scene.
     void create();
     void update(int dt);
     void render(midp::Graphics* g);

@@ -2,6 +2,7 @@
 
 #include "game/AppEngine.h"
 #include "game/Menu.h"
+#include "generic/Anchors.h"
 #include "generic/FontIds.h"
 
 namespace {
@@ -242,12 +243,11 @@ void MenuMainSubMenu::renderActiveRibbonLabels(midp::Graphics* g, int itemWidth,
     for (int i = 0; i < getLength(); ++i) {
         int const font = i == bar ? fonts::LABEL : fonts::BUTTON_LABEL;
         int const y = height - BAR_OFFSET - ROW_HEIGHT * i;
-        int const anchor = midp::Graphics::VCENTER | 1;
         if (isStringsWrapped()) {
             if (WrappedString const* wrapped = getMenuItemWrappedString(i))
-                wrapped->drawWithFont(g, font, x, y, anchor);
+                wrapped->drawWithFont(g, font, x, y, ANCHOR_CENTRE_LEFT);
         } else {
-            text->drawString(g, getItem(i), font, x, y, anchor);
+            text->drawString(g, getItem(i), font, x, y, ANCHOR_CENTRE_LEFT);
         }
     }
 }

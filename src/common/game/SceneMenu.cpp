@@ -78,9 +78,21 @@ constexpr SceneMenu::ScreenHooks DEFAULT_HOOKS{
 
 SceneMenu::ScreenHooks g_hooks = DEFAULT_HOOKS;
 
-constexpr int INTRO_LAST_KEY = 5;
 constexpr int INTRO_SCOPE = 128;
 constexpr float TICKER_SPEED = 0.05f;
+// The tickers run along the top at this y, a screen's width less this apart.
+constexpr int TICKER_Y = 2;
+constexpr int TICKER_GAP_SHORT = 100;
+// The title's prompt stands this far above the bottom; the intro's text keeps this margin.
+constexpr int TITLE_PROMPT_RISE = 175;
+constexpr int INTRO_MARGIN = 40;
+// The cityscape's camera: field of view in degrees, near and far planes; its path plays at a
+// quarter of real time (the shift), and the picture is turned a quarter for landscape.
+constexpr float CITY_FIELD_OF_VIEW = 90;
+constexpr float CITY_NEAR = 5;
+constexpr float CITY_FAR = 550;
+constexpr int CAMERA_PATH_SHIFT = 2;
+constexpr float LANDSCAPE_TURN = 90;
 constexpr float JERK_SPEED = 0.002f;
 
 // A row's "none" for a window, the logo and the banner; the banner can also be hidden.
@@ -89,6 +101,36 @@ constexpr int NO_CORVID = -1;
 constexpr int BANNER_KEPT = -1;
 constexpr int BANNER_HIDDEN = -2;
 constexpr int NO_LINK = -1;
+
+// The banner placements the menu's screens ask for.
+constexpr AdBannerScreen BANNER_TITLE = 0;
+constexpr AdBannerScreen BANNER_MAIN_MENU = 1;
+// The about and language menus, where the settings windows also put it.
+constexpr AdBannerScreen BANNER_SETTINGS = 2;
+constexpr AdBannerScreen BANNER_NEW_GAME = 3;
+constexpr AdBannerScreen BANNER_UNLOCKABLES = 9;
+constexpr AdBannerScreen BANNER_ACHIEVEMENTS = 10;
+// The usage-data sharing questions and notices.
+constexpr AdBannerScreen BANNER_SHARING = 11;
+
+// The SDK bridge names the screens the platform logo shows over.
+using Sdk = qk::QKTallyManager;
+
+// No ribbon recorded to reopen; no tickers running.
+constexpr int NO_RIBBON = -1;
+constexpr int NO_TICKER = -1;
+// The play ribbon's slots: new game, level select, continue, speed run and multiplayer.
+constexpr int PLAY_ITEMS = 5;
+// The story opens with its two tutorial levels; a new game without them starts after them.
+constexpr int TUTORIAL_LEVEL = 0;
+constexpr int FIRST_LEVEL_AFTER_TUTORIAL = 2;
+// The menu's music track, and the loading screen's colour in the 2D colour table.
+constexpr int MENU_MUSIC = 0;
+constexpr int LOADING_SCREEN_COLOUR = 1;
+// The intro's keyframes: it stops at the second for a tap, then plays on to the last.
+constexpr int INTRO_FIRST_KEY = 0;
+constexpr int INTRO_TAP_KEY = 1;
+constexpr int INTRO_LAST_KEY = 5;
 
 using Confirmation = UI::ConfirmationWindow;
 using PendingWindow = UI::PendingChallengeWindow;
@@ -104,6 +146,13 @@ enum class Cityscape { STILL, BEFORE, AFTER, ACTIVE, OWN };
 // How a state passes its entering and leaving phases: at once, once no fade runs, or in its own
 // per-frame action (which then runs in every phase).
 enum class Phases { AT_ONCE, AFTER_FADE, OWN };
+
+// A step of the service session or of the challenge launch: what the frame does while the
+// step is current.
+struct StepRow {
+    int state;
+    void (SceneMenu::*run)();
+};
 
 void playSound(int event) {
     if (AppEngine* engine = AppEngine::getCanvas())
@@ -181,8 +230,8 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
     using W = WindowStore;
     using C = Cityscape;
     static constexpr StateRow MAIN_MENU_ROW{.state = MAIN_MENU,
-                                            .corvid = 1,
-                                            .banner = 1,
+                                            .corvid = Sdk::CORVID_MAIN_MENU,
+                                            .banner = BANNER_MAIN_MENU,
                                             .ownPlacement = true,
                                             .keepsCorvid = true,
                                             .cityscape = C::BEFORE,
@@ -218,7 +267,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .update = &P::pollWindow,
          .answer = &P::answerSaveError},
         {.state = TITLE,
-         .banner = 0,
+         .banner = BANNER_TITLE,
          .ownPlacement = true,
          .keepsCorvid = true,
          .cityscape = C::BEFORE,
@@ -232,7 +281,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
         MAIN_MENU_ROW,
         {.state = LEVEL_SELECT_STORY,
          .window = W::CHAPTER_SELECT_STORY,
-         .corvid = 2,
+         .corvid = Sdk::CORVID_STORY_LEVELS,
          .keepsCorvid = true,
          .cityscape = C::BEFORE,
          .drawsCityscape = true,
@@ -289,8 +338,8 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerGameOptions},
         // The kept achievements window, not one of the store's types.
         {.state = ACHIEVEMENTS,
-         .corvid = 3,
-         .banner = 10,
+         .corvid = Sdk::CORVID_ACHIEVEMENTS,
+         .banner = BANNER_ACHIEVEMENTS,
          .keepsCorvid = true,
          .cityscape = C::BEFORE,
          .drawsCityscape = true,
@@ -312,7 +361,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerBack},
         {.state = ABOUT_MENU,
          .window = W::ABOUT_MENU,
-         .banner = 2,
+         .banner = BANNER_SETTINGS,
          .cityscape = C::BEFORE,
          .drawsCityscape = true,
          .backTo = MAIN_MENU,
@@ -334,7 +383,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerPleaseWait},
         {.state = LEADERBOARD,
          .window = W::LEADERBOARD,
-         .corvid = 4,
+         .corvid = Sdk::CORVID_LEADERBOARDS,
          .keepsCorvid = true,
          .cityscape = C::BEFORE,
          .drawsCityscape = true,
@@ -345,8 +394,8 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
         {.state = MORE_GAMES, .phases = Phases::OWN, .entry = &P::initMoreGames},
         {.state = UNLOCKABLES,
          .window = W::UNLOCKABLES,
-         .corvid = 5,
-         .banner = 9,
+         .corvid = Sdk::CORVID_UNLOCKABLES,
+         .banner = BANNER_UNLOCKABLES,
          .keepsCorvid = true,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
@@ -355,7 +404,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerBack},
         {.state = LANGUAGE,
          .window = W::LANGUAGE,
-         .banner = 2,
+         .banner = BANNER_SETTINGS,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
          .backTo = MAIN_MENU,
@@ -394,7 +443,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerExitToBrowser},
         {.state = NEW_GAME_CONF,
          .window = W::NEW_GAME_CONFIRM,
-         .banner = 3,
+         .banner = BANNER_NEW_GAME,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
          .onAccept = TUTORIAL_CONF,
@@ -416,7 +465,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerChallengeConf},
         {.state = ENABLE_SHARE_DATA_CONF,
          .window = W::ENABLE_SHARE_DATA_CONFIRM,
-         .banner = 11,
+         .banner = BANNER_SHARING,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
          .onAccept = SHARE_DATA_ENABLED,
@@ -425,7 +474,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerQuestion},
         {.state = DISABLE_SHARE_DATA_CONF,
          .window = W::DISABLE_SHARE_DATA_CONFIRM,
-         .banner = 11,
+         .banner = BANNER_SHARING,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
          .onAccept = SHARE_DATA_DISABLED,
@@ -434,7 +483,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerQuestion},
         {.state = SHARE_DATA_ENABLED,
          .window = W::SHARE_DATA_ENABLED_CONFIRM,
-         .banner = 11,
+         .banner = BANNER_SHARING,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
          .onAccept = ABOUT_MENU,
@@ -444,7 +493,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerQuestion},
         {.state = SHARE_DATA_DISABLED,
          .window = W::SHARE_DATA_DISABLED_CONFIRM,
-         .banner = 11,
+         .banner = BANNER_SHARING,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
          .onAccept = ABOUT_MENU,
@@ -484,7 +533,8 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
     };
     static_assert(rowsInStateOrder(ROWS));
     static constexpr StateRow NONE_ROW{};
-    return state >= 0 && state < STATE_COUNT ? ROWS[state] : NONE_ROW;
+    StateRow const* row = rowOfState(ROWS, state);
+    return row ? *row : NONE_ROW;
 }
 
 SceneMenu::SceneMenu(AppEngine* engine)
@@ -520,11 +570,11 @@ void SceneMenu::start(int state) {
     m_currentState = LOADING;
     SoundManager* sound = engine.getSoundManager();
     sound->setVolumeGlobal(SoundManager::MAX_VOLUME);
-    sound->setVolumeGroup(1, SoundManager::MAX_VOLUME);
+    sound->setVolumeGroup(SoundManager::GROUP_MUSIC, SoundManager::MAX_VOLUME);
     sound->setListenerPosition(0, 0, 0);
     sound->setListenerVelocity(0, 0, 0);
     if (BGMusic* music = engine.getBGMusic())
-        music->playMusic(0, 2);
+        music->playMusic(MENU_MUSIC, BGMusic::FLAG_KEEP_AUDIBLE);
     initState();
 }
 
@@ -735,7 +785,7 @@ void SceneMenu::deinitLoading() {
 void SceneMenu::renderLoading(midp::Graphics* g) {
     int const width = m_engine->getWidth();
     int const height = m_engine->getHeight();
-    AnimationManager::setColor(g, 1);
+    AnimationManager::setColor(g, LOADING_SCREEN_COLOUR);
     g->fillRect(0, 0, width, height);
     m_engine->getLoadingRunAnimPlayer()->drawAnim(g, width / 8 * 7, height / 8 * 7);
 }
@@ -782,34 +832,42 @@ void SceneMenu::run() {
 }
 
 void SceneMenu::updateLoadingState() {
-    switch (m_loadingStep.load()) {
-        case LOAD_BEGIN:
-            setLoadingMarker(0);
-            m_loadingStep.store(LOAD_QUADS);
-            break;
-        case LOAD_QUADS:
-            m_engine->getQuadManager()->loadQuads(quadgroups::MENU_SCENE);
-            setLoadingMarker(20);
-            m_loadingStep.store(LOAD_CITYSCAPE);
-            break;
-        case LOAD_CITYSCAPE:
-            buildCityscape();
-            setLoadingMarker(50);
-            m_loadingStep.store(LOAD_ACHIEVEMENTS);
-            break;
-        case LOAD_ACHIEVEMENTS: {
-            precacheAchievementsWindow();
-            m_loaderControl.store(SceneLoader::STOP);
-            setLoadingMarker(100);
-            m_loadingStep.store(LOAD_DONE);
-            // The frame thread joins and releases the thread: the scene must outlive it.
-            m_loadingFinished.store(true);
-            break;
-        }
-        default:
-            m_loaderControl.store(SceneLoader::STOP);
-            break;
+    // The loading steps in order: what each loads and how far the loading marker then stands.
+    // The last stops the loader and hands the scene to the frame thread.
+    struct Row {
+        int state = 0;
+        void (SceneMenu::*load)() = nullptr;
+        int marker = 0;
+    };
+    using P = SceneMenu;
+    static constexpr Row ROWS[LOAD_DONE] = {
+        {.state = 0},  // no step of that number
+        {.state = LOAD_BEGIN, .marker = 0},
+        {.state = LOAD_QUADS, .load = &P::loadMenuQuads, .marker = 20},
+        {.state = LOAD_CITYSCAPE, .load = &P::buildCityscape, .marker = 50},
+        {.state = LOAD_ACHIEVEMENTS, .load = &P::precacheAchievementsWindow, .marker = 100},
+    };
+    static_assert(rowsInStateOrder(ROWS));
+    int const step = m_loadingStep.load();
+    Row const* row = step >= LOAD_BEGIN ? rowOfState(ROWS, step) : nullptr;
+    if (!row) {
+        m_loaderControl.store(SceneLoader::STOP);
+        return;
     }
+    if (row->load)
+        (this->*row->load)();
+    bool const last = step + 1 == LOAD_DONE;
+    if (last)
+        m_loaderControl.store(SceneLoader::STOP);
+    setLoadingMarker(row->marker);
+    m_loadingStep.store(step + 1);
+    // The frame thread joins and releases the thread: the scene must outlive it.
+    if (last)
+        m_loadingFinished.store(true);
+}
+
+void SceneMenu::loadMenuQuads() {
+    m_engine->getQuadManager()->loadQuads(quadgroups::MENU_SCENE);
 }
 
 void SceneMenu::precacheAchievementsWindow() {
@@ -827,9 +885,9 @@ void SceneMenu::buildCityscape() {
     midp::ReferenceCountedPointer<m3g::World> world(new m3g::World());
     midp::ReferenceCountedPointer<m3g::Camera> camera(new m3g::Camera());
     camera->setPerspective(
-        90,
+        CITY_FIELD_OF_VIEW,
         static_cast<float>(engine.getHeight()) / static_cast<float>(std::max(engine.getWidth(), 1)),
-        5, 550);
+        CITY_NEAR, CITY_FAR);
     world->addChild(camera);
     world->setActiveCamera(camera);
     midp::ReferenceCountedPointer<m3g::Background> background(new m3g::Background());
@@ -865,8 +923,8 @@ void SceneMenu::updateCityscape(int dt) {
         if (m_jerkProgress <= 0)
             m_jerking = false;
     } else {
-        m_eyePlayer->updateAnim(dt >> 2);
-        m_targetPlayer->updateAnim(dt >> 2);
+        m_eyePlayer->updateAnim(dt >> CAMERA_PATH_SHIFT);
+        m_targetPlayer->updateAnim(dt >> CAMERA_PATH_SHIFT);
     }
     m3g::Transform& t = *m_cameraTransform;
     if (m_jerking) {
@@ -887,7 +945,7 @@ void SceneMenu::updateCityscape(int dt) {
         GameCamera::createLookAtTransform(&t, eye[0], eye[1], eye[2], target[0], target[1],
                                           target[2], 0, 1, 0);
     }
-    t.postRotate(90, 0, 0, 1);
+    t.postRotate(LANDSCAPE_TURN, 0, 0, 1);
     m_camera->setTransform(&t);
 }
 
@@ -960,9 +1018,9 @@ void SceneMenu::deinitTitle() {
 void SceneMenu::renderTitle(midp::Graphics* g) {
     m_engine->getQuadManager()->render(g);
     if (m_titleTapEnabled) {
-        m_engine->getTextManager()->drawString(g, S::PROMPT_TAP_TO_CONTINUE, fonts::HEADING,
-                                               m_engine->getWidth() / 2,
-                                               m_engine->getHeight() - 175, ANCHOR_BASELINE_CENTRE);
+        m_engine->getTextManager()->drawString(
+            g, S::PROMPT_TAP_TO_CONTINUE, fonts::HEADING, m_engine->getWidth() / 2,
+            m_engine->getHeight() - TITLE_PROMPT_RISE, ANCHOR_BASELINE_CENTRE);
     }
 }
 
@@ -974,8 +1032,9 @@ void SceneMenu::releaseTitle(int /*x*/, int /*y*/) {
 void SceneMenu::initGameIntro() {
     QuadManager* quads = m_engine->getQuadManager();
     quads->setGroupVisible(quadgroups::INTRO, true);
-    quads->playAnimAcross(quadanims::INTRO, AnimPlayerQuad::FLAG_RESTART, 0, 1);
-    m_introText.wrapString(S::INTRO_TEXT, fonts::INTRO, m_engine->getWidth() - 40);
+    quads->playAnimAcross(quadanims::INTRO, AnimPlayerQuad::FLAG_RESTART, INTRO_FIRST_KEY,
+                          INTRO_TAP_KEY);
+    m_introText.wrapString(S::INTRO_TEXT, fonts::INTRO, m_engine->getWidth() - INTRO_MARGIN);
     m_engine->startFadeIn(true);
 }
 
@@ -997,7 +1056,7 @@ void SceneMenu::updateGameIntro(int dt) {
         TallyManager::getInstance()->trackNewGame();
         if (LevelData* levels = AppEngine::getLevelData()) {
             levels->resetLevelData();
-            levels->setCurrentLevelByIndex(LevelData::MODE_STORY, 0);
+            levels->setCurrentLevelByIndex(LevelData::MODE_STORY, TUTORIAL_LEVEL);
         }
         stateTransition(TO_GAME);
         stateDeactivate();
@@ -1009,7 +1068,7 @@ void SceneMenu::renderGameIntro(midp::Graphics* g) {
     QuadManager* quads = engine.getQuadManager();
     TextManager* text = engine.getTextManager();
     quads->render(g);
-    m_introText.draw(g, 40, 80, ANCHOR_BASELINE_LEFT);
+    m_introText.draw(g, INTRO_MARGIN, 80, ANCHOR_BASELINE_LEFT);
     // The captions stand in the middle of the screen: left-aligned at 280 and 310 they sat about
     // x = 400, off the centre of the landscape screen.
     int const middle = engine.getWidth() / 2;
@@ -1030,8 +1089,9 @@ void SceneMenu::deinitGameIntro() {
 void SceneMenu::releaseGameIntro(int /*x*/, int /*y*/) {
     QuadManager* quads = m_engine->getQuadManager();
     if (!quads->isAnimating(quadanims::INTRO) &&
-        quads->getAnimCurrentFrameIndex(quadanims::INTRO) == 1)
-        quads->playAnimAcross(quadanims::INTRO, AnimPlayerQuad::FLAG_RESTART, 1, INTRO_LAST_KEY);
+        quads->getAnimCurrentFrameIndex(quadanims::INTRO) == INTRO_TAP_KEY)
+        quads->playAnimAcross(quadanims::INTRO, AnimPlayerQuad::FLAG_RESTART, INTRO_TAP_KEY,
+                              INTRO_LAST_KEY);
 }
 
 void SceneMenu::initMainMenu() {
@@ -1041,8 +1101,8 @@ void SceneMenu::initMainMenu() {
     ads->OpenMultiPlayer(false);
     ads->SetADBannerPosition(row.banner);
     m_mainMenu.create();
-    MenuMainSubMenu* play = m_mainMenu.getSubMenu(0);
-    play->create(5, S::MENU_PLAY);
+    MenuMainSubMenu* play = m_mainMenu.getSubMenu(MenuMain::PLAY_RIBBON);
+    play->create(PLAY_ITEMS, S::MENU_PLAY);
     play->append(S::MENU_NEW_GAME);
     if (LevelData* levels = AppEngine::getLevelData()) {
         if (levels->getNumUnlockedLevels() != 0)
@@ -1055,7 +1115,7 @@ void SceneMenu::initMainMenu() {
     play->append(S::MENU_MULTIPLAYER);
     m_mainMenu.wrapStrings(true);
     m_mainMenu.reset();
-    if (m_reopenRibbon != -1) {
+    if (m_reopenRibbon != NO_RIBBON) {
         m_mainMenu.setSubMenuOpen(m_reopenRibbon, m_reopenItem);
         ads->HideADBanner();
     }
@@ -1097,7 +1157,7 @@ void SceneMenu::updateMainMenu(int dt) {
 
 void SceneMenu::renderMainMenu(midp::Graphics* g) {
     m_mainMenu.render(g);
-    if (m_tickerIndex == -1)
+    if (m_tickerIndex == NO_TICKER)
         return;
     qk::QKTallyManager* sdk = qk::QKTallyManager::getInstance();
     int const count = sdk->getTickerCount();
@@ -1108,23 +1168,23 @@ void SceneMenu::renderMainMenu(midp::Graphics* g) {
     midp::ReferenceCountedPointer<midp::String> const next(
         sdk->getTickerString((m_tickerIndex + 1) % count));
     if (current)
-        text->drawString(g, current, fonts::TICKER, static_cast<int>(m_tickerX), 2,
+        text->drawString(g, current, fonts::TICKER, static_cast<int>(m_tickerX), TICKER_Y,
                          ANCHOR_LEFT_TOP);
     if (next)
-        text->drawString(g, next, fonts::TICKER, static_cast<int>(m_nextTickerX), 2,
+        text->drawString(g, next, fonts::TICKER, static_cast<int>(m_nextTickerX), TICKER_Y,
                          ANCHOR_LEFT_TOP);
 }
 
 void SceneMenu::startTickers() {
     qk::QKTallyManager* sdk = qk::QKTallyManager::getInstance();
     if (sdk->getTickerCount() == 0) {
-        m_tickerIndex = -1;
+        m_tickerIndex = NO_TICKER;
         return;
     }
     int const width = m_engine->getWidth();
     TextManager* text = m_engine->getTextManager();
     m_tickerIndex = 0;
-    m_tickerGap = width - 100;
+    m_tickerGap = width - TICKER_GAP_SHORT;
     m_tickerX = static_cast<float>(width);
     // The text and the link of one ticker, read together.
     qk::QKTallyManager::TickerParts const first = sdk->getTicker(0);
@@ -1137,14 +1197,14 @@ void SceneMenu::startTickers() {
 }
 
 void SceneMenu::updateTickers(int dt) {
-    if (m_tickerIndex == -1) {
+    if (m_tickerIndex == NO_TICKER) {
         startTickers();
         return;
     }
     qk::QKTallyManager* sdk = qk::QKTallyManager::getInstance();
     int const count = sdk->getTickerCount();
     if (count <= 0) {
-        m_tickerIndex = -1;
+        m_tickerIndex = NO_TICKER;
         return;
     }
     float const step = static_cast<float>(dt) * TICKER_SPEED;
@@ -1180,7 +1240,7 @@ void SceneMenu::dragMainMenu(int x, int y) {
 void SceneMenu::releaseMainMenu(int x, int y) {
     if (m_mainMenu.pointerReleased(x, y, m_engine->getWidth()))
         jerkCityscape();
-    if (y <= MenuMain::TICKER_TAP_HEIGHT && m_tickerIndex != -1) {
+    if (y <= MenuMain::TICKER_TAP_HEIGHT && m_tickerIndex != NO_TICKER) {
         qk::QKTallyManager::getInstance()->logEvent(qk::QKTallyManager::EVENT_TICKER_TAPPED);
         openUrl(m_tickerURL);
     }
@@ -1267,7 +1327,8 @@ void SceneMenu::startNewGame(bool playTutorial) {
     TallyManager::getInstance()->trackNewGame();
     if (LevelData* levels = AppEngine::getLevelData()) {
         levels->resetLevelData();
-        levels->setCurrentLevelByIndex(LevelData::MODE_STORY, playTutorial ? 0 : 2);
+        levels->setCurrentLevelByIndex(LevelData::MODE_STORY,
+                                       playTutorial ? TUTORIAL_LEVEL : FIRST_LEVEL_AFTER_TUTORIAL);
     }
     stateTransitionFade(TO_GAME);
 }
@@ -1564,39 +1625,45 @@ void SceneMenu::setupNextPendingChallengeNotification() {
 }
 
 void SceneMenu::updateSessionStep() {
-    switch (m_sessionStep) {
-        case SESSION_START:
-            if (m_engine->IsPylonSessionValid()) {
-                m_sessionDone = true;
-                m_sessionFailed = false;
-            } else {
-                m_pylon.lookUpDevice(true);
-                m_sessionStep = SESSION_LOOKING_UP;
-            }
-            break;
-        case SESSION_LOOKING_UP: {
-            PylonSession::Answer const answer = m_pylon.adoptAnsweredUser();
-            if (answer == PylonSession::Answer::DONE) {
-                m_sessionStep = SESSION_SIGNING_IN;
-            } else if (answer == PylonSession::Answer::FAILED) {
-                m_sessionDone = true;
-                m_sessionFailed = true;
-            }
-            break;
-        }
-        case SESSION_SIGNING_IN: {
-            PylonSession::Answer const answer = m_pylon.tokenAnswer();
-            if (answer == PylonSession::Answer::DONE) {
-                m_sessionDone = true;
-                m_sessionFailed = false;
-            } else if (answer == PylonSession::Answer::FAILED) {
-                // The failed token is polled again each frame; no message is shown.
-                m_sessionFailed = true;
-            }
-            break;
-        }
-        default:
-            break;
+    using P = SceneMenu;
+    static constexpr StepRow ROWS[] = {
+        {.state = SESSION_START, .run = &P::startSession},
+        {.state = SESSION_LOOKING_UP, .run = &P::awaitSessionUser},
+        {.state = SESSION_SIGNING_IN, .run = &P::awaitSessionToken},
+    };
+    static_assert(rowsInStateOrder(ROWS));
+    if (StepRow const* row = rowOfState(ROWS, m_sessionStep))
+        (this->*row->run)();
+}
+
+void SceneMenu::startSession() {
+    if (m_engine->IsPylonSessionValid()) {
+        m_sessionDone = true;
+        m_sessionFailed = false;
+    } else {
+        m_pylon.lookUpDevice(true);
+        m_sessionStep = SESSION_LOOKING_UP;
+    }
+}
+
+void SceneMenu::awaitSessionUser() {
+    PylonSession::Answer const answer = m_pylon.adoptAnsweredUser();
+    if (answer == PylonSession::Answer::DONE) {
+        m_sessionStep = SESSION_SIGNING_IN;
+    } else if (answer == PylonSession::Answer::FAILED) {
+        m_sessionDone = true;
+        m_sessionFailed = true;
+    }
+}
+
+void SceneMenu::awaitSessionToken() {
+    PylonSession::Answer const answer = m_pylon.tokenAnswer();
+    if (answer == PylonSession::Answer::DONE) {
+        m_sessionDone = true;
+        m_sessionFailed = false;
+    } else if (answer == PylonSession::Answer::FAILED) {
+        // The failed token is polled again each frame; no message is shown.
+        m_sessionFailed = true;
     }
 }
 
@@ -1605,67 +1672,82 @@ void SceneMenu::initStateLaunchingChallenge() {
 }
 
 void SceneMenu::updateStateLaunchingChallenge(int /*dt*/) {
-    AppEngine& engine = *m_engine;
-    FBConnection* social = engine.getFBConnection();
-    auto requestChallenge = [&] {
-        m_challengeRequest = new Pylon::GetChallenge(
-            engine.getPylonSessionToken(), engine.getPylonUserID(), engine.getChallengeID());
-        m_challengeLaunchStep = LAUNCH_FETCHING;
+    using P = SceneMenu;
+    static constexpr StepRow ROWS[] = {
+        {.state = LAUNCH_START, .run = &P::startLaunch},
+        {.state = LAUNCH_SIGNING_IN_SOCIAL, .run = &P::awaitSocialSignIn},
+        {.state = LAUNCH_LOOKING_UP, .run = &P::awaitLaunchUser},
+        {.state = LAUNCH_SIGNING_IN, .run = &P::awaitLaunchToken},
+        {.state = LAUNCH_FETCHING, .run = &P::awaitChallenge},
+        {.state = LAUNCH_FAILED, .run = &P::failLaunch},
     };
-    auto requestSocialUser = [&] {
-        m_pylon.lookUpSocial(social ? social->getUserID() : 0);
-        m_challengeLaunchStep = LAUNCH_LOOKING_UP;
-    };
-    switch (m_challengeLaunchStep) {
-        case LAUNCH_START: {
-            Pylon::Token* const token = engine.getPylonSessionToken();
-            if (token && token->IsValid()) {
-                requestChallenge();
-            } else if (social && social->isLoggedIn()) {
-                requestSocialUser();
-            } else {
-                if (social)
-                    social->login();
-                m_challengeLaunchStep = LAUNCH_SIGNING_IN_SOCIAL;
-            }
-            break;
-        }
-        case LAUNCH_SIGNING_IN_SOCIAL:
-            if (social && social->GetLoginResult() == FBConnection::LOGIN_SUCCEEDED)
-                requestSocialUser();
-            else
-                m_challengeLaunchStep = LAUNCH_FAILED;
-            break;
-        case LAUNCH_LOOKING_UP: {
-            PylonSession::Answer const answer = m_pylon.adoptAnsweredUser();
-            if (answer == PylonSession::Answer::DONE)
-                m_challengeLaunchStep = LAUNCH_SIGNING_IN;
-            else if (answer == PylonSession::Answer::FAILED)
-                m_challengeLaunchStep = LAUNCH_FAILED;
-            break;
-        }
-        case LAUNCH_SIGNING_IN: {
-            PylonSession::Answer const answer = m_pylon.tokenAnswer();
-            if (answer == PylonSession::Answer::DONE)
-                requestChallenge();
-            else if (answer == PylonSession::Answer::FAILED)
-                m_challengeLaunchStep = LAUNCH_FAILED;
-            break;
-        }
-        case LAUNCH_FETCHING: {
-            int const result = m_challengeRequest != nullptr ? m_challengeRequest->GetResult()
-                                                             : Pylon::RESULT_FAILED;
-            if (result == Pylon::RESULT_DONE)
-                challengeRequestDone();
-            else if (result == Pylon::RESULT_FAILED)
-                m_challengeLaunchStep = LAUNCH_FAILED;
-            break;
-        }
-        default:
-            stateTransition(CHALLENGE_FAILED);
-            stateDeactivate();
-            break;
+    static_assert(rowsInStateOrder(ROWS));
+    StepRow const* row = rowOfState(ROWS, m_challengeLaunchStep);
+    (this->*(row ? row->run : &P::failLaunch))();
+}
+
+void SceneMenu::startLaunch() {
+    Pylon::Token* const token = m_engine->getPylonSessionToken();
+    FBConnection* social = m_engine->getFBConnection();
+    if (token && token->IsValid()) {
+        requestChallenge();
+    } else if (social && social->isLoggedIn()) {
+        requestSocialUser();
+    } else {
+        if (social)
+            social->login();
+        m_challengeLaunchStep = LAUNCH_SIGNING_IN_SOCIAL;
     }
+}
+
+void SceneMenu::awaitSocialSignIn() {
+    FBConnection* social = m_engine->getFBConnection();
+    if (social && social->GetLoginResult() == FBConnection::LOGIN_SUCCEEDED)
+        requestSocialUser();
+    else
+        m_challengeLaunchStep = LAUNCH_FAILED;
+}
+
+void SceneMenu::awaitLaunchUser() {
+    PylonSession::Answer const answer = m_pylon.adoptAnsweredUser();
+    if (answer == PylonSession::Answer::DONE)
+        m_challengeLaunchStep = LAUNCH_SIGNING_IN;
+    else if (answer == PylonSession::Answer::FAILED)
+        m_challengeLaunchStep = LAUNCH_FAILED;
+}
+
+void SceneMenu::awaitLaunchToken() {
+    PylonSession::Answer const answer = m_pylon.tokenAnswer();
+    if (answer == PylonSession::Answer::DONE)
+        requestChallenge();
+    else if (answer == PylonSession::Answer::FAILED)
+        m_challengeLaunchStep = LAUNCH_FAILED;
+}
+
+void SceneMenu::awaitChallenge() {
+    int const result =
+        m_challengeRequest != nullptr ? m_challengeRequest->GetResult() : Pylon::RESULT_FAILED;
+    if (result == Pylon::RESULT_DONE)
+        challengeRequestDone();
+    else if (result == Pylon::RESULT_FAILED)
+        m_challengeLaunchStep = LAUNCH_FAILED;
+}
+
+void SceneMenu::failLaunch() {
+    stateTransition(CHALLENGE_FAILED);
+    stateDeactivate();
+}
+
+void SceneMenu::requestChallenge() {
+    m_challengeRequest = new Pylon::GetChallenge(
+        m_engine->getPylonSessionToken(), m_engine->getPylonUserID(), m_engine->getChallengeID());
+    m_challengeLaunchStep = LAUNCH_FETCHING;
+}
+
+void SceneMenu::requestSocialUser() {
+    FBConnection* social = m_engine->getFBConnection();
+    m_pylon.lookUpSocial(social ? social->getUserID() : 0);
+    m_challengeLaunchStep = LAUNCH_LOOKING_UP;
 }
 
 void SceneMenu::challengeRequestDone() {

@@ -4,7 +4,7 @@
 // entry, per-frame and exit actions), moving between states through three phases (entering,
 // active, leaving) that can wait for the screen fade. The scene also runs the leaderboard
 // service's session step, takes received challenges to their window and launches a challenge
-// race.
+// race; the loading thread's steps, the session's and the launch's are tables of rows too.
 //
 // Threads: everything runs on the frame thread except run(), the body of the loading thread,
 // which loads the menu quads and builds the cityscape while the frame thread draws only the
@@ -283,12 +283,27 @@ private:
     void answerChallengeConf(UI::WindowResult result);
     void answerPendingChallenge(UI::WindowResult result);
 
+    // What the loading steps load, and the cityscape.
+    void loadMenuQuads();
     void buildCityscape();
     void updateCityscape(int dt);
     void renderCityscape(midp::Graphics* g);
     void startTickers();
     void updateTickers(int dt);
+    // The service session's steps and the challenge launch's, each a row of a table in step
+    // order: they start a request or wait for its answer.
     void updateSessionStep();
+    void startSession();
+    void awaitSessionUser();
+    void awaitSessionToken();
+    void startLaunch();
+    void awaitSocialSignIn();
+    void awaitLaunchUser();
+    void awaitLaunchToken();
+    void awaitChallenge();
+    void failLaunch();
+    void requestChallenge();
+    void requestSocialUser();
     void challengeRequestDone();
     void applySoundLevels();
     UI::Window* openWindow(int type);

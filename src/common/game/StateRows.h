@@ -13,3 +13,9 @@ constexpr bool rowsInStateOrder(Row const (&rows)[N]) {
     }
     return true;
 }
+
+// The row of a state, or null for a number the table has no row for.
+template <typename Row, std::size_t N>
+constexpr Row const* rowOfState(Row const (&rows)[N], int state) {
+    return state >= 0 && static_cast<std::size_t>(state) < N ? &rows[state] : nullptr;
+}

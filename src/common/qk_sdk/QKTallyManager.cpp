@@ -470,16 +470,18 @@ std::optional<std::string> QKTallyManager::logoMessageType(bool loggedIn, int32_
     if (loggedIn) {
         if (n % 10 != 0)
             return "corvid_logo_welcomeback";
-        if (screen == 2 || screen == 3 || screen == 5)
+        if (screen == CORVID_STORY_LEVELS || screen == CORVID_ACHIEVEMENTS ||
+            screen == CORVID_UNLOCKABLES)
             return "skyvault_logo_CheckNF";
-        if (screen == 1 || screen == 4)
+        if (screen == CORVID_MAIN_MENU || screen == CORVID_LEADERBOARDS)
             return "skyvault_logo_FriendsNF";
         return std::nullopt;
     }
-    if (screen == 1 || screen == 2 || screen == 5) {
+    if (screen == CORVID_MAIN_MENU || screen == CORVID_STORY_LEVELS ||
+        screen == CORVID_UNLOCKABLES) {
         if ((n <= 19 && n % 5 == 0) || (n >= 20 && n % 10 == 0))
             return "skyvault_logo_FriendsPlaying";
-    } else if (screen == 3 || screen == 4) {
+    } else if (screen == CORVID_ACHIEVEMENTS || screen == CORVID_LEADERBOARDS) {
         if ((n <= 9 && n % 5 == 0) || (n >= 10 && n % 10 == 0))
             return "skyvault_logo_QKOffers";
     }

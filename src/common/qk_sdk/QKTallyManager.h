@@ -94,8 +94,14 @@ public:
     // After a language change: the tickers are asked again.
     void retryTickers();
 
-    // The platform logo over a menu screen (1 main menu, 2 story levels, 3 achievements,
-    // 4 leaderboards, 5 unlockables) and its message; hidden when the screen is left.
+    // The menu screens the platform logo shows over, by the ids showCorvid takes.
+    static constexpr int32_t CORVID_MAIN_MENU = 1;
+    static constexpr int32_t CORVID_STORY_LEVELS = 2;
+    static constexpr int32_t CORVID_ACHIEVEMENTS = 3;
+    static constexpr int32_t CORVID_LEADERBOARDS = 4;
+    static constexpr int32_t CORVID_UNLOCKABLES = 5;
+    // The platform logo over a menu screen (one of the ids above) and its message; hidden when
+    // the screen is left.
     void showCorvid(int32_t screenId);
     void hideCorvid();
     // Opens the catalogue; the key window comes back when it closes.
