@@ -307,12 +307,37 @@ bool CoreNetwork::send(std::string const& url, std::string const& method,
     m_pendingRange.clear();
     m_appendToKept = false;
     theConnection = mtxController->transport().start(std::move(request), std::move(reports));
+    // The time-out also runs on the controller's clock, as its watchdog does: a peer that never
+    // answers ends the request on that clock, not only on the transfer's own wall-clock limit.
+    if (theConnection)
+        m_timeoutTimer = mtxController->loop().schedule(
+            platform::Microseconds(int64_t{kTimeoutMs} * 1000), false, [this, alive] {
+                if (!alive.expired())
+                    timedOut();
+            });
     return theConnection != 0;
+}
+
+void CoreNetwork::timedOut() {
+    m_timeoutTimer = 0;
+    if (!theConnection)
+        return;
+    sdk::PRINT_LOG("Request ID: %d timed out", requestId);
+    // Its reports go with the transfer, so the time-out is the only failure it reports.
+    releaseConnection();
+    platform::HttpFailure failure;
+    failure.reason = platform::HttpFailure::Reason::TimedOut;
+    failure.description = "The request timed out.";
+    failure.domain = "transport";
+    didFailWithError(failure);
 }
 
 void CoreNetwork::releaseConnection() {
     if (theConnection && mtxController)
         mtxController->transport().cancel(theConnection);
+    if (m_timeoutTimer && mtxController)
+        mtxController->loop().cancel(m_timeoutTimer);
+    m_timeoutTimer = 0;
     theConnection = 0;
     m_alive.reset();
 }

@@ -4,6 +4,7 @@
 // broken connection with byte ranges. It never parses replies nor sends events.
 #pragma once
 
+#include "platform/app/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpExchange.h"
 #include "platform/net/HttpTransport.h"
@@ -117,4 +118,10 @@ private:
     bool m_appendToKept = false;
     // Exchanges over this object outlive no run of the loop: the reports check this.
     std::shared_ptr<bool> m_alive;
+    // The exchange's time-out on the controller's run loop.
+    platform::RunLoop::TimerId m_timeoutTimer = 0;
+
+private:
+    // The exchange has run kTimeoutMs on the controller's clock without ending.
+    void timedOut();
 };

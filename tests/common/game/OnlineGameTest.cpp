@@ -1,7 +1,9 @@
 // The game against the fake backend, in process: the host's launch starting the SDK, the
 // lifecycle's session events and a launch link reaching the backend's tracking endpoint; the
 // main menu showing the backend's banner (probed on screen) and tickers, a ticker tap opening its
-// link; a death and a pause posted to the backend.
+// link, a banner link that would run script opening nothing; a death and a pause posted to the
+// backend.
+#include "content/PngWriter.h"
 #include "game/AppEngine.h"
 #include "game/LanternApp.h"
 #include "game/SceneMenu.h"
@@ -9,6 +11,7 @@
 #include "microedition/iphone/RuntimeAppDelegate.h"
 #include "microedition/iphone/RuntimeIPhone.h"
 #include "platform/app/AppDriver.h"
+#include "platform/foundation/Base64.h"
 #include "platform/services/Browser.h"
 #include "qk_sdk/QKTallyManager.h"
 #include "sdk/core/CoreMain.h"
@@ -24,10 +27,12 @@
 #include "support/RecordingApp.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,8 +160,11 @@ TEST_F(OnlineHost, TheLaunchStartsTheSdkAndTheLifecycleAndALaunchLinkReachTheBac
 // The SDK started against the backend serving the menu's promotions, with its tracking table
 // made in the SDK's folders before the game's stage takes others, and the bridge configured.
 struct OnlineSdk {
-    OnlineSdk() {
+    // beforeStart may change the backend's replies before the SDK first asks.
+    explicit OnlineSdk(std::function<void(BridgeSdk&)> const& beforeStart = {}) {
         sdk.backend.serveMenuPromotions();
+        if (beforeStart)
+            beforeStart(sdk);
         qk::QKTallyManager::getInstance()->setLanguage("en");
         sdk.startAndSettle();
         sdk.tracked();
@@ -231,6 +239,53 @@ TEST(OnlineGame, TheMainMenuShowsTheBackendsBannerAndTickersAndATickerOpensItsLi
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/news/1"}));
     EXPECT_TRUE(contains(sdk.trackedIds(), qk::QKTallyManager::EVENT_TICKER_TAPPED));
     EXPECT_TRUE(postedToBackend(sdk, {qk::QKTallyManager::EVENT_TICKER_TAPPED}));
+}
+
+// The banner's link comes from the backend: one that would run script reaches no opener,
+// though the tap lands on the banner and is counted.
+TEST(OnlineGame, ABannerLinkThatRunsScriptOpensNothing) {
+    char const* const link = " JavaScript:alert(document.cookie)";
+    OnlineSdk online([&](BridgeSdk& sdk) {
+        // The backend's banner with that link, on a small plain picture.
+        std::vector<uint8_t> const png =
+            content::writePng(16, 8, std::vector<uint8_t>(16 * 8 * 4, 200));
+        sdk.backend.replace(
+            "getBanner", nlohmann::json{{"resultCode", 0},
+                                        {"bannerId", 1},
+                                        {"title", "Skyvault"},
+                                        {"url", link},
+                                        {"type", 1},
+                                        {"image", platform::base64Encode(png.data(), png.size())}}
+                             .dump());
+    });
+    std::vector<std::string> opened;
+    platform::setProgramLauncher([&](std::vector<std::string> const& argv) {
+        opened.push_back(argv.back());
+        return true;
+    });
+    std::unique_ptr<void, void (*)(void*)> const launcher(
+        &opened, [](void*) { platform::setProgramLauncher({}); });
+    testsupport::GlesScreen screen{platform::GlesApi::ES2_0,
+                                   testsupport::GlesScreen::Backing::Mesa};
+    ASSERT_TRUE(screen.ok());
+    testsupport::MenuEngine m;
+    qk::QKTallyManager& bridge = *qk::QKTallyManager::getInstance();
+    m.open(SceneMenu::MAIN_MENU);
+    ASSERT_TRUE(online.sdk.tickUntil([&] {
+        m.frame();
+        return bridge.getBannerImage() != nullptr && m.menu->getTickerIndex() == 0;
+    }));
+    qk::QKTallyManager::BannerParts const banner = bridge.getBanner();
+    ASSERT_NE(banner.url, nullptr);
+    EXPECT_EQ(banner.url->toUTF8(), link);
+    // A tap in the middle of the banner, below the more-games button.
+    QuadManager* quads = m.engine().getQuadManager();
+    int const x = quads->getMeshX(quadmeshes::MORE_GAMES);
+    int const y = quads->getMeshY(quadmeshes::MORE_GAMES) +
+                  quads->getMeshHeight(quadmeshes::MORE_GAMES) / 2 + 135;
+    m.menu->pointerReleased(x, y, 0);
+    EXPECT_TRUE(contains(online.sdk.trackedIds(), qk::QKTallyManager::EVENT_BANNER_TAPPED));
+    EXPECT_TRUE(opened.empty()) << opened.front();
 }
 
 TEST(OnlineGame, ADeathAndAPauseReachTheBackend) {
