@@ -110,6 +110,12 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// A check's mark: the named picture, or none and hidden (an empty picture reads as a failed one).
+void showMark(platform::ui::ImageView& mark, char const* picture) {
+    mark.setImage(picture ? platform::ui::imageNamed(picture) : nullptr);
+    mark.setHidden(!picture);
+}
+
 // A status text shows only while it says something, so an empty one leaves no blank line.
 void showText(TESSEL_AutoSizeLabel& label, std::optional<std::string> text) {
     label.setHidden(!text);
@@ -227,10 +233,8 @@ void RegistrationViewController::viewDidLoad() {
         (*label)->setAutoSizeDelegate(this);
     }
     m_lblQKUpdates->setAutoSizeDelegate(this);
-    for (auto* image : {&m_imvUsernameOk, &m_imvPasswordOk, &m_imvConfirmOk}) {
-        (*image)->setImage(nullptr);
-        (*image)->setHidden(true);
-    }
+    for (auto* image : {&m_imvUsernameOk, &m_imvPasswordOk, &m_imvConfirmOk})
+        showMark(**image, nullptr);
 
     m_RealName.reset();
     m_PhoneNumber.reset();
@@ -426,19 +430,18 @@ void RegistrationViewController::actionUsernameEditDidFinish() {
 void RegistrationViewController::usernameIsAvailable() {
     std::string const typed = m_UsernameTypedIn.value_or(std::string());
     std::string const checked = m_UsernameBeingChecked.value_or(std::string());
-    m_imvUsernameOk->setHidden(false);
     m_lblUsernameOk->setTextColor(NOTE_COLOUR);
     // Only the lengths tell whether the name checked is the one typed: the local suggestion
     // changes a name only by padding or cutting it.
     if (length(checked) == length(typed)) {
-        m_imvUsernameOk->setImage(platform::ui::imageNamed(OK_PICTURE));
+        showMark(*m_imvUsernameOk, OK_PICTURE);
         mUsernameAvailable = USERNAME_AVAILABLE;
         if (mUsernameEditedByUser)
             showText(*m_lblUsernameOk, std::nullopt);
         else
             showText(*m_lblUsernameOk, TESSEL_Text(TESSEL_LOGIN_USE_SUGGESTION_OR_CHOOSE_OWN_STR));
     } else {
-        m_imvUsernameOk->setImage(platform::ui::imageNamed(ERROR_PICTURE));
+        showMark(*m_imvUsernameOk, ERROR_PICTURE);
         mUsernameAvailable = USERNAME_NOT_AVAILABLE;
         showText(*m_lblUsernameOk, TESSEL_Text(TESSEL_LOGIN_TRY_STR) + " " + checked);
     }
@@ -462,8 +465,7 @@ void RegistrationViewController::usernameIsNotAvailable(
     showText(*m_lblUsernameOk, text);
     if (m_txfUsername->text().empty())
         m_txfUsername->setText(m_UsernameTypedIn.value_or(std::string()));
-    m_imvUsernameOk->setImage(platform::ui::imageNamed(ERROR_PICTURE));
-    m_imvUsernameOk->setHidden(false);
+    showMark(*m_imvUsernameOk, ERROR_PICTURE);
     m_UsernameBeingChecked.reset();
     mUsernameAvailable = USERNAME_NOT_AVAILABLE;
 }
@@ -473,8 +475,7 @@ void RegistrationViewController::usernameIsNotAvailable(
 void RegistrationViewController::showStatus(TESSEL_AutoSizeLabel& label,
                                             platform::ui::ImageView& image,
                                             std::optional<int> errorKey) {
-    image.setHidden(false);
-    image.setImage(platform::ui::imageNamed(errorKey ? ERROR_PICTURE : OK_PICTURE));
+    showMark(image, errorKey ? ERROR_PICTURE : OK_PICTURE);
     label.setTextColor(errorKey ? ERROR_COLOUR : NOTE_COLOUR);
     showText(label, errorKey ? std::optional<std::string>(TESSEL_Text(*errorKey)) : std::nullopt);
 }
@@ -528,8 +529,7 @@ void RegistrationViewController::actionPasswordConfirmEditDidFinish() {
 void RegistrationViewController::actionPasswordEditDidBegin() {
     view();
     showText(*m_lblConfirmError, std::nullopt);
-    m_imvConfirmOk->setImage(nullptr);
-    m_imvConfirmOk->setHidden(true);
+    showMark(*m_imvConfirmOk, nullptr);
     if (hasOptionalFields)
         placeOptionalFields();
     else

@@ -5,10 +5,6 @@
 // request: no copy is kept and none is logged.
 #include "sdk/screens/RegistrationViewController.h"
 
-#include <algorithm>
-#include <optional>
-#include <string>
-#include <vector>
 #include "platform/foundation/Json.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/requests/QKMTX_TESSELModule.h"
@@ -16,6 +12,11 @@
 #include "sdk/screens/AccountEventData.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/screens/TESSEL_Utilities.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 using platform::Value;
 

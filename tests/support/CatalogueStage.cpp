@@ -30,10 +30,6 @@ CatalogueStage::CatalogueStage(platform::ui::DeviceFacts device) {
     platform::ui::setDeviceFacts(device);
     content::BundleBuilder bundle(demoSourcesFolder(), sdk.folders.bundle().path());
     content::demo::writeMoreGamesFiles(bundle);
-    platform::setProgramLauncher([this](std::vector<std::string> const& argv) {
-        opened.push_back(argv.empty() ? std::string() : argv.back());
-        return true;
-    });
     sdk.recorder.registerClient(0);
 }
 
@@ -42,7 +38,6 @@ CatalogueStage::~CatalogueStage() {
     sdk.loop.runPending();
     ReleaseMoreGamesState();
     sdk.loop.runPending();
-    platform::setProgramLauncher({});
     platform::ui::setDeviceFacts(platform::ui::DeviceFacts::tablet());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/WebView.h"
 #include "sdk/screens/PRXViewController.h"
+#include "support/RecordedLinks.h"
 #include "support/SdkStartup.h"
 
 #include <functional>
@@ -46,9 +47,10 @@ public:
     // Event 33 reached the game's handler for the request.
     bool closed(int requestId) const;
 
+    // Before the SDK: the opener is put back only after the catalogue has let go.
+    RecordedLinks links;
     peers::CatalogueFake catalogue;
     SdkStartup sdk;
-    std::vector<std::string> opened;
 
 private:
     platform::Value m_info;

@@ -49,4 +49,25 @@ std::string readFile(std::string const& path) {
     return content.str();
 }
 
+std::map<std::string, std::string> snapshot(std::string const& folder, Subfolders subfolders) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    auto keep = [&](fs::directory_entry const& entry) {
+        std::error_code unreadable;
+        if (entry.is_regular_file(unreadable))
+            files[fs::relative(entry.path(), folder).string()] = readFile(entry.path().string());
+    };
+    if (subfolders == Subfolders::INCLUDED) {
+        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error))
+            keep(*it);
+    } else {
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error))
+            keep(*it);
+    }
+    return files;
+}
+
 }  // namespace testsupport

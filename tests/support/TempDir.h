@@ -1,6 +1,7 @@
 // A temporary folder for one test, removed with everything in it at the end.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,11 @@ private:
 
 // Reads a whole file; empty when it cannot be read.
 std::string readFile(std::string const& path);
+
+// Every file of the folder with its bytes, by its path under the folder; with subfolders, theirs
+// too. Empty when the folder cannot be read.
+enum class Subfolders { SKIPPED, INCLUDED };
+std::map<std::string, std::string> snapshot(std::string const& folder,
+                                            Subfolders subfolders = Subfolders::SKIPPED);
 
 }  // namespace testsupport

@@ -133,14 +133,6 @@ void OnlineRun::atScreen(std::string const& name) {
         onScreen(name);
 }
 
-std::map<std::string, std::string> snapshot(std::string const& folder) {
-    std::map<std::string, std::string> files;
-    for (auto const& entry : std::filesystem::directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = readFile(entry.path().string());
-    return files;
-}
-
 std::vector<std::string> routesOf(std::vector<PeerRequest> const& requests) {
     std::vector<std::string> routes;
     for (PeerRequest const& request : requests)

@@ -83,8 +83,6 @@ public:
     std::function<void(std::string const&)> onScreen;
 };
 
-// Every file of the folder with its bytes.
-std::map<std::string, std::string> snapshot(std::string const& folder);
 // The method and path of each request of a log.
 std::vector<std::string> routesOf(std::vector<PeerRequest> const& requests);
 

@@ -17,6 +17,7 @@
 #include "generic/PylonRecords.h"
 #include "sdk/core/CoreMain.h"
 #include "sdk/core/TrackingStore.h"
+#include "support/TempDir.h"
 #include "support/WholeOnlineStage.h"
 
 #include <gtest/gtest.h>

@@ -24,6 +24,7 @@
 #include "support/MenuEngine.h"
 #include "support/MesaGl.h"
 #include "support/PlayScreenStage.h"
+#include "support/RecordedLinks.h"
 #include "support/RecordingApp.h"
 
 #include <gtest/gtest.h>
@@ -175,15 +176,8 @@ struct OnlineSdk {
 TEST(OnlineGame, TheMainMenuShowsTheBackendsBannerAndTickersAndATickerOpensItsLink) {
     OnlineSdk online;
     BridgeSdk& sdk = online.sdk;
-    // The platform's opener hands links to the launcher: recorded here, let go however the
-    // test ends.
-    std::vector<std::string> opened;
-    platform::setProgramLauncher([&](std::vector<std::string> const& argv) {
-        opened.push_back(argv.back());
-        return true;
-    });
-    std::unique_ptr<void, void (*)(void*)> const launcher(
-        &opened, [](void*) { platform::setProgramLauncher({}); });
+    // The platform's opener hands links to the launcher: recorded here.
+    testsupport::RecordedLinks links;
     testsupport::GlesScreen screen{platform::GlesApi::ES2_0,
                                    testsupport::GlesScreen::Backing::Mesa};
     ASSERT_TRUE(screen.ok());
@@ -236,7 +230,7 @@ TEST(OnlineGame, TheMainMenuShowsTheBackendsBannerAndTickersAndATickerOpensItsLi
 
     // A tap along the top opens the ticker's link and is logged.
     m.menu->pointerReleased(300, 10, 0);
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/news/1"}));
+    EXPECT_EQ(links.opened, (std::vector<std::string>{"https://example.com/news/1"}));
     EXPECT_TRUE(contains(sdk.trackedIds(), qk::QKTallyManager::EVENT_TICKER_TAPPED));
     EXPECT_TRUE(postedToBackend(sdk, {qk::QKTallyManager::EVENT_TICKER_TAPPED}));
 }
@@ -258,13 +252,7 @@ TEST(OnlineGame, ABannerLinkThatRunsScriptOpensNothing) {
                                         {"image", platform::base64Encode(png.data(), png.size())}}
                              .dump());
     });
-    std::vector<std::string> opened;
-    platform::setProgramLauncher([&](std::vector<std::string> const& argv) {
-        opened.push_back(argv.back());
-        return true;
-    });
-    std::unique_ptr<void, void (*)(void*)> const launcher(
-        &opened, [](void*) { platform::setProgramLauncher({}); });
+    testsupport::RecordedLinks links;
     testsupport::GlesScreen screen{platform::GlesApi::ES2_0,
                                    testsupport::GlesScreen::Backing::Mesa};
     ASSERT_TRUE(screen.ok());
@@ -285,7 +273,7 @@ TEST(OnlineGame, ABannerLinkThatRunsScriptOpensNothing) {
                   quads->getMeshHeight(quadmeshes::MORE_GAMES) / 2 + 135;
     m.menu->pointerReleased(x, y, 0);
     EXPECT_TRUE(contains(online.sdk.trackedIds(), qk::QKTallyManager::EVENT_BANNER_TAPPED));
-    EXPECT_TRUE(opened.empty()) << opened.front();
+    EXPECT_TRUE(links.opened.empty()) << links.opened.front();
 }
 
 TEST(OnlineGame, ADeathAndAPauseReachTheBackend) {

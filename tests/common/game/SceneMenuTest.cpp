@@ -22,6 +22,7 @@
 #include "support/Eventually.h"
 #include "support/MenuEngine.h"
 #include "support/PylonPeer.h"
+#include "support/RecordedLinks.h"
 #include "support/RecordingAdClient.h"
 #include "support/RecordingCorvidUI.h"
 #include "text/StringConstants.h"
@@ -39,14 +40,7 @@ using State = SceneMenu::MenuState;
 
 class SceneMenuTest : public testing::Test {
 protected:
-    void SetUp() override {
-        platform::setProgramLauncher([this](std::vector<std::string> const& argv) {
-            opened.push_back(argv.back());
-            return true;
-        });
-    }
     void TearDown() override {
-        platform::setProgramLauncher({});
         ReleaseCorvidUI();
         SetCorvidUIFactory(nullptr);
     }
@@ -109,7 +103,7 @@ protected:
 
     testsupport::MenuEngine m;
     testsupport::PylonPeer peer{m.widgets.folders()};
-    std::vector<std::string> opened;
+    testsupport::RecordedLinks links;
 };
 
 TEST_F(SceneMenuTest, LoadingEndsInTheTargetStateThroughAFade) {
@@ -290,8 +284,8 @@ TEST_F(SceneMenuTest, LeavingForAWebPageOpensOnlyOnAcceptAndReturnsToTheAboutMen
         EXPECT_EQ(menu().getNextState(), SceneMenu::ABOUT_MENU);
         ASSERT_TRUE(m.settleIn(SceneMenu::ABOUT_MENU));
     }
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].rfind("http", 0), 0u);
+    ASSERT_EQ(links.opened.size(), 1u);
+    EXPECT_EQ(links.opened[0].rfind("http", 0), 0u);
 }
 
 TEST_F(SceneMenuTest, TheChallengeQuestionHeedsOnlyItsOwnAnswers) {
@@ -617,14 +611,14 @@ TEST_F(SceneMenuTest, TickersScrollAndATapOnThemOpensTheirLink) {
     m.frame(100);
     EXPECT_FLOAT_EQ(menu().getTickerX(), x - 5);
     menu().pointerReleased(300, 10, 0);
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/one"}));
+    EXPECT_EQ(links.opened, (std::vector<std::string>{"https://example.com/one"}));
 }
 
 TEST_F(SceneMenuTest, WithoutTickersNothingScrollsAndATapAtTheTopOpensNothing) {
     m.open(SceneMenu::MAIN_MENU);
     EXPECT_EQ(menu().getTickerIndex(), -1);
     menu().pointerReleased(300, 10, 0);
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(links.opened.empty());
 }
 
 TEST_F(SceneMenuTest, PausingDuringLoadingHoldsTheLoaderUntilResume) {

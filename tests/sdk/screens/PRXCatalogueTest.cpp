@@ -298,7 +298,7 @@ TEST(PRXCatalogue, OfflineTheCopyIsShownWithItsOwnPicturesOnly) {
     ASSERT_TRUE(stage.page()->followLink("Get Harbour Heist"));
     EXPECT_EQ(catalogueEvents().back(), "30018 12=4202 15=3");
     EXPECT_NE(stage.alertText().find("You are offline"), std::string::npos);
-    EXPECT_TRUE(stage.opened.empty());
+    EXPECT_TRUE(stage.links.opened.empty());
     stage.dismissAlert();
     stage.screen()->backAction();
     EXPECT_TRUE(stage.closed(id));
@@ -375,28 +375,28 @@ TEST(PRXCatalogue, LinksAreCountedByTheirQueryAndOpenOutsideAfterThePost) {
         EXPECT_TRUE(stage.screen()->spinner()->isAnimating());
         stage.screen()->backAction();
         EXPECT_FALSE(stage.closed(id));
-        EXPECT_TRUE(stage.opened.empty());
+        EXPECT_TRUE(stage.links.opened.empty());
         // Three seconds later the link opens through the opener, once.
         stage.sdk.clock.advance(std::chrono::seconds(3));
         stage.sdk.loop.runPending();
-        ASSERT_EQ(stage.opened.size(), 1u) << c.link;
-        EXPECT_TRUE(stage.opened[0].starts_with(game + "?p=")) << stage.opened[0];
-        stage.opened.clear();
+        ASSERT_EQ(stage.links.opened.size(), 1u) << c.link;
+        EXPECT_TRUE(stage.links.opened[0].starts_with(game + "?p=")) << stage.links.opened[0];
+        stage.links.opened.clear();
     }
     // The post's end comes first: the link opens then, and the timer finds nothing.
     ASSERT_TRUE(stage.page()->followLink("Get Canal Sprint"));
     PRXMTXEventHandler(MTXEvent::TrackingUploadDone, 1, platform::Value());
-    EXPECT_EQ(stage.opened.size(), 1u);
+    EXPECT_EQ(stage.links.opened.size(), 1u);
     stage.sdk.clock.advance(std::chrono::seconds(3));
     stage.sdk.loop.runPending();
-    EXPECT_EQ(stage.opened.size(), 1u);
+    EXPECT_EQ(stage.links.opened.size(), 1u);
     // Other events of client 3 change nothing.
     ASSERT_TRUE(stage.page()->followLink("Get Canal Sprint"));
     PRXMTXEventHandler(MTXEvent::CatalogueClosed, 1, platform::Value());
-    EXPECT_EQ(stage.opened.size(), 1u);
+    EXPECT_EQ(stage.links.opened.size(), 1u);
     stage.sdk.clock.advance(std::chrono::seconds(3));
     stage.sdk.loop.runPending();
-    EXPECT_EQ(stage.opened.size(), 2u);
+    EXPECT_EQ(stage.links.opened.size(), 2u);
     // The page's own way back closes the catalogue without telemetry.
     size_t const events = catalogueEvents().size();
     ASSERT_TRUE(stage.page()->followLink("Back to the game"));

@@ -32,6 +32,7 @@
 #include "support/CatalogueStage.h"
 #include "support/Eventually.h"
 #include "support/SocialUiStage.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -49,23 +50,10 @@ namespace {
 using testsupport::AccountStage;
 using testsupport::Knobs;
 using testsupport::LoopbackServer;
+using testsupport::snapshot;
+using testsupport::Subfolders;
 
 constexpr char OWN_EMAIL[] = "me@example.com";
-
-// Every file below the folder with its bytes, by its path inside it.
-std::map<std::string, std::string> snapshot(std::filesystem::path const& folder) {
-    std::map<std::string, std::string> files;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (!it->is_regular_file())
-            continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        files[std::filesystem::relative(it->path(), folder).string()] =
-            std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
-}
 
 // Where the player stands when a step ends.
 enum class Scene {
@@ -580,7 +568,7 @@ TEST(OnlineBadInput, ACataloguePageWithPicturesOutsideItsFolderKeepsThemInsideAn
     stage.screen()->backAction();
     ASSERT_TRUE(stage.closed(first));
     std::map<std::string, std::string> const documents =
-        snapshot(stage.sdk.folders.documents().path());
+        snapshot(stage.sdk.folders.documents().path(), Subfolders::INCLUDED);
     std::string const page =
         "<html><body><div style=\"background-image:url('../../../../outside/bg.png')\">"
         "<h1>More Games</h1><img src=\"../../../../etc/passwd\">"
@@ -614,22 +602,22 @@ TEST(OnlineBadInput, ACataloguePageWithPicturesOutsideItsFolderKeepsThemInsideAn
     // documents are as they were.
     std::filesystem::path const caches = stage.sdk.folders.caches().path();
     std::filesystem::path const pictures = PRXImageLoader::imagesFolder();
-    for (auto const& [name, bytes] : snapshot(caches)) {
+    for (auto const& [name, bytes] : snapshot(caches, Subfolders::INCLUDED)) {
         std::filesystem::path const path = caches / name;
         if (path.parent_path() == pictures) {
             EXPECT_TRUE(isPictureName(path.filename().string())) << name;
         }
     }
-    for (auto const& [name, bytes] : snapshot(pictures))
+    for (auto const& [name, bytes] : snapshot(pictures, Subfolders::INCLUDED))
         EXPECT_TRUE(isPictureName(name)) << name;
-    EXPECT_EQ(snapshot(stage.sdk.folders.documents().path()), documents);
+    EXPECT_EQ(snapshot(stage.sdk.folders.documents().path(), Subfolders::INCLUDED), documents);
 }
 
 TEST(OnlineBadInput, AStoryWithOddValuesShowsOnNewsAndLeavesTheDocumentsAlone) {
     PlayerRun run;
     ASSERT_TRUE(run.prepare(Scene::News));
     std::map<std::string, std::string> const documents =
-        snapshot(run.stage.sdk.folders.documents().path());
+        snapshot(run.stage.sdk.folders.documents().path(), Subfolders::INCLUDED);
     std::string const owner = run.stage.backendId;
     // One story of odd values for each field, and one whose fields have the wrong types.
     nlohmann::json odd = {
@@ -663,7 +651,7 @@ TEST(OnlineBadInput, AStoryWithOddValuesShowsOnNewsAndLeavesTheDocumentsAlone) {
     EXPECT_TRUE(run.until([&] { return !run.loading(); })) << "still loading";
     EXPECT_EQ(run.outcome(), "News");
     EXPECT_TRUE(run.leave()) << run.outcome();
-    EXPECT_EQ(snapshot(run.stage.sdk.folders.documents().path()), documents);
+    EXPECT_EQ(snapshot(run.stage.sdk.folders.documents().path(), Subfolders::INCLUDED), documents);
 }
 
 }  // namespace
