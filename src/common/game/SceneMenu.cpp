@@ -19,6 +19,7 @@
 #include "generic/Anchors.h"
 #include "generic/AnimationManager.h"
 #include "generic/AnimationManager3D.h"
+#include "generic/AssetIds.h"
 #include "generic/FBConnection.h"
 #include "generic/FontIds.h"
 #include "generic/M3GAssets.h"
@@ -896,18 +897,18 @@ void SceneMenu::buildCityscape() {
     background->setDepthClearEnable(true);
     world->setBackground(background);
     if (assets) {
-        if (m3g::Node* city = assets->loadModel(CITY_MODEL, ASSET_CACHE))
+        if (m3g::Node* city = assets->loadModel(assetmodels::MENU_CITY, ASSET_CACHE))
             M3GAssets::addNode(world, city);
     }
     m_cameraTransform = new m3g::Transform();
-    m_eyeNode = assets ? assets->loadNodeCached(EYE_NODE, ASSET_CACHE) : nullptr;
-    m_targetNode = assets ? assets->loadNodeCached(TARGET_NODE, ASSET_CACHE) : nullptr;
+    m_eyeNode = assets ? assets->loadNodeCached(assetnodes::MENU_EYE, ASSET_CACHE) : nullptr;
+    m_targetNode = assets ? assets->loadNodeCached(assetnodes::MENU_TARGET, ASSET_CACHE) : nullptr;
     m_eyePlayer = new AnimPlayer3D(*engine.getAnimationManager3D());
     m_eyePlayer->setNode(m_eyeNode);
-    m_eyePlayer->startAnim(CAMERA_ANIMATION, AnimPlayer3D::RESTART | AnimPlayer3D::LOOP);
+    m_eyePlayer->startAnim(clips3d::MENU_CAMERA, AnimPlayer3D::RESTART | AnimPlayer3D::LOOP);
     m_targetPlayer = new AnimPlayer3D(*engine.getAnimationManager3D());
     m_targetPlayer->setNode(m_targetNode);
-    m_targetPlayer->startAnim(CAMERA_ANIMATION, AnimPlayer3D::RESTART | AnimPlayer3D::LOOP);
+    m_targetPlayer->startAnim(clips3d::MENU_CAMERA, AnimPlayer3D::RESTART | AnimPlayer3D::LOOP);
     m_camera = camera;
     m_world = world;
 }

@@ -21,7 +21,6 @@
 #include "game/SceneLoader.h"
 #include "game/world/MathVector.h"
 #include "generic/AnimPlayer3D.h"
-#include "generic/AssetIds.h"
 #include "generic/PylonChallenges.h"
 #include "microedition/Thread.h"
 #include "microedition/m3g/Camera.h"
@@ -85,10 +84,6 @@ public:
     // What the scene uses of its data.
     static constexpr int LOADING_RUN_IMAGE = 231;
     static constexpr int ASSET_CACHE = 2;
-    static constexpr int CITY_MODEL = assetmodels::MENU_CITY;
-    static constexpr int EYE_NODE = assetnodes::MENU_EYE;
-    static constexpr int TARGET_NODE = assetnodes::MENU_TARGET;
-    static constexpr int CAMERA_ANIMATION = clips3d::MENU_CAMERA;
     // The challenge ghost the game scene races.
     static constexpr char const* CHALLENGE_GHOST_FILENAME = "ChallengeGhost";
     // A failed challenge launch shows nothing for this long, then the main menu returns.
