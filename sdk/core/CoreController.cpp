@@ -662,6 +662,9 @@ void CancelNetworkRequest(int requestId) {
         return;
     mtxController->networkObjsDict.erase(requestId);
     mtxController->networkRequests.erase(requestId);
+    // A record still waiting to be sent would go out for a caller that has gone (or under an
+    // id given out again) and hold up every request queued behind it: it goes too.
+    mtxController->removeRequestFromQ(requestId);
     sdk::StoreHooks& store = sdk::storeHooks();
     if (store.hasPurchaseObserver() && store.purchaseObserverRequestId() == requestId)
         store.setPurchaseObserverStates(2, 2);

@@ -438,6 +438,25 @@ TEST(CoreController, CancellingAnIdWithoutAnExchangeCancelsItsChain) {
     EXPECT_EQ(sdk.controller.networkRequests.count(id), 0u);
 }
 
+TEST(CoreController, ACancelledRequestStillWaitingInTheQueueIsNeverSent) {
+    SdkHarness sdk;
+    sdk.holdReplies();
+    int const cancelled = sdk.controller.getNextRequestId();
+    int const kept = sdk.controller.getNextRequestId();
+    sdk.controller.addState(22, cancelled);
+    sdk.controller.addState(23, kept);
+    ASSERT_TRUE(sdk.controller.hasWaitingRecord(cancelled));
+    CancelNetworkRequest(cancelled);
+    EXPECT_FALSE(sdk.controller.hasWaitingRecord(cancelled));
+    EXPECT_TRUE(sdk.controller.hasWaitingRecord(kept));
+    // The next send is the request queued behind it.
+    sdk.tick();
+    ASSERT_TRUE(sdk.backend.waitForHeld(1));
+    EXPECT_EQ(sdk.controller.networkObjsDict.count(cancelled), 0u);
+    EXPECT_EQ(sdk.controller.networkObjsDict.count(kept), 1u);
+    sdk.backend.release();
+}
+
 TEST(CoreController, CancellingThePurchaseObserversRequestEndsItsStates) {
     SdkHarness sdk;
     sdk.store.observer = true;
