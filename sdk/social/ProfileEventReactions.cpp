@@ -10,6 +10,7 @@
 #include "sdk/core/MessageRecords.h"
 #include "sdk/core/RecordCoding.h"
 #include "sdk/requests/ChainInputs.h"
+#include "sdk/social/SettingSaves.h"
 #include "sdk/social/TESSEL_DataManager.h"
 
 #include <optional>
@@ -50,6 +51,7 @@ bool isPrivacySaveAnswer(int eventId) {
 // Saving privacy sends two requests, whose answers complete the call together.
 void settingSaveAnswered(TESSEL_DataManager& manager, int eventId, int requestId, bool failed,
                          Value result) {
+    setting_saves::answered(manager, requestId, failed);
     if (isPrivacySaveAnswer(eventId) && manager.privacySaveAnswered(requestId, failed, result))
         return;
     manager.handleDataLayerCallCompleted(DL_SAVE_SETTIGNS_RETRIEVED, std::move(result));

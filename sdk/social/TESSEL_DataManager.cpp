@@ -1,4 +1,5 @@
 #include "sdk/social/TESSEL_DataManager.h"
+#include "sdk/social/SettingSaves.h"
 
 #include "platform/app/NotificationCenter.h"
 #include "sdk/core/CoreEventIds.h"
@@ -298,6 +299,7 @@ void TESSEL_DataManager::cancelAllPendingNetworkRequests() {
     }
     mPendingRequests.clear();
     m_privacySave.reset();
+    setting_saves::drop();
     m_searchSignInRequestId = -1;
     std::erase_if(m_calls, [](std::shared_ptr<TESSEL_DataCall> const& call) {
         return !isRetainedNotification(call->mNotificationName());

@@ -16,6 +16,7 @@
 #include "sdk/core/TemplateRequests.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/screens/TESSEL_StringManager.h"
+#include "sdk/social/SettingSaves.h"
 #include "sdk/social/TESSEL_DataManager.h"
 
 #include <ctime>
@@ -381,9 +382,13 @@ void TESSEL_DataManager::saveProfileSettings(int32_t kind, Value const& values) 
     IdentityUserProfile shown;
     if (mMyProfile && mMyProfile->profile)
         shown = *mMyProfile->profile;
-    auto keepShown = [&](IdentityUserProfile const& edited) {
-        if (mMyProfile)
-            mMyProfile->setProfile(edited);
+    // Each kind's change to the own profile waits for the server's yes.
+    setting_saves::drop();
+    auto afterSave = [](std::function<void(TESSEL_MyProfile&)> apply, std::set<int> waiting) {
+        setting_saves::hold(std::move(waiting), std::move(apply));
+    };
+    auto keepShown = [&](IdentityUserProfile const& edited, int requestId) {
+        afterSave([edited](TESSEL_MyProfile& profile) { profile.setProfile(edited); }, {requestId});
     };
     switch (kind) {
         case 0: {
@@ -403,8 +408,10 @@ void TESSEL_DataManager::saveProfileSettings(int32_t kind, Value const& values) 
             std::optional<IdentityAvatar> const avatar =
                 decoder ? IdentityAvatar::initWithCoder(*decoder) : std::nullopt;
             IdentityAvatar const chosen = avatar.value_or(IdentityAvatar{});
-            setUserAvatar(chosen);
-            registerRequestWithErrorCallback(SBSetUserAvatar(chosen.avatarId, CLIENT), 238);
+            int const requestId = SBSetUserAvatar(chosen.avatarId, CLIENT);
+            registerRequestWithErrorCallback(requestId, 238);
+            afterSave([chosen](TESSEL_MyProfile& profile) { profile.avatar = chosen; },
+                      {requestId});
             break;
         }
         case 2: {
@@ -419,8 +426,9 @@ void TESSEL_DataManager::saveProfileSettings(int32_t kind, Value const& values) 
             if (edited.first_name)
                 kept.first_name = edited.first_name;
             kept.last_name = edited.last_name;
-            keepShown(kept);
-            registerRequestWithErrorCallback(SBChangeUserProfile(edited, CLIENT), 244);
+            int const requestId = SBChangeUserProfile(edited, CLIENT);
+            registerRequestWithErrorCallback(requestId, 244);
+            keepShown(kept, requestId);
             break;
         }
         case 3:
@@ -435,16 +443,18 @@ void TESSEL_DataManager::saveProfileSettings(int32_t kind, Value const& values) 
             edited.last_name = shown.last_name;
             IdentityUserProfile kept = shown;
             kept.gender = edited.gender;
-            keepShown(kept);
-            registerRequestWithErrorCallback(SBChangeUserProfile(edited, CLIENT), 244);
+            int const requestId = SBChangeUserProfile(edited, CLIENT);
+            registerRequestWithErrorCallback(requestId, 244);
+            keepShown(kept, requestId);
             break;
         }
         case 6: {
             bool const discoverable = sdk::replyBool(values, "emailDiscoverable");
-            if (mMyProfile)
-                mMyProfile->emailDiscoverable = discoverable;
-            registerRequestWithErrorCallback(SBChangeDiscoverableByEmail(discoverable, CLIENT),
-                                             226);
+            int const requestId = SBChangeDiscoverableByEmail(discoverable, CLIENT);
+            registerRequestWithErrorCallback(requestId, 226);
+            afterSave([discoverable](
+                          TESSEL_MyProfile& profile) { profile.emailDiscoverable = discoverable; },
+                      {requestId});
             break;
         }
         case 7: {
@@ -456,14 +466,13 @@ void TESSEL_DataManager::saveProfileSettings(int32_t kind, Value const& values) 
             edited.gender = shown.gender;
             IdentityUserProfile kept = shown;
             kept.mobileNumber = edited.mobileNumber;
-            keepShown(kept);
-            registerRequestWithErrorCallback(SBChangeUserProfile(edited, CLIENT), 244);
+            int const requestId = SBChangeUserProfile(edited, CLIENT);
+            registerRequestWithErrorCallback(requestId, 244);
+            keepShown(kept, requestId);
             break;
         }
         case 8: {
             int const privacy = sdk::replyInt(values, "privacy");
-            if (mMyProfile)
-                mMyProfile->setPrivacy(privacy);
             int const audience = translatePrivacyToDataLayer(privacy != 0);
             int const setId = SBSetProfilePrivacy(audience, CLIENT);
             registerRequestWithErrorCallback(setId, 258);
@@ -471,14 +480,17 @@ void TESSEL_DataManager::saveProfileSettings(int32_t kind, Value const& values) 
             registerRequestWithErrorCallback(visibilityId, 228);
             // The call completes once both have answered.
             m_privacySave = PrivacySave{{setId, visibilityId}, std::nullopt, Value::array()};
+            afterSave([privacy](TESSEL_MyProfile& profile) { profile.setPrivacy(privacy); },
+                      {setId, visibilityId});
             break;
         }
         case 9: {
             int const status = sdk::replyInt(values, "fbDiscoverable");
-            if (mMyProfile)
-                mMyProfile->facebookDiscoverable = status;
-            registerRequestWithErrorCallback(
-                SBChangeDiscoverableByFacebookStatus(status == 2, CLIENT), 218);
+            int const requestId = SBChangeDiscoverableByFacebookStatus(status == 2, CLIENT);
+            registerRequestWithErrorCallback(requestId, 218);
+            afterSave(
+                [status](TESSEL_MyProfile& profile) { profile.facebookDiscoverable = status; },
+                {requestId});
             break;
         }
         case 12: {
@@ -487,23 +499,70 @@ void TESSEL_DataManager::saveProfileSettings(int32_t kind, Value const& values) 
                 values.find("achievementsPosting") ? *values.find("achievementsPosting") : Value();
             Value gamesPlayed =
                 values.find("gamesPlayedPosting") ? *values.find("gamesPlayedPosting") : Value();
-            if (mMyProfile) {
-                mMyProfile->scoresNewsEnabled = sdk::replyBool(values, "scoresPosting");
-                mMyProfile->achievementsNewsEnabled = sdk::replyBool(values, "achievementsPosting");
-                mMyProfile->gamesPlayedNewsEnabled = sdk::replyBool(values, "gamesPlayedPosting");
-            }
-            registerRequestWithErrorCallback(
+            bool const scoresOn = sdk::replyBool(values, "scoresPosting");
+            bool const achievementsOn = sdk::replyBool(values, "achievementsPosting");
+            bool const gamesPlayedOn = sdk::replyBool(values, "gamesPlayedPosting");
+            int const requestId =
                 SBChangePostStoryPrivacySettings(dictionaryOf({{"corvid_score", scores},
                                                                {"corvid_achievement", achievements},
                                                                {"corvid_gameplay", gamesPlayed}}),
-                                                 CLIENT),
-                288);
+                                                 CLIENT);
+            registerRequestWithErrorCallback(requestId, 288);
+            afterSave(
+                [=](TESSEL_MyProfile& profile) {
+                    profile.scoresNewsEnabled = scoresOn;
+                    profile.achievementsNewsEnabled = achievementsOn;
+                    profile.gamesPlayedNewsEnabled = gamesPlayedOn;
+                },
+                {requestId});
             break;
         }
         default:
             break;
     }
 }
+
+namespace setting_saves {
+namespace {
+
+struct Held {
+    std::set<int> waiting;
+    std::function<void(TESSEL_MyProfile&)> change;
+};
+
+std::optional<Held>& held() {
+    static std::optional<Held> s_held;
+    return s_held;
+}
+
+}  // namespace
+
+void hold(std::set<int> requestIds, std::function<void(TESSEL_MyProfile&)> change) {
+    held() = Held{std::move(requestIds), std::move(change)};
+}
+
+void answered(TESSEL_DataManager& manager, int requestId, bool failed) {
+    std::optional<Held>& save = held();
+    if (!save || save->waiting.count(requestId) == 0)
+        return;
+    if (failed) {
+        save.reset();
+        return;
+    }
+    save->waiting.erase(requestId);
+    if (!save->waiting.empty())
+        return;
+    Held const done = std::move(*save);
+    save.reset();
+    if (manager.mMyProfile)
+        done.change(*manager.mMyProfile);
+}
+
+void drop() {
+    held().reset();
+}
+
+}  // namespace setting_saves
 
 bool TESSEL_DataManager::privacySaveAnswered(int requestId, bool failed, Value result) {
     if (!m_privacySave || m_privacySave->waiting.erase(requestId) == 0)

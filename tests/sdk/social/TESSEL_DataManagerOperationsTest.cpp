@@ -7,6 +7,7 @@
 #include "sdk/core/CoreTracking.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/screens/TESSEL_StringManager.h"
+#include "sdk/social/SettingSaves.h"
 #include "sdk/social/TESSEL_DataManager.h"
 #include "support/AccountStage.h"
 #include "support/ImageFiles.h"
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -557,7 +559,7 @@ TEST_F(DataManagerOperations, FriendsAndInvitesSendTheirSourcesAndPushTexts) {
     EXPECT_EQ(newFailureEvents(), (std::vector<int>{102, 156, 172}));
 }
 
-TEST_F(DataManagerOperations, EachSettingSendsItsChangeAndEditsTheShownProfile) {
+TEST_F(DataManagerOperations, EachSettingSendsItsChangeAndEditsTheShownProfileOnceSaved) {
     ASSERT_TRUE(stage.ready());
     manager().setUser(currentUser());
     IdentityUserProfile shown;
@@ -595,6 +597,9 @@ TEST_F(DataManagerOperations, EachSettingSendsItsChangeAndEditsTheShownProfile) 
         manager().saveProfileSettings(c.kind, c.values);
         EXPECT_EQ(calls(), std::vector<std::string>{"saveProfileSettings:values:"});
         EXPECT_EQ(newFailureEvents(), c.failureEvents);
+        // The server says yes to each request of the save.
+        for (auto const& [id, event] : registered)
+            setting_saves::answered(manager(), std::stoi(id), false);
         clearRegistrations();
     }
     TESSEL_MyProfile const& profile = *manager().mMyProfile;
@@ -610,6 +615,72 @@ TEST_F(DataManagerOperations, EachSettingSendsItsChangeAndEditsTheShownProfile) 
     EXPECT_TRUE(profile.scoresNewsEnabled);
     EXPECT_FALSE(profile.achievementsNewsEnabled);
     EXPECT_FALSE(profile.hasPassword());
+}
+
+TEST_F(DataManagerOperations, ASettingTheServerRefusedOrNeverAnsweredLeavesTheShownProfile) {
+    ASSERT_TRUE(stage.ready());
+    manager().setUser(currentUser());
+    IdentityUserProfile shown;
+    shown.first_name = "Me";
+    shown.last_name = "Runs";
+    shown.mobileNumber = "+15550100";
+    shown.gender = 0;
+    manager().setProfileData(shown);
+    // What the settings rows show of the own profile.
+    auto shownRows = [](TESSEL_MyProfile const& p) {
+        return std::make_tuple(p.profile ? p.profile->first_name : std::nullopt,
+                               p.profile ? p.profile->last_name : std::nullopt,
+                               p.profile ? p.profile->gender : int32_t{-1},
+                               p.profile ? p.profile->mobileNumber : std::nullopt,
+                               p.emailDiscoverable, p.getPrivacy(), p.facebookDiscoverable,
+                               p.scoresNewsEnabled, p.avatar ? p.avatar->avatarId : int32_t{-1});
+    };
+    TESSEL_MyProfile const& mine = *manager().mMyProfile;
+    auto const before = shownRows(mine);
+    auto same = [&] { return shownRows(*manager().mMyProfile) == before; };
+    struct Case {
+        int kind;
+        Value values;
+    };
+    IdentityAvatar chosen;
+    chosen.avatarId = 4242;
+    Case const cases[] = {
+        {1, Value(Value::Dictionary{{"avatar", chosen.encodeWithCoder().object()}})},
+        {2, Value(Value::Dictionary{{"firstnameType", "Ada"}, {"lastnameType", "Vale"}})},
+        {4, Value(Value::Dictionary{{"gender", 1}})},
+        {6, Value(Value::Dictionary{{"emailDiscoverable", !mine.emailDiscoverable}})},
+        {7, Value(Value::Dictionary{{"mobile", "+15550199"}})},
+        {8, Value(Value::Dictionary{{"privacy", mine.getPrivacy() == 0 ? 2 : 0}})},
+        {9, Value(Value::Dictionary{{"fbDiscoverable", 2}})},
+        {12, Value(Value::Dictionary{{"scoresPosting", !mine.scoresNewsEnabled}})},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.kind);
+        manager().saveProfileSettings(c.kind, c.values);
+        newFailureEvents();
+        ASSERT_FALSE(registered.empty());
+        // Before the answer the shown profile still holds what the server has.
+        EXPECT_TRUE(same());
+        // The last request of the save refused (for privacy, after the first said yes).
+        std::vector<int> ids;
+        for (auto const& [id, event] : registered)
+            ids.push_back(std::stoi(id));
+        for (size_t i = 0; i + 1 < ids.size(); ++i)
+            setting_saves::answered(manager(), ids[i], false);
+        setting_saves::answered(manager(), ids.back(), true);
+        EXPECT_TRUE(same());
+        // A late yes for the refused save changes nothing either.
+        setting_saves::answered(manager(), ids.back(), false);
+        EXPECT_TRUE(same());
+        // A save the screen cancelled: its late yes changes nothing.
+        manager().saveProfileSettings(c.kind, c.values);
+        clearRegistrations();
+        newFailureEvents();
+        for (int id : ids)
+            setting_saves::answered(manager(), id, false);
+        EXPECT_TRUE(same());
+        clearRegistrations();
+    }
 }
 
 TEST_F(DataManagerOperations, SavingPrivacyCompletesOnceBothAnswersAreInFailingIfEitherFailed) {
