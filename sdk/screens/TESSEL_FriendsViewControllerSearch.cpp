@@ -421,9 +421,11 @@ void TESSEL_FriendsViewController::invitationMessageReceived(Invitation kind,
     synchingDone();
     stopObserving(DM_GET_TEMPLATE_MESSAGE);
     Value const* const answer = userInfo.find(TEMPLATE_MESSAGE);
-    std::optional<std::string> const message = answer ? answer->toText() : std::nullopt;
+    std::optional<std::string> message = answer ? answer->toText() : std::nullopt;
+    // A missing template or a failed fetch must not end the invitation unseen: the composer
+    // then opens with the root's own invitation text.
     if (!hasText(message))
-        return;
+        message.reset();
     bool const text = kind == Invitation::Text;
     std::optional<std::string> recipient;
     if (currentUser)

@@ -249,11 +249,14 @@ TEST_F(FriendsOnTheFakes, TheAddressBookFindsItsPlayersAndAnInviteGoesThroughThe
     EXPECT_EQ(results(0), std::vector<std::string>{"Ana (3)"});
     EXPECT_EQ(results(1), std::vector<std::string>{"Gus Outside (1)"});
 
-    // The template comes back empty first: no composer.
+    // The template comes back empty first: the composer opens to Gus with the default
+    // invitation, and the player may still send it.
     serveInvitation("");
     screen->inviteFriend(platform::ui::IndexPath{3, 0}, resultNamed(1, "Gus Outside"));
-    ASSERT_TRUE(until([&] { return !loading(); }));
-    EXPECT_EQ(composed(), nullptr);
+    ASSERT_TRUE(until([&] { return !loading() && composed() != nullptr; }));
+    EXPECT_EQ(composed()->recipients, std::vector<std::string>{"gus@outside.example"});
+    EXPECT_EQ(composed()->body, GetHTMLMessage());
+    root->mComposer->cancel();
     // So does a template the backend fails.
     serveInvitation(INVITATION);
     for (auto const& [name, knobs] : failingKnobs()) {
@@ -262,10 +265,13 @@ TEST_F(FriendsOnTheFakes, TheAddressBookFindsItsPlayersAndAnInviteGoesThroughThe
         screen->inviteFriend(platform::ui::IndexPath{3, 0}, resultNamed(1, "Gus Outside"));
         ASSERT_TRUE(until([&] { return !loading(); })) << "the invitation never ended";
         stage.sdk.backend.setKnobs("getMessageFromTemplate", {});
-        EXPECT_EQ(composed(), nullptr);
+        ASSERT_NE(composed(), nullptr);
+        EXPECT_EQ(composed()->body, GetHTMLMessage());
+        root->mComposer->cancel();
         EXPECT_EQ(results(1), std::vector<std::string>{"Gus Outside (1)"});
         TESSEL_PopupMessageManager::getSharedInstance()->closePopupErrorMessage();
     }
+    EXPECT_TRUE(platform::MessageComposer::sentMessages().empty());
 
     size_t const asked = stage.sdk.requestsTo("getMessageFromTemplate").size();
     screen->inviteFriend(platform::ui::IndexPath{3, 0}, resultNamed(1, "Gus Outside"));

@@ -520,19 +520,20 @@ TEST_F(FriendsSearch, AnInvitationEndsWithoutAComposerWhenItCannotBeSent) {
     }
 }
 
-TEST_F(FriendsSearch, ATemplateThatComesBackEmptyOpensNoComposer) {
+TEST_F(FriendsSearch, ATemplateMissingOrNotFetchedOpensTheComposerWithTheDefaultInvitation) {
     for (Value const& message : {Value(std::string()), Value(), Value::array()}) {
         screen->inviteByEmail(nullptr);
         log.clear();
         post(DM_GET_TEMPLATE_MESSAGE,
              testsupport::dict({{"fetchTemplateMessage:parameters:", message}}));
-        EXPECT_EQ(takeLog(), Log{});
+        // No body of the screen's own: the root's composer writes its invitation text.
+        EXPECT_EQ(takeLog(), Log{"openEmailClient |"});
         EXPECT_FALSE(loadingPopupShown());
     }
     screen->inviteBySMS(nullptr);
     log.clear();
     post(DM_GET_TEMPLATE_MESSAGE, Value::dictionary());
-    EXPECT_EQ(takeLog(), Log{});
+    EXPECT_EQ(takeLog(), Log{"openSMSClient |"});
 }
 
 TEST_F(FriendsSearch, AnAddMarksThePersonPendingOrShowsTheGenericErrorWithTheListsAsTheyWere) {
