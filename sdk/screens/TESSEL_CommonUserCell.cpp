@@ -3,6 +3,8 @@
 #include "platform/ui/Font.h"
 #include "sdk/core/CoreLog.h"
 
+#include <algorithm>
+
 using platform::ui::Color;
 using platform::ui::ImageView;
 using platform::ui::Label;
@@ -17,6 +19,12 @@ constexpr char OUTLET_DESC[] = "mDescLblView";
 constexpr char OUTLET_TIME[] = "mTimeLblView";
 constexpr char OUTLET_MORE[] = "mMoreImgView";
 constexpr char OUTLET_SEL_BG[] = "mSelBGImgView";
+// The row's name keeps this much of its box when a long time takes room from it; past that
+// the time's font shrinks, down to the smallest size still read on a row.
+constexpr float NAME_MIN_WIDTH = 80;
+constexpr float LABEL_GAP = 2;
+constexpr float TIME_MIN_FONT_SIZE = 8;
+constexpr float TEXT_MEASURE_WIDTH = 10000;
 
 void buildLayout(platform::ui::LayoutBuilder& b) {
     auto cell = std::make_shared<TESSEL_CommonUserCell>();
@@ -109,8 +117,32 @@ void TESSEL_CommonUserCell::setName(std::string const& name) {
 }
 
 void TESSEL_CommonUserCell::setTime(std::string const& time) {
-    if (mTimeLblView)
-        mTimeLblView->setText(time);
+    if (!mTimeLblView)
+        return;
+    // A time longer than its box (a last-login line, a time of day) takes room from the
+    // name's box to its left instead of being cut short; a name keeps at least NAME_MIN_WIDTH,
+    // and past that the time's font shrinks to fit.
+    Rect const box = mOriginalTimeRect.width > 0 ? mOriginalTimeRect : mTimeLblView->frame();
+    Rect const nameBox = !mNameLblView                 ? Rect{}
+                         : mOriginalNameRect.width > 0 ? mOriginalNameRect
+                                                       : mNameLblView->frame();
+    platform::ui::Font const font = mTimeLblView->font();
+    float const needed = platform::ui::measureText(time, font, {TEXT_MEASURE_WIDTH, box.height},
+                                                   mTimeLblView->lineBreakMode())
+                             .width;
+    float const room =
+        mNameLblView ? std::max(0.0f, box.x - (nameBox.x + NAME_MIN_WIDTH + LABEL_GAP)) : 0.0f;
+    float const grow = std::clamp(needed - box.width, 0.0f, room);
+    Rect const timeFrame{box.x - grow, box.y, box.width + grow, box.height};
+    mTimeLblView->setFrame(timeFrame);
+    if (mNameLblView) {
+        float const nameWidth =
+            grow > 0 ? std::min(nameBox.width, timeFrame.x - LABEL_GAP - nameBox.x) : nameBox.width;
+        mNameLblView->setFrame({nameBox.x, nameBox.y, nameWidth, nameBox.height});
+    }
+    mTimeLblView->setMinimumFontSize(TIME_MIN_FONT_SIZE);
+    mTimeLblView->setAdjustsFontSizeToFitWidth(needed > timeFrame.width);
+    mTimeLblView->setText(time);
 }
 
 void TESSEL_CommonUserCell::setDesc(std::string const& desc) {

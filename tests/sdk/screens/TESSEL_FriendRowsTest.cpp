@@ -454,3 +454,64 @@ TEST(TESSEL_FriendRows, GalleryDrawsEveryRowWithItsTextsInsideTheirBoxes) {
     EXPECT_LE(friendRow->mNameLblView->frame().right(), TESSEL_CommonUserCell::WIDTH);
     EXPECT_LE(action->mUserNameLblView->frame().right(), TESSEL_FRAFeedCell::WIDTH);
 }
+
+TEST(TESSEL_FriendRows, AFriendsLastLoginFitsItsBoxInEveryLanguage) {
+    RowStage stage;
+    TESSEL_StringManager& strings = *TESSEL_StringManager::getSharedInstance();
+    int const before = strings.getLanguage();
+    // The longest of each kind of last-login text the list writes.
+    struct Period {
+        int key;
+        char const* placeholder;
+        char const* value;
+    };
+    Period const periods[] = {
+        {TESSEL_STRING_TODAY_WITH_DATE_STR, "%DATE%", "12:59 PM"},
+        {TESSEL_STRING_ONE_DAY_AGO_STR, nullptr, nullptr},
+        {TESSEL_STRING_DAYS_AGO_STR, "%DAYS%", "6"},
+        {TESSEL_STRING_ONE_WEEK_AGO_STR, nullptr, nullptr},
+        {TESSEL_STRING_WEEKS_AGO_STR, "%WEEKS%", "3"},
+        {TESSEL_STRING_ONE_MONTH_AGO_STR, nullptr, nullptr},
+        {TESSEL_STRING_MONTHS_AGO_STR, "%MONTHS%", "12"},
+    };
+    for (int language = TESSEL_StringManager::LANGUAGE_CHINESE;
+         language <= TESSEL_StringManager::LANGUAGE_SPANISH; ++language) {
+        strings.setLanguage(language);
+        for (Period const& period : periods) {
+            std::string when = text(period.key);
+            if (period.placeholder)
+                if (size_t const at = when.find(period.placeholder); at != std::string::npos)
+                    when.replace(at, std::string(period.placeholder).size(), period.value);
+            std::string const line = text(TESSEL_FRIENDS_LAST_LOGIN_STR) + " " + when;
+            SCOPED_TRACE(std::to_string(language) + ": " + line);
+            auto const row =
+                std::dynamic_pointer_cast<TESSEL_FriendCell>(TESSEL_FriendCell::createCell());
+            ASSERT_TRUE(row && row->mTimeLblView && row->mNameLblView);
+            row->setName("Mira Sato");
+            row->setTime(line);
+            Label const& time = *row->mTimeLblView;
+            EXPECT_EQ(time.text(), line);
+            // Drawn whole: at the size the label draws it, the line is no wider than its box.
+            float const minimum = time.minimumFontSize();
+            OneLineMeasure const drawn = measureOneLine(line, time.font(), minimum,
+                                                        time.frame().width, time.lineBreakMode());
+            EXPECT_LE(drawn.size.width, time.frame().width);
+            EXPECT_GE(drawn.fontSize, minimum);
+            // Inside the row, beside the name, which keeps room for a short name.
+            EXPECT_LE(time.frame().right(), TESSEL_CommonUserCell::WIDTH);
+            EXPECT_LE(row->mNameLblView->frame().right(), time.frame().x);
+            EXPECT_GE(row->mNameLblView->frame().width,
+                      measureText("Mira", row->mNameLblView->font(), {1000, 30},
+                                  LineBreakMode::TailTruncation)
+                          .width);
+        }
+    }
+    // A short time keeps the layout's boxes.
+    auto const row = std::dynamic_pointer_cast<TESSEL_FriendCell>(TESSEL_FriendCell::createCell());
+    Rect const name = row->mNameLblView->frame();
+    Rect const box = row->mTimeLblView->frame();
+    row->setTime("Mon");
+    EXPECT_EQ(row->mTimeLblView->frame(), box);
+    EXPECT_EQ(row->mNameLblView->frame(), name);
+    strings.setLanguage(before);
+}
