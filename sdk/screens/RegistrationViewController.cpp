@@ -896,6 +896,14 @@ void RegistrationViewController::actionSignIn() {
             trackFormError(reason);
         return;
     }
+    if (!m_TOSVersion) {
+        // The player agreed to terms the form never received: an account registered with no
+        // terms version would hold no agreement. Say so and ask for the terms again.
+        if (rootControllerDelegate)
+            rootControllerDelegate->showGenericNetworkAlertWithErrorCode(Value());
+        m_TOSSilentGetRequestId = m_calls.getDocument("tos");
+        return;
+    }
     if (hasOptionalFields) {
         m_RealName = m_txfRealname ? m_txfRealname->text() : std::string();
         m_PhoneNumber = m_txfPhoneNumber ? m_txfPhoneNumber->text() : std::string();

@@ -192,11 +192,34 @@ TEST_F(RegistrationServerFlow, TheRequestCarriesTheFormTheOptInAndTheTermsVersio
 }
 
 TEST_F(RegistrationServerFlow, AValidFormSubmittedSendsTheRegistrationWithItsBirthDate) {
+    form->m_TOSVersion = "termsandconditions/US/en";
     form->tosClicked();
     form->actionSignIn();
     ASSERT_EQ(sent.registrations.size(), 1u) << flow.lastAlert();
     // Twenty years before 1 March 2012, and a day more.
     EXPECT_EQ(*sent.registrations[0].find("birthDate"), Value("1992-02-29"));
+    EXPECT_EQ(*sent.registrations[0].find("tosVersion"), Value("termsandconditions/US/en"));
+}
+
+TEST_F(RegistrationServerFlow, AFormSubmittedBeforeTheTermsCameSendsNothingAndAsksForThemAgain) {
+    // The terms box ticked while the silent fetch of the terms has not answered (or failed).
+    form->tosClicked();
+    std::vector<std::string> const asked = sent.documents;
+    form->actionSignIn();
+    EXPECT_TRUE(sent.registrations.empty());
+    EXPECT_EQ(flow.networkErrors, 1);
+    EXPECT_TRUE(flow.loadings.empty());
+    // The terms are asked for again, silently.
+    ASSERT_EQ(sent.documents.size(), asked.size() + 1);
+    EXPECT_EQ(sent.documents.back(), "tos");
+    int const fetch = sent.nextId - 1;
+    EXPECT_EQ(form->m_TOSSilentGetRequestId, fetch);
+    // Once they have come, the same form goes out with their version.
+    event(MTXEvent::DocumentReady, fetch,
+          dict({{"content", "<p>Terms</p>"}, {"version", "webterms/GB/en"}}));
+    form->actionSignIn();
+    ASSERT_EQ(sent.registrations.size(), 1u);
+    EXPECT_EQ(*sent.registrations[0].find("tosVersion"), Value("webterms/GB/en"));
 }
 
 TEST_F(RegistrationServerFlow, EachRefusalCodeHasItsMessageAndTrackingReason) {
