@@ -42,10 +42,15 @@ constexpr char OUTLET_ACTIVITY[] = "mActivityView";
 
 constexpr float WIDTH = 320;
 constexpr float HEIGHT = 400;
-constexpr float TAB_BAR_HEIGHT = 44;
-constexpr Rect LEFT_TAB{4, 4, 124, 38};
-constexpr Rect RIGHT_TAB{130, 4, 124, 38};
-constexpr Rect EDIT_BACK_TAB{258, 7, 58, 32};
+// The root places every screen with its top strip under the navigation bar (or above the
+// phone's landscape screen): the tabs lie between that strip and the list, which keeps its
+// place (the screens size their lists from it).
+constexpr float TOP_STRIP = 22;
+constexpr float CONTENT_TOP = 44;
+constexpr float TAB_BAR_HEIGHT = CONTENT_TOP - TOP_STRIP;
+constexpr Rect LEFT_TAB{4, TOP_STRIP, 124, TAB_BAR_HEIGHT};
+constexpr Rect RIGHT_TAB{130, TOP_STRIP, 124, TAB_BAR_HEIGHT};
+constexpr Rect EDIT_BACK_TAB{258, TOP_STRIP + 1, 58, TAB_BAR_HEIGHT - 2};
 constexpr float BADGE = 26;
 constexpr float HEADER_HEIGHT = 60;
 constexpr double RELOAD_SHOW_SECONDS = 0.2;
@@ -80,7 +85,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     b.top(view);
 
     auto bar = std::make_shared<platform::ui::ImageView>(
-        Rect{0, 0, WIDTH, TAB_BAR_HEIGHT}, platform::ui::imageNamed("list_tab_bar.png"));
+        Rect{0, TOP_STRIP, WIDTH, TAB_BAR_HEIGHT}, platform::ui::imageNamed("list_tab_bar.png"));
     view->addSubview(bar);
     b.outlet(OUTLET_TAB_BAR, bar);
 
@@ -112,12 +117,12 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     view->addSubview(counter);
     b.outlet(OUTLET_COUNTER, counter);
 
-    auto content = std::make_shared<View>(Rect{0, TAB_BAR_HEIGHT, WIDTH, HEIGHT - TAB_BAR_HEIGHT});
+    auto content = std::make_shared<View>(Rect{0, CONTENT_TOP, WIDTH, HEIGHT - CONTENT_TOP});
     content->setBackgroundColor(TESSEL_TableViewCell::ROW_FACE);
     view->addSubview(content);
     b.outlet(OUTLET_CONTENT, content);
 
-    auto table = std::make_shared<TableView>(Rect{0, 0, WIDTH, HEIGHT - TAB_BAR_HEIGHT});
+    auto table = std::make_shared<TableView>(Rect{0, 0, WIDTH, HEIGHT - CONTENT_TOP});
     table->setBackgroundColor(TESSEL_TableViewCell::ROW_FACE);
     table->setSeparatorStyle(platform::ui::SeparatorStyle::None);
     table->setContentInset({TESSEL_TabsAndTableViewController::RESTING_INSET_TOP, 0, 0, 0});

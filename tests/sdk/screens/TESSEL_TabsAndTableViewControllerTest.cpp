@@ -7,6 +7,7 @@
 #include "platform/ui/UiDriver.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/screens/TESSEL_StringManager.h"
+#include "sdk/screens/TESSEL_UILayout.h"
 #include "support/AccountScreenStage.h"
 #include "support/SocialRowStage.h"
 
@@ -241,3 +242,36 @@ TEST_F(TabsAndTableTest, DrawsTheTabsAndARunningRefresh) {
 }
 
 }  // namespace
+
+TEST_F(TabsAndTableTest, TheTabsLieBelowTheNavigationBarWhereverTheRootPlacesTheScreen) {
+    auto const list = show<PlainList>();
+    struct Case {
+        char const* name;
+        int mode;
+        // The bottom of the navigation bar in the root view: 44 high at the top, 10 down over
+        // the tablet's panel, none beside the phone's landscape layout.
+        float navBarBottom;
+    };
+    Case const cases[] = {
+        {"portrait phone", CORVID_UI_MODE_PORTRAIT_PHONE, 44},
+        {"landscape phone", CORVID_UI_MODE_LANDSCAPE_PHONE, 0},
+        {"tablet", CORVID_UI_MODE_IPAD, 54},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TESSEL_UILayout layout;
+        layout.setTESSELUIMode(c.mode);
+        layout.navBarHeight = 44;
+        platform::ui::Rect const screen = layout.screenPlacement(list->view()->frame().width).frame;
+        for (platform::ui::View const* part :
+             {static_cast<platform::ui::View const*>(list->mTabBarImgView.get()),
+              static_cast<platform::ui::View const*>(list->mLeftTabBtnView.get()),
+              static_cast<platform::ui::View const*>(list->mRightTabBtnView.get()),
+              static_cast<platform::ui::View const*>(list->mEditBackTabBtnView.get())}) {
+            ASSERT_NE(part, nullptr);
+            EXPECT_GE(screen.y + part->frame().y, c.navBarBottom);
+        }
+    }
+    // The list starts below the tabs.
+    EXPECT_GE(list->mContentView->frame().y, list->mTabBarImgView->frame().bottom());
+}
