@@ -1,5 +1,6 @@
 #include "sdk/screens/TESSEL_LogoMessageViewController.h"
 
+#include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
 
 #include <algorithm>
@@ -104,13 +105,28 @@ constexpr BubbleLayout LANDSCAPE{
     {156, 44, 100, 26},
 };
 
+// The bubble's root: inside the open UI only its buttons take touches, and its picture and
+// texts let them through to the screen under it, whose tabs it may lie over; over the game it
+// takes every touch on it, as a view there does.
+class BubbleView : public View {
+public:
+    using View::View;
+    View* hitTest(Point local) override {
+        View* const hit = View::hitTest(local);
+        if (!passesTouches || dynamic_cast<platform::ui::Control*>(hit))
+            return hit;
+        return nullptr;
+    }
+    bool passesTouches = false;
+};
+
 Rect rectAround(Point centre, float width, float height) {
     return {centre.x - width / 2, centre.y - height / 2, width, height};
 }
 
 void buildBubble(LayoutBuilder& b, BubbleLayout const& l) {
     Rect const whole{0, 0, l.bubble.width, l.bubble.height};
-    auto view = std::make_shared<View>(whole);
+    auto view = std::make_shared<BubbleView>(whole);
     b.top(view);
 
     auto background = std::make_shared<View>(whole);
@@ -514,6 +530,8 @@ void TESSEL_LogoMessageViewController::placeLogoMessageAtAnchorPoint(Point ancho
     mLogoPosition = logoPosition;
     mUIOrientation = interfaceOrientation;
     mInCorvidUI = insideCorvidUI;
+    if (auto* bubble = dynamic_cast<BubbleView*>(view().get()))
+        bubble->passesTouches = insideCorvidUI;
     if (!mInternalContentView || !mBackgroundView)
         return;
     int quarterTurns = 0;

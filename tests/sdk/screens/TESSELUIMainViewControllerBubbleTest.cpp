@@ -21,6 +21,7 @@
 #include "sdk/core/AccountModule.h"
 #include "sdk/core/CorvidState.h"
 #include "sdk/screens/TESSEL_StringManager.h"
+#include "sdk/screens/TESSEL_TabsAndTableViewController.h"
 #include "sdk/screens/TESSEL_UniversalUtilities.h"
 #include "sdk/social/QKMTX_TESSELData.h"
 #include "sdk/social/TESSEL_DataManager.h"
@@ -593,6 +594,30 @@ TEST(RootBubble, ScreenshotOfTheWelcomeBackInTheOpenUi) {
     Rect const whole = screenBox(window, *bubble.mBackgroundView);
     EXPECT_TRUE(isBubbleFace(
         pixelAt(pixels, {content.center().x, (content.bottom() + whole.bottom()) / 2})));
+}
+
+TEST(RootBubble, TheLoggedInBubbleInTheTabletUiLeavesTheScreensTabsToTap) {
+    BubbleStage stage(platform::ui::DeviceFacts::tablet(), CORVID_UI_MODE_IPAD);
+    stage.root->showTESSELUI();
+    stage.sdk.loop.runPending();
+    TESSEL_PopupMessageManager::getSharedInstance()->closePopupMessage();
+    stage.root->showLogoMessageLoggedIn();
+    ASSERT_TRUE(stage.root->mLogoMessageViewController);
+    auto* const screen =
+        dynamic_cast<TESSEL_TabsAndTableViewController*>(stage.root->currentViewController());
+    ASSERT_NE(screen, nullptr);
+    platform::ui::Window& window = *stage.root->mainWindow();
+    platform::ui::UiDriver(window).settle();
+    // The bubble points at the side bar's logo over the navigation bar; each tab, the edit or
+    // back one included, still takes the player's finger.
+    for (View* tab : {static_cast<View*>(screen->mLeftTabBtnView.get()),
+                      static_cast<View*>(screen->mRightTabBtnView.get()),
+                      static_cast<View*>(screen->mEditBackTabBtnView.get())}) {
+        View* hit = window.hitTest(tab->windowFrame().center());
+        while (hit && hit != tab)
+            hit = hit->superview();
+        EXPECT_EQ(hit, tab) << platform::ui::UiDriver(window).dump();
+    }
 }
 
 }  // namespace
