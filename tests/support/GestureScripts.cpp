@@ -47,11 +47,18 @@ GestureHand::GestureHand(GameSceneStage& stage)
     m_runtime->setMIDlet(m_midlet.get(), display);
     display->setOrientation(LANDSCAPE_ORIENTATION);
     display->setCurrent(&stage.engine());
+    // The 3D views turn their viewport into the landscape screen through the process runtime's
+    // current application, as the program's do: without it they fill only a square of it.
+    m_process = midp::Runtime::getRuntime();
+    if (m_process)
+        m_process->addMIDlet(m_midlet.get());
     levelTilt();
 }
 
 GestureHand::~GestureHand() {
     levelTilt();
+    if (m_process)
+        m_process->removeMIDlet(m_midlet.get());
     // The engine leaves the screen as it would leave the device's: paused.
     m_stage.screen().display()->setCurrent(nullptr);
     m_runtime->destroyMIDlet(m_midlet.get());

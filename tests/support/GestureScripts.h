@@ -53,6 +53,8 @@ private:
     GameSceneStage& m_stage;
     ManualClock m_clock;
     midp::ReferenceCountedPointer<midp::Runtime> m_runtime;
+    // The process's runtime, where the hand's application is the current one while it plays.
+    midp::ReferenceCountedPointer<midp::Runtime> m_process;
     midp::ReferenceCountedPointer<Midlet> m_midlet;
     platform::TouchInput m_touches;
     int m_frames = 0;

@@ -386,6 +386,37 @@ TEST_P(SkyvaultHandOver, TheStartUpHandsOverToTheSceneAskedFor) {
     }
 }
 
+TEST(SkyvaultLandscape, TheTitlesSceneFillsTheWholeLandscapeScreen) {
+    testsupport::GameFolders folders;
+    std::vector<uint8_t> shot;
+    testsupport::ApplicationRun const run =
+        testsupport::runApplication(folders, [&](testsupport::GameSceneStage& stage) {
+            stage.runUntil(
+                [&] {
+                    SceneMenu const* menu = testsupport::menuOf(stage);
+                    return menu && !stage.engine().isFading() &&
+                           menu->getCurrentState() != SceneMenu::LOADING &&
+                           menu->getPhase() == SceneMenu::PHASE_ACTIVE;
+                },
+                150);
+            shot = stage.screen().frame();
+        });
+    ASSERT_TRUE(run.handedOver) << run.said;
+    ASSERT_FALSE(shot.empty());
+    // The screen's right quarter shows the scene as the rest does, not the surface's clear
+    // colour beside a scene squeezed into the left three quarters.
+    int white = 0;
+    int pixels = 0;
+    for (int y = 100; y < 700; y += 10) {
+        for (int x = 800; x < 1020; x += 10) {
+            std::array<uint8_t, 4> const rgba = testsupport::landscapePixel(shot, x, y);
+            white += rgba[0] > 245 && rgba[1] > 245 && rgba[2] > 245;
+            ++pixels;
+        }
+    }
+    EXPECT_LT(white, pixels / 10) << white << " of " << pixels << " probes white";
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, SkyvaultHandOver, testing::ValuesIn(HAND_OVERS),
                          [](testing::TestParamInfo<HandOver> const& info) {
                              return std::string(info.param.name);
