@@ -1,6 +1,7 @@
 #include "sdk/screens/EnterEmailViewController.h"
 
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreMessages.h"
 #include "sdk/core/CoreTracking.h"
@@ -22,6 +23,8 @@ using platform::ui::Button;
 using platform::ui::ButtonType;
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::Size;
 using platform::ui::View;
@@ -116,30 +119,23 @@ bool isLandscape() {
 
 }  // namespace
 
+constexpr OutletTable ENTER_EMAIL_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_PAGE_TITLE, &EnterEmailViewController::m_lblPageTitle),
+    outletRow(OUTLET_ENTER_EMAIL, &EnterEmailViewController::m_lblEnterEmail),
+    outletRow(OUTLET_EMAIL_CAPTION, &EnterEmailViewController::m_lblEmail),
+    outletRow(OUTLET_EMAIL, &EnterEmailViewController::m_txfEmail),
+    outletRow(OUTLET_CONTINUE, &EnterEmailViewController::m_btnContinue),
+    outletRow(OUTLET_MESSAGE, &EnterEmailViewController::m_wvMessage),
+    outletRow(OUTLET_HIDE_KEYBOARD, &EnterEmailViewController::m_btnHideKeyboard),
+    outletRow(OUTLET_SCROLL, &EnterEmailViewController::m_ScrollView),
+};
+
 std::vector<std::string> EnterEmailViewController::outletNames() const {
-    return {OUTLET_PAGE_TITLE, OUTLET_ENTER_EMAIL, OUTLET_EMAIL_CAPTION, OUTLET_EMAIL,
-            OUTLET_CONTINUE,   OUTLET_MESSAGE,     OUTLET_HIDE_KEYBOARD, OUTLET_SCROLL};
+    return ENTER_EMAIL_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool EnterEmailViewController::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_PAGE_TITLE)
-        return takeOutlet(m_lblPageTitle, std::move(view));
-    if (name == OUTLET_ENTER_EMAIL)
-        return takeOutlet(m_lblEnterEmail, std::move(view));
-    if (name == OUTLET_EMAIL_CAPTION)
-        return takeOutlet(m_lblEmail, std::move(view));
-    if (name == OUTLET_EMAIL)
-        return takeOutlet(m_txfEmail, std::move(view));
-    if (name == OUTLET_CONTINUE)
-        return takeOutlet(m_btnContinue, std::move(view));
-    if (name == OUTLET_MESSAGE)
-        return takeOutlet(m_wvMessage, std::move(view));
-    if (name == OUTLET_HIDE_KEYBOARD)
-        return takeOutlet(m_btnHideKeyboard, std::move(view));
-    if (name == OUTLET_SCROLL)
-        return takeOutlet(m_ScrollView, std::move(view));
-    return false;
+    return ENTER_EMAIL_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void EnterEmailViewController::performAction(std::string const& name, View&) {

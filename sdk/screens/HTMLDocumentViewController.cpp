@@ -2,12 +2,15 @@
 
 #include "platform/foundation/AsciiText.h"
 #include "platform/services/Browser.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
 using platform::ui::Color;
 using platform::ui::ControlEvent;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -62,16 +65,17 @@ HTMLDocumentViewController::~HTMLDocumentViewController() {
         m_wbvWebView->setDelegate(nullptr);
 }
 
+constexpr OutletTable H_T_M_L_DOCUMENT_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_WEB_VIEW, &HTMLDocumentViewController::m_wbvWebView),
+    outletRow(OUTLET_DONE, &HTMLDocumentViewController::m_btnDone),
+};
+
 std::vector<std::string> HTMLDocumentViewController::outletNames() const {
-    return {OUTLET_WEB_VIEW, OUTLET_DONE};
+    return H_T_M_L_DOCUMENT_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool HTMLDocumentViewController::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    if (name == OUTLET_WEB_VIEW)
-        return platform::ui::takeOutlet(m_wbvWebView, std::move(view));
-    if (name == OUTLET_DONE)
-        return platform::ui::takeOutlet(m_btnDone, std::move(view));
-    return false;
+    return H_T_M_L_DOCUMENT_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void HTMLDocumentViewController::performAction(std::string const& name, View&) {

@@ -1,6 +1,7 @@
 #include "sdk/screens/RecoverPasswordViewController.h"
 
 #include "platform/ui/ImageView.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/SocialApi.h"
@@ -12,6 +13,8 @@ using platform::Value;
 using platform::ui::Button;
 using platform::ui::ControlEvent;
 using platform::ui::Label;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::TextField;
 using platform::ui::View;
@@ -131,54 +134,40 @@ RecoverPasswordViewController::~RecoverPasswordViewController() {
         m_txtEmail->setDelegate(nullptr);
 }
 
+constexpr OutletTable OUTLETS{
+    outletRow("m_txtEmail", &RecoverPasswordViewController::m_txtEmail),
+    outletRow("m_lblEmail", &RecoverPasswordViewController::m_lblEmail),
+    outletRow("m_btnNextStep", &RecoverPasswordViewController::m_btnNextStep),
+    outletRow("m_btnCreateAccount", &RecoverPasswordViewController::m_btnCreateAccount),
+    outletRow("m_btnEnterEmail", &RecoverPasswordViewController::m_btnEnterEmail),
+    outletRow("m_btnReturnToGame", &RecoverPasswordViewController::m_btnReturnToGame),
+    outletRow("m_btnCancel", &RecoverPasswordViewController::m_btnCancel),
+    outletRow("m_labelSentEmailTo_01", &RecoverPasswordViewController::m_labelSentEmailTo_01),
+    outletRow("m_labelSentEmailTo_02", &RecoverPasswordViewController::m_labelSentEmailTo_02),
+    outletRow("m_labelEnterEmail", &RecoverPasswordViewController::m_labelEnterEmail),
+    outletRow("m_labelNoAccountExists", &RecoverPasswordViewController::m_labelNoAccountExists),
+    outletRow("m_labelWhatWouldLikeToDo", &RecoverPasswordViewController::m_labelWhatWouldLikeToDo),
+    outletRow("m_labelAnEmailSent", &RecoverPasswordViewController::m_labelAnEmailSent),
+    outletRow("m_labelWithInstructions", &RecoverPasswordViewController::m_labelWithInstructions),
+    outletRow("m_lblRecoverPassword", &RecoverPasswordViewController::m_lblRecoverPassword),
+    outletRow("m_lblRecoverPasswordEmailSent",
+              &RecoverPasswordViewController::m_lblRecoverPasswordEmailSent),
+    outletRow("m_lblRecoverPasswordDoesNotExist",
+              &RecoverPasswordViewController::m_lblRecoverPasswordDoesNotExist),
+    outletRow("m_ViewEmailSent", &RecoverPasswordViewController::m_ViewEmailSent),
+    outletRow("m_ViewAccountDoesNotExists",
+              &RecoverPasswordViewController::m_ViewAccountDoesNotExists),
+    outletRow("m_ViewEnterEmail", &RecoverPasswordViewController::m_ViewEnterEmail),
+    outletRow("m_labelSentEmailTo", &RecoverPasswordViewController::m_labelSentEmailTo),
+    outletRow("m_btnSignInAgain", &RecoverPasswordViewController::m_btnSignInAgain),
+};
+
 std::vector<std::string> RecoverPasswordViewController::outletNames() const {
-    return {"m_txtEmail",
-            "m_lblEmail",
-            "m_btnNextStep",
-            "m_btnCreateAccount",
-            "m_btnEnterEmail",
-            "m_btnReturnToGame",
-            "m_btnCancel",
-            "m_labelSentEmailTo_01",
-            "m_labelSentEmailTo_02",
-            "m_labelEnterEmail",
-            "m_labelNoAccountExists",
-            "m_labelWhatWouldLikeToDo",
-            "m_labelAnEmailSent",
-            "m_labelWithInstructions",
-            "m_lblRecoverPassword",
-            "m_lblRecoverPasswordEmailSent",
-            "m_lblRecoverPasswordDoesNotExist",
-            "m_ViewEmailSent",
-            "m_ViewAccountDoesNotExists",
-            "m_ViewEnterEmail",
-            "m_labelSentEmailTo",
-            "m_btnSignInAgain"};
+    return OUTLETS.names();
 }
 
 bool RecoverPasswordViewController::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    auto const take = [&](char const* outlet, auto& member) {
-        return name == outlet && platform::ui::takeOutlet(member, view);
-    };
-    return take("m_txtEmail", m_txtEmail) || take("m_lblEmail", m_lblEmail) ||
-           take("m_btnNextStep", m_btnNextStep) || take("m_btnCreateAccount", m_btnCreateAccount) ||
-           take("m_btnEnterEmail", m_btnEnterEmail) ||
-           take("m_btnReturnToGame", m_btnReturnToGame) || take("m_btnCancel", m_btnCancel) ||
-           take("m_labelSentEmailTo_01", m_labelSentEmailTo_01) ||
-           take("m_labelSentEmailTo_02", m_labelSentEmailTo_02) ||
-           take("m_labelEnterEmail", m_labelEnterEmail) ||
-           take("m_labelNoAccountExists", m_labelNoAccountExists) ||
-           take("m_labelWhatWouldLikeToDo", m_labelWhatWouldLikeToDo) ||
-           take("m_labelAnEmailSent", m_labelAnEmailSent) ||
-           take("m_labelWithInstructions", m_labelWithInstructions) ||
-           take("m_lblRecoverPassword", m_lblRecoverPassword) ||
-           take("m_lblRecoverPasswordEmailSent", m_lblRecoverPasswordEmailSent) ||
-           take("m_lblRecoverPasswordDoesNotExist", m_lblRecoverPasswordDoesNotExist) ||
-           take("m_ViewEmailSent", m_ViewEmailSent) ||
-           take("m_ViewAccountDoesNotExists", m_ViewAccountDoesNotExists) ||
-           take("m_ViewEnterEmail", m_ViewEnterEmail) ||
-           take("m_labelSentEmailTo", m_labelSentEmailTo) ||
-           take("m_btnSignInAgain", m_btnSignInAgain);
+    return OUTLETS.set(*this, name, std::move(view));
 }
 
 void RecoverPasswordViewController::performAction(std::string const& name, View&) {

@@ -1,5 +1,6 @@
 // The sign-up form's layout, its optional rows, the stacking of the rows below a status text
 // that grew, and the keyboard's allowance.
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/RegistrationViewController.h"
 
 #include "platform/app/NotificationCenter.h"
@@ -17,6 +18,8 @@ using platform::ui::Color;
 using platform::ui::ControlEvent;
 using platform::ui::Font;
 using platform::ui::Label;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::TextAlignment;
 using platform::ui::TextField;
@@ -285,53 +288,57 @@ float bottomOf(View const& view) {
     return view.frame().y + view.frame().height;
 }
 
-template <typename Field>
-bool takeNamed(std::string const& name, char const* outlet, Field& field,
-               std::shared_ptr<View>& view) {
-    return name == outlet && platform::ui::takeOutlet(field, view);
-}
-
 }  // namespace
 
+constexpr OutletTable OUTLETS{
+    outletRow("m_lblPageTitle", &RegistrationViewController::m_lblPageTitle),
+    outletRow("m_lblEmail", &RegistrationViewController::m_lblEmail),
+    outletRow("m_lblEmailId", &RegistrationViewController::m_lblEmailId),
+    outletRow("m_lblUsername", &RegistrationViewController::m_lblUsername),
+    outletRow("m_lblHome", &RegistrationViewController::m_lblHome),
+    outletRow("m_lblMobile", &RegistrationViewController::m_lblMobile),
+    outletRow("m_lblPassword", &RegistrationViewController::m_lblPassword),
+    outletRow("m_lblConfirm", &RegistrationViewController::m_lblConfirm),
+    outletRow("m_lblQKUpdates", &RegistrationViewController::m_lblQKUpdates),
+    outletRow("m_lblPasswordInfo", &RegistrationViewController::m_lblPasswordInfo),
+    outletRow("m_lblConfirmError", &RegistrationViewController::m_lblConfirmError),
+    outletRow("m_lblMobileMsg", &RegistrationViewController::m_lblMobileMsg),
+    outletRow("m_lblUsernameOk", &RegistrationViewController::m_lblUsernameOk),
+    outletRow("m_lblBirthDate", &RegistrationViewController::m_lblBirthDate),
+    outletRow("m_lblAllowText", &RegistrationViewController::m_lblAllowText),
+    outletRow("m_lblInfoMessageBottom", &RegistrationViewController::m_lblInfoMessageBottom),
+    outletRow("m_txfDateofBirth", &RegistrationViewController::m_txfDateofBirth),
+    outletRow("m_txfUsername", &RegistrationViewController::m_txfUsername),
+    outletRow("m_txfPassword", &RegistrationViewController::m_txfPassword),
+    outletRow("m_txfPasswordVerify", &RegistrationViewController::m_txfPasswordVerify),
+    outletRow("m_txfGender", &RegistrationViewController::m_txfGender),
+    outletRow("m_txfHome", &RegistrationViewController::m_txfHome),
+    outletRow("m_txfMobile", &RegistrationViewController::m_txfMobile),
+    outletRow("m_imvUsernameOk", &RegistrationViewController::m_imvUsernameOk),
+    outletRow("m_imvPasswordOk", &RegistrationViewController::m_imvPasswordOk),
+    outletRow("m_imvConfirmOk", &RegistrationViewController::m_imvConfirmOk),
+    outletRow("m_BtnTOS", &RegistrationViewController::m_BtnTOS),
+    outletRow("m_BtnOptIn", &RegistrationViewController::m_BtnOptIn),
+    outletRow("m_BtnSubmit", &RegistrationViewController::m_BtnSubmit),
+    outletRow("m_BtnSignUp", &RegistrationViewController::m_BtnSignUp),
+    outletRow("m_BtnBack", &RegistrationViewController::m_BtnBack),
+    outletRow("m_BtnCancel", &RegistrationViewController::m_BtnCancel),
+    outletRow("m_LblCancel", &RegistrationViewController::m_LblCancel),
+    outletRow("m_BtnBirthDate", &RegistrationViewController::m_BtnBirthDate),
+    outletRow("m_BackView", &RegistrationViewController::m_BackView),
+    outletRow("m_btnHideKeyboard", &RegistrationViewController::m_btnHideKeyboard),
+    outletRow("m_imageBkg", &RegistrationViewController::m_imageBkg),
+    outletRow("m_imageBkgBottom", &RegistrationViewController::m_imageBkgBottom),
+    outletRow("m_ScrollView", &RegistrationViewController::m_ScrollView),
+    outletRow("m_TOSWebView", &RegistrationViewController::m_TOSWebView),
+};
+
 std::vector<std::string> RegistrationViewController::outletNames() const {
-    return {"m_lblPageTitle",   "m_lblEmail",        "m_lblEmailId",      "m_lblUsername",
-            "m_lblHome",        "m_lblMobile",       "m_lblPassword",     "m_lblConfirm",
-            "m_lblQKUpdates",   "m_lblPasswordInfo", "m_lblConfirmError", "m_lblMobileMsg",
-            "m_lblUsernameOk",  "m_lblBirthDate",    "m_lblAllowText",    "m_lblInfoMessageBottom",
-            "m_txfDateofBirth", "m_txfUsername",     "m_txfPassword",     "m_txfPasswordVerify",
-            "m_txfGender",      "m_txfHome",         "m_txfMobile",       "m_imvUsernameOk",
-            "m_imvPasswordOk",  "m_imvConfirmOk",    "m_BtnTOS",          "m_BtnOptIn",
-            "m_BtnSubmit",      "m_BtnSignUp",       "m_BtnBack",         "m_BtnCancel",
-            "m_LblCancel",      "m_BtnBirthDate",    "m_BackView",        "m_btnHideKeyboard",
-            "m_imageBkg",       "m_imageBkgBottom",  "m_ScrollView",      "m_TOSWebView"};
+    return OUTLETS.names();
 }
 
 bool RegistrationViewController::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    auto const take = [&](char const* outlet, auto& member) {
-        return takeNamed(name, outlet, member, view);
-    };
-    return take("m_lblPageTitle", m_lblPageTitle) || take("m_lblEmail", m_lblEmail) ||
-           take("m_lblEmailId", m_lblEmailId) || take("m_lblUsername", m_lblUsername) ||
-           take("m_lblHome", m_lblHome) || take("m_lblMobile", m_lblMobile) ||
-           take("m_lblPassword", m_lblPassword) || take("m_lblConfirm", m_lblConfirm) ||
-           take("m_lblQKUpdates", m_lblQKUpdates) || take("m_lblPasswordInfo", m_lblPasswordInfo) ||
-           take("m_lblConfirmError", m_lblConfirmError) || take("m_lblMobileMsg", m_lblMobileMsg) ||
-           take("m_lblUsernameOk", m_lblUsernameOk) || take("m_lblBirthDate", m_lblBirthDate) ||
-           take("m_lblAllowText", m_lblAllowText) ||
-           take("m_lblInfoMessageBottom", m_lblInfoMessageBottom) ||
-           take("m_txfDateofBirth", m_txfDateofBirth) || take("m_txfUsername", m_txfUsername) ||
-           take("m_txfPassword", m_txfPassword) ||
-           take("m_txfPasswordVerify", m_txfPasswordVerify) || take("m_txfGender", m_txfGender) ||
-           take("m_txfHome", m_txfHome) || take("m_txfMobile", m_txfMobile) ||
-           take("m_imvUsernameOk", m_imvUsernameOk) || take("m_imvPasswordOk", m_imvPasswordOk) ||
-           take("m_imvConfirmOk", m_imvConfirmOk) || take("m_BtnTOS", m_BtnTOS) ||
-           take("m_BtnOptIn", m_BtnOptIn) || take("m_BtnSubmit", m_BtnSubmit) ||
-           take("m_BtnSignUp", m_BtnSignUp) || take("m_BtnBack", m_BtnBack) ||
-           take("m_BtnCancel", m_BtnCancel) || take("m_LblCancel", m_LblCancel) ||
-           take("m_BtnBirthDate", m_BtnBirthDate) || take("m_BackView", m_BackView) ||
-           take("m_btnHideKeyboard", m_btnHideKeyboard) || take("m_imageBkg", m_imageBkg) ||
-           take("m_imageBkgBottom", m_imageBkgBottom) || take("m_ScrollView", m_ScrollView) ||
-           take("m_TOSWebView", m_TOSWebView);
+    return OUTLETS.set(*this, name, std::move(view));
 }
 
 void RegistrationViewController::performAction(std::string const& name, View& sender) {

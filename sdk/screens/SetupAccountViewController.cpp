@@ -1,5 +1,6 @@
 #include "sdk/screens/SetupAccountViewController.h"
 
+#include "platform/ui/OutletTable.h"
 #include "sdk/core/CoreEventIds.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/SocialApi.h"
@@ -17,6 +18,8 @@ using platform::ui::Button;
 using platform::ui::Color;
 using platform::ui::ControlEvent;
 using platform::ui::Label;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::TextField;
 using platform::ui::View;
@@ -132,30 +135,26 @@ SetupAccountViewController::~SetupAccountViewController() {
         webViewController->view()->removeFromSuperview();
 }
 
+constexpr OutletTable OUTLETS{
+    outletRow("m_txtUsername", &SetupAccountViewController::m_txtUsername),
+    outletRow("m_imvUsernameOk", &SetupAccountViewController::m_imvUsernameOk),
+    outletRow("m_lblSetupAccountTitle", &SetupAccountViewController::m_lblSetupAccountTitle),
+    outletRow("m_lblSetupAccountMessage", &SetupAccountViewController::m_lblSetupAccountMessage),
+    outletRow("m_lblSetupAccountMessageBottom",
+              &SetupAccountViewController::m_lblSetupAccountMessageBottom),
+    outletRow("m_btnCompleteSetup", &SetupAccountViewController::m_btnCompleteSetup),
+    outletRow("m_lblQKID", &SetupAccountViewController::m_lblQKID),
+    outletRow("m_lblAllowText", &SetupAccountViewController::m_lblAllowText),
+    outletRow("m_BtnTOS", &SetupAccountViewController::m_BtnTOS),
+    outletRow("m_TOSWebView", &SetupAccountViewController::m_TOSWebView),
+};
+
 std::vector<std::string> SetupAccountViewController::outletNames() const {
-    return {"m_txtUsername",
-            "m_imvUsernameOk",
-            "m_lblSetupAccountTitle",
-            "m_lblSetupAccountMessage",
-            "m_lblSetupAccountMessageBottom",
-            "m_btnCompleteSetup",
-            "m_lblQKID",
-            "m_lblAllowText",
-            "m_BtnTOS",
-            "m_TOSWebView"};
+    return OUTLETS.names();
 }
 
 bool SetupAccountViewController::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    auto const take = [&](char const* outlet, auto& member) {
-        return name == outlet && platform::ui::takeOutlet(member, view);
-    };
-    return take("m_txtUsername", m_txtUsername) || take("m_imvUsernameOk", m_imvUsernameOk) ||
-           take("m_lblSetupAccountTitle", m_lblSetupAccountTitle) ||
-           take("m_lblSetupAccountMessage", m_lblSetupAccountMessage) ||
-           take("m_lblSetupAccountMessageBottom", m_lblSetupAccountMessageBottom) ||
-           take("m_btnCompleteSetup", m_btnCompleteSetup) || take("m_lblQKID", m_lblQKID) ||
-           take("m_lblAllowText", m_lblAllowText) || take("m_BtnTOS", m_BtnTOS) ||
-           take("m_TOSWebView", m_TOSWebView);
+    return OUTLETS.set(*this, name, std::move(view));
 }
 
 void SetupAccountViewController::performAction(std::string const& name, View&) {

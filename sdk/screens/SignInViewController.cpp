@@ -4,6 +4,7 @@
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/UnicodeText.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/SocialApi.h"
@@ -17,6 +18,8 @@ using platform::Value;
 using platform::ui::Button;
 using platform::ui::ButtonType;
 using platform::ui::ControlEvent;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -173,94 +176,39 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
 
 }  // namespace
 
+constexpr OutletTable OUTLETS{
+    outletRow(OUTLET_PAGE_TITLE, &SignInViewController::m_lblPageTitle),
+    outletRow(OUTLET_PAGE_TITLE_ERROR, &SignInViewController::m_lblPageTitleError),
+    outletRow(OUTLET_GREETING, &SignInViewController::m_lblGreeting),
+    outletRow(OUTLET_LOGIN_FAILED_INFO, &SignInViewController::m_lblLoginFailedInfo),
+    outletRow(OUTLET_EMAIL_CAPTION, &SignInViewController::m_lblEmail),
+    outletRow(OUTLET_EMAIL, &SignInViewController::m_lblEmailId),
+    outletRow(OUTLET_PASSWORD_CAPTION, &SignInViewController::m_lblPassword),
+    outletRow(OUTLET_PASSWORD, &SignInViewController::m_txfPassword),
+    outletRow(OUTLET_CONTINUE_CAPTION, &SignInViewController::m_lblContinueBtn),
+    outletRow(OUTLET_EMAIL_BAD_PASSWORD, &SignInViewController::m_lblEmailBadPassword),
+    outletRow(OUTLET_ALLOW_TEXT, &SignInViewController::m_lblAllowText),
+    outletRow(OUTLET_SOMETHING_WRONG, &SignInViewController::m_lblSomethingWrong),
+    outletRow(OUTLET_PASSWORD_NOT_CORRECT, &SignInViewController::m_lblPasswordNotCorrect),
+    outletRow(OUTLET_HAVING_TROUBLE, &SignInViewController::m_lblHavingTrouble),
+    outletRow(OUTLET_HIDE_KEYBOARD, &SignInViewController::m_btnHideKeyboard),
+    outletRow(OUTLET_LOGIN, &SignInViewController::m_btnLogin),
+    outletRow(OUTLET_TRY_AGAIN, &SignInViewController::m_btnTryAgain),
+    outletRow(OUTLET_BAD_PASSWORD_PAGE, &SignInViewController::m_viewBadPassword),
+    outletRow(OUTLET_LOGIN_PAGE, &SignInViewController::m_viewLogin),
+    outletRow(OUTLET_BACK, &SignInViewController::m_btnBack),
+    outletRow(OUTLET_FORGOT_PASSWORD, &SignInViewController::m_btnForgotPassword),
+    outletRow(OUTLET_CREATE_ACCOUNT, &SignInViewController::m_btnCreateAccount),
+    outletRow(OUTLET_RECOVER_PASSWORD, &SignInViewController::m_btnRecoverPassword),
+    outletRow(OUTLET_BACK_VIEW, &SignInViewController::m_BackView),
+};
+
 std::vector<std::string> SignInViewController::outletNames() const {
-    return {OUTLET_PAGE_TITLE,
-            OUTLET_PAGE_TITLE_ERROR,
-            OUTLET_GREETING,
-            OUTLET_LOGIN_FAILED_INFO,
-            OUTLET_EMAIL_CAPTION,
-            OUTLET_EMAIL,
-            OUTLET_PASSWORD_CAPTION,
-            OUTLET_PASSWORD,
-            OUTLET_CONTINUE_CAPTION,
-            OUTLET_EMAIL_BAD_PASSWORD,
-            OUTLET_ALLOW_TEXT,
-            OUTLET_SOMETHING_WRONG,
-            OUTLET_PASSWORD_NOT_CORRECT,
-            OUTLET_HAVING_TROUBLE,
-            OUTLET_HIDE_KEYBOARD,
-            OUTLET_LOGIN,
-            OUTLET_TRY_AGAIN,
-            OUTLET_BAD_PASSWORD_PAGE,
-            OUTLET_LOGIN_PAGE,
-            OUTLET_BACK,
-            OUTLET_FORGOT_PASSWORD,
-            OUTLET_CREATE_ACCOUNT,
-            OUTLET_RECOVER_PASSWORD,
-            OUTLET_BACK_VIEW};
+    return OUTLETS.names();
 }
 
 bool SignInViewController::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    struct LabelOutlet {
-        char const* name;
-        std::shared_ptr<platform::ui::Label> SignInViewController::*field;
-    };
-    static constexpr LabelOutlet LABELS[] = {
-        {OUTLET_PAGE_TITLE, &SignInViewController::m_lblPageTitle},
-        {OUTLET_PAGE_TITLE_ERROR, &SignInViewController::m_lblPageTitleError},
-        {OUTLET_GREETING, &SignInViewController::m_lblGreeting},
-        {OUTLET_LOGIN_FAILED_INFO, &SignInViewController::m_lblLoginFailedInfo},
-        {OUTLET_EMAIL_CAPTION, &SignInViewController::m_lblEmail},
-        {OUTLET_EMAIL, &SignInViewController::m_lblEmailId},
-        {OUTLET_PASSWORD_CAPTION, &SignInViewController::m_lblPassword},
-        {OUTLET_CONTINUE_CAPTION, &SignInViewController::m_lblContinueBtn},
-        {OUTLET_EMAIL_BAD_PASSWORD, &SignInViewController::m_lblEmailBadPassword},
-        {OUTLET_ALLOW_TEXT, &SignInViewController::m_lblAllowText},
-        {OUTLET_SOMETHING_WRONG, &SignInViewController::m_lblSomethingWrong},
-        {OUTLET_PASSWORD_NOT_CORRECT, &SignInViewController::m_lblPasswordNotCorrect},
-        {OUTLET_HAVING_TROUBLE, &SignInViewController::m_lblHavingTrouble},
-    };
-    for (LabelOutlet const& label : LABELS) {
-        if (name == label.name)
-            return takeOutlet(this->*label.field, std::move(view));
-    }
-    struct ButtonOutlet {
-        char const* name;
-        std::shared_ptr<Button> SignInViewController::*field;
-    };
-    static constexpr ButtonOutlet BUTTONS[] = {
-        {OUTLET_HIDE_KEYBOARD, &SignInViewController::m_btnHideKeyboard},
-        {OUTLET_LOGIN, &SignInViewController::m_btnLogin},
-        {OUTLET_TRY_AGAIN, &SignInViewController::m_btnTryAgain},
-        {OUTLET_BACK, &SignInViewController::m_btnBack},
-    };
-    for (ButtonOutlet const& button : BUTTONS) {
-        if (name == button.name)
-            return takeOutlet(this->*button.field, std::move(view));
-    }
-    struct LinkOutlet {
-        char const* name;
-        std::shared_ptr<UnderlinedLabel> SignInViewController::*field;
-    };
-    static constexpr LinkOutlet LINKS[] = {
-        {OUTLET_FORGOT_PASSWORD, &SignInViewController::m_btnForgotPassword},
-        {OUTLET_CREATE_ACCOUNT, &SignInViewController::m_btnCreateAccount},
-        {OUTLET_RECOVER_PASSWORD, &SignInViewController::m_btnRecoverPassword},
-    };
-    for (LinkOutlet const& link : LINKS) {
-        if (name == link.name)
-            return takeOutlet(this->*link.field, std::move(view));
-    }
-    if (name == OUTLET_PASSWORD)
-        return takeOutlet(m_txfPassword, std::move(view));
-    if (name == OUTLET_BAD_PASSWORD_PAGE)
-        return takeOutlet(m_viewBadPassword, std::move(view));
-    if (name == OUTLET_LOGIN_PAGE)
-        return takeOutlet(m_viewLogin, std::move(view));
-    if (name == OUTLET_BACK_VIEW)
-        return takeOutlet(m_BackView, std::move(view));
-    return false;
+    return OUTLETS.set(*this, name, std::move(view));
 }
 
 void SignInViewController::performAction(std::string const& name, View&) {

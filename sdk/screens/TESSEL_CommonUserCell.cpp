@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_CommonUserCell.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/core/CoreLog.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 using platform::ui::Color;
 using platform::ui::ImageView;
 using platform::ui::Label;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -77,25 +80,21 @@ std::shared_ptr<TESSEL_TableViewCell> TESSEL_CommonUserCell::createCell() {
     return cellFromNibNamed(getNibName());
 }
 
+constexpr OutletTable COMMON_USER_CELL_OUTLETS{
+    outletRow(OUTLET_ICON, &TESSEL_CommonUserCell::mIconImgView),
+    outletRow(OUTLET_NAME, &TESSEL_CommonUserCell::mNameLblView),
+    outletRow(OUTLET_DESC, &TESSEL_CommonUserCell::mDescLblView),
+    outletRow(OUTLET_TIME, &TESSEL_CommonUserCell::mTimeLblView),
+    outletRow(OUTLET_MORE, &TESSEL_CommonUserCell::mMoreImgView),
+    outletRow(OUTLET_SEL_BG, &TESSEL_CommonUserCell::mSelBGImgView),
+};
+
 std::vector<std::string> TESSEL_CommonUserCell::outletNames() const {
-    return {OUTLET_ICON, OUTLET_NAME, OUTLET_DESC, OUTLET_TIME, OUTLET_MORE, OUTLET_SEL_BG};
+    return COMMON_USER_CELL_OUTLETS.names();
 }
 
 bool TESSEL_CommonUserCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_ICON)
-        return takeOutlet(mIconImgView, std::move(view));
-    if (name == OUTLET_NAME)
-        return takeOutlet(mNameLblView, std::move(view));
-    if (name == OUTLET_DESC)
-        return takeOutlet(mDescLblView, std::move(view));
-    if (name == OUTLET_TIME)
-        return takeOutlet(mTimeLblView, std::move(view));
-    if (name == OUTLET_MORE)
-        return takeOutlet(mMoreImgView, std::move(view));
-    if (name == OUTLET_SEL_BG)
-        return takeOutlet(mSelBGImgView, std::move(view));
-    return false;
+    return COMMON_USER_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_CommonUserCell::initialize() {

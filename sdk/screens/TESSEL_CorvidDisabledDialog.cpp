@@ -3,12 +3,15 @@
 #include "platform/app/NotificationCenter.h"
 #include "platform/foundation/AsciiText.h"
 #include "platform/foundation/Paths.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
 #include "sdk/screens/TESSEL_PopupMessageManager.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/social/TESSEL_DataManager.h"
 
 using platform::ui::ControlEvent;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -80,16 +83,17 @@ TESSEL_CorvidDisabledDialog::~TESSEL_CorvidDisabledDialog() {
     removeDataManagerObservers();
 }
 
+constexpr OutletTable CORVID_DISABLED_DIALOG_OUTLETS{
+    outletRow(OUTLET_MESSAGE, &TESSEL_CorvidDisabledDialog::mUserFeedbackText),
+    outletRow(OUTLET_BACK, &TESSEL_CorvidDisabledDialog::mBackToGame),
+};
+
 std::vector<std::string> TESSEL_CorvidDisabledDialog::outletNames() const {
-    return {OUTLET_MESSAGE, OUTLET_BACK};
+    return CORVID_DISABLED_DIALOG_OUTLETS.names();
 }
 
 bool TESSEL_CorvidDisabledDialog::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    if (name == OUTLET_MESSAGE)
-        return platform::ui::takeOutlet(mUserFeedbackText, std::move(view));
-    if (name == OUTLET_BACK)
-        return platform::ui::takeOutlet(mBackToGame, std::move(view));
-    return false;
+    return CORVID_DISABLED_DIALOG_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_CorvidDisabledDialog::performAction(std::string const& name, View&) {

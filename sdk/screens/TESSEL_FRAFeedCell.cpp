@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_FRAFeedCell.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/screens/TESSEL_TwoBtnUserDescriptionCell.h"
 
@@ -12,6 +13,8 @@ using platform::ui::Color;
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
 using platform::ui::Font;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -107,28 +110,22 @@ void TESSEL_FRAFeedCell::initialize() {
         userNameOriginalWidth = mUserNameLblView->frame().width;
 }
 
+constexpr OutletTable F_R_A_FEED_CELL_OUTLETS{
+    outletRow(OUTLET_NAME, &TESSEL_FRAFeedCell::mUserNameLblView),
+    outletRow(OUTLET_MESSAGE, &TESSEL_FRAFeedCell::mMessageLblView),
+    outletRow(OUTLET_DECORATION, &TESSEL_FRAFeedCell::mDecorationLblView),
+    outletRow(OUTLET_CLOSE, &TESSEL_FRAFeedCell::mCloseBtnView),
+    outletRow(OUTLET_CHALLENGE, &TESSEL_FRAFeedCell::mChallengeBtnView),
+    outletRow(OUTLET_DISMISS, &TESSEL_FRAFeedCell::mDismissBtnView),
+    outletRow(OUTLET_PROFILE, &TESSEL_FRAFeedCell::mProfileBtnView),
+};
+
 std::vector<std::string> TESSEL_FRAFeedCell::outletNames() const {
-    return {OUTLET_NAME,      OUTLET_MESSAGE, OUTLET_DECORATION, OUTLET_CLOSE,
-            OUTLET_CHALLENGE, OUTLET_DISMISS, OUTLET_PROFILE};
+    return F_R_A_FEED_CELL_OUTLETS.names();
 }
 
 bool TESSEL_FRAFeedCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_NAME)
-        return takeOutlet(mUserNameLblView, std::move(view));
-    if (name == OUTLET_MESSAGE)
-        return takeOutlet(mMessageLblView, std::move(view));
-    if (name == OUTLET_DECORATION)
-        return takeOutlet(mDecorationLblView, std::move(view));
-    if (name == OUTLET_CLOSE)
-        return takeOutlet(mCloseBtnView, std::move(view));
-    if (name == OUTLET_CHALLENGE)
-        return takeOutlet(mChallengeBtnView, std::move(view));
-    if (name == OUTLET_DISMISS)
-        return takeOutlet(mDismissBtnView, std::move(view));
-    if (name == OUTLET_PROFILE)
-        return takeOutlet(mProfileBtnView, std::move(view));
-    return false;
+    return F_R_A_FEED_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_FRAFeedCell::performAction(std::string const& name, View&) {

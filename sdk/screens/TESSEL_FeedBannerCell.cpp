@@ -2,11 +2,14 @@
 
 #include "platform/graphics/ImageDecoder.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/OutletTable.h"
 
 using platform::ui::Button;
 using platform::ui::ButtonType;
 using platform::ui::ControlEvent;
 using platform::ui::ImageView;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::View;
 
 namespace {
@@ -67,14 +70,16 @@ void TESSEL_FeedBannerCell::bannerClicked() {
         owner->bannerSelected();
 }
 
+constexpr OutletTable FEED_BANNER_CELL_OUTLETS{
+    outletRow(OUTLET_BANNER, &TESSEL_FeedBannerCell::mBannerImgView),
+};
+
 std::vector<std::string> TESSEL_FeedBannerCell::outletNames() const {
-    return {OUTLET_BANNER};
+    return FEED_BANNER_CELL_OUTLETS.names();
 }
 
 bool TESSEL_FeedBannerCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    if (name == OUTLET_BANNER)
-        return platform::ui::takeOutlet(mBannerImgView, std::move(view));
-    return false;
+    return FEED_BANNER_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_FeedBannerCell::performAction(std::string const& name, View&) {

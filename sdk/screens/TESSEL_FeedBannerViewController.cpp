@@ -1,8 +1,11 @@
 #include "sdk/screens/TESSEL_FeedBannerViewController.h"
 
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_FeedBannerCell.h"
 
 using platform::ui::ImageView;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::View;
 
 namespace {
@@ -35,15 +38,17 @@ void TESSEL_FeedBannerViewController::bannerClicked() {
         mDelegate->bannerSelectedWithUrl(mBannerUrl, mBannerId);
 }
 
+constexpr OutletTable FEED_BANNER_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_BANNER, &TESSEL_FeedBannerViewController::mBannerImgView),
+};
+
 std::vector<std::string> TESSEL_FeedBannerViewController::outletNames() const {
-    return {OUTLET_BANNER};
+    return FEED_BANNER_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_FeedBannerViewController::setOutlet(std::string const& name,
                                                 std::shared_ptr<View> view) {
-    if (name == OUTLET_BANNER)
-        return platform::ui::takeOutlet(mBannerImgView, std::move(view));
-    return false;
+    return FEED_BANNER_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_FeedBannerViewController::performAction(std::string const& name, View&) {

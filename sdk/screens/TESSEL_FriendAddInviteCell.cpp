@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_FriendAddInviteCell.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/screens/TESSEL_TwoBtnUserDescriptionCell.h"
 
@@ -12,6 +13,8 @@ using platform::ui::Color;
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
 using platform::ui::ImageView;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -73,23 +76,20 @@ std::shared_ptr<TESSEL_TableViewCell> TESSEL_FriendAddInviteCell::createCell() {
     return cellFromNibNamed(getNibName());
 }
 
+constexpr OutletTable FRIEND_ADD_INVITE_CELL_OUTLETS{
+    outletRow(OUTLET_ICON, &TESSEL_FriendAddInviteCell::mIconImgView),
+    outletRow(OUTLET_NAME, &TESSEL_FriendAddInviteCell::mUserNameLblView),
+    outletRow(OUTLET_MESSAGE, &TESSEL_FriendAddInviteCell::mMessageLblView),
+    outletRow(OUTLET_ADD_INVITE, &TESSEL_FriendAddInviteCell::mAddInviteBtnView),
+    outletRow(OUTLET_PENDING, &TESSEL_FriendAddInviteCell::mPendingBtnView),
+};
+
 std::vector<std::string> TESSEL_FriendAddInviteCell::outletNames() const {
-    return {OUTLET_ICON, OUTLET_NAME, OUTLET_MESSAGE, OUTLET_ADD_INVITE, OUTLET_PENDING};
+    return FRIEND_ADD_INVITE_CELL_OUTLETS.names();
 }
 
 bool TESSEL_FriendAddInviteCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_ICON)
-        return takeOutlet(mIconImgView, std::move(view));
-    if (name == OUTLET_NAME)
-        return takeOutlet(mUserNameLblView, std::move(view));
-    if (name == OUTLET_MESSAGE)
-        return takeOutlet(mMessageLblView, std::move(view));
-    if (name == OUTLET_ADD_INVITE)
-        return takeOutlet(mAddInviteBtnView, std::move(view));
-    if (name == OUTLET_PENDING)
-        return takeOutlet(mPendingBtnView, std::move(view));
-    return false;
+    return FRIEND_ADD_INVITE_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_FriendAddInviteCell::performAction(std::string const& name, View&) {

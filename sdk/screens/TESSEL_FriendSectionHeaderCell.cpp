@@ -1,12 +1,15 @@
 #include "sdk/screens/TESSEL_FriendSectionHeaderCell.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 
 #include <array>
 #include <initializer_list>
 
 using platform::ui::Color;
 using platform::ui::ImageView;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -61,22 +64,20 @@ std::shared_ptr<TESSEL_TableViewCell> TESSEL_FriendSectionHeaderCell::createCell
     return cellFromNibNamed(getNibName());
 }
 
+constexpr OutletTable FRIEND_SECTION_HEADER_CELL_OUTLETS{
+    outletRow(OUTLET_TITLE, &TESSEL_FriendSectionHeaderCell::mTitleLblView),
+    outletRow(OUTLET_ICON, &TESSEL_FriendSectionHeaderCell::mIconImgView),
+    outletRow(OUTLET_ARROW, &TESSEL_FriendSectionHeaderCell::mArrowImgView),
+    outletRow(OUTLET_COUNTER, &TESSEL_FriendSectionHeaderCell::mCounterView),
+};
+
 std::vector<std::string> TESSEL_FriendSectionHeaderCell::outletNames() const {
-    return {OUTLET_TITLE, OUTLET_ICON, OUTLET_ARROW, OUTLET_COUNTER};
+    return FRIEND_SECTION_HEADER_CELL_OUTLETS.names();
 }
 
 bool TESSEL_FriendSectionHeaderCell::setOutlet(std::string const& name,
                                                std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_TITLE)
-        return takeOutlet(mTitleLblView, std::move(view));
-    if (name == OUTLET_ICON)
-        return takeOutlet(mIconImgView, std::move(view));
-    if (name == OUTLET_ARROW)
-        return takeOutlet(mArrowImgView, std::move(view));
-    if (name == OUTLET_COUNTER)
-        return takeOutlet(mCounterView, std::move(view));
-    return false;
+    return FRIEND_SECTION_HEADER_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_FriendSectionHeaderCell::setTitle(std::string const& title) {

@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_FriendsBlankCell.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 
 #include <initializer_list>
 
@@ -10,6 +11,8 @@ using platform::ui::Color;
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
 using platform::ui::Font;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -74,23 +77,20 @@ void TESSEL_FriendsBlankCell::viewWillAppear(bool animated) {
     TESSEL_TableViewCell::viewWillAppear(animated);
 }
 
+constexpr OutletTable FRIENDS_BLANK_CELL_OUTLETS{
+    outletRow(OUTLET_GO, &TESSEL_FriendsBlankCell::mGoBtnView),
+    outletRow(OUTLET_NAME, &TESSEL_FriendsBlankCell::mNameLblView),
+    outletRow(OUTLET_NAME_LONG, &TESSEL_FriendsBlankCell::mNameLongLblView),
+    outletRow(OUTLET_DESCRIPTION, &TESSEL_FriendsBlankCell::mDescriptionLblView),
+    outletRow(OUTLET_IMAGE, &TESSEL_FriendsBlankCell::mImageView),
+};
+
 std::vector<std::string> TESSEL_FriendsBlankCell::outletNames() const {
-    return {OUTLET_GO, OUTLET_NAME, OUTLET_NAME_LONG, OUTLET_DESCRIPTION, OUTLET_IMAGE};
+    return FRIENDS_BLANK_CELL_OUTLETS.names();
 }
 
 bool TESSEL_FriendsBlankCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_GO)
-        return takeOutlet(mGoBtnView, std::move(view));
-    if (name == OUTLET_NAME)
-        return takeOutlet(mNameLblView, std::move(view));
-    if (name == OUTLET_NAME_LONG)
-        return takeOutlet(mNameLongLblView, std::move(view));
-    if (name == OUTLET_DESCRIPTION)
-        return takeOutlet(mDescriptionLblView, std::move(view));
-    if (name == OUTLET_IMAGE)
-        return takeOutlet(mImageView, std::move(view));
-    return false;
+    return FRIENDS_BLANK_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_FriendsBlankCell::performAction(std::string const& name, View&) {

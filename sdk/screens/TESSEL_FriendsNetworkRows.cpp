@@ -2,6 +2,7 @@
 
 #include "platform/foundation/UnicodeText.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_FormRules.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
@@ -17,6 +18,8 @@ using platform::ui::Font;
 using platform::ui::ImageView;
 using platform::ui::IndexPath;
 using platform::ui::Label;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -256,23 +259,20 @@ void TESSEL_FriendsNetworkCell::setDesc(std::string const& text) {
     label.setText(text);
 }
 
+constexpr OutletTable FRIENDS_NETWORK_CELL_OUTLETS{
+    outletRow(OUTLET_ICON, &TESSEL_FriendsNetworkCell::mIconImgView),
+    outletRow(OUTLET_NAME, &TESSEL_FriendsNetworkCell::mNetworkNameLblView),
+    outletRow(OUTLET_DESCRIPTION, &TESSEL_FriendsNetworkCell::mNetworkDescriptionLblView),
+    outletRow(OUTLET_NETWORK_BUTTON, &TESSEL_FriendsNetworkCell::mNetworkBtnView),
+    outletRow(OUTLET_MORE, &TESSEL_FriendsNetworkCell::mMoreIconImgView),
+};
+
 std::vector<std::string> TESSEL_FriendsNetworkCell::outletNames() const {
-    return {OUTLET_ICON, OUTLET_NAME, OUTLET_DESCRIPTION, OUTLET_NETWORK_BUTTON, OUTLET_MORE};
+    return FRIENDS_NETWORK_CELL_OUTLETS.names();
 }
 
 bool TESSEL_FriendsNetworkCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_ICON)
-        return takeOutlet(mIconImgView, std::move(view));
-    if (name == OUTLET_NAME)
-        return takeOutlet(mNetworkNameLblView, std::move(view));
-    if (name == OUTLET_DESCRIPTION)
-        return takeOutlet(mNetworkDescriptionLblView, std::move(view));
-    if (name == OUTLET_NETWORK_BUTTON)
-        return takeOutlet(mNetworkBtnView, std::move(view));
-    if (name == OUTLET_MORE)
-        return takeOutlet(mMoreIconImgView, std::move(view));
-    return false;
+    return FRIENDS_NETWORK_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_FriendsNetworkCell::performAction(std::string const& name, View&) {
@@ -301,17 +301,18 @@ void TESSEL_FriendsNetworkNoResultsCell::setTextColor(Color color) {
         mNoResultsTextLabelView->setTextColor(color);
 }
 
+constexpr OutletTable FRIENDS_NETWORK_NO_RESULTS_CELL_OUTLETS{
+    outletRow(OUTLET_NO_RESULTS_TEXT, &TESSEL_FriendsNetworkNoResultsCell::mNoResultsTextLabelView),
+    outletRow(OUTLET_ALERT, &TESSEL_FriendsNetworkNoResultsCell::mAlertImageView),
+};
+
 std::vector<std::string> TESSEL_FriendsNetworkNoResultsCell::outletNames() const {
-    return {OUTLET_NO_RESULTS_TEXT, OUTLET_ALERT};
+    return FRIENDS_NETWORK_NO_RESULTS_CELL_OUTLETS.names();
 }
 
 bool TESSEL_FriendsNetworkNoResultsCell::setOutlet(std::string const& name,
                                                    std::shared_ptr<View> view) {
-    if (name == OUTLET_NO_RESULTS_TEXT)
-        return platform::ui::takeOutlet(mNoResultsTextLabelView, std::move(view));
-    if (name == OUTLET_ALERT)
-        return platform::ui::takeOutlet(mAlertImageView, std::move(view));
-    return false;
+    return FRIENDS_NETWORK_NO_RESULTS_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 // ---- The platform search
@@ -369,21 +370,20 @@ bool TESSEL_FriendsNetworkCorvidCell::textFieldShouldReturn(platform::ui::TextFi
     return true;
 }
 
+constexpr OutletTable FRIENDS_NETWORK_CORVID_CELL_OUTLETS{
+    outletRow(OUTLET_SEARCH_LABEL, &TESSEL_FriendsNetworkCorvidCell::mCorvidSearchLblView),
+    outletRow(OUTLET_SEARCH_BUTTON, &TESSEL_FriendsNetworkCorvidCell::mSearchBtnView),
+    outletRow(OUTLET_SEARCH_TEXT, &TESSEL_FriendsNetworkCorvidCell::mSearchTextView),
+};
+
 std::vector<std::string> TESSEL_FriendsNetworkCorvidCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_FriendsNetworkCell::outletNames();
-    names.insert(names.end(), {OUTLET_SEARCH_LABEL, OUTLET_SEARCH_BUTTON, OUTLET_SEARCH_TEXT});
-    return names;
+    return FRIENDS_NETWORK_CORVID_CELL_OUTLETS.names(TESSEL_FriendsNetworkCell::outletNames());
 }
 
 bool TESSEL_FriendsNetworkCorvidCell::setOutlet(std::string const& name,
                                                 std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_SEARCH_LABEL)
-        return takeOutlet(mCorvidSearchLblView, std::move(view));
-    if (name == OUTLET_SEARCH_BUTTON)
-        return takeOutlet(mSearchBtnView, std::move(view));
-    if (name == OUTLET_SEARCH_TEXT)
-        return takeOutlet(mSearchTextView, std::move(view));
+    if (FRIENDS_NETWORK_CORVID_CELL_OUTLETS.contains(name))
+        return FRIENDS_NETWORK_CORVID_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_FriendsNetworkCell::setOutlet(name, std::move(view));
 }
 
@@ -458,28 +458,24 @@ void TESSEL_FriendsNetworkCorvidInviteCell::inviteBtnPressed() {
     owner->controlHasBeenInteractedWithEnd(path);
 }
 
+constexpr OutletTable FRIENDS_NETWORK_CORVID_INVITE_CELL_OUTLETS{
+    outletRow(OUTLET_INVITE_LABEL, &TESSEL_FriendsNetworkCorvidInviteCell::mCorvidInviteLblView),
+    outletRow(OUTLET_INVITE_BUTTON, &TESSEL_FriendsNetworkCorvidInviteCell::mInviteBtnView),
+    outletRow(OUTLET_SMS_BUTTON, &TESSEL_FriendsNetworkCorvidInviteCell::mSMSBtnView),
+    outletRow(OUTLET_EMAIL_BUTTON, &TESSEL_FriendsNetworkCorvidInviteCell::mEmailBtnView),
+    outletRow(OUTLET_SMS_LABEL, &TESSEL_FriendsNetworkCorvidInviteCell::mSMSLabelView),
+    outletRow(OUTLET_EMAIL_LABEL, &TESSEL_FriendsNetworkCorvidInviteCell::mEmailLabelView),
+};
+
 std::vector<std::string> TESSEL_FriendsNetworkCorvidInviteCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_FriendsNetworkCell::outletNames();
-    names.insert(names.end(), {OUTLET_INVITE_LABEL, OUTLET_INVITE_BUTTON, OUTLET_SMS_BUTTON,
-                               OUTLET_EMAIL_BUTTON, OUTLET_SMS_LABEL, OUTLET_EMAIL_LABEL});
-    return names;
+    return FRIENDS_NETWORK_CORVID_INVITE_CELL_OUTLETS.names(
+        TESSEL_FriendsNetworkCell::outletNames());
 }
 
 bool TESSEL_FriendsNetworkCorvidInviteCell::setOutlet(std::string const& name,
                                                       std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_INVITE_LABEL)
-        return takeOutlet(mCorvidInviteLblView, std::move(view));
-    if (name == OUTLET_INVITE_BUTTON)
-        return takeOutlet(mInviteBtnView, std::move(view));
-    if (name == OUTLET_SMS_BUTTON)
-        return takeOutlet(mSMSBtnView, std::move(view));
-    if (name == OUTLET_EMAIL_BUTTON)
-        return takeOutlet(mEmailBtnView, std::move(view));
-    if (name == OUTLET_SMS_LABEL)
-        return takeOutlet(mSMSLabelView, std::move(view));
-    if (name == OUTLET_EMAIL_LABEL)
-        return takeOutlet(mEmailLabelView, std::move(view));
+    if (FRIENDS_NETWORK_CORVID_INVITE_CELL_OUTLETS.contains(name))
+        return FRIENDS_NETWORK_CORVID_INVITE_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_FriendsNetworkCell::setOutlet(name, std::move(view));
 }
 

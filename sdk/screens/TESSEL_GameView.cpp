@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_GameView.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/core/AppLinks.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/core/CorvidUI.h"
@@ -15,6 +16,8 @@ using platform::ui::ControlEvent;
 using platform::ui::ControlState;
 using platform::ui::Font;
 using platform::ui::ImageView;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -135,16 +138,17 @@ std::shared_ptr<TESSEL_AvatarView> TESSEL_AvatarView::create() {
     return tile;
 }
 
+constexpr OutletTable AVATAR_VIEW_OUTLETS{
+    outletRow(OUTLET_AVATAR_IMG, &TESSEL_AvatarView::mAvatarImg),
+    outletRow(OUTLET_AVATAR_BTN, &TESSEL_AvatarView::mAvatarBtn),
+};
+
 std::vector<std::string> TESSEL_AvatarView::outletNames() const {
-    return {OUTLET_AVATAR_IMG, OUTLET_AVATAR_BTN};
+    return AVATAR_VIEW_OUTLETS.names();
 }
 
 bool TESSEL_AvatarView::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    if (name == OUTLET_AVATAR_IMG)
-        return platform::ui::takeOutlet(mAvatarImg, std::move(view));
-    if (name == OUTLET_AVATAR_BTN)
-        return platform::ui::takeOutlet(mAvatarBtn, std::move(view));
-    return false;
+    return AVATAR_VIEW_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_AvatarView::performAction(std::string const& name, View&) {
@@ -205,16 +209,17 @@ std::shared_ptr<TESSEL_GameView> TESSEL_GameView::create() {
     return tile;
 }
 
+constexpr OutletTable GAME_VIEW_OUTLETS{
+    outletRow(OUTLET_GAME_IMG, &TESSEL_GameView::mGameImg),
+    outletRow(OUTLET_GAME_BTN, &TESSEL_GameView::mGameBtn),
+};
+
 std::vector<std::string> TESSEL_GameView::outletNames() const {
-    return {OUTLET_GAME_IMG, OUTLET_GAME_BTN};
+    return GAME_VIEW_OUTLETS.names();
 }
 
 bool TESSEL_GameView::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    if (name == OUTLET_GAME_IMG)
-        return platform::ui::takeOutlet(mGameImg, std::move(view));
-    if (name == OUTLET_GAME_BTN)
-        return platform::ui::takeOutlet(mGameBtn, std::move(view));
-    return false;
+    return GAME_VIEW_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_GameView::performAction(std::string const& name, View&) {

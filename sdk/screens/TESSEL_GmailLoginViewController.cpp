@@ -3,6 +3,7 @@
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/UnicodeText.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
 #include "sdk/screens/TESSEL_StringManager.h"
@@ -11,6 +12,8 @@
 #include <cctype>
 
 using platform::ui::ControlEvent;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::TextField;
 using platform::ui::View;
@@ -99,28 +102,23 @@ std::string TESSEL_GmailLoginViewController::fullUserName(std::string const& typ
     return typed + mailDomainSuffix();
 }
 
+constexpr OutletTable GMAIL_LOGIN_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_MESSAGE, &TESSEL_GmailLoginViewController::mMessageLblView),
+    outletRow(OUTLET_USERNAME_CAPTION, &TESSEL_GmailLoginViewController::mUsernameLblView),
+    outletRow(OUTLET_PASSWORD_CAPTION, &TESSEL_GmailLoginViewController::mPasswordLblView),
+    outletRow(OUTLET_CANCEL, &TESSEL_GmailLoginViewController::mCancelBtnView),
+    outletRow(OUTLET_DONE, &TESSEL_GmailLoginViewController::mDoneBtnView),
+    outletRow(OUTLET_USERNAME, &TESSEL_GmailLoginViewController::mUsernameTxfView),
+    outletRow(OUTLET_PASSWORD, &TESSEL_GmailLoginViewController::mPasswordTxfView),
+};
+
 std::vector<std::string> TESSEL_GmailLoginViewController::outletNames() const {
-    return {OUTLET_MESSAGE, OUTLET_USERNAME_CAPTION, OUTLET_PASSWORD_CAPTION, OUTLET_CANCEL,
-            OUTLET_DONE,    OUTLET_USERNAME,         OUTLET_PASSWORD};
+    return GMAIL_LOGIN_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_GmailLoginViewController::setOutlet(std::string const& name,
                                                 std::shared_ptr<View> view) {
-    if (name == OUTLET_MESSAGE)
-        return platform::ui::takeOutlet(mMessageLblView, std::move(view));
-    if (name == OUTLET_USERNAME_CAPTION)
-        return platform::ui::takeOutlet(mUsernameLblView, std::move(view));
-    if (name == OUTLET_PASSWORD_CAPTION)
-        return platform::ui::takeOutlet(mPasswordLblView, std::move(view));
-    if (name == OUTLET_CANCEL)
-        return platform::ui::takeOutlet(mCancelBtnView, std::move(view));
-    if (name == OUTLET_DONE)
-        return platform::ui::takeOutlet(mDoneBtnView, std::move(view));
-    if (name == OUTLET_USERNAME)
-        return platform::ui::takeOutlet(mUsernameTxfView, std::move(view));
-    if (name == OUTLET_PASSWORD)
-        return platform::ui::takeOutlet(mPasswordTxfView, std::move(view));
-    return false;
+    return GMAIL_LOGIN_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_GmailLoginViewController::performAction(std::string const& name, View&) {

@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_NewsFeedSuperCell.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 
 using platform::ui::Button;
 using platform::ui::ButtonType;
@@ -8,6 +9,8 @@ using platform::ui::Color;
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
 using platform::ui::ImageView;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -88,26 +91,21 @@ std::shared_ptr<Button> TESSEL_NewsFeedSuperCell::rowButton(Rect frame) {
     return button;
 }
 
+constexpr OutletTable NEWS_FEED_SUPER_CELL_OUTLETS{
+    outletRow(OUTLET_CLOSE, &TESSEL_NewsFeedSuperCell::mCloseBtnView),
+    outletRow(OUTLET_ALTERNATE, &TESSEL_NewsFeedSuperCell::mAlternateBtnView),
+    outletRow(OUTLET_NAME, &TESSEL_NewsFeedSuperCell::mNameLblView),
+    outletRow(OUTLET_DESCRIPTION, &TESSEL_NewsFeedSuperCell::mDescriptionLblView),
+    outletRow(OUTLET_IMAGE, &TESSEL_NewsFeedSuperCell::mImageView),
+    outletRow(OUTLET_DATE, &TESSEL_NewsFeedSuperCell::mDateView),
+};
+
 std::vector<std::string> TESSEL_NewsFeedSuperCell::outletNames() const {
-    return {OUTLET_CLOSE,       OUTLET_ALTERNATE, OUTLET_NAME,
-            OUTLET_DESCRIPTION, OUTLET_IMAGE,     OUTLET_DATE};
+    return NEWS_FEED_SUPER_CELL_OUTLETS.names();
 }
 
 bool TESSEL_NewsFeedSuperCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_CLOSE)
-        return takeOutlet(mCloseBtnView, std::move(view));
-    if (name == OUTLET_ALTERNATE)
-        return takeOutlet(mAlternateBtnView, std::move(view));
-    if (name == OUTLET_NAME)
-        return takeOutlet(mNameLblView, std::move(view));
-    if (name == OUTLET_DESCRIPTION)
-        return takeOutlet(mDescriptionLblView, std::move(view));
-    if (name == OUTLET_IMAGE)
-        return takeOutlet(mImageView, std::move(view));
-    if (name == OUTLET_DATE)
-        return takeOutlet(mDateView, std::move(view));
-    return false;
+    return NEWS_FEED_SUPER_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_NewsFeedSuperCell::performAction(std::string const& name, View&) {

@@ -1,11 +1,14 @@
 #include "sdk/screens/TESSEL_PopupBlockUserViewController.h"
 
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/screens/TESSEL_TabletPopup.h"
 
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::View;
 
 namespace {
@@ -43,23 +46,21 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
 
 }  // namespace
 
+constexpr OutletTable POPUP_BLOCK_USER_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_TITLE, &TESSEL_PopupBlockUserViewController::mTitleLblView),
+    outletRow(OUTLET_MESSAGE, &TESSEL_PopupBlockUserViewController::mMessageLblView),
+    outletRow(OUTLET_BLOCK, &TESSEL_PopupBlockUserViewController::mBlockView),
+    outletRow(OUTLET_CANCEL, &TESSEL_PopupBlockUserViewController::mCancelView),
+    outletRow(OUTLET_CLOSE, &TESSEL_PopupBlockUserViewController::mCloseView),
+};
+
 std::vector<std::string> TESSEL_PopupBlockUserViewController::outletNames() const {
-    return {OUTLET_TITLE, OUTLET_MESSAGE, OUTLET_BLOCK, OUTLET_CANCEL, OUTLET_CLOSE};
+    return POPUP_BLOCK_USER_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_PopupBlockUserViewController::setOutlet(std::string const& name,
                                                     std::shared_ptr<View> view) {
-    if (name == OUTLET_TITLE)
-        return platform::ui::takeOutlet(mTitleLblView, std::move(view));
-    if (name == OUTLET_MESSAGE)
-        return platform::ui::takeOutlet(mMessageLblView, std::move(view));
-    if (name == OUTLET_BLOCK)
-        return platform::ui::takeOutlet(mBlockView, std::move(view));
-    if (name == OUTLET_CANCEL)
-        return platform::ui::takeOutlet(mCancelView, std::move(view));
-    if (name == OUTLET_CLOSE)
-        return platform::ui::takeOutlet(mCloseView, std::move(view));
-    return false;
+    return POPUP_BLOCK_USER_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_PopupBlockUserViewController::performAction(std::string const& name, View&) {

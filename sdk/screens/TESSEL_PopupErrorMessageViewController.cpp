@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_PopupErrorMessageViewController.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
 #include "sdk/screens/TESSEL_PopupMessageManager.h"
 #include "sdk/screens/TESSEL_StringManager.h"
@@ -12,6 +13,8 @@ using platform::ui::ControlEvent;
 using platform::ui::ImageView;
 using platform::ui::Label;
 using platform::ui::LayoutBuilder;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -103,26 +106,22 @@ TESSEL_PopupErrorMessageViewController::~TESSEL_PopupErrorMessageViewController(
     delegate = nullptr;
 }
 
+constexpr OutletTable POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_TITLE, &TESSEL_PopupErrorMessageViewController::mTitleLblView),
+    outletRow(OUTLET_MESSAGE, &TESSEL_PopupErrorMessageViewController::mMessageLblView),
+    outletRow(OUTLET_BUTTON1, &TESSEL_PopupErrorMessageViewController::mButton1View),
+    outletRow(OUTLET_BUTTON2, &TESSEL_PopupErrorMessageViewController::mButton2View),
+    outletRow(OUTLET_ERROR_IMAGE, &TESSEL_PopupErrorMessageViewController::mErrorImgView),
+    outletRow(OUTLET_BACKGROUND, &TESSEL_PopupErrorMessageViewController::mBGView),
+};
+
 std::vector<std::string> TESSEL_PopupErrorMessageViewController::outletNames() const {
-    return {OUTLET_TITLE,   OUTLET_MESSAGE,     OUTLET_BUTTON1,
-            OUTLET_BUTTON2, OUTLET_ERROR_IMAGE, OUTLET_BACKGROUND};
+    return POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_PopupErrorMessageViewController::setOutlet(std::string const& name,
                                                        std::shared_ptr<View> view) {
-    if (name == OUTLET_TITLE)
-        return platform::ui::takeOutlet(mTitleLblView, std::move(view));
-    if (name == OUTLET_MESSAGE)
-        return platform::ui::takeOutlet(mMessageLblView, std::move(view));
-    if (name == OUTLET_BUTTON1)
-        return platform::ui::takeOutlet(mButton1View, std::move(view));
-    if (name == OUTLET_BUTTON2)
-        return platform::ui::takeOutlet(mButton2View, std::move(view));
-    if (name == OUTLET_ERROR_IMAGE)
-        return platform::ui::takeOutlet(mErrorImgView, std::move(view));
-    if (name == OUTLET_BACKGROUND)
-        return platform::ui::takeOutlet(mBGView, std::move(view));
-    return false;
+    return POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_PopupErrorMessageViewController::performAction(std::string const& name, View&) {

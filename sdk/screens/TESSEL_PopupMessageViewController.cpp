@@ -1,8 +1,11 @@
 #include "sdk/screens/TESSEL_PopupMessageViewController.h"
 
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
 
 using platform::ui::ControlEvent;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -35,19 +38,19 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
 
 }  // namespace
 
+constexpr OutletTable POPUP_MESSAGE_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_MESSAGE, &TESSEL_PopupMessageViewController::mMessageLblView),
+    outletRow(OUTLET_INDICATOR, &TESSEL_PopupMessageViewController::mActivityIndicatorView),
+    outletRow(OUTLET_CLOSE, &TESSEL_PopupMessageViewController::mCloseBtnView),
+};
+
 std::vector<std::string> TESSEL_PopupMessageViewController::outletNames() const {
-    return {OUTLET_MESSAGE, OUTLET_INDICATOR, OUTLET_CLOSE};
+    return POPUP_MESSAGE_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_PopupMessageViewController::setOutlet(std::string const& name,
                                                   std::shared_ptr<View> view) {
-    if (name == OUTLET_MESSAGE)
-        return platform::ui::takeOutlet(mMessageLblView, std::move(view));
-    if (name == OUTLET_INDICATOR)
-        return platform::ui::takeOutlet(mActivityIndicatorView, std::move(view));
-    if (name == OUTLET_CLOSE)
-        return platform::ui::takeOutlet(mCloseBtnView, std::move(view));
-    return false;
+    return POPUP_MESSAGE_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_PopupMessageViewController::performAction(std::string const& name, View&) {

@@ -2,12 +2,15 @@
 
 #include "platform/app/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/screens/TESSEL_TabletPopup.h"
 
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -75,25 +78,22 @@ TESSEL_PopupReportUserViewController::~TESSEL_PopupReportUserViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+constexpr OutletTable POPUP_REPORT_USER_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_TITLE, &TESSEL_PopupReportUserViewController::mTitleLblView),
+    outletRow(OUTLET_MESSAGE, &TESSEL_PopupReportUserViewController::mMessageLblView),
+    outletRow(OUTLET_REPORT, &TESSEL_PopupReportUserViewController::mReportView),
+    outletRow(OUTLET_CANCEL, &TESSEL_PopupReportUserViewController::mCancelView),
+    outletRow(OUTLET_CLOSE, &TESSEL_PopupReportUserViewController::mCloseView),
+    outletRow(OUTLET_TEXT, &TESSEL_PopupReportUserViewController::mReportText),
+};
+
 std::vector<std::string> TESSEL_PopupReportUserViewController::outletNames() const {
-    return {OUTLET_TITLE, OUTLET_MESSAGE, OUTLET_REPORT, OUTLET_CANCEL, OUTLET_CLOSE, OUTLET_TEXT};
+    return POPUP_REPORT_USER_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_PopupReportUserViewController::setOutlet(std::string const& name,
                                                      std::shared_ptr<View> view) {
-    if (name == OUTLET_TITLE)
-        return platform::ui::takeOutlet(mTitleLblView, std::move(view));
-    if (name == OUTLET_MESSAGE)
-        return platform::ui::takeOutlet(mMessageLblView, std::move(view));
-    if (name == OUTLET_REPORT)
-        return platform::ui::takeOutlet(mReportView, std::move(view));
-    if (name == OUTLET_CANCEL)
-        return platform::ui::takeOutlet(mCancelView, std::move(view));
-    if (name == OUTLET_CLOSE)
-        return platform::ui::takeOutlet(mCloseView, std::move(view));
-    if (name == OUTLET_TEXT)
-        return platform::ui::takeOutlet(mReportText, std::move(view));
-    return false;
+    return POPUP_REPORT_USER_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_PopupReportUserViewController::performAction(std::string const& name, View&) {

@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_PopupResultsLoadingViewController.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/screens/TESSEL_PopupMessageManager.h"
@@ -13,6 +14,8 @@ using platform::ui::ControlEvent;
 using platform::ui::ImageView;
 using platform::ui::Label;
 using platform::ui::LayoutBuilder;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -120,30 +123,27 @@ TESSEL_PopupResultsLoadingViewController::~TESSEL_PopupResultsLoadingViewControl
     delegate = nullptr;
 }
 
+constexpr OutletTable POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_TITLE, &TESSEL_PopupResultsLoadingViewController::mTitleLblView),
+    outletRow(OUTLET_MESSAGE, &TESSEL_PopupResultsLoadingViewController::mMessageLblView),
+    outletRow(OUTLET_LIGHT_LEFT,
+              &TESSEL_PopupResultsLoadingViewController::mActivityIndicatorLeftView),
+    outletRow(OUTLET_LIGHT_MIDDLE,
+              &TESSEL_PopupResultsLoadingViewController::mActivityIndicatorMiddleView),
+    outletRow(OUTLET_LIGHT_RIGHT,
+              &TESSEL_PopupResultsLoadingViewController::mActivityIndicatorRightView),
+    outletRow(OUTLET_CANCEL, &TESSEL_PopupResultsLoadingViewController::mCancelBtn),
+    outletRow(OUTLET_MIDDLE, &TESSEL_PopupResultsLoadingViewController::mBackgroundMiddle),
+    outletRow(OUTLET_BOTTOM, &TESSEL_PopupResultsLoadingViewController::mBackgroundBottom),
+};
+
 std::vector<std::string> TESSEL_PopupResultsLoadingViewController::outletNames() const {
-    return {OUTLET_TITLE,       OUTLET_MESSAGE, OUTLET_LIGHT_LEFT, OUTLET_LIGHT_MIDDLE,
-            OUTLET_LIGHT_RIGHT, OUTLET_CANCEL,  OUTLET_MIDDLE,     OUTLET_BOTTOM};
+    return POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_PopupResultsLoadingViewController::setOutlet(std::string const& name,
                                                          std::shared_ptr<View> view) {
-    if (name == OUTLET_TITLE)
-        return platform::ui::takeOutlet(mTitleLblView, std::move(view));
-    if (name == OUTLET_MESSAGE)
-        return platform::ui::takeOutlet(mMessageLblView, std::move(view));
-    if (name == OUTLET_LIGHT_LEFT)
-        return platform::ui::takeOutlet(mActivityIndicatorLeftView, std::move(view));
-    if (name == OUTLET_LIGHT_MIDDLE)
-        return platform::ui::takeOutlet(mActivityIndicatorMiddleView, std::move(view));
-    if (name == OUTLET_LIGHT_RIGHT)
-        return platform::ui::takeOutlet(mActivityIndicatorRightView, std::move(view));
-    if (name == OUTLET_CANCEL)
-        return platform::ui::takeOutlet(mCancelBtn, std::move(view));
-    if (name == OUTLET_MIDDLE)
-        return platform::ui::takeOutlet(mBackgroundMiddle, std::move(view));
-    if (name == OUTLET_BOTTOM)
-        return platform::ui::takeOutlet(mBackgroundBottom, std::move(view));
-    return false;
+    return POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_PopupResultsLoadingViewController::performAction(std::string const& name, View&) {

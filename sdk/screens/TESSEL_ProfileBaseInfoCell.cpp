@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
 #include <initializer_list>
@@ -10,6 +11,8 @@ using platform::ui::Button;
 using platform::ui::ButtonType;
 using platform::ui::Color;
 using platform::ui::ImageView;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -86,28 +89,22 @@ void TESSEL_ProfileBaseInfoCell::initialize() {
     }
 }
 
+constexpr OutletTable PROFILE_BASE_INFO_CELL_OUTLETS{
+    outletRow(OUTLET_AVATAR, &TESSEL_ProfileBaseInfoCell::mAvatarImg),
+    outletRow(OUTLET_NAME, &TESSEL_ProfileBaseInfoCell::mUserNameLbl),
+    outletRow(OUTLET_FIRST, &TESSEL_ProfileBaseInfoCell::mFirstEntry),
+    outletRow(OUTLET_SECOND, &TESSEL_ProfileBaseInfoCell::mSecondEntry),
+    outletRow(OUTLET_THIRD, &TESSEL_ProfileBaseInfoCell::mThirdEntry),
+    outletRow(OUTLET_FOURTH, &TESSEL_ProfileBaseInfoCell::mFourthEntry),
+    outletRow(OUTLET_FIFTH, &TESSEL_ProfileBaseInfoCell::mFifthEntry),
+};
+
 std::vector<std::string> TESSEL_ProfileBaseInfoCell::outletNames() const {
-    return {OUTLET_AVATAR, OUTLET_NAME,   OUTLET_FIRST, OUTLET_SECOND,
-            OUTLET_THIRD,  OUTLET_FOURTH, OUTLET_FIFTH};
+    return PROFILE_BASE_INFO_CELL_OUTLETS.names();
 }
 
 bool TESSEL_ProfileBaseInfoCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_AVATAR)
-        return takeOutlet(mAvatarImg, std::move(view));
-    if (name == OUTLET_NAME)
-        return takeOutlet(mUserNameLbl, std::move(view));
-    if (name == OUTLET_FIRST)
-        return takeOutlet(mFirstEntry, std::move(view));
-    if (name == OUTLET_SECOND)
-        return takeOutlet(mSecondEntry, std::move(view));
-    if (name == OUTLET_THIRD)
-        return takeOutlet(mThirdEntry, std::move(view));
-    if (name == OUTLET_FOURTH)
-        return takeOutlet(mFourthEntry, std::move(view));
-    if (name == OUTLET_FIFTH)
-        return takeOutlet(mFifthEntry, std::move(view));
-    return false;
+    return PROFILE_BASE_INFO_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_ProfileBaseInfoCell::performAction(std::string const& name, View&) {

@@ -1,8 +1,11 @@
 #include "sdk/screens/TESSEL_ProfileFriendInfoCell.h"
 
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -102,19 +105,19 @@ void TESSEL_ProfileFriendInfoCell::setTexts() {
         mReportBtn->setText(TESSEL_Text(TESSEL_FRIENDS_REPORT_STR));
 }
 
+constexpr OutletTable PROFILE_FRIEND_INFO_CELL_OUTLETS{
+    outletRow(OUTLET_REMOVE, &TESSEL_ProfileFriendInfoCell::mRemoveBtn),
+    outletRow(OUTLET_BLOCK, &TESSEL_ProfileFriendInfoCell::mBlockBtn),
+    outletRow(OUTLET_REPORT, &TESSEL_ProfileFriendInfoCell::mReportBtn),
+};
+
 std::vector<std::string> TESSEL_ProfileFriendInfoCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_ProfileBaseInfoCell::outletNames();
-    names.insert(names.end(), {OUTLET_REMOVE, OUTLET_BLOCK, OUTLET_REPORT});
-    return names;
+    return PROFILE_FRIEND_INFO_CELL_OUTLETS.names(TESSEL_ProfileBaseInfoCell::outletNames());
 }
 
 bool TESSEL_ProfileFriendInfoCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    if (name == OUTLET_REMOVE)
-        return platform::ui::takeOutlet(mRemoveBtn, std::move(view));
-    if (name == OUTLET_BLOCK)
-        return platform::ui::takeOutlet(mBlockBtn, std::move(view));
-    if (name == OUTLET_REPORT)
-        return platform::ui::takeOutlet(mReportBtn, std::move(view));
+    if (PROFILE_FRIEND_INFO_CELL_OUTLETS.contains(name))
+        return PROFILE_FRIEND_INFO_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_ProfileBaseInfoCell::setOutlet(name, std::move(view));
 }
 

@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_ProfileGamesCell.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/social/TESSEL_MyProfile.h"
 
@@ -10,6 +11,8 @@ using platform::ui::ActivityIndicatorStyle;
 using platform::ui::ActivityIndicatorView;
 using platform::ui::Color;
 using platform::ui::Font;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -80,19 +83,18 @@ void TESSEL_ProfileGamesCell::resetCounts() {
     setTitle(TESSEL_Text(TESSEL_PROFILE_MY_GAMES_STR));
 }
 
+constexpr OutletTable PROFILE_GAMES_CELL_OUTLETS{
+    outletRow(OUTLET_TITLE, &TESSEL_ProfileGamesCell::mTitleLbl),
+    outletRow(OUTLET_COUNTER, &TESSEL_ProfileGamesCell::mCounter),
+    outletRow(OUTLET_SPINNER, &TESSEL_ProfileGamesCell::mActivityIndicatorView),
+};
+
 std::vector<std::string> TESSEL_ProfileGamesCell::outletNames() const {
-    return {OUTLET_TITLE, OUTLET_COUNTER, OUTLET_SPINNER};
+    return PROFILE_GAMES_CELL_OUTLETS.names();
 }
 
 bool TESSEL_ProfileGamesCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_TITLE)
-        return takeOutlet(mTitleLbl, std::move(view));
-    if (name == OUTLET_COUNTER)
-        return takeOutlet(mCounter, std::move(view));
-    if (name == OUTLET_SPINNER)
-        return takeOutlet(mActivityIndicatorView, std::move(view));
-    return false;
+    return PROFILE_GAMES_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_ProfileGamesCell::setTitle(std::string const& title) {

@@ -1,10 +1,13 @@
 #include "sdk/screens/TESSEL_ProfileInfoCell.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
 using platform::ui::ControlState;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -73,17 +76,18 @@ void TESSEL_ProfileInfoCell::setTexts() {
         mEditButton->setTitle(TESSEL_Text(TESSEL_PROFILE_SETTINGS_EDIT_STR), ControlState::Normal);
 }
 
+constexpr OutletTable PROFILE_INFO_CELL_OUTLETS{
+    outletRow(OUTLET_LOGOUT, &TESSEL_ProfileInfoCell::mLogoutBtn),
+    outletRow(OUTLET_EDIT, &TESSEL_ProfileInfoCell::mEditButton),
+};
+
 std::vector<std::string> TESSEL_ProfileInfoCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_ProfileBaseInfoCell::outletNames();
-    names.insert(names.end(), {OUTLET_LOGOUT, OUTLET_EDIT});
-    return names;
+    return PROFILE_INFO_CELL_OUTLETS.names(TESSEL_ProfileBaseInfoCell::outletNames());
 }
 
 bool TESSEL_ProfileInfoCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    if (name == OUTLET_LOGOUT)
-        return platform::ui::takeOutlet(mLogoutBtn, std::move(view));
-    if (name == OUTLET_EDIT)
-        return platform::ui::takeOutlet(mEditButton, std::move(view));
+    if (PROFILE_INFO_CELL_OUTLETS.contains(name))
+        return PROFILE_INFO_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_ProfileBaseInfoCell::setOutlet(name, std::move(view));
 }
 

@@ -1,6 +1,7 @@
 // The settings screen's editor rows: their layouts, values and checks.
 #include "platform/app/NotificationCenter.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/AccountEventData.h"
 #include "sdk/screens/TESSEL_FormRules.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
@@ -18,6 +19,8 @@ using platform::ui::ImageView;
 using platform::ui::Label;
 using platform::ui::LayoutBuilder;
 using platform::ui::LineBreakMode;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::takeOutlet;
 using platform::ui::TextField;
@@ -180,23 +183,22 @@ void TESSEL_ProfileSettingsPrivacyChoiceCell::privacyChanged() {
     notifyModified();
 }
 
+constexpr OutletTable PROFILE_SETTINGS_PRIVACY_CHOICE_CELL_OUTLETS{
+    outletRow(OUTLET_PUBLIC_BTN, &TESSEL_ProfileSettingsPrivacyChoiceCell::mPublicBtn),
+    outletRow(OUTLET_PRIVATE_BTN, &TESSEL_ProfileSettingsPrivacyChoiceCell::mPrivateBtn),
+    outletRow(OUTLET_PUBLIC_LABEL, &TESSEL_ProfileSettingsPrivacyChoiceCell::mPublicLabel),
+    outletRow(OUTLET_PRIVATE_LABEL, &TESSEL_ProfileSettingsPrivacyChoiceCell::mPrivateLabel),
+};
+
 std::vector<std::string> TESSEL_ProfileSettingsPrivacyChoiceCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_ProfileSettingsEditingCell::outletNames();
-    names.insert(names.end(), {OUTLET_PUBLIC_BTN, OUTLET_PRIVATE_BTN, OUTLET_PUBLIC_LABEL,
-                               OUTLET_PRIVATE_LABEL});
-    return names;
+    return PROFILE_SETTINGS_PRIVACY_CHOICE_CELL_OUTLETS.names(
+        TESSEL_ProfileSettingsEditingCell::outletNames());
 }
 
 bool TESSEL_ProfileSettingsPrivacyChoiceCell::setOutlet(std::string const& name,
                                                         std::shared_ptr<View> view) {
-    if (name == OUTLET_PUBLIC_BTN)
-        return takeOutlet(mPublicBtn, std::move(view));
-    if (name == OUTLET_PRIVATE_BTN)
-        return takeOutlet(mPrivateBtn, std::move(view));
-    if (name == OUTLET_PUBLIC_LABEL)
-        return takeOutlet(mPublicLabel, std::move(view));
-    if (name == OUTLET_PRIVATE_LABEL)
-        return takeOutlet(mPrivateLabel, std::move(view));
+    if (PROFILE_SETTINGS_PRIVACY_CHOICE_CELL_OUTLETS.contains(name))
+        return PROFILE_SETTINGS_PRIVACY_CHOICE_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_ProfileSettingsEditingCell::setOutlet(name, std::move(view));
 }
 
@@ -768,32 +770,33 @@ void TESSEL_ProfileSettingsEditingPasswordCell::setMDelegate(
         mConfirmPasswordTxtFieldView->setDelegate(fields);
 }
 
+constexpr OutletTable PROFILE_SETTINGS_EDITING_PASSWORD_CELL_OUTLETS{
+    outletRow(OUTLET_PASSWORD, &TESSEL_ProfileSettingsEditingPasswordCell::mPasswordTxtFieldView),
+    outletRow(OUTLET_CONFIRM,
+              &TESSEL_ProfileSettingsEditingPasswordCell::mConfirmPasswordTxtFieldView),
+    outletRow(OUTLET_PASSWORD_MARK,
+              &TESSEL_ProfileSettingsEditingPasswordCell::mPasswordValidImgView),
+    outletRow(OUTLET_CONFIRM_MARK,
+              &TESSEL_ProfileSettingsEditingPasswordCell::mConfirmationPasswordValidImgView),
+    outletRow(OUTLET_PASSWORD_DESC,
+              &TESSEL_ProfileSettingsEditingPasswordCell::mPasswordDescLblView),
+    outletRow(OUTLET_PASSWORD_MATCHING,
+              &TESSEL_ProfileSettingsEditingPasswordCell::mPasswordMatchingLblView),
+    outletRow(OUTLET_PASSWORD_CAPTION,
+              &TESSEL_ProfileSettingsEditingPasswordCell::mPasswordFieldLabel),
+    outletRow(OUTLET_CONFIRM_CAPTION,
+              &TESSEL_ProfileSettingsEditingPasswordCell::mPasswordConfirmLabel),
+};
+
 std::vector<std::string> TESSEL_ProfileSettingsEditingPasswordCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_ProfileSettingsEditingCell::outletNames();
-    names.insert(names.end(), {OUTLET_PASSWORD, OUTLET_CONFIRM, OUTLET_PASSWORD_MARK,
-                               OUTLET_CONFIRM_MARK, OUTLET_PASSWORD_DESC, OUTLET_PASSWORD_MATCHING,
-                               OUTLET_PASSWORD_CAPTION, OUTLET_CONFIRM_CAPTION});
-    return names;
+    return PROFILE_SETTINGS_EDITING_PASSWORD_CELL_OUTLETS.names(
+        TESSEL_ProfileSettingsEditingCell::outletNames());
 }
 
 bool TESSEL_ProfileSettingsEditingPasswordCell::setOutlet(std::string const& name,
                                                           std::shared_ptr<View> view) {
-    if (name == OUTLET_PASSWORD)
-        return takeOutlet(mPasswordTxtFieldView, std::move(view));
-    if (name == OUTLET_CONFIRM)
-        return takeOutlet(mConfirmPasswordTxtFieldView, std::move(view));
-    if (name == OUTLET_PASSWORD_MARK)
-        return takeOutlet(mPasswordValidImgView, std::move(view));
-    if (name == OUTLET_CONFIRM_MARK)
-        return takeOutlet(mConfirmationPasswordValidImgView, std::move(view));
-    if (name == OUTLET_PASSWORD_DESC)
-        return takeOutlet(mPasswordDescLblView, std::move(view));
-    if (name == OUTLET_PASSWORD_MATCHING)
-        return takeOutlet(mPasswordMatchingLblView, std::move(view));
-    if (name == OUTLET_PASSWORD_CAPTION)
-        return takeOutlet(mPasswordFieldLabel, std::move(view));
-    if (name == OUTLET_CONFIRM_CAPTION)
-        return takeOutlet(mPasswordConfirmLabel, std::move(view));
+    if (PROFILE_SETTINGS_EDITING_PASSWORD_CELL_OUTLETS.contains(name))
+        return PROFILE_SETTINGS_EDITING_PASSWORD_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_ProfileSettingsEditingCell::setOutlet(name, std::move(view));
 }
 
@@ -914,25 +917,23 @@ void TESSEL_ProfileSettingsEditingFacebookCell::handleFBLogout(platform::Value c
     platform::NotificationCenter::defaultCenter().removeObserver(this, DM_FB_LOGOUT);
 }
 
+constexpr OutletTable PROFILE_SETTINGS_EDITING_FACEBOOK_CELL_OUTLETS{
+    outletRow(OUTLET_SEARCH_YES, &TESSEL_ProfileSettingsEditingFacebookCell::mSearchYes),
+    outletRow(OUTLET_SEARCH_NO, &TESSEL_ProfileSettingsEditingFacebookCell::mSearchNo),
+    outletRow(OUTLET_SEARCH_YES_LABEL, &TESSEL_ProfileSettingsEditingFacebookCell::mSearchYesLabel),
+    outletRow(OUTLET_SEARCH_NO_LABEL, &TESSEL_ProfileSettingsEditingFacebookCell::mSearchNoLabel),
+    outletRow(OUTLET_LOGIN, &TESSEL_ProfileSettingsEditingFacebookCell::mLogin),
+};
+
 std::vector<std::string> TESSEL_ProfileSettingsEditingFacebookCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_ProfileSettingsEditingCell::outletNames();
-    names.insert(names.end(), {OUTLET_SEARCH_YES, OUTLET_SEARCH_NO, OUTLET_SEARCH_YES_LABEL,
-                               OUTLET_SEARCH_NO_LABEL, OUTLET_LOGIN});
-    return names;
+    return PROFILE_SETTINGS_EDITING_FACEBOOK_CELL_OUTLETS.names(
+        TESSEL_ProfileSettingsEditingCell::outletNames());
 }
 
 bool TESSEL_ProfileSettingsEditingFacebookCell::setOutlet(std::string const& name,
                                                           std::shared_ptr<View> view) {
-    if (name == OUTLET_SEARCH_YES)
-        return takeOutlet(mSearchYes, std::move(view));
-    if (name == OUTLET_SEARCH_NO)
-        return takeOutlet(mSearchNo, std::move(view));
-    if (name == OUTLET_SEARCH_YES_LABEL)
-        return takeOutlet(mSearchYesLabel, std::move(view));
-    if (name == OUTLET_SEARCH_NO_LABEL)
-        return takeOutlet(mSearchNoLabel, std::move(view));
-    if (name == OUTLET_LOGIN)
-        return takeOutlet(mLogin, std::move(view));
+    if (PROFILE_SETTINGS_EDITING_FACEBOOK_CELL_OUTLETS.contains(name))
+        return PROFILE_SETTINGS_EDITING_FACEBOOK_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_ProfileSettingsEditingCell::setOutlet(name, std::move(view));
 }
 
@@ -1016,30 +1017,30 @@ void TESSEL_ProfileSettingsEditingAutoPostingCell::gamesPlayedBtnPressed() {
     flip(mButGamesPlayed.get());
 }
 
+constexpr OutletTable PROFILE_SETTINGS_EDITING_AUTO_POSTING_CELL_OUTLETS{
+    outletRow(OUTLET_BUT_SCORES, &TESSEL_ProfileSettingsEditingAutoPostingCell::mButScores),
+    outletRow(OUTLET_BUT_ACHIEVEMENTS,
+              &TESSEL_ProfileSettingsEditingAutoPostingCell::mButAchievements),
+    outletRow(OUTLET_BUT_GAMES_PLAYED,
+              &TESSEL_ProfileSettingsEditingAutoPostingCell::mButGamesPlayed),
+    outletRow(OUTLET_LBL_SCORES, &TESSEL_ProfileSettingsEditingAutoPostingCell::mLblScores),
+    outletRow(OUTLET_LBL_ACHIEVEMENTS,
+              &TESSEL_ProfileSettingsEditingAutoPostingCell::mLblAchievements),
+    outletRow(OUTLET_LBL_GAMES_PLAYED,
+              &TESSEL_ProfileSettingsEditingAutoPostingCell::mLblGamesPlayed),
+    outletRow(OUTLET_LBL_DESCRIPTION,
+              &TESSEL_ProfileSettingsEditingAutoPostingCell::mLblDescription),
+};
+
 std::vector<std::string> TESSEL_ProfileSettingsEditingAutoPostingCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_ProfileSettingsEditingCell::outletNames();
-    names.insert(names.end(), {OUTLET_BUT_SCORES, OUTLET_BUT_ACHIEVEMENTS, OUTLET_BUT_GAMES_PLAYED,
-                               OUTLET_LBL_SCORES, OUTLET_LBL_ACHIEVEMENTS, OUTLET_LBL_GAMES_PLAYED,
-                               OUTLET_LBL_DESCRIPTION});
-    return names;
+    return PROFILE_SETTINGS_EDITING_AUTO_POSTING_CELL_OUTLETS.names(
+        TESSEL_ProfileSettingsEditingCell::outletNames());
 }
 
 bool TESSEL_ProfileSettingsEditingAutoPostingCell::setOutlet(std::string const& name,
                                                              std::shared_ptr<View> view) {
-    if (name == OUTLET_BUT_SCORES)
-        return takeOutlet(mButScores, std::move(view));
-    if (name == OUTLET_BUT_ACHIEVEMENTS)
-        return takeOutlet(mButAchievements, std::move(view));
-    if (name == OUTLET_BUT_GAMES_PLAYED)
-        return takeOutlet(mButGamesPlayed, std::move(view));
-    if (name == OUTLET_LBL_SCORES)
-        return takeOutlet(mLblScores, std::move(view));
-    if (name == OUTLET_LBL_ACHIEVEMENTS)
-        return takeOutlet(mLblAchievements, std::move(view));
-    if (name == OUTLET_LBL_GAMES_PLAYED)
-        return takeOutlet(mLblGamesPlayed, std::move(view));
-    if (name == OUTLET_LBL_DESCRIPTION)
-        return takeOutlet(mLblDescription, std::move(view));
+    if (PROFILE_SETTINGS_EDITING_AUTO_POSTING_CELL_OUTLETS.contains(name))
+        return PROFILE_SETTINGS_EDITING_AUTO_POSTING_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_ProfileSettingsEditingCell::setOutlet(name, std::move(view));
 }
 

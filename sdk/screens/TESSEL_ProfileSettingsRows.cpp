@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_ProfileSettingsRows.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "sdk/social/TESSEL_DataManager.h"
@@ -10,6 +11,8 @@
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
 using platform::ui::Font;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -181,19 +184,19 @@ void TESSEL_ProfileSettingsEditCell::hideKeyboard() {
 
 void TESSEL_ProfileSettingsEditCell::hideKeyboard(View*) {}
 
+constexpr OutletTable PROFILE_SETTINGS_EDIT_CELL_OUTLETS{
+    outletRow(OUTLET_TITLE, &TESSEL_ProfileSettingsEditCell::mTitleLblView),
+    outletRow(OUTLET_VALUE, &TESSEL_ProfileSettingsEditCell::mValueLblView),
+    outletRow(OUTLET_EDIT, &TESSEL_ProfileSettingsEditCell::mEditBtnView),
+};
+
 std::vector<std::string> TESSEL_ProfileSettingsEditCell::outletNames() const {
-    return {OUTLET_TITLE, OUTLET_VALUE, OUTLET_EDIT};
+    return PROFILE_SETTINGS_EDIT_CELL_OUTLETS.names();
 }
 
 bool TESSEL_ProfileSettingsEditCell::setOutlet(std::string const& name,
                                                std::shared_ptr<View> view) {
-    if (name == OUTLET_TITLE)
-        return platform::ui::takeOutlet(mTitleLblView, std::move(view));
-    if (name == OUTLET_VALUE)
-        return platform::ui::takeOutlet(mValueLblView, std::move(view));
-    if (name == OUTLET_EDIT)
-        return platform::ui::takeOutlet(mEditBtnView, std::move(view));
-    return false;
+    return PROFILE_SETTINGS_EDIT_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_ProfileSettingsEditCell::performAction(std::string const& name, View&) {

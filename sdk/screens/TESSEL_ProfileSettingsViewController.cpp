@@ -2,6 +2,7 @@
 
 #include "platform/app/NotificationCenter.h"
 #include "platform/foundation/UnicodeText.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/requests/SignInChains.h"
 #include "sdk/screens/TESSELUIMainViewController.h"
@@ -19,6 +20,8 @@
 
 using platform::Value;
 using platform::ui::IndexPath;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Point;
 using platform::ui::Rect;
 using platform::ui::TableView;
@@ -188,23 +191,21 @@ void TESSEL_ProfileSettingsViewController::setMMyProfile(
 
 // ---- Layout
 
+constexpr OutletTable PROFILE_SETTINGS_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_TABLE, &TESSEL_ProfileSettingsViewController::mMainTableView),
+    outletRow(OUTLET_CONTENT, &TESSEL_ProfileSettingsViewController::mContentView),
+    outletRow(OUTLET_BACK, &TESSEL_ProfileSettingsViewController::m_BackView),
+    outletRow(OUTLET_TITLE, &TESSEL_ProfileSettingsViewController::m_PageTitle),
+    outletRow(OUTLET_BACK_BUTTON, &TESSEL_ProfileSettingsViewController::mBackButton),
+};
+
 std::vector<std::string> TESSEL_ProfileSettingsViewController::outletNames() const {
-    return {OUTLET_TABLE, OUTLET_CONTENT, OUTLET_BACK, OUTLET_TITLE, OUTLET_BACK_BUTTON};
+    return PROFILE_SETTINGS_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_ProfileSettingsViewController::setOutlet(std::string const& name,
                                                      std::shared_ptr<View> view) {
-    if (name == OUTLET_TABLE)
-        return platform::ui::takeOutlet(mMainTableView, std::move(view));
-    if (name == OUTLET_CONTENT)
-        return platform::ui::takeOutlet(mContentView, std::move(view));
-    if (name == OUTLET_BACK)
-        return platform::ui::takeOutlet(m_BackView, std::move(view));
-    if (name == OUTLET_TITLE)
-        return platform::ui::takeOutlet(m_PageTitle, std::move(view));
-    if (name == OUTLET_BACK_BUTTON)
-        return platform::ui::takeOutlet(mBackButton, std::move(view));
-    return false;
+    return PROFILE_SETTINGS_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_ProfileSettingsViewController::performAction(std::string const& name, View&) {

@@ -1,11 +1,14 @@
 #include "sdk/screens/TESSEL_ProfileTermsAndPolicyCell.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/core/CorvidUI.h"
 #include "sdk/screens/TESSELUIMainViewController.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -70,20 +73,19 @@ void TESSEL_ProfileTermsAndPolicyCell::setTexts() {
         mAboutBtn->setText(TESSEL_Text(TESSEL_PROFILE_ABOUT_STR));
 }
 
+constexpr OutletTable PROFILE_TERMS_AND_POLICY_CELL_OUTLETS{
+    outletRow(OUTLET_TERMS, &TESSEL_ProfileTermsAndPolicyCell::mTermsBtn),
+    outletRow(OUTLET_PRIVACY, &TESSEL_ProfileTermsAndPolicyCell::mPrivacyBtn),
+    outletRow(OUTLET_ABOUT, &TESSEL_ProfileTermsAndPolicyCell::mAboutBtn),
+};
+
 std::vector<std::string> TESSEL_ProfileTermsAndPolicyCell::outletNames() const {
-    return {OUTLET_TERMS, OUTLET_PRIVACY, OUTLET_ABOUT};
+    return PROFILE_TERMS_AND_POLICY_CELL_OUTLETS.names();
 }
 
 bool TESSEL_ProfileTermsAndPolicyCell::setOutlet(std::string const& name,
                                                  std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_TERMS)
-        return takeOutlet(mTermsBtn, std::move(view));
-    if (name == OUTLET_PRIVACY)
-        return takeOutlet(mPrivacyBtn, std::move(view));
-    if (name == OUTLET_ABOUT)
-        return takeOutlet(mAboutBtn, std::move(view));
-    return false;
+    return PROFILE_TERMS_AND_POLICY_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_ProfileTermsAndPolicyCell::performAction(std::string const& name, View&) {

@@ -4,6 +4,7 @@
 #include "platform/app/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/core/AppLinks.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreMain.h"
@@ -29,6 +30,8 @@
 
 using platform::Value;
 using platform::ui::IndexPath;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::TableView;
 using platform::ui::TableViewCell;
@@ -197,20 +200,19 @@ TESSEL_ProfileViewController::~TESSEL_ProfileViewController() {
 
 // ---- Layout
 
+constexpr OutletTable PROFILE_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_TABLE, &TESSEL_ProfileViewController::mMainTableView),
+    outletRow(OUTLET_TITLE, &TESSEL_ProfileViewController::mPageTitle),
+    outletRow(OUTLET_BACK, &TESSEL_ProfileViewController::mBackView),
+    outletRow(OUTLET_BACK_BUTTON, &TESSEL_ProfileViewController::mBackButton),
+};
+
 std::vector<std::string> TESSEL_ProfileViewController::outletNames() const {
-    return {OUTLET_TABLE, OUTLET_TITLE, OUTLET_BACK, OUTLET_BACK_BUTTON};
+    return PROFILE_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_ProfileViewController::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    if (name == OUTLET_TABLE)
-        return platform::ui::takeOutlet(mMainTableView, std::move(view));
-    if (name == OUTLET_TITLE)
-        return platform::ui::takeOutlet(mPageTitle, std::move(view));
-    if (name == OUTLET_BACK)
-        return platform::ui::takeOutlet(mBackView, std::move(view));
-    if (name == OUTLET_BACK_BUTTON)
-        return platform::ui::takeOutlet(mBackButton, std::move(view));
-    return false;
+    return PROFILE_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_ProfileViewController::performAction(std::string const& name, View&) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Locale.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/core/CoreTracking.h"
 #include "sdk/screens/TESSELUIMainViewController.h"
 #include "sdk/screens/TESSEL_StringManager.h"
@@ -16,6 +17,8 @@ using platform::ui::Button;
 using platform::ui::ControlEvent;
 using platform::ui::EdgeInsets;
 using platform::ui::IndexPath;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::TableView;
 using platform::ui::View;
@@ -263,18 +266,18 @@ void TESSEL_UpdateTableHeaderView::setMLastUpdateDate(std::optional<double> seco
     setStatus(mCurrentStatus);
 }
 
+constexpr OutletTable UPDATE_TABLE_HEADER_VIEW_OUTLETS{
+    outletRow(OUTLET_LAST_UPDATE, &TESSEL_UpdateTableHeaderView::mLastUpdateTimeLblView),
+    outletRow(OUTLET_STATUS, &TESSEL_UpdateTableHeaderView::mStatusLblView),
+    outletRow(OUTLET_ACTIVITY, &TESSEL_UpdateTableHeaderView::mActivityView),
+};
+
 std::vector<std::string> TESSEL_UpdateTableHeaderView::outletNames() const {
-    return {OUTLET_LAST_UPDATE, OUTLET_STATUS, OUTLET_ACTIVITY};
+    return UPDATE_TABLE_HEADER_VIEW_OUTLETS.names();
 }
 
 bool TESSEL_UpdateTableHeaderView::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    if (name == OUTLET_LAST_UPDATE)
-        return platform::ui::takeOutlet(mLastUpdateTimeLblView, std::move(view));
-    if (name == OUTLET_STATUS)
-        return platform::ui::takeOutlet(mStatusLblView, std::move(view));
-    if (name == OUTLET_ACTIVITY)
-        return platform::ui::takeOutlet(mActivityView, std::move(view));
-    return false;
+    return UPDATE_TABLE_HEADER_VIEW_OUTLETS.set(*this, name, std::move(view));
 }
 
 // ---- The screen
@@ -470,28 +473,23 @@ void TESSEL_TabsAndTableViewController::scrollViewDidEndDragging(platform::ui::S
 
 // ---- Layout
 
+constexpr OutletTable TABS_AND_TABLE_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_LEFT_TAB, &TESSEL_TabsAndTableViewController::mLeftTabBtnView),
+    outletRow(OUTLET_RIGHT_TAB, &TESSEL_TabsAndTableViewController::mRightTabBtnView),
+    outletRow(OUTLET_EDIT_BACK_TAB, &TESSEL_TabsAndTableViewController::mEditBackTabBtnView),
+    outletRow(OUTLET_TAB_BAR, &TESSEL_TabsAndTableViewController::mTabBarImgView),
+    outletRow(OUTLET_COUNTER, &TESSEL_TabsAndTableViewController::mRightCounter),
+    outletRow(OUTLET_TABLE, &TESSEL_TabsAndTableViewController::mMainTableView),
+    outletRow(OUTLET_CONTENT, &TESSEL_TabsAndTableViewController::mContentView),
+};
+
 std::vector<std::string> TESSEL_TabsAndTableViewController::outletNames() const {
-    return {OUTLET_LEFT_TAB, OUTLET_RIGHT_TAB, OUTLET_EDIT_BACK_TAB, OUTLET_TAB_BAR,
-            OUTLET_COUNTER,  OUTLET_TABLE,     OUTLET_CONTENT};
+    return TABS_AND_TABLE_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_TabsAndTableViewController::setOutlet(std::string const& name,
                                                   std::shared_ptr<View> view) {
-    if (name == OUTLET_LEFT_TAB)
-        return platform::ui::takeOutlet(mLeftTabBtnView, std::move(view));
-    if (name == OUTLET_RIGHT_TAB)
-        return platform::ui::takeOutlet(mRightTabBtnView, std::move(view));
-    if (name == OUTLET_EDIT_BACK_TAB)
-        return platform::ui::takeOutlet(mEditBackTabBtnView, std::move(view));
-    if (name == OUTLET_TAB_BAR)
-        return platform::ui::takeOutlet(mTabBarImgView, std::move(view));
-    if (name == OUTLET_COUNTER)
-        return platform::ui::takeOutlet(mRightCounter, std::move(view));
-    if (name == OUTLET_TABLE)
-        return platform::ui::takeOutlet(mMainTableView, std::move(view));
-    if (name == OUTLET_CONTENT)
-        return platform::ui::takeOutlet(mContentView, std::move(view));
-    return false;
+    return TABS_AND_TABLE_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_TabsAndTableViewController::performAction(std::string const& name, View& sender) {

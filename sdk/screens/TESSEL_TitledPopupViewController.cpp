@@ -1,10 +1,13 @@
 #include "sdk/screens/TESSEL_TitledPopupViewController.h"
 
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_PopupLayout.h"
 
 #include <set>
 
 using platform::ui::ControlEvent;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -35,19 +38,19 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
 TESSEL_TitledPopupViewController::TESSEL_TitledPopupViewController(std::string nibName)
     : mNibName(std::move(nibName)) {}
 
+constexpr OutletTable TITLED_POPUP_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_TITLE, &TESSEL_TitledPopupViewController::mTitleLblView),
+    outletRow(OUTLET_MESSAGE, &TESSEL_TitledPopupViewController::mMessageLblView),
+    outletRow(OUTLET_BUTTON1, &TESSEL_TitledPopupViewController::mButton1View),
+};
+
 std::vector<std::string> TESSEL_TitledPopupViewController::outletNames() const {
-    return {OUTLET_TITLE, OUTLET_MESSAGE, OUTLET_BUTTON1};
+    return TITLED_POPUP_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_TitledPopupViewController::setOutlet(std::string const& name,
                                                  std::shared_ptr<View> view) {
-    if (name == OUTLET_TITLE)
-        return platform::ui::takeOutlet(mTitleLblView, std::move(view));
-    if (name == OUTLET_MESSAGE)
-        return platform::ui::takeOutlet(mMessageLblView, std::move(view));
-    if (name == OUTLET_BUTTON1)
-        return platform::ui::takeOutlet(mButton1View, std::move(view));
-    return false;
+    return TITLED_POPUP_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_TitledPopupViewController::performAction(std::string const& name, View&) {

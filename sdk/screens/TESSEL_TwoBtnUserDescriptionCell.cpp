@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_TwoBtnUserDescriptionCell.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,8 @@ using platform::ui::Color;
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
 using platform::ui::Label;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -70,27 +73,22 @@ std::shared_ptr<TESSEL_TableViewCell> TESSEL_TwoBtnUserDescriptionCell::createCe
     return cellFromNibNamed(getNibName());
 }
 
+constexpr OutletTable TWO_BTN_USER_DESCRIPTION_CELL_OUTLETS{
+    outletRow(OUTLET_MESSAGE, &TESSEL_TwoBtnUserDescriptionCell::mMessageLblView),
+    outletRow(OUTLET_NAME, &TESSEL_TwoBtnUserDescriptionCell::mUserNameLblView),
+    outletRow(OUTLET_DECORATION, &TESSEL_TwoBtnUserDescriptionCell::mDecorationLblView),
+    outletRow(OUTLET_CLOSE, &TESSEL_TwoBtnUserDescriptionCell::mCloseBtnView),
+    outletRow(OUTLET_FIRST, &TESSEL_TwoBtnUserDescriptionCell::mFirstBtnView),
+    outletRow(OUTLET_SECOND, &TESSEL_TwoBtnUserDescriptionCell::mSecondBtnView),
+};
+
 std::vector<std::string> TESSEL_TwoBtnUserDescriptionCell::outletNames() const {
-    return {OUTLET_MESSAGE, OUTLET_NAME,  OUTLET_DECORATION,
-            OUTLET_CLOSE,   OUTLET_FIRST, OUTLET_SECOND};
+    return TWO_BTN_USER_DESCRIPTION_CELL_OUTLETS.names();
 }
 
 bool TESSEL_TwoBtnUserDescriptionCell::setOutlet(std::string const& name,
                                                  std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_MESSAGE)
-        return takeOutlet(mMessageLblView, std::move(view));
-    if (name == OUTLET_NAME)
-        return takeOutlet(mUserNameLblView, std::move(view));
-    if (name == OUTLET_DECORATION)
-        return takeOutlet(mDecorationLblView, std::move(view));
-    if (name == OUTLET_CLOSE)
-        return takeOutlet(mCloseBtnView, std::move(view));
-    if (name == OUTLET_FIRST)
-        return takeOutlet(mFirstBtnView, std::move(view));
-    if (name == OUTLET_SECOND)
-        return takeOutlet(mSecondBtnView, std::move(view));
-    return false;
+    return TWO_BTN_USER_DESCRIPTION_CELL_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_TwoBtnUserDescriptionCell::performAction(std::string const& name, View&) {

@@ -24,10 +24,6 @@ constexpr int BUTTON_RIGHT = 60;
 constexpr int BUTTON_BOTTOM = 40;
 constexpr int BUTTON_GAP = 16;
 
-// The banner placement the right button of a confirmation leaves in place (moving it to 2).
-constexpr AdBannerScreen KEPT_BANNER = 11;
-constexpr AdBannerScreen SETTINGS_BANNER = 2;
-
 }  // namespace
 
 ConfirmationWindow::ConfirmationWindow(int textId, int rightTextId)
@@ -70,8 +66,9 @@ bool ConfirmationWindow::pointerPressed(int x, int y, int pointerId) {
     }
     if (shown(m_rightButton) && m_rightButton.contains(x, y)) {
         m_rightButton.pointerPressed(x, y, pointerId);
-        if (ads->GetCurrentADBannerscreen() == KEPT_BANNER) {
-            ads->SetADBannerPosition(SETTINGS_BANNER);
+        // Over the sharing questions the banner stays, moved to the settings' place.
+        if (ads->GetCurrentADBannerscreen() == adbanner::SHARING) {
+            ads->SetADBannerPosition(adbanner::SETTINGS);
         } else {
             ads->HideADBanner();
             ads->CloseAdBannerAfterBackButton(true);

@@ -33,8 +33,6 @@ constexpr int CAROUSEL_DOWN = 30;
 constexpr int SAVE_GAP = 5;
 constexpr int CONDITION_X = 512;
 constexpr int CONDITION_Y = 527;
-// The banner placement after leaving the full view with back.
-constexpr AdBannerScreen BROWSING_BANNER = 9;
 
 // Bytes of one record: three 16-bit indices and a 32-bit count.
 constexpr int RECORD_SIZE = 10;
@@ -304,7 +302,7 @@ bool UnlockableWindow::pointerReleased(int x, int y, int pointerId) {
         } else if (m_backButton.contains(x, y)) {
             m_displayState = ZOOMING_OUT;
             m_timer = ZOOM_MILLIS;
-            ADManager::GetInstance()->SetADBannerPosition(BROWSING_BANNER);
+            ADManager::GetInstance()->SetADBannerPosition(adbanner::UNLOCKABLES);
         }
         return true;
     }

@@ -184,7 +184,7 @@ void Window::close(WindowResult result) {
 
 void Window::clearClosed() {
     m_closed = false;
-    m_windowResult = 0;
+    m_windowResult = NO_WINDOW_RESULT;
 }
 
 void Window::setClientOffsetX(int offset) {

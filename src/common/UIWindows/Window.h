@@ -11,9 +11,10 @@
 
 namespace UI {
 
-// The integer a window closes with; 0 means no result. Each window gives its non-zero
-// results their meaning (a confirmation: 1 left button, 2 right button).
+// The integer a window closes with; NO_WINDOW_RESULT means none yet. Each window gives its
+// other results their meaning (a confirmation: 1 left button, 2 right button).
 using WindowResult = int32_t;
+inline constexpr WindowResult NO_WINDOW_RESULT = 0;
 
 class HorizontalScrollBar;
 class VerticalScrollBar;
@@ -110,7 +111,7 @@ protected:
     VerticalScrollBar* m_verticalScrollBar = nullptr;
     HorizontalScrollBar* m_horizontalScrollBar = nullptr;
     bool m_closed = false;
-    WindowResult m_windowResult = 0;
+    WindowResult m_windowResult = NO_WINDOW_RESULT;
     bool m_deleteOnClosed = true;
 };
 

@@ -24,9 +24,6 @@ namespace {
 // The store made last, until it goes.
 std::atomic<WindowStore*> s_store{nullptr};
 
-// The ad-banner placement the settings windows move the banner to.
-constexpr AdBannerScreen SETTINGS_BANNER = 2;
-
 using WindowMaker = Window* (*)(int x, int y, int width, int height);
 
 struct WindowKind {
@@ -121,7 +118,7 @@ Window* WindowStore::createWindow(int type, int x, int y, int width, int height)
     if (movesBanner(type)) {
         ADManager* ads = ADManager::GetInstance();
         ads->CloseAdBannerAfterBackButton(false);
-        ads->SetADBannerPosition(SETTINGS_BANNER);
+        ads->SetADBannerPosition(adbanner::SETTINGS);
     }
     pushWindow(window);
     return window;

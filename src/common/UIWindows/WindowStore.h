@@ -103,11 +103,11 @@ public:
     void pointerReleased(int x, int y, int pointerId);
     void pointerDragged(int x, int y, int pointerId);
 
-    // The result of the last window removed after closing; 0 none. It stays until cleared.
+    // The result of the last window removed after closing, or none. It stays until cleared.
     WindowResult getWindowResult() const { return m_windowResult.load(); }
-    void clearWindowResult() { m_windowResult.store(0); }
+    void clearWindowResult() { m_windowResult.store(NO_WINDOW_RESULT); }
     // The kept result, cleared in the same step: a result is acted on once.
-    WindowResult takeWindowResult() { return m_windowResult.exchange(0); }
+    WindowResult takeWindowResult() { return m_windowResult.exchange(NO_WINDOW_RESULT); }
 
     ButtonEffect* getButtonEffect() { return &m_buttonEffect; }
     NetworkWaitEffect* getNetworkWaitEffect() { return &m_networkWaitEffect; }
@@ -143,7 +143,7 @@ private:
 
     GameServices m_services;
     ApplicationLink* m_application;
-    std::atomic<WindowResult> m_windowResult{0};
+    std::atomic<WindowResult> m_windowResult{NO_WINDOW_RESULT};
     std::vector<Window*> m_windows;
     std::vector<Window*> m_pending;
     ButtonEffect m_buttonEffect;

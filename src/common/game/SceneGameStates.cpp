@@ -6,6 +6,7 @@
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
 #include "game/SceneGame.h"
+#include "game/TallyManager.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/GameScreen.h"
 #include "game/world/GameCamera.h"
@@ -17,7 +18,6 @@
 #include "generic/SoundManager.h"
 #include "microedition/iphone/AccelerometerIPhone.h"
 #include "microedition/iphone/DisplayIPhone.h"
-#include "game/TallyManager.h"
 #include "qk_sdk/ads/ADManager.h"
 #include "support/BGMusic.h"
 #include "support/QuadManager.h"
@@ -88,7 +88,7 @@ UI::Window* SceneGame::createWindow(int type) {
 
 bool SceneGame::windowResult(int& result) {
     result = m_engine->getWindowStore()->getWindowResult();
-    return result != 0;
+    return result != UI::NO_WINDOW_RESULT;
 }
 
 void SceneGame::initState(int state) {

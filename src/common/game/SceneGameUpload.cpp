@@ -9,6 +9,7 @@
 #include "game/LevelData.h"
 #include "game/PylonChecks.h"
 #include "game/SceneGame.h"
+#include "game/TallyManager.h"
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/GameScreen.h"
 #include "game/world/GhostAnimation.h"
@@ -16,7 +17,6 @@
 #include "microedition/InputStream.h"
 #include "microedition/JString.h"
 #include "microedition/iphone/File.h"
-#include "game/TallyManager.h"
 #include "support/QuadManager.h"
 
 #include <ios>
@@ -322,7 +322,7 @@ void SceneGame::updatePylonWait() {
                 return;
             }
             int const result = windows->takeWindowResult();
-            if (result == 0)
+            if (result == UI::NO_WINDOW_RESULT)
                 return;
             m_waitWindow = nullptr;
             if (result == UI::PleaseWaitWindow::RETRY_RESULT) {

@@ -103,17 +103,6 @@ constexpr int BANNER_KEPT = -1;
 constexpr int BANNER_HIDDEN = -2;
 constexpr int NO_LINK = -1;
 
-// The banner placements the menu's screens ask for.
-constexpr AdBannerScreen BANNER_TITLE = 0;
-constexpr AdBannerScreen BANNER_MAIN_MENU = 1;
-// The about and language menus, where the settings windows also put it.
-constexpr AdBannerScreen BANNER_SETTINGS = 2;
-constexpr AdBannerScreen BANNER_NEW_GAME = 3;
-constexpr AdBannerScreen BANNER_UNLOCKABLES = 9;
-constexpr AdBannerScreen BANNER_ACHIEVEMENTS = 10;
-// The usage-data sharing questions and notices.
-constexpr AdBannerScreen BANNER_SHARING = 11;
-
 // The SDK bridge names the screens the platform logo shows over.
 using Sdk = qk::QKTallyManager;
 
@@ -232,7 +221,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
     using C = Cityscape;
     static constexpr StateRow MAIN_MENU_ROW{.state = MAIN_MENU,
                                             .corvid = Sdk::CORVID_MAIN_MENU,
-                                            .banner = BANNER_MAIN_MENU,
+                                            .banner = adbanner::MAIN_MENU,
                                             .ownPlacement = true,
                                             .keepsCorvid = true,
                                             .cityscape = C::BEFORE,
@@ -268,7 +257,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .update = &P::pollWindow,
          .answer = &P::answerSaveError},
         {.state = TITLE,
-         .banner = BANNER_TITLE,
+         .banner = adbanner::TITLE,
          .ownPlacement = true,
          .keepsCorvid = true,
          .cityscape = C::BEFORE,
@@ -340,7 +329,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
         // The kept achievements window, not one of the store's types.
         {.state = ACHIEVEMENTS,
          .corvid = Sdk::CORVID_ACHIEVEMENTS,
-         .banner = BANNER_ACHIEVEMENTS,
+         .banner = adbanner::ACHIEVEMENTS,
          .keepsCorvid = true,
          .cityscape = C::BEFORE,
          .drawsCityscape = true,
@@ -362,7 +351,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerBack},
         {.state = ABOUT_MENU,
          .window = W::ABOUT_MENU,
-         .banner = BANNER_SETTINGS,
+         .banner = adbanner::SETTINGS,
          .cityscape = C::BEFORE,
          .drawsCityscape = true,
          .backTo = MAIN_MENU,
@@ -396,7 +385,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
         {.state = UNLOCKABLES,
          .window = W::UNLOCKABLES,
          .corvid = Sdk::CORVID_UNLOCKABLES,
-         .banner = BANNER_UNLOCKABLES,
+         .banner = adbanner::UNLOCKABLES,
          .keepsCorvid = true,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
@@ -405,7 +394,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerBack},
         {.state = LANGUAGE,
          .window = W::LANGUAGE,
-         .banner = BANNER_SETTINGS,
+         .banner = adbanner::SETTINGS,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
          .backTo = MAIN_MENU,
@@ -444,7 +433,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerExitToBrowser},
         {.state = NEW_GAME_CONF,
          .window = W::NEW_GAME_CONFIRM,
-         .banner = BANNER_NEW_GAME,
+         .banner = adbanner::NEW_GAME,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
          .onAccept = TUTORIAL_CONF,
@@ -466,7 +455,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerChallengeConf},
         {.state = ENABLE_SHARE_DATA_CONF,
          .window = W::ENABLE_SHARE_DATA_CONFIRM,
-         .banner = BANNER_SHARING,
+         .banner = adbanner::SHARING,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
          .onAccept = SHARE_DATA_ENABLED,
@@ -475,7 +464,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerQuestion},
         {.state = DISABLE_SHARE_DATA_CONF,
          .window = W::DISABLE_SHARE_DATA_CONFIRM,
-         .banner = BANNER_SHARING,
+         .banner = adbanner::SHARING,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
          .onAccept = SHARE_DATA_DISABLED,
@@ -484,7 +473,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerQuestion},
         {.state = SHARE_DATA_ENABLED,
          .window = W::SHARE_DATA_ENABLED_CONFIRM,
-         .banner = BANNER_SHARING,
+         .banner = adbanner::SHARING,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
          .onAccept = ABOUT_MENU,
@@ -494,7 +483,7 @@ SceneMenu::StateRow const& SceneMenu::stateRow(MenuState state) {
          .answer = &P::answerQuestion},
         {.state = SHARE_DATA_DISABLED,
          .window = W::SHARE_DATA_DISABLED_CONFIRM,
-         .banner = BANNER_SHARING,
+         .banner = adbanner::SHARING,
          .cityscape = C::ACTIVE,
          .drawsCityscape = true,
          .onAccept = ABOUT_MENU,
@@ -747,11 +736,11 @@ bool SceneMenu::movePhases(StateRow const& row) {
 void SceneMenu::pollWindow(int /*dt*/) {
     UI::WindowStore* store = m_engine->getWindowStore();
     UI::WindowResult result = store->getWindowResult();
-    if (result != 0)
+    if (result != UI::NO_WINDOW_RESULT)
         store->clearWindowResult();
     else if (!m_stateWindow)
         result = MISSING_WINDOW_RESULT;
-    if (result != 0)
+    if (result != UI::NO_WINDOW_RESULT)
         actOnWindowResult(result);
 }
 

@@ -88,13 +88,17 @@ namespace assettextures {
 
 // The loading page, whose image the loading screen replaces with the page it draws.
 inline constexpr int LOADING_PAGE = 6;
+// The two textures a level scrolls as it plays (the map's moving surfaces), each at its own
+// speed.
+inline constexpr int SCROLLING_A = 111;
+inline constexpr int SCROLLING_B = 112;
 // The particle atlas of the runner's dust and sparks.
 inline constexpr int RUNNER_EFFECTS = 114;
 // The particle atlas of a hit and a bag's pick-up.
 inline constexpr int HIT_EFFECT = 115;
 
 // Every id above, for the check that the bundle has them all.
-inline constexpr int NAMED[] = {LOADING_PAGE, RUNNER_EFFECTS, HIT_EFFECT};
+inline constexpr int NAMED[] = {LOADING_PAGE, SCROLLING_A, SCROLLING_B, RUNNER_EFFECTS, HIT_EFFECT};
 
 }  // namespace assettextures
 
@@ -189,6 +193,75 @@ inline constexpr BlendedClip NAMED[] = {
     WALL_RUN_LEFT, WALL_RUN_RIGHT, SLIDE,       CLAMBER_HALF_AIR, MELEED};
 
 }  // namespace runnerclips
+
+// The runners' solo visuals (one clip on one channel), by their index in the runner data's
+// table. The content tool lays the demo's table out by these.
+namespace runnersolos {
+
+// Standing; the visual a runner's body starts at.
+inline constexpr int IDLE = 0;
+// Set to go: a level's restart and the ghost's first keyframe.
+inline constexpr int READY = 1;
+// Turning round: braking, then pushing off the other way.
+inline constexpr int TURN_BRAKE = 2;
+inline constexpr int TURN_PUSH_OFF = 3;
+// Falling off a balance beam, hanging from one and climbing back.
+inline constexpr int BALANCE_FALL = 4;
+inline constexpr int BEAM_HANG = 5;
+inline constexpr int BEAM_RECOVER = 6;
+// The landing and the jumps' overlays: boosted, long and its fall, the run out of a scale.
+inline constexpr int LAND = 7;
+inline constexpr int JUMP_BOOSTED = 8;
+inline constexpr int JUMP_LONG = 9;
+inline constexpr int JUMP_LONG_FALL = 10;
+inline constexpr int SCALE_RUN_OUT = 11;
+// Stopping, and standing once stopped.
+inline constexpr int STOP = 12;
+inline constexpr int STAND = 13;
+inline constexpr int RAMP_RUN_UP = 14;
+inline constexpr int JUMP_LAUNCHED = 15;
+inline constexpr int JUMP = 16;
+inline constexpr int FALL = 17;
+inline constexpr int ROLL = 18;
+inline constexpr int CRASH = 19;
+// On a wall: climbing, running along it facing either way, sliding down, jumping off.
+inline constexpr int WALL_CLIMB = 20;
+inline constexpr int WALL_RUN_FACING_LEFT = 21;
+inline constexpr int WALL_RUN_FACING_RIGHT = 22;
+inline constexpr int WALL_SLIDE = 23;
+inline constexpr int WALL_JUMP = 24;
+// Dropping to a hang, and hanging.
+inline constexpr int HANG_DROP = 25;
+inline constexpr int HANG = 26;
+// The slide: sliding, onto it, blocked under a low ceiling, standing up.
+inline constexpr int SLIDE = 27;
+inline constexpr int SLIDE_ON = 28;
+inline constexpr int SLIDE_BLOCKED = 29;
+inline constexpr int SLIDE_STAND = 30;
+// Leaping to a zip line and dropping from one.
+inline constexpr int ZIP_LEAP = 31;
+inline constexpr int ZIP_DROP = 32;
+// Down on the ground, and getting up.
+inline constexpr int PRONE = 33;
+inline constexpr int GET_UP = 34;
+inline constexpr int VICTORY = 35;
+// The flying kick.
+inline constexpr int KICK = 36;
+inline constexpr int STAGGER = 37;
+inline constexpr int LOOK_BACK = 38;
+inline constexpr int DIE = 39;
+// The protagonist's level intros, which the level table picks by index.
+inline constexpr int INTRO_STRETCH = 40;
+inline constexpr int INTRO_LOOK_AROUND = 41;
+inline constexpr int INTRO_CROUCH = 42;
+inline constexpr int INTRO_READY = 43;
+inline constexpr int INTRO_DROP = 44;
+inline constexpr int INTRO_LACES = 45;
+
+// The table's length: every index below it is named above.
+inline constexpr int COUNT = 46;
+
+}  // namespace runnersolos
 
 // The police officer's clips, on the officers' blend set.
 namespace policeclips {

@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutRegistry.h"
+#include "platform/ui/OutletTable.h"
 #include "support/UiScreen.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,42 @@ TEST(LayoutRegistry, EveryRegisteredLayoutFillsEveryOutletItsClassDeclares) {
         for (std::string const& outlet : declared)
             EXPECT_TRUE(owner.outlets[outlet]) << name << " leaves " << outlet << " empty";
     }
+}
+
+// A row as the social screens make them: outlets of two kinds, and a row kind that adds its
+// own outlets to its base's.
+struct SampleRow {
+    std::shared_ptr<Label> title;
+    std::shared_ptr<Button> ok;
+};
+struct SampleWideRow : SampleRow {
+    std::shared_ptr<Label> detail;
+};
+constexpr OutletTable SAMPLE_ROW_OUTLETS{outletRow("mTitle", &SampleRow::title),
+                                         outletRow("mOkButton", &SampleRow::ok)};
+constexpr OutletTable SAMPLE_WIDE_ROW_OUTLETS{outletRow("mDetail", &SampleWideRow::detail)};
+
+TEST(LayoutRegistry, AnOutletTableNamesItsRowsAndFillsEachMemberOnlyWithAViewOfItsKind) {
+    EXPECT_EQ(SAMPLE_ROW_OUTLETS.names(), (std::vector<std::string>{"mTitle", "mOkButton"}));
+    EXPECT_EQ(SAMPLE_WIDE_ROW_OUTLETS.names(SAMPLE_ROW_OUTLETS.names()),
+              (std::vector<std::string>{"mTitle", "mOkButton", "mDetail"}));
+    EXPECT_TRUE(SAMPLE_WIDE_ROW_OUTLETS.contains("mDetail"));
+    EXPECT_FALSE(SAMPLE_WIDE_ROW_OUTLETS.contains("mTitle"));
+
+    SampleWideRow row;
+    auto const label = std::make_shared<Label>(Rect{0, 0, 10, 10}, "Title");
+    auto const button = std::make_shared<Button>(ButtonType::RoundedRect, Rect{0, 0, 10, 10});
+    // A view of another kind, or a name the table lacks, leaves every member empty.
+    EXPECT_FALSE(SAMPLE_ROW_OUTLETS.set(row, "mTitle", button));
+    EXPECT_FALSE(SAMPLE_ROW_OUTLETS.set(row, "mDetail", label));
+    EXPECT_FALSE(row.title || row.ok || row.detail);
+    // A base class's table fills the base's members of a derived row.
+    EXPECT_TRUE(SAMPLE_ROW_OUTLETS.set(row, "mTitle", label));
+    EXPECT_TRUE(SAMPLE_ROW_OUTLETS.set(row, "mOkButton", button));
+    EXPECT_TRUE(SAMPLE_WIDE_ROW_OUTLETS.set(row, "mDetail", label));
+    EXPECT_EQ(row.title, label);
+    EXPECT_EQ(row.ok, button);
+    EXPECT_EQ(row.detail, label);
 }
 
 }  // namespace

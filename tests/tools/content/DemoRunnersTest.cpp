@@ -50,6 +50,8 @@ TEST_F(DemoRunnersTest, EveryVisualPlaysAClipOnAChannelTheFigureCarries) {
     ASSERT_EQ(data().get3ChannelBlendCount(), 5);
     // The player's states reach solo 39, the level intros 40 to 45.
     EXPECT_EQ(data().getSoloCount(), 46);
+    // Every solo the game names has its place in the table.
+    EXPECT_EQ(data().getSoloCount(), runnersolos::COUNT);
     for (int i = 0; i < data().getSoloCount(); ++i) {
         GameObjectData_SoloVisual const& v = *data().getSoloAnim(i);
         Clip const* clip =

@@ -271,9 +271,13 @@ bool addPropAssets(AssetTable& table, std::string& error) {
     placed &= model(node(PLANE_LIGHT_FILE, -1)) == assetmodels::PLANE_LIGHT;
 
     // The effects' textures sit at fixed places; the demo has no textures of its own between
-    // the runners' and them, so those places repeat the facade (texture 0).
-    if (table.textures.empty() || table.textures.size() > assettextures::RUNNER_EFFECTS) {
-        error = "the registry's textures overrun the effects' places";
+    // the runners' and them, so those places repeat the facade (texture 0), the levels'
+    // scrolling textures among them.
+    static_assert(assettextures::SCROLLING_A < assettextures::SCROLLING_B &&
+                      assettextures::SCROLLING_B < assettextures::RUNNER_EFFECTS,
+                  "the scrolling textures sit among the facade's repeats");
+    if (table.textures.empty() || table.textures.size() > assettextures::SCROLLING_A) {
+        error = "the registry's textures overrun the scrolling and effects' places";
         return false;
     }
     table.textures.resize(assettextures::RUNNER_EFFECTS, table.textures.front());

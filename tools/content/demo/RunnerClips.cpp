@@ -618,36 +618,86 @@ rig::Clip const* findRunnerClip(std::string const& name) {
     return nullptr;
 }
 
+namespace {
+
+// A solo visual's clip at its index in the runner data's table.
+struct SoloPlace {
+    int index;
+    char const* clip;
+    bool immediate = false;
+};
+
+namespace rs = runnersolos;
+
+// In index order, one place each.
+constexpr SoloPlace SOLO_PLACES[] = {
+    {rs::IDLE, "idle"},
+    {rs::READY, "ready"},
+    {rs::TURN_BRAKE, "turn_brake"},
+    {rs::TURN_PUSH_OFF, "turn_push_off"},
+    {rs::BALANCE_FALL, "balance_fall"},
+    {rs::BEAM_HANG, "beam_hang"},
+    {rs::BEAM_RECOVER, "beam_recover"},
+    {rs::LAND, "land", true},
+    {rs::JUMP_BOOSTED, "jump_boosted"},
+    {rs::JUMP_LONG, "jump_long"},
+    {rs::JUMP_LONG_FALL, "jump_long_fall"},
+    {rs::SCALE_RUN_OUT, "scale_run_out"},
+    {rs::STOP, "stop"},
+    {rs::STAND, "idle"},
+    {rs::RAMP_RUN_UP, "ramp_run_up"},
+    {rs::JUMP_LAUNCHED, "jump_launched"},
+    {rs::JUMP, "jump"},
+    {rs::FALL, "fall"},
+    {rs::ROLL, "roll"},
+    {rs::CRASH, "crash"},
+    {rs::WALL_CLIMB, "wall_climb"},
+    {rs::WALL_RUN_FACING_LEFT, "wall_run_right"},
+    {rs::WALL_RUN_FACING_RIGHT, "wall_run_left"},
+    {rs::WALL_SLIDE, "wall_slide"},
+    {rs::WALL_JUMP, "wall_jump"},
+    {rs::HANG_DROP, "hang_drop"},
+    {rs::HANG, "hang"},
+    {rs::SLIDE, "slide"},
+    {rs::SLIDE_ON, "slide_on"},
+    {rs::SLIDE_BLOCKED, "slide_blocked"},
+    {rs::SLIDE_STAND, "slide_stand"},
+    {rs::ZIP_LEAP, "zip_leap"},
+    {rs::ZIP_DROP, "zip_drop"},
+    {rs::PRONE, "prone"},
+    {rs::GET_UP, "get_up"},
+    {rs::VICTORY, "victory"},
+    {rs::KICK, "kick"},
+    {rs::STAGGER, "stagger"},
+    {rs::LOOK_BACK, "look_back"},
+    {rs::DIE, "die"},
+    {rs::INTRO_STRETCH, "intro_stretch"},
+    {rs::INTRO_LOOK_AROUND, "intro_look_around"},
+    {rs::INTRO_CROUCH, "intro_crouch"},
+    {rs::INTRO_READY, "intro_ready"},
+    {rs::INTRO_DROP, "intro_drop"},
+    {rs::INTRO_LACES, "intro_laces"},
+};
+
+constexpr bool inIndexOrder() {
+    int i = 0;
+    for (SoloPlace const& place : SOLO_PLACES) {
+        if (place.index != i++)
+            return false;
+    }
+    return i == rs::COUNT;
+}
+static_assert(inIndexOrder(), "every solo visual the game names sits at its index");
+
+}  // namespace
+
 RunnerVisuals const& runnerVisuals() {
     static RunnerVisuals const visuals = [] {
         RunnerVisuals v;
-        // Solo visuals by index: the player's states, the ghost's first keyframe (1), the
-        // level intros (40 to 45).
-        v.solos = {
-            {"idle"},           {"ready"},
-            {"turn_brake"},     {"turn_push_off"},
-            {"balance_fall"},   {"beam_hang"},
-            {"beam_recover"},   {"land", true},
-            {"jump_boosted"},   {"jump_long"},
-            {"jump_long_fall"}, {"scale_run_out"},
-            {"stop"},           {"idle"},
-            {"ramp_run_up"},    {"jump_launched"},
-            {"jump"},           {"fall"},
-            {"roll"},           {"crash"},
-            {"wall_climb"},     {"wall_run_right"},
-            {"wall_run_left"},  {"wall_slide"},
-            {"wall_jump"},      {"hang_drop"},
-            {"hang"},           {"slide"},
-            {"slide_on"},       {"slide_blocked"},
-            {"slide_stand"},    {"zip_leap"},
-            {"zip_drop"},       {"prone"},
-            {"get_up"},         {"victory"},
-            {"kick"},           {"stagger"},
-            {"look_back"},      {"die"},
-            {"intro_stretch"},  {"intro_look_around"},
-            {"intro_crouch"},   {"intro_ready"},
-            {"intro_drop"},     {"intro_laces"},
-        };
+        // Solo visuals at the game's indices: the player's states, the ghost's first keyframe,
+        // the level intros.
+        for (SoloPlace const& place : SOLO_PLACES)
+            v.solos.push_back({place.clip, place.immediate});
         // Origin visuals: clambers (half from the air and the ground, full from the air, the
         // ground and falling), the hang clamber, the four ledge hauls, struck, disarming, the
         // get-up strike.

@@ -109,9 +109,9 @@ GameObjectPlayer::GameObjectPlayer(SyloMap* map, int type, int playerIndex, floa
     if (gameMode(services().levels, LevelData::MODE_SPEED_RUN)) {
         m_ghostRecorder = new GhostAnimationRecorder();
         midp::INCREF(m_ghostRecorder);
-        m_lastGhostKeyframe =
-            new GhostKeyframe(0, m_position, hashVisual(VISUAL_SOLO, SOLO_READY, m_facingDir),
-                              get3WayAnimationBlendWeights());
+        m_lastGhostKeyframe = new GhostKeyframe(
+            0, m_position, hashVisual(VISUAL_SOLO, runnersolos::READY, m_facingDir),
+            get3WayAnimationBlendWeights());
         m_ghostRecorder->addKeyframe(m_lastGhostKeyframe);
     }
 
@@ -388,7 +388,7 @@ void GameObjectPlayer::resetCommon() {
     m_health = MAX_HEALTH;
     m_hurtTimer = 0;
     setNoVelocity();
-    setVisual(VISUAL_SOLO, SOLO_READY);
+    setVisual(VISUAL_SOLO, runnersolos::READY);
 }
 
 void GameObjectPlayer::resetCheckpoint() {
@@ -409,7 +409,7 @@ void GameObjectPlayer::resetLevel() {
     m_respawnPosition = m_position;
     m_respawnFacing = m_startFacing;
     refreshAnimation();
-    setVisual(VISUAL_SOLO, SOLO_READY);
+    setVisual(VISUAL_SOLO, runnersolos::READY);
     if (m_ghostRecorder)
         m_ghostRecorder->reset();
     m_ghostKeyframeTime = 0;

@@ -73,47 +73,6 @@ public:
         ANIM_STATE_WALL_JUMP = 7,
     };
 
-    // The solo visuals of the runner's table, by index: the states' own, those of the overlay
-    // sub-states, the ghost's first keyframe and the level intros (40 on).
-    enum SoloVisual {
-        SOLO_IDLE = 0,
-        SOLO_READY = 1,
-        SOLO_TURN_BRAKE = 2,
-        SOLO_TURN_PUSH_OFF = 3,
-        SOLO_BALANCE_FALL = 4,
-        SOLO_BEAM_HANG = 5,
-        SOLO_BEAM_RECOVER = 6,
-        SOLO_LAND = 7,
-        SOLO_JUMP_BOOSTED = 8,
-        SOLO_JUMP_LONG = 9,
-        SOLO_JUMP_LONG_FALL = 10,
-        SOLO_SCALE_RUN_OUT = 11,
-        SOLO_STOP = 12,
-        SOLO_RAMP_RUN_UP = 14,
-        SOLO_JUMP_LAUNCHED = 15,
-        SOLO_JUMP = 16,
-        SOLO_FALL = 17,
-        SOLO_ROLL = 18,
-        SOLO_CRASH = 19,
-        SOLO_WALL_CLIMB = 20,
-        SOLO_WALL_RUN_FACING_LEFT = 21,
-        SOLO_WALL_RUN_FACING_RIGHT = 22,
-        SOLO_WALL_SLIDE = 23,
-        SOLO_WALL_JUMP = 24,
-        SOLO_HANG_DROP = 25,
-        SOLO_HANG = 26,
-        SOLO_SLIDE = 27,
-        SOLO_SLIDE_ON = 28,
-        SOLO_SLIDE_BLOCKED = 29,
-        SOLO_SLIDE_STAND = 30,
-        SOLO_ZIP_LEAP = 31,
-        SOLO_ZIP_DROP = 32,
-        SOLO_PRONE = 33,
-        SOLO_GET_UP = 34,
-        SOLO_KICK = 36,
-        SOLO_DIE = 39,
-    };
-
     // The origin visuals (played from where the runner stands, moving it): the clambers, the
     // hang clamber, the ledge hauls, and the struck and striking moves.
     enum OriginVisual {

@@ -33,13 +33,13 @@ constexpr float HANDS_HEIGHT = 1.58f;
 // Solo visuals of the overlay sub-states, by AnimationState.
 constexpr int ANIM_STATE_VISUALS[8] = {
     -1,
-    GameObjectPlayer::SOLO_LAND,
-    GameObjectPlayer::SOLO_JUMP_BOOSTED,
-    GameObjectPlayer::SOLO_JUMP_LONG,
-    GameObjectPlayer::SOLO_JUMP_LONG_FALL,
-    GameObjectPlayer::SOLO_SCALE_RUN_OUT,
-    GameObjectPlayer::SOLO_HANG_DROP,
-    GameObjectPlayer::SOLO_WALL_JUMP,
+    runnersolos::LAND,
+    runnersolos::JUMP_BOOSTED,
+    runnersolos::JUMP_LONG,
+    runnersolos::JUMP_LONG_FALL,
+    runnersolos::SCALE_RUN_OUT,
+    runnersolos::HANG_DROP,
+    runnersolos::WALL_JUMP,
 };
 
 m3g::Appearance* effectAppearance(M3GAssets* assets) {
@@ -76,15 +76,17 @@ void GameObjectPlayer::setupAnimation() {
         case STATE_INTRO: {
             LevelData* levels = services().levels;
             Level* level = levels ? levels->getCurrentLevelObject() : nullptr;
-            setVisual(VISUAL_SOLO, level ? level->getIntroVessaAnim(m_playerIndex) : 0);
+            setVisual(VISUAL_SOLO,
+                      level ? level->getIntroVessaAnim(m_playerIndex) : runnersolos::IDLE);
             break;
         }
         case STATE_IDLE:
-            setVisual(VISUAL_SOLO, isSoloShowing(SOLO_SLIDE_ON) ? SOLO_SLIDE_STAND : SOLO_IDLE);
+            setVisual(VISUAL_SOLO, isSoloShowing(runnersolos::SLIDE_ON) ? runnersolos::SLIDE_STAND
+                                                                        : runnersolos::IDLE);
             break;
         case STATE_RUNNING:
-            if (isSoloShowing(SOLO_SLIDE_ON))
-                setVisual(VISUAL_SOLO, SOLO_SLIDE_STAND);
+            if (isSoloShowing(runnersolos::SLIDE_ON))
+                setVisual(VISUAL_SOLO, runnersolos::SLIDE_STAND);
             else
                 setVisual(VISUAL_3WAY_BLEND, BLEND_RUN);
             updateAnimationStateRunning();
@@ -97,49 +99,51 @@ void GameObjectPlayer::setupAnimation() {
             setVisual(VISUAL_3WAY_BLEND, BLEND_BALANCE);
             break;
         case STATE_STOPPING:
-            setVisual(VISUAL_SOLO, SOLO_STOP);
+            setVisual(VISUAL_SOLO, runnersolos::STOP);
             break;
         case STATE_FALLING_VERTICALLY:
         case STATE_FALLING_FORWARDS:
         case STATE_SCALE_JUMP:
             if (m_velocity.y > 0.0f)
-                setVisual(VISUAL_SOLO, m_jumpFromInput || isSoloShowing(SOLO_JUMP)
-                                           ? SOLO_JUMP
-                                           : SOLO_JUMP_LAUNCHED);
+                setVisual(VISUAL_SOLO, m_jumpFromInput || isSoloShowing(runnersolos::JUMP)
+                                           ? runnersolos::JUMP
+                                           : runnersolos::JUMP_LAUNCHED);
             else
-                setVisual(VISUAL_SOLO, SOLO_FALL);
+                setVisual(VISUAL_SOLO, runnersolos::FALL);
             break;
         case STATE_ROLLING:
-            setVisual(VISUAL_SOLO, SOLO_ROLL);
+            setVisual(VISUAL_SOLO, runnersolos::ROLL);
             break;
         case STATE_CRASH:
-            setVisual(VISUAL_SOLO, SOLO_CRASH);
+            setVisual(VISUAL_SOLO, runnersolos::CRASH);
             break;
         case STATE_WALL_CLIMB:
-            setVisual(VISUAL_SOLO, SOLO_WALL_CLIMB);
+            setVisual(VISUAL_SOLO, runnersolos::WALL_CLIMB);
             break;
         case STATE_CLAMBER:
             setOffsetVisual(m_clamberAnim, m_clamberRise);
             break;
         case STATE_HANG:
-            setVisual(VISUAL_SOLO, SOLO_HANG);
+            setVisual(VISUAL_SOLO, runnersolos::HANG);
             break;
         case STATE_HANG_CLAMBER:
             setVisual(VISUAL_ORIGIN, ORIGIN_HANG_CLAMBER);
             break;
         case STATE_SLIDING:
             if (m_slideBlocked)
-                setVisual(VISUAL_SOLO, SOLO_SLIDE_BLOCKED);
+                setVisual(VISUAL_SOLO, runnersolos::SLIDE_BLOCKED);
             else
-                setVisual(VISUAL_SOLO, isSoloShowing(SOLO_ROLL) || isSoloShowing(SOLO_SLIDE)
-                                           ? SOLO_SLIDE_ON
-                                           : SOLO_SLIDE);
+                setVisual(VISUAL_SOLO,
+                          isSoloShowing(runnersolos::ROLL) || isSoloShowing(runnersolos::SLIDE)
+                              ? runnersolos::SLIDE_ON
+                              : runnersolos::SLIDE);
             break;
         case STATE_WALL_RUN:
-            setVisual(VISUAL_SOLO, left ? SOLO_WALL_RUN_FACING_LEFT : SOLO_WALL_RUN_FACING_RIGHT);
+            setVisual(VISUAL_SOLO, left ? runnersolos::WALL_RUN_FACING_LEFT
+                                        : runnersolos::WALL_RUN_FACING_RIGHT);
             break;
         case STATE_WALL_SLIDE:
-            setVisual(VISUAL_SOLO, SOLO_WALL_SLIDE);
+            setVisual(VISUAL_SOLO, runnersolos::WALL_SLIDE);
             break;
         case STATE_SWINGING:
             setVisual(VISUAL_3WAY_BLEND, BLEND_SWING);
@@ -153,19 +157,19 @@ void GameObjectPlayer::setupAnimation() {
                                               : ORIGIN_SCALE_HAUL_RUN_FACING_RIGHT);
             break;
         case STATE_RAMP_RUN_UP:
-            setVisual(VISUAL_SOLO, SOLO_RAMP_RUN_UP);
+            setVisual(VISUAL_SOLO, runnersolos::RAMP_RUN_UP);
             break;
         case STATE_RAMP_SLIDE:
             setVisual(VISUAL_3WAY_BLEND, BLEND_RAMP_SLIDE);
             break;
         case STATE_ZIP_LINE_JUMP_TO:
-            setVisual(VISUAL_SOLO, SOLO_ZIP_LEAP);
+            setVisual(VISUAL_SOLO, runnersolos::ZIP_LEAP);
             break;
         case STATE_ZIP_LINE:
             setVisual(VISUAL_3WAY_BLEND, BLEND_ZIP_LINE);
             break;
         case STATE_ZIP_LINE_FAIL:
-            setVisual(VISUAL_SOLO, SOLO_ZIP_DROP);
+            setVisual(VISUAL_SOLO, runnersolos::ZIP_DROP);
             break;
         case STATE_MELEED_IN_THE_FACE:
             setVisual(VISUAL_ORIGIN, ORIGIN_MELEED);
@@ -175,29 +179,29 @@ void GameObjectPlayer::setupAnimation() {
             setVisual(VISUAL_ORIGIN, ORIGIN_DISARM);
             break;
         case STATE_PRONE:
-            setVisual(VISUAL_SOLO, SOLO_PRONE);
+            setVisual(VISUAL_SOLO, runnersolos::PRONE);
             break;
         case STATE_GETTING_UP:
-            setVisual(VISUAL_SOLO, SOLO_GET_UP);
+            setVisual(VISUAL_SOLO, runnersolos::GET_UP);
             break;
         case STATE_GETUP_MELEEING:
             setVisual(VISUAL_ORIGIN, ORIGIN_GET_UP_STRIKE);
             break;
         case STATE_FLYKICK:
-            setVisual(VISUAL_SOLO, SOLO_KICK);
+            setVisual(VISUAL_SOLO, runnersolos::KICK);
             break;
         case STATE_DYING:
-            setVisual(VISUAL_SOLO, SOLO_DIE);
+            setVisual(VISUAL_SOLO, runnersolos::DIE);
             break;
         default:
-            setVisual(VISUAL_SOLO, SOLO_IDLE);
+            setVisual(VISUAL_SOLO, runnersolos::IDLE);
             break;
     }
 }
 
 void GameObjectPlayer::updateAnimationStateRunning() {
-    if (m_animState != ANIM_STATE_NONE || m_visualIndex == SOLO_ROLL ||
-        m_visualIndex == SOLO_SLIDE_STAND || m_visualType != VISUAL_3WAY_BLEND)
+    if (m_animState != ANIM_STATE_NONE || m_visualIndex == runnersolos::ROLL ||
+        m_visualIndex == runnersolos::SLIDE_STAND || m_visualType != VISUAL_3WAY_BLEND)
         return;
     float const s = getForwardSpeed();
     set3WayAnimationBlendWeights(s >= 6.0f ? (s - 6.0f) * 0.25f : s - 6.0f);

@@ -10,6 +10,7 @@
 #include "game/world/GameObjectZipLine.h"
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
+#include "generic/AssetIds.h"
 #include "microedition/m3g/Node.h"
 
 #include <algorithm>
@@ -544,7 +545,7 @@ void GameObjectPlayer::resetNodePlacement() {
 void GameObjectPlayer::rollEntry(PlayerState /*from*/) {
     m_targetSpeed = std::max(8.0f, getForwardSpeed());
     m_acceleration = 60.0f;
-    int const duration = std::max(0, getVisualDuration(VISUAL_SOLO, SOLO_ROLL));
+    int const duration = std::max(0, getVisualDuration(VISUAL_SOLO, runnersolos::ROLL));
     MathVector end = m_position;
     end.x +=
         static_cast<float>(m_facingDir) * m_targetSpeed * static_cast<float>(duration) * 0.001f;

@@ -353,7 +353,7 @@ void GameObjectPlayer::runningEntry(PlayerState /*from*/) {
 }
 
 void GameObjectPlayer::runningTurningEntry(PlayerState /*from*/) {
-    setVisual(VISUAL_SOLO, SOLO_TURN_BRAKE);
+    setVisual(VISUAL_SOLO, runnersolos::TURN_BRAKE);
     m_targetSpeed = m_velocity.x;
 }
 
@@ -363,7 +363,7 @@ void GameObjectPlayer::balanceRunningEntry(PlayerState /*from*/) {
 }
 
 void GameObjectPlayer::balanceFellEntry(PlayerState /*from*/) {
-    setVisual(VISUAL_SOLO, SOLO_BALANCE_FALL);
+    setVisual(VISUAL_SOLO, runnersolos::BALANCE_FALL);
     setNoVelocity();
     m_noClip = true;
     clearGesture(GESTURE_UP);
@@ -402,7 +402,7 @@ void GameObjectPlayer::wallClimbEntry(PlayerState /*from*/) {
     MathVector top = m_position;
     top.y += WALL_CLIMB_RISE;
     startPositionInterpolation(m_position, top,
-                               std::max(0, getVisualDuration(VISUAL_SOLO, SOLO_WALL_CLIMB)),
+                               std::max(0, getVisualDuration(VISUAL_SOLO, runnersolos::WALL_CLIMB)),
                                InterpolationTimed::EASE_OUT_QUADRATIC, true);
 }
 
@@ -484,14 +484,14 @@ void GameObjectPlayer::runningUpdate(int dt) {
 }
 
 void GameObjectPlayer::runningTurningUpdate(int /*dt*/) {
-    if (isSoloShowing(SOLO_TURN_BRAKE)) {
+    if (isSoloShowing(runnersolos::TURN_BRAKE)) {
         if (animationStoppedPlaying()) {
-            setVisual(VISUAL_SOLO, SOLO_TURN_PUSH_OFF);
+            setVisual(VISUAL_SOLO, runnersolos::TURN_PUSH_OFF);
             reverseFacingDir();
         } else {
             setForwardVelocity(m_targetSpeed * (1.0f - calcAnimProgress()));
         }
-    } else if (isSoloShowing(SOLO_TURN_PUSH_OFF)) {
+    } else if (isSoloShowing(runnersolos::TURN_PUSH_OFF)) {
         if (animationStoppedPlaying())
             stateTransition(STATE_RUNNING);
         else
@@ -512,13 +512,13 @@ void GameObjectPlayer::balanceRunningUpdate(int dt) {
 }
 
 void GameObjectPlayer::balanceFellUpdate(int /*dt*/) {
-    if (isSoloShowing(SOLO_BALANCE_FALL)) {
+    if (isSoloShowing(runnersolos::BALANCE_FALL)) {
         if (animationStoppedPlaying())
-            setVisual(VISUAL_SOLO, SOLO_BEAM_HANG);
-    } else if (isSoloShowing(SOLO_BEAM_HANG)) {
+            setVisual(VISUAL_SOLO, runnersolos::BEAM_HANG);
+    } else if (isSoloShowing(runnersolos::BEAM_HANG)) {
         if (isAnyGestureSet(GESTURE_UP))
-            setVisual(VISUAL_SOLO, SOLO_BEAM_RECOVER);
-    } else if (isSoloShowing(SOLO_BEAM_RECOVER) && animationStoppedPlaying()) {
+            setVisual(VISUAL_SOLO, runnersolos::BEAM_RECOVER);
+    } else if (isSoloShowing(runnersolos::BEAM_RECOVER) && animationStoppedPlaying()) {
         stateTransition(STATE_BALANCE_RUNNING);
     }
 }
@@ -603,7 +603,7 @@ void GameObjectPlayer::slidingUpdate(int /*dt*/) {
         stateTransition(STATE_RUNNING);
         return;
     }
-    if (isSoloShowing(SOLO_SLIDE) && m_map) {
+    if (isSoloShowing(runnersolos::SLIDE) && m_map) {
         float t0 = 0.1f;
         float t1 = 0.9f;
         if (m_map->intersects(MathLine(m_position, 0.0f, 1.8f, 0.0f), SyloMap::ATTRIBUTE_SOLID, t0,
@@ -693,7 +693,7 @@ void GameObjectPlayer::flykickUpdate(int /*dt*/) {
     if (animationStoppedPlaying()) {
         // The kick plays again from its start.
         m_visualIndex = -1;
-        setVisual(VISUAL_SOLO, SOLO_KICK);
+        setVisual(VISUAL_SOLO, runnersolos::KICK);
     }
     checkDeathFall();
 }

@@ -37,8 +37,6 @@ namespace {
 constexpr int W = GameScreen::DISPLAY_WIDTH;
 constexpr int H = GameScreen::DISPLAY_HEIGHT;
 constexpr int L = GameScreen::HALF_WIDTH;
-// The ad banner's place while the pause menu's help or sound settings show.
-constexpr AdBannerScreen PAUSE_MENU_BANNER = 2;
 
 // The pain sounds' pool and the sets of the two runners.
 constexpr int PAIN_POOL = 1;
@@ -376,7 +374,7 @@ void GameScreen::selectMenuMain(int item) {
     switch (item) {
         case StringConstants::MENU_HELP:
             stateTransition(STATE_HELP);
-            ads->SetADBannerPosition(PAUSE_MENU_BANNER);
+            ads->SetADBannerPosition(adbanner::SETTINGS);
             break;
         case StringConstants::MENU_GAME_OPTIONS:
             if (m_scene)
@@ -401,7 +399,7 @@ void GameScreen::selectMenuMain(int item) {
             break;
         case StringConstants::MENU_SOUND:
             stateTransition(STATE_SOUND_SETTINGS);
-            ads->SetADBannerPosition(PAUSE_MENU_BANNER);
+            ads->SetADBannerPosition(adbanner::SETTINGS);
             break;
         default:
             break;

@@ -7,6 +7,7 @@
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
 #include "generic/AnimationManager3D.h"
+#include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
 #include "microedition/CheckedInput.h"
@@ -144,7 +145,7 @@ void GameObjectRunner::setVisualAssets(int modelId, int blendSet) {
     m_animPlayer = new AnimPlayer3D(*game.animations);
     m_blender = new AnimationBlender(blendSet, game.blenderData);
     m_blender->setNode(m_objectNode);
-    setVisual(VISUAL_SOLO, 0);
+    setVisual(VISUAL_SOLO, runnersolos::IDLE);
     M3GAssets::cacheSkinTransforms(m_objectNode);
 }
 

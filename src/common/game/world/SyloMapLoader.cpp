@@ -13,6 +13,7 @@
 #include "game/world/MapPalette.h"
 #include "game/world/Path.h"
 #include "game/world/Splines.h"
+#include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
 #include "microedition/System.h"
@@ -49,10 +50,6 @@ constexpr int SOUND_BYTES = 16;
 constexpr int ZIP_LINE_BYTES = 20;
 constexpr int TRIGGER_BYTES = 20;
 constexpr int CAMERA_ANIM_MIN_BYTES = 3;
-
-// Asset-registry appearances whose textures scroll.
-constexpr int SCROLL_APPEARANCE_A = 111;
-constexpr int SCROLL_APPEARANCE_B = 112;
 
 // The object types of the file and the path followers among them.
 constexpr int OBJECT_TYPE_COUNT = 9;
@@ -197,8 +194,8 @@ bool SyloMap::loadMap(midp::DataInputStream& in, m3g::World* world) {
         M3GAssets::addNode(world, m_skyDome);
     ctx.palette.reset();
     if (M3GAssets* assets = m_services.assets) {
-        m3g::Appearance* a = assets->getTexturedAppearance(SCROLL_APPEARANCE_A);
-        m3g::Appearance* b = assets->getTexturedAppearance(SCROLL_APPEARANCE_B);
+        m3g::Appearance* a = assets->getTexturedAppearance(assettextures::SCROLLING_A);
+        m3g::Appearance* b = assets->getTexturedAppearance(assettextures::SCROLLING_B);
         m_scrollTextureA = a ? a->getTexture(0) : nullptr;
         m_scrollTextureB = b ? b->getTexture(0) : nullptr;
     }

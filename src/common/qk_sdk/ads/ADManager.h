@@ -10,6 +10,36 @@
 // A banner placement (0 to 11): where on the screen the banner sits for the screen showing.
 using AdBannerScreen = int;
 
+// The placements, named by the screens that ask for them; where the banner sits for each is
+// AdBannerPlacement's business. Any other value sits as the title's.
+namespace adbanner {
+
+// Bottom, centred: the title screen.
+inline constexpr AdBannerScreen TITLE = 0;
+// Right, its bottom edge at a third of the height, beside the platform logo: the main menu.
+inline constexpr AdBannerScreen MAIN_MENU = 1;
+// Bottom left: the about and language menus, the settings windows, the pause menu's help and
+// sound settings, and a confirmation's right button over the sharing questions.
+inline constexpr AdBannerScreen SETTINGS = 2;
+// Top right: the new-game confirmation.
+inline constexpr AdBannerScreen NEW_GAME = 3;
+// Right, its bottom edge at half the height, beside the logo: the story level select.
+inline constexpr AdBannerScreen STORY_LEVELS = 4;
+// Left, one banner's height above the bottom.
+inline constexpr AdBannerScreen RAISED_LEFT = 5;
+// Right, its top edge at two thirds of the height.
+inline constexpr AdBannerScreen LOWER_RIGHT = 6;
+// Where the main menu's sits, without the logo.
+inline constexpr AdBannerScreen UPPER_RIGHT = 7;
+// Bottom left, beside the logo: the leaderboards, the unlockables and the achievements.
+inline constexpr AdBannerScreen LEADERBOARDS = 8;
+inline constexpr AdBannerScreen UNLOCKABLES = 9;
+inline constexpr AdBannerScreen ACHIEVEMENTS = 10;
+// Top right: the usage-data sharing questions and notices.
+inline constexpr AdBannerScreen SHARING = 11;
+
+}  // namespace adbanner
+
 class ADManager {
 public:
     virtual ~ADManager() = default;

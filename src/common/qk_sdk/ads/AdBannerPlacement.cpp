@@ -11,22 +11,22 @@ constexpr float H = platform::ui::SCREEN_HEIGHT;
 
 platform::ui::Point landscapeOrigin(AdBannerScreen screen) {
     switch (screen) {
-        case 1:
-        case 7:
+        case adbanner::MAIN_MENU:
+        case adbanner::UPPER_RIGHT:
             return {W - BANNER_WIDTH, H / 3 - BANNER_HEIGHT};
-        case 2:
-        case 8:
-        case 9:
-        case 10:
+        case adbanner::SETTINGS:
+        case adbanner::LEADERBOARDS:
+        case adbanner::UNLOCKABLES:
+        case adbanner::ACHIEVEMENTS:
             return {0, H - BANNER_HEIGHT};
-        case 3:
-        case 11:
+        case adbanner::NEW_GAME:
+        case adbanner::SHARING:
             return {W - BANNER_WIDTH, 0};
-        case 4:
+        case adbanner::STORY_LEVELS:
             return {W - BANNER_WIDTH, H / 2 - BANNER_HEIGHT};
-        case 5:
+        case adbanner::RAISED_LEFT:
             return {0, H - 2 * BANNER_HEIGHT};
-        case 6:
+        case adbanner::LOWER_RIGHT:
             return {W - BANNER_WIDTH, 2 * H / 3};
         default:
             return {(W - BANNER_WIDTH) / 2, H - BANNER_HEIGHT};

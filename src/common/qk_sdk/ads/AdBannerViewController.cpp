@@ -3,6 +3,7 @@
 #include "platform/foundation/BundleInfo.h"
 #include "platform/ui/DeviceFacts.h"
 #include "platform/ui/Window.h"
+#include "qk_sdk/QKTallyManager.h"
 #include "qk_sdk/ads/AdBannerPlacement.h"
 #include "qk_sdk/ads/AdEntryPoints.h"
 #include "qk_sdk/ads/AdViewControllers.h"
@@ -82,17 +83,18 @@ void onMain(std::shared_ptr<AdBannerViewController> banner,
 // The player platform's screen id of the logo button shown with a banner placement; 0 for a
 // placement without the button.
 int logoScreenId(AdBannerScreen screen) {
+    using Sdk = qk::QKTallyManager;
     switch (screen) {
-        case 1:
-            return 1;
-        case 4:
-            return 2;
-        case 8:
-            return 4;
-        case 9:
-            return 5;
-        case 10:
-            return 3;
+        case adbanner::MAIN_MENU:
+            return Sdk::CORVID_MAIN_MENU;
+        case adbanner::STORY_LEVELS:
+            return Sdk::CORVID_STORY_LEVELS;
+        case adbanner::LEADERBOARDS:
+            return Sdk::CORVID_LEADERBOARDS;
+        case adbanner::UNLOCKABLES:
+            return Sdk::CORVID_UNLOCKABLES;
+        case adbanner::ACHIEVEMENTS:
+            return Sdk::CORVID_ACHIEVEMENTS;
         default:
             return 0;
     }

@@ -93,7 +93,7 @@ public:
     void adFullScreenOpening() override;
     void adFullScreenClosing() override;
 
-    std::atomic<AdBannerScreen> currentScreen{0};
+    std::atomic<AdBannerScreen> currentScreen{adbanner::TITLE};
     std::atomic<bool> openMultiPlayer{false};
     std::atomic<bool> isRequestedAd{false};
     std::atomic<bool> wasClosedAfterBack{false};

@@ -25,9 +25,6 @@ namespace {
 using midp::ReferenceCountedPointer;
 
 // Visual indices of the demo's runner data.
-constexpr int SOLO_IDLE = 0;
-constexpr int SOLO_READY = 1;
-constexpr int SOLO_STOP = 12;
 constexpr int ORIGIN_CLAMBER_FULL = 3;
 constexpr int BLEND_RUN = 0;
 
@@ -127,9 +124,9 @@ TEST_F(GameObjectRunnerTest, VisualCodesCarryKindIndexAndFacing) {
     EXPECT_EQ(GameObjectRunner::hashVisual(2, 3, 1), 29);
     EXPECT_EQ(GameObjectRunner::hashVisual(0, 1, -1), 8);
     ReferenceCountedPointer<TestRunner> r = runner();
-    r->setVisual(GameObjectRunner::hashVisual(0, SOLO_READY, -1));
+    r->setVisual(GameObjectRunner::hashVisual(0, runnersolos::READY, -1));
     EXPECT_EQ(r->getVisualType(), 0);
-    EXPECT_EQ(r->getVisualIndex(), SOLO_READY);
+    EXPECT_EQ(r->getVisualIndex(), runnersolos::READY);
     EXPECT_EQ(r->getFacingDir(), GameObjectRunner::FACING_LEFT);
     // Facing -1 turns the model -90 degrees about y; +1 turns it +90.
     int q[4];
@@ -145,8 +142,8 @@ TEST_F(GameObjectRunnerTest, VisualCodesCarryKindIndexAndFacing) {
 
 TEST_F(GameObjectRunnerTest, TheLongConstructorStartsOnSoloZeroTheShortOneChangesNothing) {
     ReferenceCountedPointer<TestRunner> r = runner();
-    EXPECT_EQ(r->getVisualIndex(), SOLO_IDLE);
-    EXPECT_EQ(r->getAnimPlayer()->getAnimID(), data().getSoloAnim(SOLO_IDLE)->animId);
+    EXPECT_EQ(r->getVisualIndex(), runnersolos::IDLE);
+    EXPECT_EQ(r->getAnimPlayer()->getAnimID(), data().getSoloAnim(runnersolos::IDLE)->animId);
     ReferenceCountedPointer<GameObjectRunner> ghostLike(new GameObjectRunner(&m_stage.map(), 2));
     ghostLike->setVisualAssets(assetmodels::GHOST, 0);
     EXPECT_EQ(ghostLike->getVisualIndex(), 0);
@@ -162,7 +159,8 @@ TEST_F(GameObjectRunnerTest, AskingForTheCurrentVisualDoesNotRestartIt) {
         int kind;
         int index;
     };
-    for (Case const c : {Case{0, SOLO_STOP}, Case{2, BLEND_RUN}, Case{1, ORIGIN_CLAMBER_FULL}}) {
+    for (Case const c :
+         {Case{0, runnersolos::STOP}, Case{2, BLEND_RUN}, Case{1, ORIGIN_CLAMBER_FULL}}) {
         r->setVisual(c.kind, c.index);
         r->updateAnimation(200);
         int const time = r->getAnimPlayer()->getAnimTime();
@@ -174,7 +172,7 @@ TEST_F(GameObjectRunnerTest, AskingForTheCurrentVisualDoesNotRestartIt) {
         EXPECT_EQ(r->getBlender()->getTime(), clock + 40);
     }
     // Another visual restarts.
-    r->setVisual(0, SOLO_STOP);
+    r->setVisual(0, runnersolos::STOP);
     EXPECT_EQ(r->getAnimPlayer()->getAnimTime(), 0);
 }
 
@@ -201,7 +199,7 @@ TEST_F(GameObjectRunnerTest, ThreeChannelBlendWeightsFollowOneValue) {
         EXPECT_FLOAT_EQ(b.getTargetWeight(rec.channelPositive), c.positive) << c.value;
     }
     // A new visual clears the blend value.
-    r->setVisual(0, SOLO_IDLE);
+    r->setVisual(0, runnersolos::IDLE);
     EXPECT_FLOAT_EQ(r->get3WayAnimationBlendWeights(), 0.0f);
 }
 
@@ -209,18 +207,18 @@ TEST_F(GameObjectRunnerTest, VisualDurationsComeFromTheClipTable) {
     ReferenceCountedPointer<TestRunner> r = runner();
     content::demo::rig::Clip const* stop = content::demo::findRunnerClip("stop");
     ASSERT_NE(stop, nullptr);
-    EXPECT_EQ(r->getVisualDuration(0, SOLO_STOP), stop->frames * 40);
+    EXPECT_EQ(r->getVisualDuration(0, runnersolos::STOP), stop->frames * 40);
     EXPECT_EQ(stop->animId, 9);  // the braking state times itself by animation 9
     EXPECT_EQ(r->getVisualDuration(3, 0), -1);
     EXPECT_EQ(r->getVisualDuration(0, 999), -1);
-    r->setVisual(0, SOLO_STOP);
+    r->setVisual(0, runnersolos::STOP);
     r->updateAnimation(stop->frames * 20);
     EXPECT_NEAR(r->calcAnimProgress(), 0.5f, 0.01f);
 }
 
 TEST_F(GameObjectRunnerTest, AFinishedAnimationReportsItselfEveryFrame) {
     ReferenceCountedPointer<TestRunner> r = runner();
-    r->setVisual(0, SOLO_STOP);
+    r->setVisual(0, runnersolos::STOP);
     r->updateAnimation(100);
     EXPECT_EQ(r->stopped, 0);
     r->updateAnimation(1000);

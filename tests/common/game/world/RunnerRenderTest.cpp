@@ -20,8 +20,6 @@ using testsupport::SurfaceBox;
 constexpr int STEP = 40;
 // Visuals of the demo's runner data.
 constexpr int BLEND_RUN = 0;
-constexpr int SOLO_IDLE = 0;
-constexpr int SOLO_JUMP_BOOSTED = 8;
 // The run cycle lasts 640 ms: a quarter of it in, the legs are furthest apart.
 constexpr int RUN_CYCLE = 640;
 constexpr int JUMP_MS = 16 * 40;
@@ -81,7 +79,7 @@ protected:
 
 TEST_F(RunnerRenderTest, MidStrideHerFeetAreApartAndHalfAStepLaterTheyPass) {
     ASSERT_TRUE(m_view.ready());
-    auto const [standing, standingFeet] = playAndDraw(0, SOLO_IDLE, 0, 1000);
+    auto const [standing, standingFeet] = playAndDraw(0, runnersolos::IDLE, 0, 1000);
     ASSERT_FALSE(standing.empty());
     // She stands about 1.75 units tall, some 170 pixels at the camera's distance.
     EXPECT_GT(standing.height(), 140);
@@ -100,12 +98,14 @@ TEST_F(RunnerRenderTest, MidStrideHerFeetAreApartAndHalfAStepLaterTheyPass) {
 
 TEST_F(RunnerRenderTest, MidJumpSheStretchesUpThenTucksHerFeetOffTheGround) {
     ASSERT_TRUE(m_view.ready());
-    auto const [standing, standingFeet] = playAndDraw(0, SOLO_IDLE, 0, 1000);
+    auto const [standing, standingFeet] = playAndDraw(0, runnersolos::IDLE, 0, 1000);
     // Two fifths of the boosted jump in: stretched out, arms thrown up above her head.
-    auto const [stretched, stretchedFeet] = playAndDraw(0, SOLO_JUMP_BOOSTED, 0, JUMP_MS * 2 / 5);
+    auto const [stretched, stretchedFeet] =
+        playAndDraw(0, runnersolos::JUMP_BOOSTED, 0, JUMP_MS * 2 / 5);
     EXPECT_GT(stretched.top, standing.top + 15);
     // Seven tenths in: knees to her chest, feet well above where she stood.
-    auto const [tucked, tuckedFeet] = playAndDraw(0, SOLO_JUMP_BOOSTED, 0, JUMP_MS * 3 / 10);
+    auto const [tucked, tuckedFeet] =
+        playAndDraw(0, runnersolos::JUMP_BOOSTED, 0, JUMP_MS * 3 / 10);
     EXPECT_GT(tucked.bottom, standing.bottom + 35);
     EXPECT_LT(tucked.height(), standing.height() * 3 / 4);
     EXPECT_TRUE(jacketShows(m_view.pixels(), tucked));
