@@ -421,22 +421,26 @@ TEST(OnlineFaults, AReplyHeldPastTheTimeOutEndsInTheErrorPopupAndNoLoadingStays)
         held.hold = true;
         server.setKnobs(row.endpoint, held);
         run.act(row.scene);
+        // Whether the screen waited for the reply at some point: the first request the route
+        // takes may be another one, asked before the screen shows its loading popup.
+        bool waited = false;
         // The clock moves until the request is under way, then stands while it travels.
         ASSERT_TRUE(testsupport::eventually(
             [&] {
                 run.turn(PlayerRun::travelling() ? platform::Microseconds(0)
                                                  : CoreController::kTickInterval);
+                waited = waited || run.loading();
                 return server.heldArrivals() > 0;
             },
             std::chrono::seconds(30)))
             << "the request never reached the held route";
-        EXPECT_TRUE(run.loading()) << run.outcome();
         // The clock passes the time-out of every request the route holds, once all that travels
         // is held: a route may serve two of the screen's requests (News's feed and the invites
         // badge's challenges share one), and which of them reaches it first depends on timing.
         int passed = 0;
         bool const settled = testsupport::eventually(
             [&] {
+                waited = waited || run.loading();
                 int const held = server.heldArrivals();
                 if (held > passed &&
                     PlayerRun::travellingCount() == static_cast<size_t>(held - passed)) {
@@ -452,6 +456,7 @@ TEST(OnlineFaults, AReplyHeldPastTheTimeOutEndsInTheErrorPopupAndNoLoadingStays)
             },
             std::chrono::seconds(60));
         EXPECT_TRUE(settled) << run.outcome();
+        EXPECT_TRUE(waited) << "no loading popup while the reply was held";
         // The social UI's loading popup may wait below the error popup until it goes.
         EXPECT_EQ(run.outcomeBesidesLoading(), row.timedOut)
             << server.heldArrivals() << " held requests";
