@@ -1,5 +1,6 @@
 #include "support/BridgeSdk.h"
 
+#include "qk_sdk/QKTallyManager.h"
 #include "sdk/core/CoreTracking.h"
 
 #include <algorithm>
@@ -24,6 +25,9 @@ platform::Value BridgeSdk::bridgeInfo() {
 BridgeSdk::BridgeSdk(std::function<void(SdkStartup&)> const& beforeStart)
     : TrackingSdk({}, beforeStart) {
     writeInfo(bridgeInfo());
+    // The game's bridge lives as long as the process: each stage starts it as a new process
+    // would, on this bundle.
+    qk::QKTallyManager::resetInstanceForTests();
 }
 
 std::vector<TrackedEvent> BridgeSdk::tracked() const {

@@ -218,7 +218,15 @@ void uploadAsANewPlayer(OnlineRun& run, std::string& player, std::optional<int32
         EXPECT_EQ(bodyValue(posts[0], "value"), std::to_string(*posted));
         EXPECT_FALSE(bodyValue(posts[0], "gamedata").empty());
     }
+    // Behind the post a fresh token is fetched in its own time. A menu made while it is still
+    // on its way holds no valid session and looks the device up again: the run waits for it,
+    // so that the menu finds the session and asks nothing.
+    ASSERT_TRUE(run.framesUntil([&] { return run.stage->engine().IsPylonSessionValid(); }));
+    size_t const asked = run.peer->fake().requests().size();
     ASSERT_NO_FATAL_FAILURE(closeTheMessage(run));
+    ASSERT_TRUE(run.framesUntil([&] { return run.menu()->isSessionDone(); }));
+    EXPECT_FALSE(run.menu()->isSessionFailed());
+    EXPECT_EQ(run.peer->fake().requests().size(), asked);
 }
 
 void raceTheRivalFromTheBoard(OnlineRun& run) {

@@ -51,6 +51,13 @@ constexpr int MAIN_MENU_LOGO_Y = 800;
 
 // The one bridge that takes the SDK's events.
 std::atomic<QKTallyManager*> s_eventTarget{nullptr};
+// The instance is made again, as a new process makes it, at its next use (a test seam).
+std::atomic<bool> s_resetPending{false};
+
+// The bridge no longer takes the SDK's events, unless another took them over.
+void stopTakingEvents(QKTallyManager* bridge) {
+    s_eventTarget.compare_exchange_strong(bridge, nullptr);
+}
 
 std::string firstTwo(std::string_view text) {
     return std::string(text.substr(0, 2));
@@ -147,6 +154,10 @@ private:
 };
 
 QKTallyManager::QKTallyManager() : impl(std::make_unique<QKTallyManagerImpl>(this)) {
+    start();
+}
+
+void QKTallyManager::start() {
     initFromInfoPlist();
     onMainThread([] { SetLoggingConfig(10.0, -1.0, 10000.0); });
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
@@ -156,14 +167,45 @@ QKTallyManager::QKTallyManager() : impl(std::make_unique<QKTallyManagerImpl>(thi
     defaults.setInteger(LAUNCH_COUNT_KEY, m_launchCount.load());
 }
 
+void QKTallyManager::reset() {
+    stopTakingEvents(this);
+    hardwareId.store(-1);
+    productId.store(-1);
+    sellId.store(-1);
+    handlerRegistered.store(false);
+    screenId.store(0);
+    m_enabled.store(true);
+    savedKeyWindow = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        langCode.reset();
+        appVersion.reset();
+        bannerLoaded = bannerLoading = bannerError = false;
+        bannerImage = nullptr;
+        bannerURL.reset();
+        tickersLoaded = tickersLoading = tickersError = false;
+        tickerTexts.clear();
+        tickerURLs.clear();
+    }
+    start();
+}
+
 QKTallyManager::~QKTallyManager() {
-    QKTallyManager* self = this;
-    s_eventTarget.compare_exchange_strong(self, nullptr);
+    stopTakingEvents(this);
 }
 
 QKTallyManager* QKTallyManager::getInstance() {
     static QKTallyManager instance;
+    // Made just now: it is as fresh as a reset would make it.
+    static bool const made = (s_resetPending.store(false), true);
+    (void)made;
+    if (s_resetPending.load(std::memory_order_relaxed) && s_resetPending.exchange(false))
+        instance.reset();
     return &instance;
+}
+
+void QKTallyManager::resetInstanceForTests() {
+    s_resetPending.store(true);
 }
 
 void QKTallyManager::onMainThread(std::function<void()> step) {

@@ -50,6 +50,11 @@ public:
     QKTallyManager& operator=(QKTallyManager const&) = delete;
 
     static QKTallyManager* getInstance();
+    // Test seam, never called by the game: at its next use the one instance starts again as a
+    // new process makes it (no language, no banner or tickers, the tracking choice on, the
+    // bundle's ids read then, the SDK's events taken), so that cases sharing a process start
+    // alike. Called between cases, with no step of the bridge still waiting on the main loop.
+    static void resetInstanceForTests();
 
     // Reads "QKHardwareID", "QKDeviceID", "QKProductID", "QKSellID" and "CFBundleVersion".
     void initFromInfoPlist();
@@ -131,6 +136,9 @@ public:
 private:
     friend class QKTallyManagerImpl;
 
+    // What making the instance does: the bundle's ids, the logging set-up and the launch count.
+    void start();
+    void reset();
     // One read of the cache under the lock; the first one starts the fetch.
     struct BannerTexts {
         midp::ReferenceCountedPointer<midp::Image> image;

@@ -43,6 +43,9 @@ protected:
     void TearDown() override {
         ReleaseCorvidUI();
         SetCorvidUIFactory(nullptr);
+        // The game's bridge lives as long as the process: the next case's menu finds its
+        // tickers, banner and tracking choice as a new process would.
+        qk::QKTallyManager::resetInstanceForTests();
     }
 
     SceneMenu& menu() { return *m.menu; }

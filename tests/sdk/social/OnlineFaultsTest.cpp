@@ -17,6 +17,7 @@
 #include "sdk/core/CorvidState.h"
 #include "sdk/core/CorvidUI.h"
 #include "sdk/core/SocialApi.h"
+#include "sdk/requests/ChainedRequestManager.h"
 #include "sdk/screens/EnterEmailViewController.h"
 #include "sdk/screens/PRXImageLoader.h"
 #include "sdk/screens/RegistrationController.h"
@@ -145,8 +146,16 @@ public:
 
     bool isLogoShowing() const { return ui() && ui()->isLogoButtonShowing(); }
     // Whether a request of the SDK is on its way.
-    static bool travelling() {
-        return mtxController && mtxController->transport().activeCount() > 0;
+    static bool travelling() { return travellingCount() > 0; }
+    static size_t travellingCount() {
+        return mtxController ? mtxController->transport().activeCount() : 0;
+    }
+    // Nothing of the SDK waits to be sent, travels, waits to be handled or is a chain's step:
+    // nothing more comes without the player.
+    static bool quiet() {
+        return mtxController && !travelling() && mtxController->requestsQ.empty() &&
+               mtxController->responseQ.empty() &&
+               ChainedRequestManager::getInstance()->chainCount() == 0;
     }
 
     bool loading() const {
@@ -386,10 +395,7 @@ TEST(OnlineFaults, APeerDownAtTheLogoTapEndsInAPopupOrTheScreenWithoutItsData) {
 
 // ---- A reply held past the exchange's time-out
 
-// Off until its fault is mended: depending on timing, after the time-out the data manager's call
-// stays open and a loading popup stays up (News, or a profile load after a case with every peer
-// down).
-TEST(OnlineFaults, DISABLED_AReplyHeldPastTheTimeOutEndsInTheErrorPopupAndNoLoadingStays) {
+TEST(OnlineFaults, AReplyHeldPastTheTimeOutEndsInTheErrorPopupAndNoLoadingStays) {
     struct Row {
         Scene scene;
         char const* endpoint;
@@ -415,21 +421,45 @@ TEST(OnlineFaults, DISABLED_AReplyHeldPastTheTimeOutEndsInTheErrorPopupAndNoLoad
         held.hold = true;
         server.setKnobs(row.endpoint, held);
         run.act(row.scene);
+        // Whether the screen waited for the reply at some point: the first request the route
+        // takes may be another one, asked before the screen shows its loading popup.
+        bool waited = false;
         // The clock moves until the request is under way, then stands while it travels.
         ASSERT_TRUE(testsupport::eventually(
             [&] {
                 run.turn(PlayerRun::travelling() ? platform::Microseconds(0)
                                                  : CoreController::kTickInterval);
+                waited = waited || run.loading();
                 return server.heldArrivals() > 0;
             },
             std::chrono::seconds(30)))
             << "the request never reached the held route";
-        EXPECT_TRUE(run.loading()) << run.outcome();
-        run.turn(CoreController::kWatchdog + CoreController::kTickInterval);
-        for (int i = 0; i < 200 && !run.showsError(); ++i)
-            run.turn(CoreController::kTickInterval);
+        // The clock passes the time-out of every request the route holds, once all that travels
+        // is held: a route may serve two of the screen's requests (News's feed and the invites
+        // badge's challenges share one), and which of them reaches it first depends on timing.
+        int passed = 0;
+        bool const settled = testsupport::eventually(
+            [&] {
+                waited = waited || run.loading();
+                int const held = server.heldArrivals();
+                if (held > passed &&
+                    PlayerRun::travellingCount() == static_cast<size_t>(held - passed)) {
+                    passed = held;
+                    run.turn(CoreController::kWatchdog + CoreController::kTickInterval);
+                    return false;
+                }
+                if (passed > 0 && run.showsError() && PlayerRun::quiet())
+                    return true;
+                run.turn(PlayerRun::travelling() ? platform::Microseconds(0)
+                                                 : CoreController::kTickInterval);
+                return false;
+            },
+            std::chrono::seconds(60));
+        EXPECT_TRUE(settled) << run.outcome();
+        EXPECT_TRUE(waited) << "no loading popup while the reply was held";
         // The social UI's loading popup may wait below the error popup until it goes.
-        EXPECT_EQ(run.outcomeBesidesLoading(), row.timedOut);
+        EXPECT_EQ(run.outcomeBesidesLoading(), row.timedOut)
+            << server.heldArrivals() << " held requests";
         run.dismissPopup();
         for (int i = 0; i < 200 && run.loading(); ++i)
             run.turn(CoreController::kTickInterval);
