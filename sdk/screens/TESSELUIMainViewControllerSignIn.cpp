@@ -473,8 +473,10 @@ void TESSELUIMainViewController::openComposer(platform::ComposeKind kind,
     mStatusBarHidden = false;
     mComposer = composer;
     presentModalViewController(std::move(composer), true);
+    // The tablet's root view keeps the shape of the interface's turn: a landscape root given
+    // the upright screen's bounds leaves its right-hand bar outside, beyond every touch.
     if (getTESSELUIMode() == CORVID_UI_MODE_IPAD)
-        view()->setFrame(getMainRect());
+        view()->setFrame(rootViewFrame());
 }
 
 void TESSELUIMainViewController::finishComposing(platform::ComposeResult result) {
@@ -492,7 +494,7 @@ void TESSELUIMainViewController::messageComposeViewControllerDidFinishWithResult
     platform::ComposeResult result) {
     finishComposing(result);
     if (mLayout.isPortraitLayout() || getTESSELUIMode() == CORVID_UI_MODE_IPAD) {
-        view()->setFrame(getMainRect());
+        view()->setFrame(rootViewFrame());
         return;
     }
     platform::ui::Rect const frame = view()->frame();
@@ -503,7 +505,7 @@ void TESSELUIMainViewController::mailComposeControllerDidFinishWithResult(
     platform::ComposeResult result) {
     finishComposing(result);
     if (getTESSELUIMode() == CORVID_UI_MODE_IPAD)
-        view()->setFrame(getMainRect());
+        view()->setFrame(rootViewFrame());
 }
 
 std::string GetHTMLMessage() {

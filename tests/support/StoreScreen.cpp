@@ -79,9 +79,12 @@ platform::Value pictureEntry(int sellId, bool free, uint32_t rgb, double packSiz
     return entry;
 }
 
+void serveCatalogue(peers::BackendFake& backend, std::vector<platform::Value> entries) {
+    backend.replace("getAvailableItems", *platform::writeJson(catalogueReply(std::move(entries))));
+}
+
 void serveCatalogue(StoreStage& stage, std::vector<platform::Value> entries) {
-    stage.sdk.backend.replace("getAvailableItems",
-                              *platform::writeJson(catalogueReply(std::move(entries))));
+    serveCatalogue(stage.sdk.backend, std::move(entries));
 }
 
 MTXProduct storeItem(int sellId, bool free, bool granted, std::string version) {
@@ -142,6 +145,25 @@ void routeStoreEvent(int eventId, int requestId, platform::Value const& payload)
     }
 }
 
+void enterStore(std::string language, int highlightRow, std::string context) {
+    mtxStoreInfo = std::make_shared<MTXStoreInfo>();
+    mtxStoreInfo->m_LangCode = std::move(language);
+    m_controller = std::make_shared<MTXStoreController>();
+    m_controller->context = std::move(context);
+    m_controller->m_InitialHighlightRow = highlightRow;
+    m_controller->Enter();
+}
+
+void leaveStore(std::function<void()> const& tick) {
+    // The tick's last run lets the controller go while the loop still runs.
+    std::weak_ptr<MTXStoreController> const left = m_controller;
+    if (m_controller)
+        m_controller->m_bExitFromStore = true;
+    MTXStore_ExitStore();
+    for (int i = 0; i < 4 && !left.expired(); ++i)
+        tick();
+}
+
 StoreScreen::StoreScreen() {
     writeStoreBundleFiles(stage.sdk.folders.bundle().path());
     stage.sdk.backend.replace("getAvailableItems", R"({"resultCode":0,"productData":[]})");
@@ -151,27 +173,16 @@ StoreScreen::StoreScreen() {
 
 StoreScreen::~StoreScreen() {
     m_driver.reset();
-    // Left as the exit button leaves it: the tick's last run lets the controller go while the
-    // loop still runs.
-    std::weak_ptr<MTXStoreController> const left = m_controller;
-    if (m_controller)
-        m_controller->m_bExitFromStore = true;
-    MTXStore_ExitStore();
-    for (int i = 0; i < 4 && !left.expired(); ++i) {
+    leaveStore([this] {
         stage.sdk.clock.advance(MTXStoreController::kTickInterval);
         stage.sdk.loop.runPending();
-    }
+    });
     SBUnRegisterHandler(kStoreClient);
     g_screen = nullptr;
 }
 
 void StoreScreen::open(std::string language, int highlightRow, std::string context) {
-    mtxStoreInfo = std::make_shared<MTXStoreInfo>();
-    mtxStoreInfo->m_LangCode = std::move(language);
-    m_controller = std::make_shared<MTXStoreController>();
-    m_controller->context = std::move(context);
-    m_controller->m_InitialHighlightRow = highlightRow;
-    m_controller->Enter();
+    enterStore(std::move(language), highlightRow, std::move(context));
     m_driver = std::make_unique<platform::ui::UiDriver>(*m_controller->window);
     m_driver->settle();
 }

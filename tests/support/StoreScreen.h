@@ -29,7 +29,15 @@ std::vector<uint8_t> screenshotPack(uint32_t rgb);
 // A catalogue entry whose pack holds a screenshot, released days ago, of the given size.
 platform::Value pictureEntry(int sellId, bool free, uint32_t rgb, double packSize = 1000);
 // Serves the entries as the product server's catalogue.
+void serveCatalogue(peers::BackendFake& backend, std::vector<platform::Value> entries);
 void serveCatalogue(StoreStage& stage, std::vector<platform::Value> entries);
+
+// The store opened as a creator opens it: the store info in the language, the controller with
+// the context and the row, entered over whatever window is key.
+void enterStore(std::string language, int highlightRow, std::string context);
+// The store left as its exit button leaves it; tick moves the clock by one store tick and runs
+// the loop, until the controller's last run has let it go.
+void leaveStore(std::function<void()> const& tick);
 
 // An item record as the store lists it.
 MTXProduct storeItem(int sellId, bool free, bool granted = false, std::string version = "1.0");

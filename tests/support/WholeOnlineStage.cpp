@@ -55,6 +55,12 @@ OnlineRun::OnlineRun(Setup const& setup) : sdk(setup.beforeStart) {
     hosts.attributionNotification = attribution.url("/notify/");
     hosts.conversion = attribution.url("/");
     sdk.backend.serveMenuPromotions();
+    if (!setup.sdkSettings.empty()) {
+        platform::Value info = BridgeSdk::bridgeInfo();
+        for (auto const& [key, value] : setup.sdkSettings)
+            info.set(key, value);
+        sdk.writeInfo(info);
+    }
     qk::QKTallyManager::getInstance()->setLanguage("en");
     sdk.startAndSettle();
     // The game's own folders from here on, the SDK's caches kept.
@@ -334,6 +340,8 @@ WholeOnlineStage::WholeOnlineStage(std::filesystem::path shotFolder)
     EXPECT_TRUE(catalogue.start()) << catalogue.startFailure();
     OnlineRun::Setup setup;
     setup.launch = GameSceneStage::Launch::APPLICATION;
+    // The more-games catalogue's guest login goes at the director's answer, at launch.
+    setup.sdkSettings["MGServerAddr"] = catalogue.url("");
     setup.beforeStart = [this](SdkStartup& startup) {
         accounts = std::make_unique<peers::AccountFake>(startup.backend, startup.clock);
     };

@@ -50,6 +50,9 @@ public:
         GameSceneStage::Launch launch = GameSceneStage::Launch::ENGINE;
         // Runs before the backend serves: where other fakes join its routes.
         std::function<void(SdkStartup&)> beforeStart;
+        // Settings the SDK's Info.plist holds from its start, beside its own (the application's
+        // bundle has them at launch).
+        std::map<std::string, std::string> sdkSettings;
         // Runs once the game's folders and the leaderboard's Info.plist are made, before the
         // game starts.
         std::function<void(OnlineRun&)> beforeGame;

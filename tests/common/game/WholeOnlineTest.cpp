@@ -3,7 +3,8 @@
 // tickers and the platform's floating logo, a time uploaded with its ghost, the leaderboard and
 // the rival's ghost raced, the rival's challenge by push, then the logo tapped into the social
 // UI: a sign-up with the proposed user name and the terms, the account-created popup, a friend
-// found by name and asked, and an invitation by e-mail through the composer. Each screen's
+// found by name and asked, and an invitation by e-mail through the composer; then back to the
+// game, the more-games catalogue from the menu and the store as a creator opens it. Each screen's
 // picture is kept in the build's test folder and checked for real content; the peers' logs are
 // read in order, every usage event reaches the tracking backend once, and no secret the run
 // typed or the peers gave out shows in any output or in the social UI's tree.
@@ -21,6 +22,7 @@
 #include "sdk/screens/TESSELUIMainViewController.h"
 #include "support/AccountStage.h"
 #include "support/BuildPaths.h"
+#include "support/WholeOnlineShop.h"
 #include "support/WholeOnlineStage.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +275,10 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
         social.settle();
         run.atScreen("after_invite");
 
+        // Back to the game: the catalogue from the menu's more-games entry, then the store.
+        testsupport::ShopVisit shop;
+        ASSERT_NO_FATAL_FAILURE(testsupport::throughTheCatalogueAndStore(whole, shop));
+
         // The social side's peer calls, in order: the backend's director, switches, banner and
         // tickers, then the sign-up, the sign-in it makes, the search and the invitation's
         // template; the friends server's lists, then the friend request last.
@@ -288,6 +294,15 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
         EXPECT_EQ(std::count(friendsCalls.begin(), friendsCalls.end(), "GET /friends/inviteFriend"),
                   1);
 
+        // The catalogue's page and its guest login from the catalogue's server; the store's
+        // catalogue from the backend's product server.
+        EXPECT_TRUE(inOrder(testsupport::routesOf(whole.catalogue.requests()),
+                            {std::string("POST ") + peers::CatalogueFake::LOGIN_PATH,
+                             std::string("GET ") + peers::CatalogueFake::PAGE_PATH}));
+        EXPECT_FALSE(whole.catalogue.requestsTo(peers::CatalogueFake::PICTURES_PATH).empty());
+        EXPECT_TRUE(inOrder(testsupport::routesOf(run.sdk.backend.requests()),
+                            {"getMessageFromTemplate", "getAvailableItems"}));
+
         // The run's usage events all posted: the tracking backend holds each exactly once, by
         // its session and step.
         for (int i = 0; i < 10; ++i) {
@@ -301,6 +316,12 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
         EXPECT_FALSE(steps.empty());
         std::set<std::pair<std::string, std::string>> const once(steps.begin(), steps.end());
         EXPECT_EQ(once.size(), steps.size()) << "an event posted twice";
+        // The catalogue's and the store's among them.
+        std::vector<std::string> const events = testsupport::postedEvents(run);
+        for (std::vector<std::string> const* logged : {&shop.catalogueEvents, &shop.storeEvents})
+            for (std::string const& event : *logged)
+                EXPECT_EQ(std::count(events.begin(), events.end(), event), 1)
+                    << event << " in " << ::testing::PrintToString(events);
 
         // The session keys the leaderboard gave out, as the clients sent them back.
         for (PeerRequest const& request : run.peer->fake().requests())

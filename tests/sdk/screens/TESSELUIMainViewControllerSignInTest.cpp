@@ -592,7 +592,9 @@ TEST_F(RootSignIn, TheComposersOpenOrExplainAndPutTheFrameBack) {
         sdk.loop.runPending();
         EXPECT_FALSE(root->composingMailorSMS);
         EXPECT_TRUE(root->mStatusBarHidden);
-        EXPECT_EQ(root->view()->frame(), root->getMainRect());
+        // The tablet's root keeps the interface's turned shape.
+        EXPECT_EQ(root->view()->frame(),
+                  (Rect{0, 0, root->getScreenWidth(), root->getScreenHeight()}));
         if (c.fails) {
             ASSERT_NE(manager().current(), nullptr);
             EXPECT_EQ(manager().current()->getPopupTitle(), c.error);
@@ -612,6 +614,8 @@ TEST_F(RootSignIn, AfterAComposerEachLayoutGetsItsFrameBack) {
         Kind kind;
         Rect before;
         Rect after;
+        // The interface's turn before the composer, when there is one.
+        std::optional<int> turn = std::nullopt;
     };
     Rect const moved{0, 20, 300, 200};
     Rect const upright{0, 20, 200, 300};
@@ -623,6 +627,15 @@ TEST_F(RootSignIn, AfterAComposerEachLayoutGetsItsFrameBack) {
         {false, 1, Kind::Mail, upright, upright},
         {true, 2, Kind::Mail, moved, {0, 0, 768, 1024}},
         {true, 2, Kind::Text, upright, {0, 0, 768, 1024}},
+        // Turned to landscape, the root keeps its turned shape: its right-hand bar stays
+        // within reach of touches.
+        {true,
+         2,
+         Kind::Mail,
+         upright,
+         {0, 0, 1024, 768},
+         platform::ui::ORIENTATION_LANDSCAPE_RIGHT},
+        {true, 2, Kind::Text, moved, {0, 0, 1024, 768}, platform::ui::ORIENTATION_LANDSCAPE_LEFT},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + (c.kind == Kind::Mail ? " mail" : " text"));
@@ -630,12 +643,16 @@ TEST_F(RootSignIn, AfterAComposerEachLayoutGetsItsFrameBack) {
                                               : platform::ui::DeviceFacts::phone());
         remakeRoot();
         root->setTESSELUIMode(c.mode);
+        if (c.turn)
+            root->checkAutoRotation(*c.turn);
         root->view()->setFrame(c.before);
         if (c.kind == Kind::Mail)
             root->openEmailClient("a@b.c", "Hi");
         else
             root->openSMSClient("555", "Hi");
         ASSERT_NE(root->mComposer, nullptr);
+        if (c.turn)
+            EXPECT_EQ(root->view()->frame(), c.after) << "while composing";
         root->view()->setFrame(c.before);
         root->mComposer->cancel();
         EXPECT_EQ(root->view()->frame(), c.after);
