@@ -73,7 +73,7 @@ std::string CatalogueFake::page(PeerRequest const& request) const {
         return text;
     };
     std::string html =
-        "<html><head><title>More Games</title></head><body>"
+        "<html><head><title>More Games</title></head><body style=\"color: white\">"
         "<div style=\"background-image:url('" +
         pictures[0] +
         "')\">"
