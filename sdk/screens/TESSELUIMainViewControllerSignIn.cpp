@@ -473,8 +473,9 @@ void TESSELUIMainViewController::openComposer(platform::ComposeKind kind,
     mStatusBarHidden = false;
     mComposer = composer;
     presentModalViewController(std::move(composer), true);
+    // The tablet's root keeps the turned screen's frame, not the upright device's.
     if (getTESSELUIMode() == CORVID_UI_MODE_IPAD)
-        view()->setFrame(getMainRect());
+        view()->setFrame(rootViewFrame());
 }
 
 void TESSELUIMainViewController::finishComposing(platform::ComposeResult result) {
@@ -491,7 +492,11 @@ void TESSELUIMainViewController::finishComposing(platform::ComposeResult result)
 void TESSELUIMainViewController::messageComposeViewControllerDidFinishWithResult(
     platform::ComposeResult result) {
     finishComposing(result);
-    if (mLayout.isPortraitLayout() || getTESSELUIMode() == CORVID_UI_MODE_IPAD) {
+    if (getTESSELUIMode() == CORVID_UI_MODE_IPAD) {
+        view()->setFrame(rootViewFrame());
+        return;
+    }
+    if (mLayout.isPortraitLayout()) {
         view()->setFrame(getMainRect());
         return;
     }
@@ -503,7 +508,7 @@ void TESSELUIMainViewController::mailComposeControllerDidFinishWithResult(
     platform::ComposeResult result) {
     finishComposing(result);
     if (getTESSELUIMode() == CORVID_UI_MODE_IPAD)
-        view()->setFrame(getMainRect());
+        view()->setFrame(rootViewFrame());
 }
 
 std::string GetHTMLMessage() {

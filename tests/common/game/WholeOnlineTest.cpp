@@ -21,6 +21,7 @@
 #include "sdk/screens/TESSELUIMainViewController.h"
 #include "support/AccountStage.h"
 #include "support/BuildPaths.h"
+#include "support/WholeOnlineAccount.h"
 #include "support/WholeOnlineStage.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,11 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
         social.settle();
         run.atScreen("after_invite");
 
+        // The account's screens: log out from the profile, the logo again, sign in with the
+        // password, and the rival's friend request on News' Invites.
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::throughTheAccountScreens(whole, NEW_EMAIL, NEW_PASSWORD, secrets));
+
         // The social side's peer calls, in order: the backend's director, switches, banner and
         // tickers, then the sign-up, the sign-in it makes, the search and the invitation's
         // template; the friends server's lists, then the friend request last.
@@ -281,10 +287,14 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
                     {"getDirectionByBundle", "getSwitchesBasedOnSellId", "getTickers", "getBanner",
                      "getRegisteredUsersByEmail", "getDocument", "isUsernameAvailableWithProfanity",
                      "registerUser", "authenticateUser", "getAuthToken",
-                     "searchUserByEmailOrUsername", "getMessageFromTemplate"}));
+                     "searchUserByEmailOrUsername", "getMessageFromTemplate",
+                     // the address again after the log-out, the sign-in with the password
+                     "getRegisteredUsersByEmail", "authenticateUser", "getAuthToken"}));
         std::vector<std::string> const friendsCalls =
             testsupport::routesOf(whole.accounts->friends().requests());
-        EXPECT_TRUE(inOrder(friendsCalls, {"pendingfriends", "friendIds", "inviteFriend"}));
+        EXPECT_TRUE(inOrder(friendsCalls, {"pendingfriends", "friendIds", "inviteFriend",
+                                           // signed in again: the requests the player received
+                                           "retrieveInvitation"}));
         EXPECT_EQ(std::count(friendsCalls.begin(), friendsCalls.end(), "GET /friends/inviteFriend"),
                   1);
 

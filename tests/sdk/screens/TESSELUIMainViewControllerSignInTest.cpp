@@ -612,9 +612,12 @@ TEST_F(RootSignIn, AfterAComposerEachLayoutGetsItsFrameBack) {
         Kind kind;
         Rect before;
         Rect after;
+        // The interface's orientation (a turned tablet's root keeps the turned screen's frame).
+        int orientation = platform::ui::ORIENTATION_PORTRAIT;
     };
     Rect const moved{0, 20, 300, 200};
     Rect const upright{0, 20, 200, 300};
+    int const turned = platform::ui::ORIENTATION_LANDSCAPE_RIGHT;
     Case const cases[] = {
         {false, 0, Kind::Text, moved, {0, 0, 320, 480}},
         {false, 1, Kind::Text, moved, {0, 0, 480, 320}},
@@ -623,19 +626,26 @@ TEST_F(RootSignIn, AfterAComposerEachLayoutGetsItsFrameBack) {
         {false, 1, Kind::Mail, upright, upright},
         {true, 2, Kind::Mail, moved, {0, 0, 768, 1024}},
         {true, 2, Kind::Text, upright, {0, 0, 768, 1024}},
+        {true, 2, Kind::Mail, moved, {0, 0, 1024, 768}, turned},
+        {true, 2, Kind::Text, upright, {0, 0, 1024, 768}, turned},
     };
     for (Case const& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + (c.kind == Kind::Mail ? " mail" : " text"));
+        SCOPED_TRACE(std::to_string(c.mode) + (c.kind == Kind::Mail ? " mail" : " text") +
+                     " orientation " + std::to_string(c.orientation));
         platform::ui::setDeviceFacts(c.tablet ? platform::ui::DeviceFacts::tablet()
                                               : platform::ui::DeviceFacts::phone());
         remakeRoot();
         root->setTESSELUIMode(c.mode);
+        root->tesselOrientation = c.orientation;
         root->view()->setFrame(c.before);
         if (c.kind == Kind::Mail)
             root->openEmailClient("a@b.c", "Hi");
         else
             root->openSMSClient("555", "Hi");
         ASSERT_NE(root->mComposer, nullptr);
+        // Over the composer, too, the root keeps its frame.
+        if (c.tablet)
+            EXPECT_EQ(root->view()->frame(), c.after);
         root->view()->setFrame(c.before);
         root->mComposer->cancel();
         EXPECT_EQ(root->view()->frame(), c.after);
