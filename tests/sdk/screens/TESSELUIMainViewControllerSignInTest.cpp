@@ -592,7 +592,9 @@ TEST_F(RootSignIn, TheComposersOpenOrExplainAndPutTheFrameBack) {
         sdk.loop.runPending();
         EXPECT_FALSE(root->composingMailorSMS);
         EXPECT_TRUE(root->mStatusBarHidden);
-        EXPECT_EQ(root->view()->frame(), root->getMainRect());
+        // The tablet's root takes the screen as the interface turns it.
+        EXPECT_EQ(root->view()->frame(),
+                  (Rect{0, 0, root->getScreenWidth(), root->getScreenHeight()}));
         if (c.fails) {
             ASSERT_NE(manager().current(), nullptr);
             EXPECT_EQ(manager().current()->getPopupTitle(), c.error);
