@@ -1,7 +1,8 @@
 // Stands in for the application's window: the screen (with the device's portrait bounds,
 // 768x1024, shown in landscape) that the GL view, the in-app SDK's screens and the sign-in
 // invitation are placed in. The views over the game live in its view-kit window
-// (platform/ui), which becomes the key window when this one is made key and visible. That window
+// (platform/ui), which becomes the key window, in front of the others, when this one is made key
+// and visible. That window
 // has no root controller: it keeps the device's portrait points, turned as the GL view is.
 // Limits: the picture itself is shown by the GL surface's own window (platform/gl); without a
 // main run loop there is no view-kit window.
@@ -25,8 +26,9 @@ public:
     int height() const { return m_height; }
     void makeKeyAndVisible() {
         m_visible = true;
+        // Over every other window too: a window left visible above would take the touches.
         if (m_views)
-            m_views->makeKey();
+            m_views->makeKeyAndVisible();
     }
     bool isVisible() const { return m_visible; }
     // The views over the game; null without a main run loop.

@@ -22,6 +22,7 @@
 #include "sdk/screens/TESSELUIMainViewController.h"
 #include "support/AccountStage.h"
 #include "support/BuildPaths.h"
+#include "support/WholeOnlineAccount.h"
 #include "support/WholeOnlineShop.h"
 #include "support/WholeOnlineStage.h"
 
@@ -261,6 +262,12 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
         ASSERT_TRUE(social.tap(besideField(social, *mail, "Go")));
         ASSERT_TRUE(run.framesUntil([&] { return social.find("Send") != nullptr; }))
             << social.dump();
+        // The composer slides up over the screen: the picture is taken once it stands.
+        ASSERT_TRUE(run.framesUntil([&] {
+            platform::ui::View* const sheet =
+                root->mComposer ? root->mComposer->view().get() : nullptr;
+            return sheet && sheet->presentationFrame() == sheet->frame();
+        }));
         social.settle();
         run.atScreen("invite_by_mail");
         ASSERT_TRUE(social.tap("Send"));
@@ -272,8 +279,16 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
         EXPECT_NE(sent.body.find("Skyrunner invites you to race in Skyvault."), std::string::npos)
             << sent.body;
         run.framesUntil([&] { return social.find("Send") == nullptr; });
+        // And slides away: a second of frames sees it gone.
+        int frames = 0;
+        run.framesUntil([&] { return ++frames > 30; });
         social.settle();
         run.atScreen("after_invite");
+
+        // The account's screens: log out from the profile, the logo again, sign in with the
+        // password, and the rival's friend request on News' Invites.
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::throughTheAccountScreens(whole, NEW_EMAIL, NEW_PASSWORD, secrets));
 
         // Back to the game: the catalogue from the menu's more-games entry, then the store.
         testsupport::ShopVisit shop;
@@ -287,10 +302,14 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
                     {"getDirectionByBundle", "getSwitchesBasedOnSellId", "getTickers", "getBanner",
                      "getRegisteredUsersByEmail", "getDocument", "isUsernameAvailableWithProfanity",
                      "registerUser", "authenticateUser", "getAuthToken",
-                     "searchUserByEmailOrUsername", "getMessageFromTemplate"}));
+                     "searchUserByEmailOrUsername", "getMessageFromTemplate",
+                     // the address again after the log-out, the sign-in with the password
+                     "getRegisteredUsersByEmail", "authenticateUser", "getAuthToken"}));
         std::vector<std::string> const friendsCalls =
             testsupport::routesOf(whole.accounts->friends().requests());
-        EXPECT_TRUE(inOrder(friendsCalls, {"pendingfriends", "friendIds", "inviteFriend"}));
+        EXPECT_TRUE(inOrder(friendsCalls, {"pendingfriends", "friendIds", "inviteFriend",
+                                           // signed in again: the requests the player received
+                                           "retrieveInvitation"}));
         EXPECT_EQ(std::count(friendsCalls.begin(), friendsCalls.end(), "GET /friends/inviteFriend"),
                   1);
 

@@ -503,6 +503,10 @@ TEST(TESSELUIMainViewController, OpeningAndClosingTwice) {
     EXPECT_FALSE(stage.root->isTESSELUIShowing());
     EXPECT_EQ(stage.gameEvents(), (std::vector<int>{122, 123}));
     EXPECT_TRUE(stage.game.views()->isKey());
+    // The game's window is in front again: the touches reach its floating logo, not the closed
+    // UI's window.
+    ASSERT_FALSE(platform::ui::Window::stack().empty());
+    EXPECT_EQ(platform::ui::Window::stack().back(), stage.game.views());
     // The screen stays as it was for the next opening.
     EXPECT_TRUE(stage.takeLog().empty());
     // Closed, the avatars no longer reach the screens.

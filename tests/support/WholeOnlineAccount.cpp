@@ -1,0 +1,192 @@
+#include "support/WholeOnlineAccount.h"
+
+#include "platform/ui/UiDriver.h"
+#include "sdk/core/CorvidUI.h"
+#include "sdk/core/SocialApi.h"
+#include "sdk/requests/MTXTESSEL.h"
+#include "sdk/screens/EnterEmailViewController.h"
+#include "sdk/screens/RegistrationController.h"
+#include "sdk/screens/SignInViewController.h"
+#include "sdk/screens/TESSELUIMainViewController.h"
+#include "sdk/screens/TESSEL_PopupMessageManager.h"
+#include "sdk/screens/TESSEL_StringManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace testsupport {
+
+namespace {
+
+using platform::ui::UiDriver;
+
+TESSELUIMainViewController* socialRoot() {
+    return dynamic_cast<TESSELUIMainViewController*>(GetTESSELUIMainViewController());
+}
+
+// What the player sees on top: the social UI's window while it shows, the game's otherwise.
+UiDriver shown() {
+    return UiDriver(*platform::ui::Window::key());
+}
+
+// No loading popup over the screen.
+bool loaded() {
+    return !TESSEL_PopupMessageManager::getSharedInstance()->popupMessageViewController();
+}
+
+// The screen shown, its data in and its views settled.
+::testing::AssertionResult reach(OnlineRun& run, int screen) {
+    TESSELUIMainViewController* const root = socialRoot();
+    bool const reached =
+        run.framesUntil([&] { return root && root->getCurrentScreen() == screen && loaded(); });
+    UiDriver driver = shown();
+    driver.settle();
+    if (!reached)
+        return ::testing::AssertionFailure() << "screen " << (root ? root->getCurrentScreen() : -1)
+                                             << " not " << screen << " or still loading\n"
+                                             << driver.dump();
+    return ::testing::AssertionSuccess();
+}
+
+// The centre of a view in its window, where the player's finger lands.
+platform::ui::Point centreOf(platform::ui::View const& view) {
+    return view.windowFrame().center();
+}
+
+// The tokens the account servers were shown for the player's account: the auth tokens each
+// friends and avatar request carried, and the encrypted and auth tokens of the user server's.
+void collectTokens(peers::AccountFake& accounts, BridgeSdk& sdk, std::set<std::string>& secrets) {
+    std::vector<PeerRequest> all = accounts.friends().requests();
+    std::vector<PeerRequest> const avatars = accounts.avatar().requests();
+    std::vector<PeerRequest> const users = sdk.backend.requests();
+    all.insert(all.end(), avatars.begin(), avatars.end());
+    all.insert(all.end(), users.begin(), users.end());
+    for (PeerRequest const& request : all)
+        for (char const* key : {"authToken", "encryptedToken"})
+            if (std::string token = request.queryValue(key); token.size() > 8)
+                secrets.insert(std::move(token));
+}
+
+// The screen's picture once what it shows has loaded (its pictures come in their own time).
+void shotWhenLoaded(OnlineRun& run, std::string const& name) {
+    run.framesUntil([] {
+        UiDriver now = shown();
+        now.settle();
+        // A screen of the game's own is one flat colour in the kit's views alone.
+        std::vector<std::string> const problems = now.contentProblems();
+        return std::all_of(problems.begin(), problems.end(), [](std::string const& problem) {
+            return problem == "the screen shows one flat colour";
+        });
+    });
+    run.atScreen(name);
+}
+
+}  // namespace
+
+void throughTheAccountScreens(WholeOnlineStage& whole, std::string const& email,
+                              std::string const& password, std::set<std::string>& secrets) {
+    OnlineRun& run = *whole.run;
+    peers::AccountFake& accounts = *whole.accounts;
+    TESSELUIMainViewController* const root = socialRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(root->isTESSELUIShowing());
+    // The profile's tiles are the games the backend says the player owns.
+    run.sdk.backend.serveOwnedGames();
+
+    // The own profile from the category bar; its Log Out leaves the social UI for the game.
+    {
+        UiDriver social = shown();
+        ASSERT_TRUE(social.tap(TESSEL_Text(TESSEL_CAT_PROFILE_STR))) << social.dump();
+    }
+    ASSERT_TRUE(reach(run, TESSEL_SCREEN_PROFILE));
+    std::optional<SocialUser> const me = MTXTESSEL_GetCurrentUser();
+    ASSERT_TRUE(me && me->quarryId);
+    uint64_t const own = std::stoull(*me->quarryId);
+    collectTokens(accounts, run.sdk, secrets);
+    if (std::optional<std::string> token = MTXTESSEL_GetAuthTokenString(); token && !token->empty())
+        secrets.insert(*token);
+    secrets.insert(accounts.encryptedTokenOf(own));
+    shotWhenLoaded(run, "own_profile_before_log_out");
+    {
+        UiDriver social = shown();
+        ASSERT_TRUE(social.tap(TESSEL_Text(TESSEL_PROFILE_LOGOUT_STR))) << social.dump();
+    }
+    ASSERT_TRUE(run.framesUntil([&] { return !root->isTESSELUIShowing() && !SBIsLoggedIn(); }));
+
+    // While the player is out, the rival (an account with a device of its own) asks to be a
+    // friend.
+    uint64_t const rival =
+        accounts.addAccount({0, AccountRival::BACKEND_ID, AccountRival::EMAIL, "rooftop-pass-1",
+                             AccountRival::USER_NAME, OnlineRun::RIVAL_NAME, ""});
+    accounts.invite(rival, own, "Race me on the rooftops");
+
+    // The logo again: the e-mail entry, then the sign-in screen for a known address.
+    ASSERT_TRUE(run.framesUntil([&] { return root->isLogoButtonShowing(); }));
+    shotWhenLoaded(run, "logged_out_logo");
+    {
+        UiDriver game(*whole.window->views());
+        ASSERT_TRUE(game.tap(centreOf(*root->mTESSELLogoIcon))) << game.dump();
+    }
+    ASSERT_TRUE(run.framesUntil([&] {
+        return root->isRegUIShowing() || root->isTESSELUIShowing();
+    })) << "logo "
+        << root->isLogoButtonShowing() << " message " << root->isLogoMessageShowing() << "\n"
+        << shown().dump();
+    ASSERT_TRUE(root->isRegUIShowing())
+        << "screen " << root->getCurrentScreen() << " logged in " << SBIsLoggedIn() << "\n"
+        << shown().dump();
+    auto* flow = dynamic_cast<RegistrationController*>(root->mRegViewController.get());
+    ASSERT_NE(flow, nullptr);
+    ASSERT_TRUE(run.framesUntil(
+        [&] { return dynamic_cast<EnterEmailViewController*>(flow->getSubState()) != nullptr; }));
+    shown().settle();
+    {
+        std::vector<platform::ui::View*> const fields = shown().findAll("TextField");
+        ASSERT_EQ(fields.size(), 1u) << shown().dump();
+        ASSERT_TRUE(shown().tap(centreOf(*fields[0])));
+        ASSERT_TRUE(shown().type(email));
+        ASSERT_TRUE(shown().tap("Continue"));
+    }
+    SignInViewController* signIn = nullptr;
+    ASSERT_TRUE(run.framesUntil([&] {
+        signIn = dynamic_cast<SignInViewController*>(flow->getSubState());
+        return signIn != nullptr && !flow->isLoading();
+    })) << shown().dump();
+    shown().settle();
+    shotWhenLoaded(run, "sign_in");
+    ASSERT_TRUE(shown().tap(centreOf(*signIn->m_txfPassword)));
+    ASSERT_TRUE(shown().type(password));
+    shown().settle();
+    EXPECT_EQ(shown().dump().find(password), std::string::npos) << "a secure field's text";
+    shotWhenLoaded(run, "sign_in_filled");
+    ASSERT_TRUE(shown().tap(centreOf(*signIn->m_btnLogin))) << shown().dump();
+    ASSERT_TRUE(run.framesUntil([&] { return SBIsLoggedIn() && !root->isRegUIShowing(); }))
+        << shown().dump();
+    std::optional<SocialUser> const again = MTXTESSEL_GetCurrentUser();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->quarryId, me->quarryId);
+
+    // News: the rival's request on Invites. Without a friend yet, the sign-in lands
+    // on the friend finder.
+    ASSERT_TRUE(run.framesUntil([&] { return root->isTESSELUIShowing() && loaded(); }));
+    ASSERT_TRUE(shown().tap(TESSEL_Text(TESSEL_CAT_NEWS_STR))) << shown().dump();
+    ASSERT_TRUE(reach(run, TESSEL_SCREEN_NEWS));
+    // The logo's instructions bubble lies over the tabs: the player closes it first.
+    if (shown().find("Close")) {
+        ASSERT_TRUE(shown().tap("Close"));
+    }
+    run.framesUntil([&] { return shown().find("Close") == nullptr; });
+    // The rival's request waits on Invites.
+    ASSERT_TRUE(shown().tap(TESSEL_Text(TESSEL_NEWS_INVITES_STR))) << shown().dump();
+    ASSERT_TRUE(run.framesUntil([&] {
+        return loaded() && shown().find(OnlineRun::RIVAL_NAME) != nullptr;
+    })) << shown().dump();
+
+    collectTokens(accounts, run.sdk, secrets);
+    EXPECT_TRUE(root->isTESSELUIShowing());
+}
+
+}  // namespace testsupport
