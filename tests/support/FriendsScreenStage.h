@@ -31,13 +31,13 @@ platform::Value myFriendsAnswer(std::vector<SocialUser> const& has,
                                 std::vector<SocialUser> const& dontHave,
                                 std::vector<SocialUser> const& sent);
 
-struct TrackedEvent {
+struct FriendsTrackedEvent {
     int eventId;
     int keyType1;
     std::string value1;
     int keyType2;
     std::string value2;
-    bool operator==(TrackedEvent const&) const = default;
+    bool operator==(FriendsTrackedEvent const&) const = default;
 };
 
 class FriendsScreenStage {
@@ -87,7 +87,7 @@ public:
 
     // What the screen asked.
     std::vector<std::string> log;
-    std::vector<TrackedEvent> tracked;
+    std::vector<FriendsTrackedEvent> tracked;
     std::optional<platform::Value> lastSearchParameters;
     std::optional<platform::Value> lastTemplateParameters;
     // The heights the background was asked for.

@@ -197,7 +197,7 @@ TEST_F(FriendsSearch, EachChooserChoiceAsksForItsNetworksSearchAndTracksIt) {
         if (searching) {
             EXPECT_TRUE(screen->mIsSearchingFriends);
             ASSERT_EQ(tracked.size(), 1u);
-            EXPECT_EQ(tracked[0], (testsupport::TrackedEvent{80043, 15, c.tracking, 0, ""}));
+            EXPECT_EQ(tracked[0], (testsupport::FriendsTrackedEvent{80043, 15, c.tracking, 0, ""}));
             EXPECT_EQ(screen->mSearchState, Screen::SEARCH_STATE_SEARCH);
         } else {
             EXPECT_TRUE(tracked.empty());
@@ -547,7 +547,7 @@ TEST_F(FriendsSearch, AnAddMarksThePersonPendingOrShowsTheGenericErrorWithTheLis
         ASSERT_NE(row, nullptr);
         row->addInviteBtnPressed();
         EXPECT_EQ(takeLog(), Log{"addFriend q-2"});
-        EXPECT_EQ(tracked, (std::vector<testsupport::TrackedEvent>{
+        EXPECT_EQ(tracked, (std::vector<testsupport::FriendsTrackedEvent>{
                                {80044, 15, "Manual Input", 15, "Corvid User Invite"}}));
         EXPECT_TRUE(loadingPopupShown());
         post(DM_ADD_FRIEND_FETCHED, testsupport::dict({{"addFriend:", Value(outcome)}}));
