@@ -77,7 +77,7 @@ std::string CatalogueFake::page(PeerRequest const& request) const {
         "<div style=\"background-image:url('" +
         pictures[0] +
         "')\">"
-        "<h1>More Games</h1>"
+        "<h1 align=\"center\">More Games</h1>"
         "<p>Category: " +
         (category.empty() ? std::string("all") : category) + "</p></div>";
     std::string const game = url("/game");
@@ -92,9 +92,12 @@ std::string CatalogueFake::page(PeerRequest const& request) const {
             link += "&sb=3";
         else
             link += "&cat=hot";
-        html += "<a href=\"" + escaped(link) + "\">Get " + GAMES[i] + "</a></p>";
+        html += "<a style=\"color: #9cc3ff\" href=\"" + escaped(link) + "\">Get " + GAMES[i] +
+                "</a></p>";
     }
-    html += "<p><a href=\"javascript:back()\">Back to the game</a></p></body></html>";
+    html +=
+        "<p><a style=\"color: #9cc3ff\" href=\"javascript:back()\">Back to the game</a></p>"
+        "</body></html>";
     return html;
 }
 
