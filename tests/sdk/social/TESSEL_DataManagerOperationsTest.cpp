@@ -70,6 +70,16 @@ protected:
     TESSEL_DataManager& manager() { return TESSEL_DataManager::getSharedInstance(); }
 
     SocialUser currentUser() { return MTXTESSEL_GetCurrentUser().value_or(SocialUser{}); }
+    // The signed-in player's own profile as the settings rows first show it.
+    void showOwnProfile() {
+        manager().setUser(currentUser());
+        IdentityUserProfile shown;
+        shown.first_name = "Me";
+        shown.last_name = "Runs";
+        shown.mobileNumber = "+15550100";
+        shown.gender = 0;
+        manager().setProfileData(shown);
+    }
 
     // The function names of the waiting calls, in order.
     std::vector<std::string> calls() {
@@ -561,13 +571,7 @@ TEST_F(DataManagerOperations, FriendsAndInvitesSendTheirSourcesAndPushTexts) {
 
 TEST_F(DataManagerOperations, EachSettingSendsItsChangeAndEditsTheShownProfileOnceSaved) {
     ASSERT_TRUE(stage.ready());
-    manager().setUser(currentUser());
-    IdentityUserProfile shown;
-    shown.first_name = "Me";
-    shown.last_name = "Runs";
-    shown.mobileNumber = "+15550100";
-    shown.gender = 0;
-    manager().setProfileData(shown);
+    showOwnProfile();
 
     // The typed password goes to the change and stays nowhere here.
     manager().saveProfileSettings(0, Value(Value::Dictionary{{"password", "New-Pass-47"}}));
@@ -619,13 +623,7 @@ TEST_F(DataManagerOperations, EachSettingSendsItsChangeAndEditsTheShownProfileOn
 
 TEST_F(DataManagerOperations, ASettingTheServerRefusedOrNeverAnsweredLeavesTheShownProfile) {
     ASSERT_TRUE(stage.ready());
-    manager().setUser(currentUser());
-    IdentityUserProfile shown;
-    shown.first_name = "Me";
-    shown.last_name = "Runs";
-    shown.mobileNumber = "+15550100";
-    shown.gender = 0;
-    manager().setProfileData(shown);
+    showOwnProfile();
     // What the settings rows show of the own profile.
     auto shownRows = [](TESSEL_MyProfile const& p) {
         return std::make_tuple(p.profile ? p.profile->first_name : std::nullopt,
