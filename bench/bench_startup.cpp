@@ -19,6 +19,7 @@
 #include "generic/AnimationManager.h"
 #include "generic/QuadIds.h"
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "microedition/Runtime.h"
 #include "microedition/iphone/RuntimeAppDelegate.h"
 #include "microedition/iphone/RuntimeIPhone.h"
@@ -212,7 +213,7 @@ int runPhases(Report& report) {
     Clock::time_point const sceneAssets = Clock::now();
     AppEngine::getM3GAssets()->loadData();
     QuadManager& quads = *engine->getQuadManager();
-    quads.loadQuadData(ResourceManager::loadBinaryFile(AppEngine::QUADS_RESOURCE),
+    quads.loadQuadData(ResourceManager::loadBinaryFile(resources::QUADS_FILE),
                        platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
     quads.loadQuads(quadgroups::SPLASH);
     assetsSince(sceneAssets);
@@ -235,7 +236,7 @@ int runPhases(Report& report) {
     Clock::time_point const loadingAssets = Clock::now();
     engine->doStartupLoading();
     AnimationManager::loadImage(*engine->getAnimManData(), *engine->getResourceManager(),
-                                SceneStartup::LOADING_RUN_IMAGE);
+                                resources::LOADING_RUN_PICTURE);
     engine->loadLoadingAssets();
     quads.loadQuads(quadgroups::RUN);
     assetsSince(loadingAssets);

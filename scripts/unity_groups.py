@@ -31,6 +31,8 @@ ALONE = {
     "tests/common/microedition/m3g/LoaderRoundTripTest.cpp",
     "tools/content/demo/DemoAnimations.cpp",
     "tools/content/demo/SoftGatePictures.cpp",
+    # Its main is pulled in only by programs without one of their own.
+    "tests/support/test_main.cpp",
 }
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -48,29 +50,60 @@ def target_sources(build_dir):
     return targets
 
 
+# GoogleTest's test macros read as functions of those names; the classes they define are named
+# by suite and test, which one test program keeps apart anyway.
+TEST_MACROS = {"TEST", "TEST_F", "TEST_P", "TYPED_TEST", "TYPED_TEST_P"}
+# Declarations that may be repeated in one namespace when they say the same: a using-declaration
+# (kind "name"), a type alias and a namespace alias.
+REPEATABLE = {"name", "typedef", "alias", "nsalias"}
+OWN_TYPES = {"struct", "class", "union", "enum"}
+
+
 def local_names(paths):
-    """The names each file keeps to itself."""
-    out = subprocess.run(["ctags", "--output-format=json", "--fields=+sZKE", "--kinds-c++=+lzN",
+    """The names each file keeps to itself: name -> the declaration's text for a repeatable one
+    (two files may both say it), None for any other (two files may not share it)."""
+    out = subprocess.run(["ctags", "--output-format=json", "--fields=+sZKEn", "--kinds-c++=+lzN",
                           "-f", "-"] + [os.path.join(ROOT, p) for p in paths],
                          capture_output=True, text=True, check=True).stdout
-    names = collections.defaultdict(set)
+    names = collections.defaultdict(dict)
+    lines_of = {}
     for line in out.splitlines():
         tag = json.loads(line)
         if tag.get("_type") != "tag" or tag["name"].startswith("__anon"):
             continue
         kind, scope = tag.get("kind"), tag.get("scope", "")
-        if kind in ("member", "parameter", "local", "label"):
+        if kind in ("member", "parameter", "local", "label") or tag["name"] in TEST_MACROS:
             continue
         anonymous = re.search(r"(^|::)__anon[0-9a-f]+$", scope) and tag.get("scopeKind") == "namespace"
         static = "fileScope" in tag.get("extras", "") and scope == "" and kind in ("function", "variable")
-        if anonymous or static or kind == "macro":
-            names[os.path.relpath(tag["path"], ROOT)].add(tag["name"])
+        # A type, alias or using-declaration a source file makes at global scope is its own too.
+        own_global = scope == "" and tag["path"].endswith(".cpp") and kind in REPEATABLE | OWN_TYPES
+        if not (anonymous or static or own_global or kind == "macro"):
+            continue
+        path = os.path.relpath(tag["path"], ROOT)
+        said = None
+        if (anonymous or own_global) and kind in REPEATABLE and "line" in tag:
+            if path not in lines_of:
+                lines_of[path] = open(os.path.join(ROOT, path), errors="replace").read().splitlines()
+            said = " ".join(lines_of[path][tag["line"] - 1].split())
+            # Only a declaration on one line is compared whole.
+            if not said.endswith(";"):
+                said = None
+        if tag["name"] in names[path] and names[path][tag["name"]] != said:
+            said = None
+        names[path][tag["name"]] = said
     # A file-scope using-directive lets a neighbour's names clash with the namespace's own.
     for p in paths:
         text = open(os.path.join(ROOT, p), errors="replace").read()
         if re.search(r"^using namespace ", text, re.M):
-            names[p].add("using namespace")
+            names[p]["using namespace"] = None
     return names
+
+
+def clash(held, mine):
+    """Whether a file's local names may not join a group's."""
+    return any(held[n] is None or mine[n] is None or held[n] != mine[n]
+               for n in held.keys() & mine.keys())
 
 
 def groups_of(paths):
@@ -79,18 +112,18 @@ def groups_of(paths):
     for p in sorted(paths):
         if p in ALONE:
             continue
-        mine = names.get(p, set())
+        mine = names.get(p, {})
         # A using-directive file only joins a group whose files have nothing local.
         for g in groups:
-            if len(g[1]) >= GROUP_SIZE or g[0] & mine:
+            if len(g[1]) >= GROUP_SIZE or clash(g[0], mine):
                 continue
-            if ("using namespace" in mine or "using namespace" in g[0]) and (mine - {"using namespace"} or g[0] - {"using namespace"}):
+            if ("using namespace" in mine or "using namespace" in g[0]) and (mine.keys() - {"using namespace"} or g[0].keys() - {"using namespace"}):
                 continue
-            g[0] |= mine
+            g[0].update(mine)
             g[1].append(p)
             break
         else:
-            groups.append([set(mine), [p]])
+            groups.append([dict(mine), [p]])
     return [g[1] for g in groups if len(g[1]) > 1]
 
 

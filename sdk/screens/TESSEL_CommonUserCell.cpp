@@ -142,6 +142,8 @@ void TESSEL_CommonUserCell::setTime(std::string const& time) {
     mTimeLblView->setMinimumFontSize(TIME_MIN_FONT_SIZE);
     mTimeLblView->setAdjustsFontSizeToFitWidth(needed > timeFrame.width);
     mTimeLblView->setText(time);
+    // A row without a time (a friend request carries none) shows no empty box.
+    mTimeLblView->setHidden(time.empty());
 }
 
 void TESSEL_CommonUserCell::setDesc(std::string const& desc) {

@@ -75,6 +75,8 @@ void TESSEL_FRAFeedCell::addFeedViews(TESSEL_FRAFeedCell& cell, platform::ui::La
     auto name = W::rowLabel({10, 8, 120, 20}, Font::boldSystem(14), Color::white());
     auto message = W::rowLabel({136, 8, 144, 20}, Font::system(13), W::TEXT_LIGHT);
     auto decoration = W::rowLabel({136, 28, 144, 16}, Font::system(11), W::TEXT_DIM);
+    // No screen writes a decoration: it moves with the message but stays out of sight.
+    decoration->setHidden(true);
     auto challenge = TESSEL_TwoBtnUserDescriptionCell::actionButton({10, 52, 95, 30});
     auto profile = TESSEL_TwoBtnUserDescriptionCell::actionButton({115, 52, 95, 30});
     auto dismiss = TESSEL_TwoBtnUserDescriptionCell::actionButton({220, 52, 90, 30});

@@ -66,6 +66,8 @@ void TESSEL_NewsFeedSuperCell::addSuperViews(TESSEL_NewsFeedSuperCell& cell,
                          platform::ui::Font::system(11), TEXT_DIM);
     if (!descriptionOnNameLine)
         date->setAlignment(platform::ui::TextAlignment::Right);
+    // Shown once a screen gives it a date (setDate).
+    date->setHidden(true);
     auto close = std::make_shared<Button>(ButtonType::Custom, Rect{288, 4, 26, 26});
     close->setImage(platform::ui::imageNamed("popup_close.png"), ControlState::Normal);
     auto alternate = rowButton({200, 46, 100, 28});
@@ -130,6 +132,13 @@ void TESSEL_NewsFeedSuperCell::initialize() {
 void TESSEL_NewsFeedSuperCell::setTitle(std::string const& title) {
     if (mNameLblView)
         mNameLblView->setText(title);
+}
+
+void TESSEL_NewsFeedSuperCell::setDate(std::string const& date) {
+    if (!mDateView)
+        return;
+    mDateView->setText(date);
+    mDateView->setHidden(date.empty());
 }
 
 void TESSEL_NewsFeedSuperCell::setIconUrl(std::string const& url) {

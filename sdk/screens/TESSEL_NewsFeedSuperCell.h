@@ -39,6 +39,8 @@ public:
     // Hides the alternate button and takes the labels' layout frames again.
     void initialize() override;
     virtual void setTitle(std::string const& title);
+    // The date line, out of sight while empty (game rows carry their time on the description).
+    void setDate(std::string const& date);
     // The default avatar at once, then the picture at the address when it comes.
     void setIconUrl(std::string const& url);
     void iconUrlDoneLoading(PictureReply const& result);

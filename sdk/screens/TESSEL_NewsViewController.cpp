@@ -510,8 +510,10 @@ void TESSEL_NewsViewController::updateAvatars() {
     if (mReloadAvatarsTimer)
         mCalls.cancelTimer(*mReloadAvatarsTimer);
     mReloadAvatarsTimer.reset();
+    // A redraw for avatars that came late keeps the request the player opened: it would
+    // otherwise close under the player's finger every few seconds while an avatar is missing.
     if (mFeedTabIndex == TAB_INVITES && mMainTableView)
-        reloadData();
+        reloadWithOpenRow(mCurrSelRow);
 }
 
 // ---- Table
@@ -635,8 +637,7 @@ std::shared_ptr<TableViewCell> TESSEL_NewsViewController::updatesCell(TableView&
                 row->setTitle(*item->mTitle);
             row->setDescText(textOf(item->mMessage));
             own(*row, path, this);
-            if (row->mDateView)
-                row->mDateView->setText(textOf(item->mCreatedTime));
+            row->setDate(textOf(item->mCreatedTime));
             if (std::optional<std::string> const icon = iconOf(user, *item))
                 row->setIconUrl(*icon);
         }
@@ -651,8 +652,7 @@ std::shared_ptr<TableViewCell> TESSEL_NewsViewController::updatesCell(TableView&
             if (row->mDescriptionLblView)
                 row->mDescriptionLblView->setText(textOf(item->mMessage));
             own(*row, path, this);
-            if (row->mDateView)
-                row->mDateView->setText(textOf(item->mCreatedTime));
+            row->setDate(textOf(item->mCreatedTime));
             if (hasText(item->mPictureLink))
                 row->setIconUrl(*item->mPictureLink);
         }
@@ -797,8 +797,12 @@ void TESSEL_NewsViewController::newsFeedSuperClose(std::optional<IndexPath> cons
 // ---- Layout
 
 void TESSEL_NewsViewController::reloadData() {
+    reloadWithOpenRow(std::nullopt);
+}
+
+void TESSEL_NewsViewController::reloadWithOpenRow(std::optional<IndexPath> open) {
     mPrevSelRow = mCurrSelRow;
-    mCurrSelRow.reset();
+    mCurrSelRow = open;
     if (!mMainTableView)
         return;
     mMainTableView->reloadData();

@@ -207,6 +207,8 @@ public:
     void specificClosing();
     // The avatar timer's action: forgets the timer and redraws the Invites rows.
     void updateAvatars();
+    // reloadData with that row (or none) expanded.
+    void reloadWithOpenRow(std::optional<platform::ui::IndexPath> open);
 
     // ---- Table
     int numberOfRows(platform::ui::TableView& table, int section) override;

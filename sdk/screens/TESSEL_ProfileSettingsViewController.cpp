@@ -70,8 +70,9 @@ constexpr char MASKED_PASSWORD[] = "******";
 
 void buildLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_ProfileSettingsViewController;
+    // See-through above the list: on the tablet the screen lies over the lower half of the
+    // navigation bar, whose title must show, and its own title stands on the panel's background.
     auto view = std::make_shared<View>(Rect{0, 0, W::WIDTH, W::HEIGHT});
-    view->setBackgroundColor(TESSEL_TableViewCell::ROW_FACE);
     b.top(view);
 
     auto content = std::make_shared<View>(Rect{0, CONTENT_TOP, W::WIDTH, W::HEIGHT - CONTENT_TOP});

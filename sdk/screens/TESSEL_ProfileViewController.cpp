@@ -64,8 +64,9 @@ constexpr Rect UNIVERSAL_TABLE_PORTRAIT{0, 51, 320, 339};
 
 void buildLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_ProfileViewController;
+    // See-through above the list: on the tablet the screen lies over the lower half of the
+    // navigation bar, whose title must show, and its own title stands on the panel's background.
     auto view = std::make_shared<View>(Rect{0, 0, W::WIDTH, W::HEIGHT});
-    view->setBackgroundColor(TESSEL_TableViewCell::ROW_FACE);
     b.top(view);
 
     auto table = std::make_shared<TableView>(Rect{0, TABLE_TOP, W::WIDTH, W::HEIGHT - TABLE_TOP});

@@ -83,8 +83,9 @@ void wireTab(platform::ui::LayoutBuilder& b, Button& tab, char const* pressed) {
 }
 
 void buildLayout(platform::ui::LayoutBuilder& b) {
+    // The top strip stays see-through: on the tablet the screen lies over the lower half of
+    // the navigation bar, whose title must show. The tab bar and the content fill the rest.
     auto view = std::make_shared<View>(Rect{0, 0, WIDTH, HEIGHT});
-    view->setBackgroundColor(TESSEL_TableViewCell::ROW_FACE);
     b.top(view);
 
     auto bar = std::make_shared<platform::ui::ImageView>(

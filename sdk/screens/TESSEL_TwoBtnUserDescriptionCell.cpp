@@ -50,6 +50,8 @@ void TESSEL_TwoBtnUserDescriptionCell::addTwoBtnViews(TESSEL_TwoBtnUserDescripti
     auto name = W::rowLabel({10, 8, 120, 20}, platform::ui::Font::boldSystem(14), Color::white());
     auto message = W::rowLabel({136, 8, 144, 20}, platform::ui::Font::system(13), W::TEXT_LIGHT);
     auto decoration = W::rowLabel({136, 28, 144, 16}, platform::ui::Font::system(11), W::TEXT_DIM);
+    // No screen writes a decoration: it moves with the message but stays out of sight.
+    decoration->setHidden(true);
     auto first = W::actionButton({10, 52, 110, 30});
     auto second = W::actionButton({130, 52, 110, 30});
     auto close = std::make_shared<Button>(ButtonType::Custom, Rect{288, 4, 26, 26});

@@ -20,6 +20,7 @@
 #include "game/world/GhostAnimation.h"
 #include "game/world/MathFrustum.h"
 #include "game/world/SyloMap.h"
+#include "generic/ResourceNames.h"
 #include "microedition/Font.h"
 #include "microedition/Image.h"
 #include "support/AssetAndSoundReaders.h"
@@ -211,7 +212,7 @@ std::vector<uint8_t> gameObjectsSeed() {
 
 void readGameObjects(std::vector<uint8_t> const& bytes) {
     GameFolders folders;
-    writeBundleResource(folders, GameObjectData::RESOURCE_ID, bytes);
+    writeBundleResource(folders, resources::GAME_OBJECTS_FILE, bytes);
     GameObjectData data;
     data.loadData();
     for (int type = -1; type <= data.getNumTypes(); ++type) {

@@ -11,6 +11,7 @@
 #include "generic/M3GAssets.h"
 #include "generic/QuadIds.h"
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "support/QuadManager.h"
 #include "text/TextManager.h"
 
@@ -26,8 +27,8 @@ inline void loadMenuData(AppEngine& e) {
     e.getAnimationManager3D()->loadAnimFile(*e.getResourceManager());
     e.getTextManager()->init();
     AppEngine::getM3GAssets()->loadData();
-    e.getQuadManager()->loadQuadData(ResourceManager::loadBinaryFile(AppEngine::QUADS_RESOURCE),
-                                     1024, 768);
+    e.getQuadManager()->loadQuadData(ResourceManager::loadBinaryFile(resources::QUADS_FILE), 1024,
+                                     768);
     e.getQuadManager()->loadQuads(4);
     AppEngine::getLevelData()->loadData();
     e.getQuadManager()->setAnimFrame(quadanims::FADE, AppEngine::FADE_CLEAR_KEY);

@@ -8,10 +8,16 @@
 #include "sdk/screens/RegistrationController.h"
 #include "sdk/screens/SignInViewController.h"
 #include "sdk/screens/TESSELUIMainViewController.h"
+#include "sdk/screens/TESSEL_FeedBannerViewController.h"
+#include "sdk/screens/TESSEL_NewsFeedScoreCell.h"
+#include "sdk/screens/TESSEL_NewsViewController.h"
 #include "sdk/screens/TESSEL_PopupMessageManager.h"
 #include "sdk/screens/TESSEL_StringManager.h"
+#include "support/AccountStage.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <optional>
@@ -68,6 +74,38 @@ void collectTokens(peers::AccountFake& accounts, BridgeSdk& sdk, std::set<std::s
         for (char const* key : {"authToken", "encryptedToken"})
             if (std::string token = request.queryValue(key); token.size() > 8)
                 secrets.insert(std::move(token));
+}
+
+// The shown button with that title in a row of that kind (the category bar has its own
+// buttons of the same titles).
+template <typename Row>
+platform::ui::View* buttonInRow(std::string const& title) {
+    for (platform::ui::View* button : shown().findAll("Button")) {
+        if (button->accessibleText() != title)
+            continue;
+        for (platform::ui::View* up = button->superview(); up; up = up->superview())
+            if (dynamic_cast<Row*>(up))
+                return button;
+    }
+    return nullptr;
+}
+
+// The rival's run as the feed server tells it, with a word from the game's makers.
+constexpr char RIVAL_STORY[] = "ran the rooftops in 41.2 s";
+
+std::string rivalStories() {
+    nlohmann::json const stories = {{"resultCode", 0},
+                                    {"newsFeed",
+                                     {{{"newsFeedId", "story-1"},
+                                       {"productId", peers::BackendFake::PRODUCT_ID},
+                                       {"sellId", peers::BackendFake::SELL_ID},
+                                       {"actor", AccountRival::BACKEND_ID},
+                                       {"owner", AccountRival::BACKEND_ID},
+                                       {"categoryLabel", "corvid_score"},
+                                       {"message", RIVAL_STORY},
+                                       {"title", OnlineRun::RIVAL_NAME},
+                                       {"createdDate", 1765000000}}}}};
+    return stories.dump();
 }
 
 // The screen's picture once what it shows has loaded (its pictures come in their own time).
@@ -184,6 +222,53 @@ void throughTheAccountScreens(WholeOnlineStage& whole, std::string const& email,
     ASSERT_TRUE(run.framesUntil([&] {
         return loaded() && shown().find(OnlineRun::RIVAL_NAME) != nullptr;
     })) << shown().dump();
+    shotWhenLoaded(run, "invites");
+
+    // The request opened shows its answers; Accept makes the two friends.
+    ASSERT_TRUE(shown().tap(centreOf(*shown().find(OnlineRun::RIVAL_NAME))));
+    std::string const accept = TESSEL_Text(TESSEL_NEWS_ACCEPT_STR);
+    ASSERT_TRUE(run.framesUntil([&] { return shown().find(accept) != nullptr; })) << shown().dump();
+    shotWhenLoaded(run, "friend_request_opened");
+    size_t const confirmations = requestsTo(accounts.friends(), "confirmInvitation");
+    ASSERT_TRUE(shown().tap(accept)) << shown().dump();
+    ASSERT_TRUE(run.framesUntil([&] {
+        return requestsTo(accounts.friends(), "confirmInvitation") > confirmations && loaded();
+    })) << shown().dump();
+    std::vector<uint64_t> const friends = accounts.friendsOf(own);
+    EXPECT_NE(std::find(friends.begin(), friends.end(), rival), friends.end());
+    ASSERT_TRUE(run.framesUntil([&] { return shown().find(accept) == nullptr; })) << shown().dump();
+    shotWhenLoaded(run, "friend_request_accepted");
+
+    // News' Updates: the stories the feed server gives, the rival's run among them, under the
+    // banner.
+    run.sdk.backend.replace("getUserFeedsForAllGames", rivalStories());
+    ASSERT_TRUE(shown().tap(TESSEL_Text(TESSEL_NEWS_UPDATES_STR))) << shown().dump();
+    ASSERT_TRUE(run.framesUntil([&] { return loaded() && shown().find(RIVAL_STORY) != nullptr; }))
+        << shown().dump();
+    auto* news = dynamic_cast<TESSEL_NewsViewController*>(root->currentViewController());
+    ASSERT_NE(news, nullptr);
+    ASSERT_TRUE(run.framesUntil([&] {
+        return news->mFeedBanner && news->mFeedBanner->isViewLoaded() &&
+               news->mFeedBanner->view()->superview();
+    })) << shown().dump();
+    shotWhenLoaded(run, "news");
+
+    // The rival's run opened; its Profile button shows the rival's profile.
+    ASSERT_TRUE(shown().tap(centreOf(*shown().find(RIVAL_STORY))));
+    platform::ui::View* storyProfile = nullptr;
+    ASSERT_TRUE(run.framesUntil([&] {
+        storyProfile = buttonInRow<TESSEL_NewsFeedScoreCell>(TESSEL_Text(TESSEL_NEWS_PROFILE_STR));
+        return storyProfile != nullptr;
+    })) << shown().dump();
+    shotWhenLoaded(run, "news_story_opened");
+    ASSERT_TRUE(shown().tap(centreOf(*storyProfile))) << shown().dump();
+    ASSERT_TRUE(reach(run, TESSEL_SCREEN_FRIEND_PROFILE));
+    ASSERT_TRUE(run.framesUntil([&] {
+        return loaded() && shown().find(OnlineRun::RIVAL_NAME) != nullptr;
+    })) << shown().dump();
+    shotWhenLoaded(run, "rival_profile");
+    // What the rival shows of the profile, asked of the friends server.
+    EXPECT_GT(requestsTo(accounts.friends(), "/visibility/friend/" + std::to_string(rival)), 0u);
 
     collectTokens(accounts, run.sdk, secrets);
     EXPECT_TRUE(root->isTESSELUIShowing());

@@ -3,17 +3,17 @@
 #include "game/AchievementTables.h"
 #include "game/AppEngine.h"
 #include "game/LevelData.h"
+#include "game/TallyManager.h"
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "microedition/CheckedInput.h"
 #include "microedition/OutputStream.h"
-#include "game/TallyManager.h"
 
 #include <climits>
 #include <cmath>
 
 namespace {
 
-constexpr int ACHIEVEMENT_TABLE_RESOURCE = 181;
 // kind byte, name and description indexes, two parameters.
 constexpr int RECORD_BYTES = 1 + 2 * 4;
 // The kinds that have a count list, in the order of the lists.
@@ -80,7 +80,7 @@ void AchievementData::loadData() {
         return;
     // A missing or damaged table leaves no achievements.
     if (!ResourceManager::readDataFile(
-            ACHIEVEMENT_TABLE_RESOURCE,
+            resources::ACHIEVEMENT_TABLE_FILE,
             [this](midp::DataInputStream& in) { return readTable(in); })) {
         release();
         return;

@@ -11,6 +11,7 @@
 #include "generic/MediaPicker.h"
 #include "generic/PhotoPicker.h"
 #include "generic/QuadIds.h"
+#include "generic/ResourceNames.h"
 #include "microedition/System.h"
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/EAGLView.h"
@@ -238,7 +239,7 @@ void AppEngine::start() {
     m_musicThread = new midp::Thread(m_ownMusic.get());
     m_musicThread->start();
     m_m3gAssets.loadData();
-    m_quadManager.loadQuadData(ResourceManager::loadBinaryFile(QUADS_RESOURCE),
+    m_quadManager.loadQuadData(ResourceManager::loadBinaryFile(resources::QUADS_FILE),
                                platform::LANDSCAPE_WIDTH, platform::LANDSCAPE_HEIGHT);
     m_quadManager.loadQuads(quadgroups::SPLASH);
     m_paused.store(false);

@@ -127,7 +127,6 @@ public:
     static constexpr int POINTER_RELEASED = 2;
     // The key at which the full-screen fade (quadanims::FADE) is clear.
     static constexpr int FADE_CLEAR_KEY = 1;
-    static constexpr int QUADS_RESOURCE = 220;
     // Sound events the start-up loads: the menu's music and its two first effects.
     static constexpr int STARTUP_SOUND_EVENTS[3] = {36, 35, 37};
 

@@ -2,6 +2,7 @@
 // a small 3D scene, scrolling while a level loads), the statistic texts, the about text and the
 // conversions between race times and leaderboard scores.
 #include "game/AppEngine.h"
+#include "generic/ResourceNames.h"
 
 #include "UIWindows/LoadingScreen.h"
 #include "generic/AssetIds.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int LOADING_SCREENS_RESOURCE = 201;
 // A page is at least its colour byte and its element count.
 constexpr int MIN_SCREEN_BYTES = 5;
 constexpr int CACHE_LOADING_SCREEN = 16;
@@ -59,8 +59,8 @@ void AppEngine::loadLoadingAssets() {
 }
 
 void AppEngine::loadLoadingScreens() {
-    std::vector<std::unique_ptr<UI::LoadingScreen>> screens =
-        UI::LoadingScreen::loadScreens(ResourceManager::loadBinaryFile(LOADING_SCREENS_RESOURCE));
+    std::vector<std::unique_ptr<UI::LoadingScreen>> screens = UI::LoadingScreen::loadScreens(
+        ResourceManager::loadBinaryFile(resources::LOADING_SCREENS_FILE));
     std::lock_guard<std::mutex> lock(m_loadingLock);
     m_loadingScreens = std::move(screens);
 }

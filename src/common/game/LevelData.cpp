@@ -6,6 +6,7 @@
 #include "game/IFFWriter.h"
 #include "game/LevelDataTables.h"
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "microedition/CheckedInput.h"
 #include "microedition/OutputStream.h"
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int LEVEL_DATA_RESOURCE = 200;
 // The fewest bytes a level record and a model-set record take in "level_data.bin": counts are
 // checked against them before anything is allocated.
 constexpr int MIN_LEVEL_BYTES = 1 + 1 + 3 * 2 + 2 * 2 + 3 * 2 + 2 * 2 + 2 * 2 + 4 * 2 + 2;
@@ -134,7 +134,7 @@ void Level::resetRms(bool clearComplete) {
 void LevelData::loadData() {
     if (m_levels.length > 0)
         return;
-    ResourceManager::readDataFile(LEVEL_DATA_RESOURCE,
+    ResourceManager::readDataFile(resources::LEVEL_DATA_FILE,
                                   [this](midp::DataInputStream& in) { return readTable(in); });
     loadRmsData();
 }

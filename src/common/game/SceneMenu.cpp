@@ -25,6 +25,7 @@
 #include "generic/M3GAssets.h"
 #include "generic/MediaPicker.h"
 #include "generic/QuadIds.h"
+#include "generic/ResourceNames.h"
 #include "generic/SoundEvents.h"
 #include "generic/SoundManager.h"
 #include "microedition/Display.h"
@@ -765,11 +766,11 @@ void SceneMenu::processMenuBack() {
 
 void SceneMenu::initLoading() {
     AnimationManager::loadImage(*m_engine->getAnimManData(), *m_engine->getResourceManager(),
-                                LOADING_RUN_IMAGE);
+                                resources::LOADING_RUN_PICTURE);
 }
 
 void SceneMenu::deinitLoading() {
-    AnimationManager::unloadImage(LOADING_RUN_IMAGE);
+    AnimationManager::unloadImage(resources::LOADING_RUN_PICTURE);
 }
 
 void SceneMenu::renderLoading(midp::Graphics* g) {

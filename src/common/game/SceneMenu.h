@@ -82,7 +82,6 @@ public:
     enum Phase { PHASE_ENTERING = 1, PHASE_ACTIVE = 2, PHASE_LEAVING = 3 };
 
     // What the scene uses of its data.
-    static constexpr int LOADING_RUN_IMAGE = 231;
     static constexpr int ASSET_CACHE = 2;
     // The challenge ghost the game scene races.
     static constexpr char const* CHALLENGE_GHOST_FILENAME = "ChallengeGhost";

@@ -3,6 +3,7 @@
 #include "game/AppEngine.h"
 #include "generic/AssetIds.h"
 #include "generic/QuadIds.h"
+#include "generic/ResourceNames.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/DataOutputStream.h"
 #include "microedition/OutputStream.h"
@@ -152,7 +153,7 @@ void SceneStartup::loadStartupData() {
     AppEngine& engine = *m_engine;
     engine.doStartupLoading();
     AnimationManager::loadImage(*engine.getAnimManData(), *engine.getResourceManager(),
-                                LOADING_RUN_IMAGE);
+                                resources::LOADING_RUN_PICTURE);
     m_runAnimLoaded.store(true);
     if (ReflectionMapShader* shader = engine.getReflectionShader()) {
         if (m3g::Appearance* appearance =

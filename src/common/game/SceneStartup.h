@@ -25,7 +25,6 @@ public:
     static constexpr int SPLASH_MS = 3000;
     // Less free space than this (5 MiB) is storage full.
     static constexpr uint64_t MIN_FREE_BYTES = 0x500000;
-    static constexpr int LOADING_RUN_IMAGE = 231;
 
     explicit SceneStartup(AppEngine* engine);
     ~SceneStartup() override;

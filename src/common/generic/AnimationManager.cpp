@@ -1,6 +1,7 @@
 #include "generic/AnimationManager.h"
 
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/Graphics.h"
 #include "microedition/Image.h"
@@ -9,9 +10,6 @@
 
 namespace {
 
-constexpr int ANIMDATA_RESOURCE = 184;
-constexpr int COLOR_RESOURCE = 197;
-constexpr int IMAGE_RESOURCE = 199;
 constexpr int IMAGE_RES_COUNT = resources::countOf(resources::IMAGE_RES_IDS);
 
 // The data constructAnimationManager built last, until it goes.
@@ -81,7 +79,8 @@ void AnimationManager::constructAnimationManager(AnimationManagerData& data) {
 
 bool AnimationManager::loadAnimFile(AnimationManagerData& data, ResourceManager&) {
     bool const ok = ResourceManager::readDataFile(
-        ANIMDATA_RESOURCE, [&data](midp::DataInputStream& in) { return readAnimFile(data, in); });
+        resources::ANIMDATA_FILE,
+        [&data](midp::DataInputStream& in) { return readAnimFile(data, in); });
     if (!ok)
         zero(data.frameCounts);
     return ok;
@@ -89,7 +88,8 @@ bool AnimationManager::loadAnimFile(AnimationManagerData& data, ResourceManager&
 
 bool AnimationManager::loadSubimageFile(AnimationManagerData& data, ResourceManager&) {
     bool const ok = ResourceManager::readDataFile(
-        IMAGE_RESOURCE, [&data](midp::DataInputStream& in) { return readSubimageFile(data, in); });
+        resources::IMAGE_FILE,
+        [&data](midp::DataInputStream& in) { return readSubimageFile(data, in); });
     if (!ok) {
         for (AnimationManagerData::SubImage& record : data.subImages)
             record = {};
@@ -99,7 +99,8 @@ bool AnimationManager::loadSubimageFile(AnimationManagerData& data, ResourceMana
 
 bool AnimationManager::loadColorsFile(AnimationManagerData& data, ResourceManager&) {
     bool const ok = ResourceManager::readDataFile(
-        COLOR_RESOURCE, [&data](midp::DataInputStream& in) { return readColorsFile(data, in); });
+        resources::COLOUR_FILE,
+        [&data](midp::DataInputStream& in) { return readColorsFile(data, in); });
     if (!ok)
         data.colours = midp::array<signed char>();
     return ok;

@@ -1,11 +1,11 @@
 #include "generic/AnimationManager3D.h"
 
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/MathExt.h"
 
 namespace {
-constexpr int ANIM3D_RESOURCE = 182;
 // Bytes of one clip record without its entries, and of one entry.
 constexpr int CLIP_BYTES = 7;
 constexpr int ENTRY_BYTES = 5;
@@ -37,7 +37,7 @@ bool AnimationManager3D::loadAnimFile(ResourceManager&) {
     // Reading clears the tables first; a missing file leaves them clear too.
     clear();
     return ResourceManager::readDataFile(
-        ANIM3D_RESOURCE, [this](midp::DataInputStream& in) { return loadAnimFile(in); });
+        resources::ANIM3D_FILE, [this](midp::DataInputStream& in) { return loadAnimFile(in); });
 }
 
 bool AnimationManager3D::loadAnimFile(midp::DataInputStream& in) {

@@ -1,6 +1,7 @@
 #include "generic/M3GAssets.h"
 
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/CompositingMode.h"
@@ -433,7 +434,8 @@ void M3GAssets::clear() {
 void M3GAssets::loadData() {
     if (m_loaded)
         return;
-    ResourceManager::readDataFile(202, [this](midp::DataInputStream& in) { return loadData(in); });
+    ResourceManager::readDataFile(resources::M3G_ASSETS_FILE,
+                                  [this](midp::DataInputStream& in) { return loadData(in); });
     // A missing registry counts as loaded too: there is nothing to read.
     m_loaded = true;
 }

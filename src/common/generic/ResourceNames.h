@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace resources {
 
@@ -485,5 +486,142 @@ constexpr char RESOURCE_FILENAMES_LIST[RESOURCE_COUNT][NAME_FIELD_BYTES] = {
 constexpr char const* resourceFileName(int id) {
     return id >= 0 && id < RESOURCE_COUNT ? RESOURCE_FILENAMES_LIST[id] : nullptr;
 }
+
+// The single files that the game and the content tool name by id. The table rows of resources
+// named in groups (level maps, sounds, palettes, textures) come from the game's data tables.
+inline constexpr int CAMERA_FILE = 0;                 // the game camera's animated nodes
+inline constexpr int CHOPPER_FILE = 1;                // the helicopter
+inline constexpr int BULLET_FILE = 2;                 // the helicopter's bullet effect
+inline constexpr int COLLECTABLE_FILE = 3;            // the bag's pick-up effect
+inline constexpr int VESSA_FILE = 4;                  // the runner's rig and clips
+inline constexpr int VESSA_ORIGIN_FILE = 5;           // the runner's per-clip origin offsets
+inline constexpr int PIGEON_FILE = 36;                // the pigeons that scatter
+inline constexpr int PLANE_LIGHT_FILE = 37;           // the aircraft warning light
+inline constexpr int POLICE_FILE = 38;                // the police runner's rig
+inline constexpr int UI_CAMERA_FILE = 177;            // the menu camera's path
+inline constexpr int UI_CITY_FILE = 178;              // the menu's city
+inline constexpr int ACHIEVEMENT_TABLE_FILE = 181;    // the achievements and their conditions
+inline constexpr int ANIM3D_FILE = 182;               // the 3D clip table
+inline constexpr int BLEND_SETS_FILE = 183;           // the runners' animation blend sets
+inline constexpr int ANIMDATA_FILE = 184;             // the 2D animations
+inline constexpr int COLOUR_FILE = 197;               // the 2D animations' colours
+inline constexpr int GAME_OBJECTS_FILE = 198;         // the level objects' types
+inline constexpr int IMAGE_FILE = 199;                // the 2D animations' sub-images
+inline constexpr int LEVEL_DATA_FILE = 200;           // the level table
+inline constexpr int LOADING_SCREENS_FILE = 201;      // the loading pages
+inline constexpr int M3G_ASSETS_FILE = 202;           // the asset registry
+inline constexpr int QUADS_FILE = 220;                // the quad groups
+inline constexpr int RUNNER_DATA_FILE = 221;          // the runners' movement tables
+inline constexpr int SEQUENCER_FILE = 222;            // the music sequencer's tracks
+inline constexpr int SOUND_EVENTS_FILE = 223;         // the sound events
+inline constexpr int SOUND_POOLS_FILE = 224;          // the sound pools
+inline constexpr int UNLOCKABLES_FILE = 227;          // the unlockable pictures' table
+inline constexpr int FONTS_FILE = 228;                // the font table
+inline constexpr int LOADING_RUN_PICTURE = 231;       // the running figure of the loading screens
+inline constexpr int STARS_PICTURE = 234;             // the loading pages' star icon
+inline constexpr int TALL_PAGE_PICTURE = 236;         // a tall loading page's blank panel
+inline constexpr int SHORT_PAGE_PICTURE = 237;        // a short loading page's blank panel
+inline constexpr int FIRST_UNLOCKABLE_PICTURE = 238;  // the first of the 20 saved pictures
+
+// Textures and pages that the content tool writes for the asset registry (the game reaches them
+// through the registry).
+// The boss runner's skin.
+inline constexpr int BOSS_TEXTURE = 40;
+// The runner's skin by each chapter's light.
+inline constexpr int VESSA_DUSK_TEXTURE = 75;
+inline constexpr int VESSA_INTERIOR_TEXTURE = 76;
+inline constexpr int VESSA_GHOST_TEXTURE = 77;
+inline constexpr int VESSA_JAIL_TEXTURE = 78;
+inline constexpr int VESSA_MIDDAY_TEXTURE = 79;
+inline constexpr int VESSA_NIGHT_TEXTURE = 80;
+inline constexpr int VESSA_UNDERGROUND_TEXTURE = 81;
+// The police runners' skins.
+inline constexpr int POLICE_RIOT_TEXTURE = 127;
+inline constexpr int POLICE_TEXTURE = 128;
+// The rival's skin.
+inline constexpr int RIVAL_TEXTURE = 132;
+// The tall and the short loading page.
+inline constexpr int UI_LOADING_FILE = 179;
+inline constexpr int UI_LOADING_SHORT_FILE = 180;
+// The menu city's facades.
+inline constexpr int CITY_TEXTURE = 144;
+// The loading page's frame in white, blue and red.
+inline constexpr int BORDER_TEXTURE = 146;
+inline constexpr int BORDER_BLUE_TEXTURE = 147;
+inline constexpr int BORDER_RED_TEXTURE = 148;
+// The windows' reflections by each light.
+inline constexpr int REFLECTION_DUSK_TEXTURE = 129;
+inline constexpr int REFLECTION_MIDDAY_TEXTURE = 130;
+inline constexpr int REFLECTION_NIGHT_TEXTURE = 131;
+// The loading page's night sky.
+inline constexpr int NIGHT_BACKDROP_TEXTURE = 92;
+// The menu city's sky and roofs.
+inline constexpr int DUSK_BACKDROP_TEXTURE = 86;
+inline constexpr int DUSK_BUILDINGS_TEXTURE = 93;
+// The menu city's streets.
+inline constexpr int DUSK_OBJECTS_TEXTURE = 107;
+// The bullet's glow.
+inline constexpr int BULLET_EFFECT_TEXTURE = 41;
+// The particle atlas.
+inline constexpr int PARTICLES_TEXTURE = 82;
+
+// Each named id is the file its name says.
+constexpr bool namedAs(int id, std::string_view name) {
+    char const* const file = resourceFileName(id);
+    return file && std::string_view(file) == name;
+}
+static_assert(namedAs(CAMERA_FILE, "camera.m3g") && namedAs(CHOPPER_FILE, "chopper.m3g") &&
+              namedAs(BULLET_FILE, "effect_bullet.m3g") &&
+              namedAs(COLLECTABLE_FILE, "effect_collectable.m3g") &&
+              namedAs(VESSA_FILE, "vessa.m3g") &&
+              namedAs(VESSA_ORIGIN_FILE, "vessa_origin_offsets.m3g") &&
+              namedAs(PIGEON_FILE, "pigeon.m3g") && namedAs(PLANE_LIGHT_FILE, "plane_light.m3g") &&
+              namedAs(POLICE_FILE, "Police.m3g") && namedAs(UI_CAMERA_FILE, "ui_camera.m3g") &&
+              namedAs(UI_CITY_FILE, "ui_city.m3g"));
+static_assert(namedAs(ACHIEVEMENT_TABLE_FILE, "achievement_data.bin") &&
+              namedAs(ANIM3D_FILE, "anim3d.bin") &&
+              namedAs(BLEND_SETS_FILE, "animation_blenders.bin") &&
+              namedAs(ANIMDATA_FILE, "animdata.bin") && namedAs(COLOUR_FILE, "color.bin") &&
+              namedAs(GAME_OBJECTS_FILE, "game_objects.bin") && namedAs(IMAGE_FILE, "image.bin") &&
+              namedAs(LEVEL_DATA_FILE, "level_data.bin") &&
+              namedAs(LOADING_SCREENS_FILE, "loading_screen_data.bin") &&
+              namedAs(M3G_ASSETS_FILE, "m3g_assets.bin") && namedAs(QUADS_FILE, "quads.bin") &&
+              namedAs(RUNNER_DATA_FILE, "runner_data.bin") &&
+              namedAs(SEQUENCER_FILE, "sound_sequencer.bin") &&
+              namedAs(SOUND_EVENTS_FILE, "soundevents.bin") &&
+              namedAs(SOUND_POOLS_FILE, "soundpools.bin") &&
+              namedAs(UNLOCKABLES_FILE, "unlockables.bin") && namedAs(FONTS_FILE, "fonts.bin"));
+static_assert(namedAs(LOADING_RUN_PICTURE, "loading_run.png") &&
+              namedAs(STARS_PICTURE, "ui_loading_icon_stars.png") &&
+              namedAs(TALL_PAGE_PICTURE, "ui_loading_text_blank.png") &&
+              namedAs(SHORT_PAGE_PICTURE, "ui_loading_text_blank_short.png") &&
+              namedAs(FIRST_UNLOCKABLE_PICTURE, "unlockable_01.png"));
+
+static_assert(namedAs(BOSS_TEXTURE, "texture_boss_runner.m3g") &&
+              namedAs(VESSA_DUSK_TEXTURE, "texture_vessa_dusk.m3g") &&
+              namedAs(VESSA_INTERIOR_TEXTURE, "texture_vessa_gen_interior.m3g") &&
+              namedAs(VESSA_GHOST_TEXTURE, "texture_vessa_ghost.m3g") &&
+              namedAs(VESSA_JAIL_TEXTURE, "texture_vessa_jail.m3g") &&
+              namedAs(VESSA_MIDDAY_TEXTURE, "texture_vessa_midday.m3g") &&
+              namedAs(VESSA_NIGHT_TEXTURE, "texture_vessa_night.m3g") &&
+              namedAs(VESSA_UNDERGROUND_TEXTURE, "texture_vessa_underground.m3g") &&
+              namedAs(POLICE_RIOT_TEXTURE, "texture_police_riot.m3g") &&
+              namedAs(POLICE_TEXTURE, "texture_policelight.m3g") &&
+              namedAs(RIVAL_TEXTURE, "texture_Runner.m3g") &&
+              namedAs(UI_LOADING_FILE, "ui_loading.m3g") &&
+              namedAs(UI_LOADING_SHORT_FILE, "ui_loading_short.m3g") &&
+              namedAs(CITY_TEXTURE, "texture_ui_city.m3g") &&
+              namedAs(BORDER_TEXTURE, "texture_ui_loading_border.m3g") &&
+              namedAs(BORDER_BLUE_TEXTURE, "texture_ui_loading_border_blue.m3g") &&
+              namedAs(BORDER_RED_TEXTURE, "texture_ui_loading_border_red.m3g") &&
+              namedAs(REFLECTION_DUSK_TEXTURE, "texture_reflection_dusk.m3g") &&
+              namedAs(REFLECTION_MIDDAY_TEXTURE, "texture_reflection_midday.m3g") &&
+              namedAs(REFLECTION_NIGHT_TEXTURE, "texture_reflection_night.m3g") &&
+              namedAs(NIGHT_BACKDROP_TEXTURE, "texture_map_bg_backdrop_night.m3g") &&
+              namedAs(DUSK_BACKDROP_TEXTURE, "texture_map_bg_backdrop_dusk.m3g") &&
+              namedAs(DUSK_BUILDINGS_TEXTURE, "texture_map_buildings_dusk.m3g") &&
+              namedAs(DUSK_OBJECTS_TEXTURE, "texture_map_objects_dusk.m3g") &&
+              namedAs(BULLET_EFFECT_TEXTURE, "texture_bullet_effect.m3g") &&
+              namedAs(PARTICLES_TEXTURE, "texture_fx_particles.m3g"));
 
 }  // namespace resources

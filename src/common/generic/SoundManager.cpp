@@ -1,6 +1,7 @@
 #include "generic/SoundManager.h"
 
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/JString.h"
 #include "microedition/media/Manager.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int SOUNDEVENTS_RESOURCE = 223;
 constexpr int SOUND_DATA_SET_COUNT = resources::countOf(resources::SOUND_DATA_SETS);
 // Bytes of one event record.
 constexpr int EVENT_BYTES = 9;
@@ -43,7 +43,7 @@ SoundManager::~SoundManager() {
 
 bool SoundManager::loadData() {
     return ResourceManager::readDataFile(
-        SOUNDEVENTS_RESOURCE, [this](midp::DataInputStream& in) { return loadData(in); });
+        resources::SOUND_EVENTS_FILE, [this](midp::DataInputStream& in) { return loadData(in); });
 }
 
 bool SoundManager::loadData(midp::DataInputStream& in) {

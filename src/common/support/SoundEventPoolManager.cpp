@@ -1,18 +1,18 @@
 #include "support/SoundEventPoolManager.h"
 
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "generic/SoundManager.h"
 #include "microedition/DataInputStream.h"
 #include "util/GameRandom.h"
 
 namespace {
-constexpr int SOUNDPOOLS_RESOURCE = 224;
 constexpr int LOOKUP_COUNT = resources::countOf(resources::SOUND_EVENT_LOOKUP);
 }  // namespace
 
 SoundEventPoolManager::SoundEventPoolManager(SoundManager* sounds, util::GameRandom* random)
     : m_sounds(sounds), m_random(random) {
-    ResourceManager::readDataFile(SOUNDPOOLS_RESOURCE, [this](midp::DataInputStream& in) {
+    ResourceManager::readDataFile(resources::SOUND_POOLS_FILE, [this](midp::DataInputStream& in) {
         return loadData(in, m_sounds);
     });
 }

@@ -3,6 +3,7 @@
 #include "game/world/GameObject.h"
 #include "game/world/LevelHost.h"
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "generic/SoundManager.h"
 #include "microedition/DataInputStream.h"
 #include "support/SoundEventPoolManager.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int SEQUENCER_RESOURCE = 222;
 constexpr int TRACK_SOUND_COUNT = resources::countOf(resources::SOUND_TRACK_SOUNDS);
 constexpr int POOL_LOOKUP_COUNT = resources::countOf(resources::SOUND_TRACK_POOL_LOOKUPS);
 constexpr int MATERIAL_COUNT = resources::countOf(resources::MATERIAL_LOOKUP);
@@ -218,7 +218,7 @@ bool SoundSequencer::loadData() {
     // Reading clears the tracks first; a missing file leaves them clear too.
     clearTracks();
     return ResourceManager::readDataFile(
-        SEQUENCER_RESOURCE, [this](midp::DataInputStream& in) { return loadData(in); });
+        resources::SEQUENCER_FILE, [this](midp::DataInputStream& in) { return loadData(in); });
 }
 
 bool SoundSequencer::loadData(midp::DataInputStream& in) {

@@ -20,7 +20,4 @@ constexpr char GENERIC_FILE[] = "strings_generic.bin";
 constexpr int ID_BITS = 11;
 constexpr int GENERIC_FIRST_ID = 1 << ID_BITS;
 
-// The font table "fonts.bin".
-constexpr int FONT_TABLE_RESOURCE = 228;
-
 }  // namespace textfiles

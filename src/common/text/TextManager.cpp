@@ -1,6 +1,7 @@
 #include "text/TextManager.h"
 
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "microedition/DataInputStream.h"
 #include "support/DrawnLayout.h"
 #include "text/FontIPhoneUIFont.h"
@@ -283,7 +284,7 @@ void TextManager::appendMillisTimeToBuffer(midp::StringBuffer* sb, int millis, i
 
 void TextManager::initFonts() {
     midp::ReferenceCountedPointer<midp::InputStream> const table(
-        ResourceManager::loadBinaryFile(textfiles::FONT_TABLE_RESOURCE));
+        ResourceManager::loadBinaryFile(resources::FONTS_FILE));
     initFonts(table);
 }
 

@@ -8,6 +8,7 @@
 #include "content/demo/DemoQuads.h"
 #include "generic/QuadIds.h"
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "support/EngineScenes.h"
 #include "support/Eventually.h"
 #include "support/GameFolders.h"
@@ -338,7 +339,7 @@ protected:
         content::demo::writeDemoQuads(bundle);
         content::demo::writeDemoQuadTextures(bundle);
         QuadManager& quads = *engine->getQuadManager();
-        quads.loadQuadData(ResourceManager::loadBinaryFile(AppEngine::QUADS_RESOURCE), 1024, 768);
+        quads.loadQuadData(ResourceManager::loadBinaryFile(resources::QUADS_FILE), 1024, 768);
         quads.loadQuads(4);
         quads.setAnimFrame(quadanims::FADE, AppEngine::FADE_CLEAR_KEY);
         frame(0);

@@ -307,9 +307,11 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
                      "getRegisteredUsersByEmail", "authenticateUser", "getAuthToken"}));
         std::vector<std::string> const friendsCalls =
             testsupport::routesOf(whole.accounts->friends().requests());
-        EXPECT_TRUE(inOrder(friendsCalls, {"pendingfriends", "friendIds", "inviteFriend",
-                                           // signed in again: the requests the player received
-                                           "retrieveInvitation"}));
+        // The friend lists (asked for side by side) before the request, then, signed in again,
+        // the requests the player received and the rival's accepted.
+        for (char const* list : {"pendingfriends", "friendIds"})
+            EXPECT_TRUE(inOrder(friendsCalls,
+                                {list, "inviteFriend", "retrieveInvitation", "confirmInvitation"}));
         EXPECT_EQ(std::count(friendsCalls.begin(), friendsCalls.end(), "GET /friends/inviteFriend"),
                   1);
 

@@ -746,10 +746,10 @@ TEST_F(FriendsScreen, MyFriendsIsDrawnWithThreeListsAndAnExpandedRow) {
     ASSERT_TRUE(stage.screen.driver->writePng(
         (testsupport::AccountScreenStage::screenshotFolder() / "social_friends_my_friends.png")
             .string()));
-    // The one empty line is the expanded row's decoration, which friends' rows leave blank.
+    // The expanded row's decoration, which friends' rows leave blank, is out of sight.
     EXPECT_TRUE(expanded->mDecorationLblView->text().empty());
-    EXPECT_EQ(stage.screen.driver->contentProblems(),
-              std::vector<std::string>{"a shown Label without text"});
+    EXPECT_TRUE(expanded->mDecorationLblView->isHidden());
+    EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{});
     EXPECT_TRUE(stage.showsLightText(expanded->mUserNameLblView->windowFrame()));
     auto* header = dynamic_cast<TESSEL_FriendSectionHeaderCell*>(table().cellForRow({0, 0}));
     ASSERT_NE(header, nullptr);

@@ -514,7 +514,7 @@ TEST(TESSEL_NewsFeedRows, GalleryDrawsLightTextsInsideTheirBoxes) {
     for (GameRow const& row : {score, achievement, gameplay}) {
         row.cell->setTitle("Ferdinand Okonkwo-Lindqvist the Third of Many Names");
         row.cell->mDescriptionLblView->setText(markup);
-        row.cell->mDateView->setText("Yesterday");
+        row.cell->setDate("Yesterday");
         row.cell->viewWillAppear(false);
     }
     auto const promotion = std::dynamic_pointer_cast<TESSEL_NewsFeedPromotionCell>(
@@ -522,16 +522,16 @@ TEST(TESSEL_NewsFeedRows, GalleryDrawsLightTextsInsideTheirBoxes) {
     promotion->setTitle("Skyvault Deluxe");
     promotion->setButtonState(1);
     promotion->mDescriptionLblView->setText("The full game, every vault open");
-    promotion->mDateView->setText("Today");
+    promotion->setDate("Today");
     auto const news =
         std::dynamic_pointer_cast<TESSEL_NewsFeedNewsCell>(TESSEL_NewsFeedNewsCell::createCell());
     news->setTitle("Spring update");
     news->mDescriptionLblView->setText("Three new vaults to climb");
-    news->mDateView->setText("Mon");
+    news->setDate("Mon");
     auto const info =
         std::dynamic_pointer_cast<TESSEL_NewsFeedInfoCell>(TESSEL_NewsFeedInfoCell::createCell());
     info->setTitle("Welcome");
-    info->mDateView->setText("Today");
+    info->setDate("Today");
     info->setDescText(
         "Your friends' scores and news show here as they come in, newest first, "
         "for as long as the list keeps them, which is a good while really");

@@ -685,6 +685,17 @@ TEST_F(NewsScreen, TwoFriendRequestsWithoutAvatarsRunOneAvatarTimer) {
     ASSERT_EQ(timers.size(), 2u);
     EXPECT_EQ(screen->mReloadAvatarsTimer, platform::RunLoop::TimerId(2));
 
+    // A request the player opened stays open through the timer's redraw, Accept under the
+    // finger; the next tab's redraw closes it as before.
+    tapRow(0);
+    ASSERT_EQ(rowKind(0), "TESSEL_FriendReqAcceptCell");
+    timers.back().task();
+    stage.settle();
+    EXPECT_EQ(screen->mCurrSelRow, (IndexPath{0, 0}));
+    EXPECT_EQ(rowKind(0), "TESSEL_FriendReqAcceptCell");
+    screen->reloadData();
+    EXPECT_EQ(rowKind(0), "TESSEL_FriendRequestCell");
+
     // Avatars with an address: no timer at all.
     timers.clear();
     screen->mReloadAvatarsTimer.reset();
@@ -867,9 +878,9 @@ TEST_F(NewsScreen, TheUpdatesTabIsDrawnWithEveryKindOfRowAndTheBanner) {
     ASSERT_TRUE(stage.screen.driver->writePng(
         (testsupport::AccountScreenStage::screenshotFolder() / "social_news_updates.png")
             .string()));
-    // The promotion and the expanded score rows keep a date line the screen never fills.
-    EXPECT_EQ(stage.screen.driver->contentProblems(),
-              std::vector<std::string>(2, "a shown Label without text"));
+    // The promotion and the expanded score rows show no date line, which the screen never
+    // fills on them.
+    EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{});
     EXPECT_TRUE(stage.showsLightText(screen->mLeftTabBtnView->windowFrame()));
     EXPECT_TRUE(stage.showsLightText(table().cellForRow({0, 0})->windowFrame()));
 }
@@ -892,10 +903,8 @@ TEST_F(NewsScreen, TheInvitesTabIsDrawnWithAnExpandedFriendRequest) {
     ASSERT_TRUE(stage.screen.driver->writePng(
         (testsupport::AccountScreenStage::screenshotFolder() / "social_news_invites.png")
             .string()));
-    // A friend request carries no date, and its action row has a second line the screen never
-    // fills.
-    EXPECT_EQ(stage.screen.driver->contentProblems(),
-              std::vector<std::string>(2, "a shown Label without text"));
+    // A friend request without a date shows no empty date box.
+    EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{});
     EXPECT_TRUE(stage.showsLightText(table().cellForRow({0, 0})->windowFrame()));
 }
 

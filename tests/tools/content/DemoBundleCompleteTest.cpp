@@ -17,6 +17,7 @@
 #include "generic/M3GAssets.h"
 #include "generic/QuadIds.h"
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "generic/ResourceTables.h"
 #include "generic/SoundEvents.h"
 #include "microedition/Image.h"
@@ -87,23 +88,24 @@ TEST_F(DemoBundleComplete, EveryTableAndFileTheGameOpensByIdIsThere) {
         char const* reader;
     };
     Case const cases[] = {
-        {181, "the achievement table"},
-        {182, "the 3D animation clips"},
-        {183, "the animation blend sets"},
-        {184, "the 2D animations"},
-        {197, "the 2D animation colours"},
-        {198, "the game-object table"},
-        {199, "the 2D animation sub-images"},
-        {200, "the level table"},
-        {201, "the loading screens"},
-        {202, "the asset registry"},
-        {220, "the quads"},
-        {221, "the runner visuals"},
-        {222, "the sound sequencer"},
-        {223, "the sound events"},
-        {224, "the sound pools"},
-        {228, "the font table"},
-        {GameCamera::CAMERA_ANIM_RESOURCE, "the game camera's animated nodes"},
+        {resources::ACHIEVEMENT_TABLE_FILE, "the achievement table"},
+        {resources::ANIM3D_FILE, "the 3D animation clips"},
+        {resources::BLEND_SETS_FILE, "the animation blend sets"},
+        {resources::ANIMDATA_FILE, "the 2D animations"},
+        {resources::COLOUR_FILE, "the 2D animation colours"},
+        {resources::GAME_OBJECTS_FILE, "the game-object table"},
+        {resources::IMAGE_FILE, "the 2D animation sub-images"},
+        {resources::LEVEL_DATA_FILE, "the level table"},
+        {resources::LOADING_SCREENS_FILE, "the loading screens"},
+        {resources::M3G_ASSETS_FILE, "the asset registry"},
+        {resources::QUADS_FILE, "the quads"},
+        {resources::RUNNER_DATA_FILE, "the runner visuals"},
+        {resources::SEQUENCER_FILE, "the sound sequencer"},
+        {resources::SOUND_EVENTS_FILE, "the sound events"},
+        {resources::SOUND_POOLS_FILE, "the sound pools"},
+        {resources::FONTS_FILE, "the font table"},
+        {resources::LOADING_RUN_PICTURE, "the loading screens' running figure"},
+        {resources::CAMERA_FILE, "the game camera's animated nodes"},
     };
     for (Case const& c : cases)
         EXPECT_TRUE(opens(c.resource)) << c.reader << ": " << resourceName(c.resource);
@@ -116,7 +118,7 @@ TEST_F(DemoBundleComplete, EveryTableAndFileTheGameOpensByIdIsThere) {
     }
     // The camera file holds the two nodes the intro and cutscene clips move.
     ReferenceCountedPointer<m3g::Object3D> camera(
-        ResourceManager().loadM3GNode(GameCamera::CAMERA_ANIM_RESOURCE));
+        ResourceManager().loadM3GNode(resources::CAMERA_FILE));
     midp::DECREF(camera.get());
     ASSERT_NE(camera.get(), nullptr);
     EXPECT_NE(camera->find(scenenodes::CAMERA_LOOK_AT), nullptr);
@@ -263,7 +265,7 @@ TEST_F(DemoBundleComplete, EverySoundQuadAndLoadingPageFindsItsFiles) {
     pools.unloadSounds();
 
     QuadManager& quads = *m_engine.getQuadManager();
-    quads.loadQuadData(ResourceManager::loadBinaryFile(AppEngine::QUADS_RESOURCE), 1024, 768);
+    quads.loadQuadData(ResourceManager::loadBinaryFile(resources::QUADS_FILE), 1024, 768);
     ASSERT_GT(quads.getTextureCount(), 0);
     for (int i = 0; i < quads.getTextureCount(); ++i) {
         QuadTexture* texture = quads.getTexture(i);
@@ -281,7 +283,7 @@ TEST_F(DemoBundleComplete, EverySoundQuadAndLoadingPageFindsItsFiles) {
 // quad belongs to a group, a named animation has keys.
 TEST_F(DemoBundleComplete, EveryQuadTheGameNamesIsInTheQuadFile) {
     QuadManager& quads = *m_engine.getQuadManager();
-    quads.loadQuadData(ResourceManager::loadBinaryFile(AppEngine::QUADS_RESOURCE), 1024, 768);
+    quads.loadQuadData(ResourceManager::loadBinaryFile(resources::QUADS_FILE), 1024, 768);
     ASSERT_GT(quads.getGroupCount(), 0);
     for (int group : quadgroups::NAMED)
         EXPECT_NE(quads.getGroup(group), nullptr) << "the game names quad group " << group;

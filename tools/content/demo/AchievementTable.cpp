@@ -2,12 +2,9 @@
 
 #include "content/AchievementWriter.h"
 #include "content/demo/DemoJson.h"
+#include "generic/ResourceNames.h"
 
 namespace content::demo {
-
-namespace {
-constexpr int ACHIEVEMENT_TABLE_RESOURCE = 181;
-}  // namespace
 
 void writeAchievementTable(BundleBuilder& bundle) {
     std::optional<nlohmann::json> source = readJsonSource(bundle, "achievements.json");
@@ -37,7 +34,7 @@ void writeAchievementTable(BundleBuilder& bundle) {
         bundle.error("achievements.json: " + file.error);
         return;
     }
-    bundle.writeResource(ACHIEVEMENT_TABLE_RESOURCE, file.bytes);
+    bundle.writeResource(resources::ACHIEVEMENT_TABLE_FILE, file.bytes);
 }
 
 }  // namespace content::demo

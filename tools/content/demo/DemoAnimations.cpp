@@ -4,6 +4,7 @@
 #include "content/AnimationTableWriter.h"
 #include "content/PngWriter.h"
 #include "content/demo/DemoRunners.h"
+#include "generic/ResourceNames.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,12 +14,6 @@
 
 namespace content::demo {
 namespace {
-
-constexpr int ANIM3D_RESOURCE = 182;
-constexpr int ANIMDATA_RESOURCE = 184;
-constexpr int COLOR_RESOURCE = 197;
-constexpr int IMAGE_RESOURCE = 199;
-constexpr int LOADING_RUN_RESOURCE = 231;
 
 // The running figure: six poses side by side, each a 32 x 48 cell, feet at the cell's bottom.
 constexpr int CELL_W = 32;
@@ -126,7 +121,7 @@ void writeAnimations3D(BundleBuilder& bundle) {
         bundle.error("anim3d.bin: " + figureError);
         return;
     }
-    bundle.writeResource(ANIM3D_RESOURCE, writeAnimationTable(clips));
+    bundle.writeResource(resources::ANIM3D_FILE, writeAnimationTable(clips));
 }
 
 void writeAnimations2D(BundleBuilder& bundle) {
@@ -149,16 +144,16 @@ void writeAnimations2D(BundleBuilder& bundle) {
     tick.frames = {{150, {Primitive2D::line(-8, 0, -2, 6)}},
                    {400, {Primitive2D::line(-2, 6, 10, -8)}}};
 
-    bundle.writeResource(ANIMDATA_RESOURCE, content::writeAnimations2D({run, pulse, tick}));
-    bundle.writeResource(IMAGE_RESOURCE, writeSubImages2D(subImages));
+    bundle.writeResource(resources::ANIMDATA_FILE, content::writeAnimations2D({run, pulse, tick}));
+    bundle.writeResource(resources::IMAGE_FILE, writeSubImages2D(subImages));
     // Colour 0 the accent; colour 1 the loading screens' background.
-    bundle.writeResource(COLOR_RESOURCE, writeColours2D({{255, 140, 26}, {22, 30, 46}}));
+    bundle.writeResource(resources::COLOUR_FILE, writeColours2D({{255, 140, 26}, {22, 30, 46}}));
     std::vector<uint8_t> const png = writePng(static_cast<uint32_t>(sheet.width),
                                               static_cast<uint32_t>(sheet.height), sheet.rgba);
     if (png.empty())
         bundle.error("cannot encode loading_run.png");
     else
-        bundle.writeResource(LOADING_RUN_RESOURCE, png);
+        bundle.writeResource(resources::LOADING_RUN_PICTURE, png);
 }
 
 }  // namespace content::demo

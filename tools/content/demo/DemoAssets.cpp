@@ -7,6 +7,7 @@
 #include "content/demo/DemoProps.h"
 #include "content/demo/DemoRunners.h"
 #include "generic/AssetIds.h"
+#include "generic/ResourceNames.h"
 
 #include <algorithm>
 #include <array>
@@ -19,24 +20,6 @@ namespace {
 namespace scene = content::scene;
 
 constexpr double PI = 3.14159265358979323846;
-
-// Resource ids (the resource table).
-constexpr int M3G_ASSETS = 202;
-constexpr int UI_CAMERA = 177;
-constexpr int UI_CITY = 178;
-constexpr int UI_LOADING = 179;
-constexpr int UI_LOADING_SHORT = 180;
-constexpr int CITY_IMAGE = 144;
-constexpr int BORDER_IMAGE = 146;
-constexpr int BORDER_BLUE_IMAGE = 147;
-constexpr int BORDER_RED_IMAGE = 148;
-constexpr int REFLECTION_DUSK = 129;
-constexpr int REFLECTION_MIDDAY = 130;
-constexpr int REFLECTION_NIGHT = 131;
-constexpr int LOADING_BACKDROP_IMAGE = 92;  // "texture_map_bg_backdrop_night"
-constexpr int CITY_SKY_IMAGE = 86;          // "texture_map_bg_backdrop_dusk"
-constexpr int CITY_ROOF_IMAGE = 93;         // "texture_map_buildings_dusk"
-constexpr int CITY_STREET_IMAGE = 107;      // "texture_map_objects_dusk"
 
 // User ids inside the scene files (each is in the registry's id table).
 constexpr int WALL = 36;               // building walls: dressed with the facade texture
@@ -168,10 +151,10 @@ void writeImages(BundleBuilder& bundle) {
     // The city at dusk: facades of concrete bands and rows of windows, a few of them lit; tar
     // roofs; streets around each block; and the sky around it all.
     city::Mood const mood = city::dusk();
-    writePicture(bundle, CITY_IMAGE, city::facade(128, mood, 4, 4, 41));
-    writePicture(bundle, CITY_ROOF_IMAGE, city::tar(64, 43));
-    writePicture(bundle, CITY_STREET_IMAGE, cityStreets());
-    writePicture(bundle, CITY_SKY_IMAGE, citySky());
+    writePicture(bundle, resources::CITY_TEXTURE, city::facade(128, mood, 4, 4, 41));
+    writePicture(bundle, resources::DUSK_BUILDINGS_TEXTURE, city::tar(64, 43));
+    writePicture(bundle, resources::DUSK_OBJECTS_TEXTURE, cityStreets());
+    writePicture(bundle, resources::DUSK_BACKDROP_TEXTURE, citySky());
     // The loading page's frame in white, red and blue.
     auto border = [&bundle](int resource, Rgb colour) {
         writeImage(bundle, resource, 32, 32, [colour](uint32_t x, uint32_t y) -> Rgb {
@@ -179,9 +162,9 @@ void writeImages(BundleBuilder& bundle) {
             return edge < 3 ? colour : mix(colour, Rgb{255, 255, 255}, 0.8);
         });
     };
-    border(BORDER_IMAGE, {235, 235, 235});
-    border(BORDER_RED_IMAGE, {200, 40, 36});
-    border(BORDER_BLUE_IMAGE, {36, 92, 200});
+    border(resources::BORDER_TEXTURE, {235, 235, 235});
+    border(resources::BORDER_RED_TEXTURE, {200, 40, 36});
+    border(resources::BORDER_BLUE_TEXTURE, {36, 92, 200});
     // The reflection maps: a sky over a horizon glow for each time of day.
     auto sky = [&bundle](int resource, Rgb top, Rgb horizon, Rgb ground) {
         writeImage(bundle, resource, 64, 64, [=](uint32_t, uint32_t y) -> Rgb {
@@ -189,10 +172,10 @@ void writeImages(BundleBuilder& bundle) {
             return t < 0.55 ? mix(top, horizon, t / 0.55) : mix(horizon, ground, (t - 0.55) / 0.45);
         });
     };
-    sky(REFLECTION_MIDDAY, {70, 130, 220}, {200, 225, 245}, {90, 96, 104});
-    sky(REFLECTION_DUSK, {60, 50, 110}, {250, 150, 80}, {60, 50, 56});
-    sky(REFLECTION_NIGHT, {6, 10, 30}, {40, 50, 90}, {20, 20, 26});
-    writePicture(bundle, LOADING_BACKDROP_IMAGE, loadingBackdrop());
+    sky(resources::REFLECTION_MIDDAY_TEXTURE, {70, 130, 220}, {200, 225, 245}, {90, 96, 104});
+    sky(resources::REFLECTION_DUSK_TEXTURE, {60, 50, 110}, {250, 150, 80}, {60, 50, 56});
+    sky(resources::REFLECTION_NIGHT_TEXTURE, {6, 10, 30}, {40, 50, 90}, {20, 20, 26});
+    writePicture(bundle, resources::NIGHT_BACKDROP_TEXTURE, loadingBackdrop());
 }
 
 scene::Ref appearanceWithId(SceneWriter& writer, int userId) {
@@ -357,7 +340,7 @@ void writeCity(BundleBuilder& bundle) {
         }
     }
     writer.add(scene::Group::of(children));
-    bundle.writeResource(UI_CITY, fileOf(writer, "ui_city.m3g", bundle));
+    bundle.writeResource(resources::UI_CITY_FILE, fileOf(writer, "ui_city.m3g", bundle));
 }
 
 // A node moved along keyframed positions over the camera path's timeline.
@@ -399,7 +382,7 @@ void writeCameraPath(BundleBuilder& bundle) {
     scene::Ref const eyeNode = pathNode(writer, controller, EYE, eye);
     scene::Ref const targetNode = pathNode(writer, controller, TARGET, target);
     writer.add(scene::Group::of({eyeNode, targetNode}));
-    bundle.writeResource(UI_CAMERA, fileOf(writer, "ui_camera.m3g", bundle));
+    bundle.writeResource(resources::UI_CAMERA_FILE, fileOf(writer, "ui_camera.m3g", bundle));
 }
 
 // A loading page: a window onto the page (dressed with the page texture) inside a frame
@@ -478,9 +461,10 @@ AssetTable assetTable() {
         {0, 0, 0},  // 6 the loading page
         {1, 0, 0},  // 7 reflective: the reflection shader is attached at start-up
     };
-    table.images = {CITY_IMAGE,        BORDER_IMAGE,           BORDER_RED_IMAGE,
-                    BORDER_BLUE_IMAGE, LOADING_BACKDROP_IMAGE, CITY_ROOF_IMAGE,
-                    CITY_STREET_IMAGE, CITY_SKY_IMAGE};
+    table.images = {resources::CITY_TEXTURE,           resources::BORDER_TEXTURE,
+                    resources::BORDER_RED_TEXTURE,     resources::BORDER_BLUE_TEXTURE,
+                    resources::NIGHT_BACKDROP_TEXTURE, resources::DUSK_BUILDINGS_TEXTURE,
+                    resources::DUSK_OBJECTS_TEXTURE,   resources::DUSK_BACKDROP_TEXTURE};
     table.textures = {
         {0, 0, 209, 209, 227},  // 0 facades
         {1, 1, 209, 209, 227},  // 1 white frame
@@ -500,7 +484,8 @@ AssetTable assetTable() {
         {2, {{6, PAGE}, {7, LOADING_BACKDROP}}},                              // red
         {3, {{6, PAGE}, {7, LOADING_BACKDROP}}},                              // and blue
     };
-    table.files = {UI_CITY, UI_CAMERA, UI_LOADING, UI_LOADING_SHORT};
+    table.files = {resources::UI_CITY_FILE, resources::UI_CAMERA_FILE, resources::UI_LOADING_FILE,
+                   resources::UI_LOADING_SHORT_FILE};
     table.nodes = {
         {0, -1, false}, {1, EYE, false}, {1, TARGET, false}, {2, -1, false}, {3, -1, false}};
     table.models = {
@@ -519,8 +504,8 @@ void writeAssets(BundleBuilder& bundle) {
     writeImages(bundle);
     writeCity(bundle);
     writeCameraPath(bundle);
-    writeLoadingPage(bundle, UI_LOADING, 1024, "ui_loading.m3g");
-    writeLoadingPage(bundle, UI_LOADING_SHORT, 512, "ui_loading_short.m3g");
+    writeLoadingPage(bundle, resources::UI_LOADING_FILE, 1024, "ui_loading.m3g");
+    writeLoadingPage(bundle, resources::UI_LOADING_SHORT_FILE, 512, "ui_loading_short.m3g");
     AssetTable runners = assetTable();
     std::string runnerError;
     if (!addRunnerAssets(runners, runnerError) || !addPropAssets(runners, runnerError))
@@ -530,7 +515,7 @@ void writeAssets(BundleBuilder& bundle) {
         bundle.error("m3g_assets.bin: " + table.error);
         return;
     }
-    bundle.writeResource(M3G_ASSETS, table.bytes);
+    bundle.writeResource(resources::M3G_ASSETS_FILE, table.bytes);
 }
 
 }  // namespace content::demo

@@ -5,6 +5,7 @@
 #include "content/demo/DemoRunners.h"
 #include "content/demo/Picture.h"
 #include "generic/AssetIds.h"
+#include "generic/ResourceNames.h"
 
 #include <array>
 #include <cmath>
@@ -16,16 +17,6 @@ namespace {
 namespace scene = content::scene;
 
 constexpr float PI = 3.14159265f;
-
-// Resource ids (the resource table).
-constexpr int CAMERA_FILE = 0;
-constexpr int CHOPPER_FILE = 1;
-constexpr int BULLET_FILE = 2;
-constexpr int COLLECTABLE_FILE = 3;
-constexpr int PIGEON_FILE = 36;
-constexpr int PLANE_LIGHT_FILE = 37;
-constexpr int BULLET_EFFECT_IMAGE = 41;
-constexpr int PARTICLES_IMAGE = 82;
 
 // User ids the game looks for inside the files.
 constexpr int RING_A = 1;  // the two rings of "effect_collectable.m3g"
@@ -84,7 +75,7 @@ void writeCamera(BundleBuilder& bundle) {
     scene::Ref const at = groupWithId(writer, {}, scenenodes::CAMERA_LOOK_AT, {0, 1, 0});
     scene::Ref const from = groupWithId(writer, {}, scenenodes::CAMERA_LOOK_FROM, {0, 3, 12});
     writer.add(scene::Group::of({at, from}));
-    bundle.writeResource(CAMERA_FILE, fileOf(writer, "camera.m3g", bundle));
+    bundle.writeResource(resources::CAMERA_FILE, fileOf(writer, "camera.m3g", bundle));
 }
 
 // The police helicopter, nose towards +z: a cabin, a tail boom, the main rotor turning about y
@@ -116,7 +107,7 @@ void writeChopper(BundleBuilder& bundle) {
     parts.push_back(groupWithId(writer, {box(writer, flash, {0.3f, 0.3f, 0.6f}, {0, 0, 0})},
                                 scenenodes::FLASH_LEFT, {1.0f, -0.6f, 1.6f}));
     writer.add(scene::Group::of(parts));
-    bundle.writeResource(CHOPPER_FILE, fileOf(writer, "chopper.m3g", bundle));
+    bundle.writeResource(resources::CHOPPER_FILE, fileOf(writer, "chopper.m3g", bundle));
 }
 
 // A bullet's tracer: one unit trailing behind the bullet along -x, which the bullet stretches
@@ -125,7 +116,7 @@ void writeTracer(BundleBuilder& bundle) {
     SceneWriter writer;
     scene::Ref const streak = look(writer, {255, 236, 150}, scene::CompositingMode::ALPHA_ADD);
     writer.add(scene::Group::of({box(writer, streak, {1.0f, 0.04f, 0.04f}, {-0.5f, 0, 0})}));
-    bundle.writeResource(BULLET_FILE, fileOf(writer, "effect_bullet.m3g", bundle));
+    bundle.writeResource(resources::BULLET_FILE, fileOf(writer, "effect_bullet.m3g", bundle));
 }
 
 // A flat ring of quads in the picture's plane, for the pick-up's overlay (its units are
@@ -155,7 +146,8 @@ void writeCollectableRings(BundleBuilder& bundle) {
     scene::Ref const white = look(writer, {255, 250, 235}, scene::CompositingMode::ALPHA);
     writer.add(scene::Group::of(
         {ring(writer, gold, 300, 36, RING_A), ring(writer, white, 220, 20, RING_B)}));
-    bundle.writeResource(COLLECTABLE_FILE, fileOf(writer, "effect_collectable.m3g", bundle));
+    bundle.writeResource(resources::COLLECTABLE_FILE,
+                         fileOf(writer, "effect_collectable.m3g", bundle));
 }
 
 // A wing beat on the pigeon's timeline (40 ms a frame, as the clip table's pigeon clips):
@@ -205,7 +197,7 @@ void writePigeon(BundleBuilder& bundle) {
         wing(writer, dark, controller, 1),
         wing(writer, dark, controller, -1),
     }));
-    bundle.writeResource(PIGEON_FILE, fileOf(writer, "pigeon.m3g", bundle));
+    bundle.writeResource(resources::PIGEON_FILE, fileOf(writer, "pigeon.m3g", bundle));
 }
 
 // An aircraft's light: a small bright block, blinked by the game.
@@ -213,7 +205,7 @@ void writePlaneLight(BundleBuilder& bundle) {
     SceneWriter writer;
     scene::Ref const light = look(writer, {255, 70, 60}, scene::CompositingMode::ALPHA_ADD);
     writer.add(scene::Group::of({box(writer, light, {0.3f, 0.3f, 0.3f}, {0, 0, 0})}));
-    bundle.writeResource(PLANE_LIGHT_FILE, fileOf(writer, "plane_light.m3g", bundle));
+    bundle.writeResource(resources::PLANE_LIGHT_FILE, fileOf(writer, "plane_light.m3g", bundle));
 }
 
 // A 4 x 4 atlas of soft glows (the particles crop one cell each), white-hot at the centre and
@@ -240,8 +232,8 @@ void writeProps(BundleBuilder& bundle) {
     writeCollectableRings(bundle);
     writePigeon(bundle);
     writePlaneLight(bundle);
-    writeAtlas(bundle, PARTICLES_IMAGE, rgb(0xD8C8A8, 200));
-    writeAtlas(bundle, BULLET_EFFECT_IMAGE, rgb(0xFFB040, 230));
+    writeAtlas(bundle, resources::PARTICLES_TEXTURE, rgb(0xD8C8A8, 200));
+    writeAtlas(bundle, resources::BULLET_EFFECT_TEXTURE, rgb(0xFFB040, 230));
 }
 
 bool addPropAssets(AssetTable& table, std::string& error) {
@@ -262,13 +254,13 @@ bool addPropAssets(AssetTable& table, std::string& error) {
         table.models.push_back(m);
         return static_cast<int>(table.models.size() - 1);
     };
-    int const ringA = node(COLLECTABLE_FILE, RING_A);
+    int const ringA = node(resources::COLLECTABLE_FILE, RING_A);
     table.nodes.push_back({table.nodes[static_cast<size_t>(ringA)].file, RING_B, false});
     bool placed = model(ringA) == assetmodels::RING_A;
     placed &= model(ringA + 1) == assetmodels::RING_B;
-    placed &= model(node(BULLET_FILE, -1)) == assetmodels::TRACER;
-    placed &= model(node(PIGEON_FILE, -1)) == assetmodels::PIGEON;
-    placed &= model(node(PLANE_LIGHT_FILE, -1)) == assetmodels::PLANE_LIGHT;
+    placed &= model(node(resources::BULLET_FILE, -1)) == assetmodels::TRACER;
+    placed &= model(node(resources::PIGEON_FILE, -1)) == assetmodels::PIGEON;
+    placed &= model(node(resources::PLANE_LIGHT_FILE, -1)) == assetmodels::PLANE_LIGHT;
 
     // The effects' textures sit at fixed places; the demo has no textures of its own between
     // the runners' and them, so those places repeat the facade (texture 0), the levels'
@@ -287,8 +279,8 @@ bool addPropAssets(AssetTable& table, std::string& error) {
             {APPEARANCE_ADDITIVE, static_cast<int>(table.images.size() - 1), 209, 209, 227});
         return static_cast<int>(table.textures.size() - 1);
     };
-    placed &= atlas(PARTICLES_IMAGE) == assettextures::RUNNER_EFFECTS;
-    placed &= atlas(BULLET_EFFECT_IMAGE) == assettextures::HIT_EFFECT;
+    placed &= atlas(resources::PARTICLES_TEXTURE) == assettextures::RUNNER_EFFECTS;
+    placed &= atlas(resources::BULLET_EFFECT_TEXTURE) == assettextures::HIT_EFFECT;
     if (!placed || table.models.size() != assetmodels::PLANE_LIGHT + 1 ||
         table.textures.size() != assettextures::HIT_EFFECT + 1) {
         error = "the props' registry ids moved";

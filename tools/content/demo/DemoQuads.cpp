@@ -610,7 +610,7 @@ void writeDemoQuads(BundleBuilder& bundle) {
         bundle.error("quads.bin: " + out.error);
         return;
     }
-    bundle.writeResource(220, out.bytes);
+    bundle.writeResource(resources::QUADS_FILE, out.bytes);
 }
 
 }  // namespace content::demo

@@ -9,30 +9,12 @@
 #include "content/demo/FigureWriter.h"
 #include "content/demo/GameObjectTable.h"
 #include "generic/AssetIds.h"
+#include "generic/ResourceNames.h"
 #include "generic/ResourceTables.h"
 
 namespace content::demo {
 
 namespace {
-
-// Resource ids (the resource table).
-constexpr int VESSA_FILE = 4;
-constexpr int VESSA_ORIGIN_FILE = 5;
-constexpr int POLICE_FILE = 38;
-constexpr int CHOPPER_FILE = 1;
-constexpr int RUNNER_DATA = 221;
-constexpr int BLEND_SETS = 183;
-constexpr int TEXTURE_BOSS = 40;
-constexpr int TEXTURE_VESSA_DUSK = 75;
-constexpr int TEXTURE_VESSA_INTERIOR = 76;
-constexpr int TEXTURE_VESSA_GHOST = 77;
-constexpr int TEXTURE_VESSA_JAIL = 78;
-constexpr int TEXTURE_VESSA_MIDDAY = 79;
-constexpr int TEXTURE_VESSA_NIGHT = 80;
-constexpr int TEXTURE_VESSA_UNDERGROUND = 81;
-constexpr int TEXTURE_POLICE_RIOT = 127;
-constexpr int TEXTURE_POLICE = 128;
-constexpr int TEXTURE_RIVAL = 132;
 
 // The registry's appearances the figures are dressed on: opaque with back faces culled, and
 // blended for the fading ghost.
@@ -57,15 +39,18 @@ struct Dressing {
 std::vector<Dressing> vessaDressings() {
     figure::Palette const base = vessaPalette();
     return {
-        {TEXTURE_VESSA_MIDDAY, base, APPEARANCE_OPAQUE},
-        {TEXTURE_VESSA_DUSK, figure::tinted(base, {255, 150, 90}, 0.18f, 0.95f), APPEARANCE_OPAQUE},
-        {TEXTURE_VESSA_NIGHT, figure::tinted(base, {70, 90, 170}, 0.22f, 0.82f), APPEARANCE_OPAQUE},
-        {TEXTURE_VESSA_INTERIOR, figure::tinted(base, {255, 236, 200}, 0.08f, 0.94f),
+        {resources::VESSA_MIDDAY_TEXTURE, base, APPEARANCE_OPAQUE},
+        {resources::VESSA_DUSK_TEXTURE, figure::tinted(base, {255, 150, 90}, 0.18f, 0.95f),
          APPEARANCE_OPAQUE},
-        {TEXTURE_VESSA_JAIL, figure::tinted(base, {130, 150, 130}, 0.2f, 0.86f), APPEARANCE_OPAQUE},
-        {TEXTURE_VESSA_UNDERGROUND, figure::tinted(base, {90, 170, 150}, 0.2f, 0.8f),
+        {resources::VESSA_NIGHT_TEXTURE, figure::tinted(base, {70, 90, 170}, 0.22f, 0.82f),
          APPEARANCE_OPAQUE},
-        {TEXTURE_VESSA_GHOST, ghostPalette(), APPEARANCE_BLENDED},
+        {resources::VESSA_INTERIOR_TEXTURE, figure::tinted(base, {255, 236, 200}, 0.08f, 0.94f),
+         APPEARANCE_OPAQUE},
+        {resources::VESSA_JAIL_TEXTURE, figure::tinted(base, {130, 150, 130}, 0.2f, 0.86f),
+         APPEARANCE_OPAQUE},
+        {resources::VESSA_UNDERGROUND_TEXTURE, figure::tinted(base, {90, 170, 150}, 0.2f, 0.8f),
+         APPEARANCE_OPAQUE},
+        {resources::VESSA_GHOST_TEXTURE, ghostPalette(), APPEARANCE_BLENDED},
     };
 }
 
@@ -103,20 +88,21 @@ void writeRunnerFigures(BundleBuilder& bundle) {
     }
     SceneWriter vessa;
     figure::writeFigure(vessa, vessaBuild(), runnerClips(), RUNNER_CONTROLLERS, vessaPalette());
-    bundle.writeResource(VESSA_FILE, sceneBytes(vessa, "vessa.m3g", bundle));
+    bundle.writeResource(resources::VESSA_FILE, sceneBytes(vessa, "vessa.m3g", bundle));
     SceneWriter origin;
     figure::writeOriginNode(origin, runnerClips());
-    bundle.writeResource(VESSA_ORIGIN_FILE, sceneBytes(origin, "vessa_origin_offsets.m3g", bundle));
+    bundle.writeResource(resources::VESSA_ORIGIN_FILE,
+                         sceneBytes(origin, "vessa_origin_offsets.m3g", bundle));
     SceneWriter police;
     figure::writeFigure(police, policeBuild(), policeClips(), POLICE_CONTROLLERS, policePalette());
-    bundle.writeResource(POLICE_FILE, sceneBytes(police, "Police.m3g", bundle));
+    bundle.writeResource(resources::POLICE_FILE, sceneBytes(police, "Police.m3g", bundle));
 
     for (Dressing const& dressing : vessaDressings())
         writeTexture(bundle, dressing.resource, dressing.palette);
-    writeTexture(bundle, TEXTURE_RIVAL, rivalPalette());
-    writeTexture(bundle, TEXTURE_BOSS, bossPalette());
-    writeTexture(bundle, TEXTURE_POLICE, policePalette());
-    writeTexture(bundle, TEXTURE_POLICE_RIOT, riotPalette());
+    writeTexture(bundle, resources::RIVAL_TEXTURE, rivalPalette());
+    writeTexture(bundle, resources::BOSS_TEXTURE, bossPalette());
+    writeTexture(bundle, resources::POLICE_TEXTURE, policePalette());
+    writeTexture(bundle, resources::POLICE_RIOT_TEXTURE, riotPalette());
 }
 
 void writeRunnerData(BundleBuilder& bundle) {
@@ -165,7 +151,7 @@ void writeRunnerData(BundleBuilder& bundle) {
         }
     }
     if (ok)
-        bundle.writeResource(RUNNER_DATA, content::writeRunnerData(data));
+        bundle.writeResource(resources::RUNNER_DATA_FILE, content::writeRunnerData(data));
 }
 
 void writeBlendSets(BundleBuilder& bundle) {
@@ -187,7 +173,7 @@ void writeBlendSets(BundleBuilder& bundle) {
         police[c] = {static_cast<int16_t>(resources::ANIMATION_CONTROLLER_RUNNER_CHANNELS + c),
                      FADE_DEFAULT};
     }
-    bundle.writeResource(BLEND_SETS, content::writeBlendSets({runner, police}));
+    bundle.writeResource(resources::BLEND_SETS_FILE, content::writeBlendSets({runner, police}));
 }
 
 void writeRunnerBundle(BundleBuilder& bundle) {
@@ -210,13 +196,14 @@ bool addRunnerAssets(AssetTable& table, std::string& error) {
         return static_cast<int>(table.files.size() - 1);
     };
     int const vessaNode = static_cast<int>(table.nodes.size());
-    table.nodes.push_back({file(VESSA_FILE), -1, false});
-    table.nodes.push_back({file(VESSA_ORIGIN_FILE), -1, false});  // assetnodes::RUNNER_ORIGIN
+    table.nodes.push_back({file(resources::VESSA_FILE), -1, false});
+    table.nodes.push_back(
+        {file(resources::VESSA_ORIGIN_FILE), -1, false});  // assetnodes::RUNNER_ORIGIN
     int const policeNode = static_cast<int>(table.nodes.size());
-    table.nodes.push_back({file(POLICE_FILE), -1, false});
+    table.nodes.push_back({file(resources::POLICE_FILE), -1, false});
     // The helicopter's body is the helicopter's own file; without it the model loads nothing.
     int const chopperNode = static_cast<int>(table.nodes.size());
-    table.nodes.push_back({file(CHOPPER_FILE), -1, false});
+    table.nodes.push_back({file(resources::CHOPPER_FILE), -1, false});
 
     auto texture = [&table](int resource, int appearance) {
         table.images.push_back(resource);
@@ -239,11 +226,13 @@ bool addRunnerAssets(AssetTable& table, std::string& error) {
         placed &= model(vessaNode, texture(dressing.resource, dressing.appearance)) == next++;
     placed &= next == assetmodels::GHOST + 1;
     placed &= model(chopperNode, std::nullopt) == assetmodels::CHOPPER;
-    placed &= model(vessaNode, texture(TEXTURE_RIVAL, APPEARANCE_OPAQUE)) == assetmodels::RIVAL;
-    placed &=
-        model(vessaNode, texture(TEXTURE_BOSS, APPEARANCE_OPAQUE)) == assetmodels::SECOND_PLAYER;
-    placed &= model(policeNode, texture(TEXTURE_POLICE, APPEARANCE_OPAQUE)) == assetmodels::POLICE;
-    placed &= model(policeNode, texture(TEXTURE_POLICE_RIOT, APPEARANCE_OPAQUE)) ==
+    placed &= model(vessaNode, texture(resources::RIVAL_TEXTURE, APPEARANCE_OPAQUE)) ==
+              assetmodels::RIVAL;
+    placed &= model(vessaNode, texture(resources::BOSS_TEXTURE, APPEARANCE_OPAQUE)) ==
+              assetmodels::SECOND_PLAYER;
+    placed &= model(policeNode, texture(resources::POLICE_TEXTURE, APPEARANCE_OPAQUE)) ==
+              assetmodels::POLICE;
+    placed &= model(policeNode, texture(resources::POLICE_RIOT_TEXTURE, APPEARANCE_OPAQUE)) ==
               assetmodels::POLICE_RIOT;
     if (!placed || vessaNode + 1 != assetnodes::RUNNER_ORIGIN ||
         table.models.size() != assetmodels::POLICE_RIOT + 1) {

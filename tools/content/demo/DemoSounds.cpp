@@ -2,6 +2,7 @@
 
 #include "content/SoundTableWriter.h"
 #include "content/demo/SoundSynth.h"
+#include "generic/ResourceNames.h"
 #include "generic/ResourceTables.h"
 
 #include <nlohmann/json.hpp>
@@ -12,10 +13,6 @@ namespace content::demo {
 namespace {
 
 using nlohmann::json;
-
-constexpr int SOUNDEVENTS_RESOURCE = 223;
-constexpr int SOUNDPOOLS_RESOURCE = 224;
-constexpr int SEQUENCER_RESOURCE = 222;
 
 int intOf(json const& value, char const* key, int fallback) {
     auto const found = value.find(key);
@@ -118,9 +115,10 @@ void writeSounds(BundleBuilder& bundle) {
     std::vector<std::string> voices;
     if (!readEvents(source, events, voices, bundle))
         return;
-    writeTable(bundle, SOUNDEVENTS_RESOURCE, writeSoundEvents(events), "events");
-    writeTable(bundle, SOUNDPOOLS_RESOURCE, writeSoundPools(readPools(source)), "pools");
-    writeTable(bundle, SEQUENCER_RESOURCE, writeSoundSequences(readSequences(source)), "sequences");
+    writeTable(bundle, resources::SOUND_EVENTS_FILE, writeSoundEvents(events), "events");
+    writeTable(bundle, resources::SOUND_POOLS_FILE, writeSoundPools(readPools(source)), "pools");
+    writeTable(bundle, resources::SEQUENCER_FILE, writeSoundSequences(readSequences(source)),
+               "sequences");
 
     for (size_t event = 0; event < events.events.size(); ++event) {
         std::string const& voice = voices[event];

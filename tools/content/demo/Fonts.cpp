@@ -155,7 +155,7 @@ void writeFonts(BundleBuilder& bundle) {
         bundle.error("fonts.bin: " + error);
         return;
     }
-    bundle.writeResource(textfiles::FONT_TABLE_RESOURCE, bytes);
+    bundle.writeResource(resources::FONTS_FILE, bytes);
 }
 
 }  // namespace content::demo

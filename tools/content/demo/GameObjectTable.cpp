@@ -2,14 +2,13 @@
 
 #include "content/GameObjectDataWriter.h"
 #include "content/demo/DemoJson.h"
+#include "generic/ResourceNames.h"
 
 #include <map>
 #include <string>
 
 namespace content::demo {
 namespace {
-
-constexpr int GAME_OBJECTS_RESOURCE = 198;
 
 // The readable names of the source file.
 std::map<std::string, uint16_t> const FLAG_NAMES = {
@@ -81,7 +80,7 @@ void writeGameObjectTable(BundleBuilder& bundle) {
         if (!typeFrom(entry, value, types[static_cast<size_t>(index)]))
             return;
     }
-    if (!bundle.writeResource(GAME_OBJECTS_RESOURCE, writeGameObjectData(types)))
+    if (!bundle.writeResource(resources::GAME_OBJECTS_FILE, writeGameObjectData(types)))
         bundle.error("cannot write game_objects.bin");
 }
 

@@ -2,11 +2,10 @@
 
 #include "content/LevelTableWriter.h"
 #include "content/demo/DemoJson.h"
+#include "generic/ResourceNames.h"
 
 namespace content::demo {
 namespace {
-
-constexpr int LEVEL_DATA_RESOURCE = 200;
 
 LevelEntry levelFrom(JsonEntry entry) {
     LevelEntry level;
@@ -67,7 +66,7 @@ void writeLevelTable(BundleBuilder& bundle) {
         bundle.error("levels.json: " + file.error);
         return;
     }
-    bundle.writeResource(LEVEL_DATA_RESOURCE, file.bytes);
+    bundle.writeResource(resources::LEVEL_DATA_FILE, file.bytes);
 }
 
 }  // namespace content::demo

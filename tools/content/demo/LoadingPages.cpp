@@ -5,6 +5,7 @@
 #include "content/demo/DemoJson.h"
 #include "content/demo/InterfaceColours.h"
 #include "content/demo/Picture.h"
+#include "generic/ResourceNames.h"
 #include "text/StringConstants.h"
 
 #include <algorithm>
@@ -15,10 +16,6 @@
 namespace content::demo {
 namespace {
 
-constexpr int LOADING_SCREEN_RESOURCE = 201;
-constexpr int STARS_RESOURCE = 234;
-constexpr int TALL_PAGE_RESOURCE = 236;
-constexpr int SHORT_PAGE_RESOURCE = 237;
 constexpr int PAGE_WIDTH = 256;
 
 }  // namespace
@@ -94,9 +91,9 @@ LoadingElement elementFrom(JsonEntry entry, nlohmann::json const& value) {
 }  // namespace
 
 void writeLoadingPages(BundleBuilder& bundle) {
-    writePicture(bundle, STARS_RESOURCE, stars());
-    writePicture(bundle, TALL_PAGE_RESOURCE, loadingPageBackground(1024));
-    writePicture(bundle, SHORT_PAGE_RESOURCE, loadingPageBackground(512));
+    writePicture(bundle, resources::STARS_PICTURE, stars());
+    writePicture(bundle, resources::TALL_PAGE_PICTURE, loadingPageBackground(1024));
+    writePicture(bundle, resources::SHORT_PAGE_PICTURE, loadingPageBackground(512));
 
     std::optional<nlohmann::json> source = readJsonSource(bundle, "loading_screens.json");
     if (!source)
@@ -133,7 +130,7 @@ void writeLoadingPages(BundleBuilder& bundle) {
         bundle.error("loading_screens.json: " + file.error);
         return;
     }
-    bundle.writeResource(LOADING_SCREEN_RESOURCE, file.bytes);
+    bundle.writeResource(resources::LOADING_SCREENS_FILE, file.bytes);
 }
 
 }  // namespace content::demo

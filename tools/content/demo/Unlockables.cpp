@@ -4,6 +4,7 @@
 #include "content/UnlockablesWriter.h"
 #include "content/demo/DemoQuadKeys.h"
 #include "content/demo/DemoQuads.h"
+#include "generic/ResourceNames.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,9 +15,7 @@ namespace content::demo {
 
 namespace {
 
-constexpr int UNLOCKABLES_RESOURCE = 227;
-// Picture k of the quad pictures is saved as resource 238 + k.
-constexpr int FIRST_SAVED_PICTURE = 238;
+// Picture k of the quad pictures is saved as resource FIRST_UNLOCKABLE_PICTURE + k.
 constexpr int PICTURES = 20;
 constexpr int SCALE = 4;
 
@@ -68,12 +67,13 @@ void writeUnlockables(BundleBuilder& bundle) {
         bundle.error("unlockables.json: " + file.error);
         return;
     }
-    bundle.writeResource(UNLOCKABLES_RESOURCE, file.bytes);
+    bundle.writeResource(resources::UNLOCKABLES_FILE, file.bytes);
     for (int k = 0; k < PICTURES; ++k) {
         uint32_t width = 0;
         uint32_t height = 0;
         std::vector<uint8_t> const rgba = savedPicture(k, width, height);
-        bundle.writeResource(FIRST_SAVED_PICTURE + k, writePng(width, height, rgba));
+        bundle.writeResource(resources::FIRST_UNLOCKABLE_PICTURE + k,
+                             writePng(width, height, rgba));
     }
 }
 

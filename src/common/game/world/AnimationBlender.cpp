@@ -1,6 +1,7 @@
 #include "game/world/AnimationBlender.h"
 
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/m3g/AnimationController.h"
 #include "microedition/m3g/AnimationTrack.h"
@@ -14,7 +15,7 @@
 void AnimationBlenderData::loadData() {
     if (m_loaded)
         return;
-    ResourceManager::readDataFile(RESOURCE_ID,
+    ResourceManager::readDataFile(resources::BLEND_SETS_FILE,
                                   [this](midp::DataInputStream& in) { return loadData(in); });
 }
 

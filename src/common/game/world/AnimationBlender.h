@@ -26,8 +26,6 @@ class DataInputStream;
 // The blend sets of resource 183: per set, each channel's controller user id and fade time.
 class AnimationBlenderData {
 public:
-    static constexpr int RESOURCE_ID = 183;  // "animation_blenders.bin"
-
     // Reads the file unless it was read already. A missing or damaged file leaves the tables
     // empty (and is tried again on the next call).
     void loadData();

@@ -7,6 +7,7 @@
 #include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "microedition/m3g/Camera.h"
 #include "microedition/m3g/Graphics3D.h"
 #include "microedition/m3g/Node.h"
@@ -67,7 +68,7 @@ void GameCamera::loadM3GAnims() {
     if (!m_services.resources)
         return;
     midp::ReferenceCountedPointer<m3g::Object3D> root(
-        m_services.resources->loadM3GNode(CAMERA_ANIM_RESOURCE));
+        m_services.resources->loadM3GNode(resources::CAMERA_FILE));
     // The file's root holds one reference for us, which the holder now owns.
     midp::DECREF(root.get());
     if (!root)

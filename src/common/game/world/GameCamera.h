@@ -28,8 +28,6 @@ class GameCamera : public midp::ReferenceCounted {
 public:
     // The field of view, in degrees, while a camera animation has full weight.
     static constexpr float FOV_CUTSCENE = 55.0f;
-    // "camera.m3g", whose look-at and look-from nodes the camera clips move.
-    static constexpr int CAMERA_ANIM_RESOURCE = 0;
 
     // A camera of the level whose services and game scene (not owned) it is given: without
     // the services it has no keyframed animations and does not shake, without the scene it

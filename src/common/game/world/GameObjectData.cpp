@@ -1,12 +1,13 @@
 #include "game/world/GameObjectData.h"
 
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "microedition/DataInputStream.h"
 
 void GameObjectData::loadData() {
     if (m_loaded)
         return;
-    ResourceManager::readDataFile(RESOURCE_ID,
+    ResourceManager::readDataFile(resources::GAME_OBJECTS_FILE,
                                   [this](midp::DataInputStream& in) { return loadData(in); });
 }
 

@@ -13,8 +13,6 @@ class DataInputStream;
 
 class GameObjectData {
 public:
-    static constexpr int RESOURCE_ID = 198;  // "game_objects.bin"
-
     // Reads the table unless it was read already. A missing or short file leaves it empty
     // (and is tried again on the next call).
     void loadData();

@@ -10,6 +10,7 @@
 #include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
 #include "generic/ResourceManager.h"
+#include "generic/ResourceNames.h"
 #include "microedition/CheckedInput.h"
 #include "microedition/DataInputStream.h"
 #include "microedition/m3g/Group.h"
@@ -73,7 +74,7 @@ constexpr int BLEND_BYTES = 8;
 void GameObjectRunnerData::loadData() {
     if (m_solo.length != 0)
         return;
-    ResourceManager::readDataFile(RESOURCE_ID,
+    ResourceManager::readDataFile(resources::RUNNER_DATA_FILE,
                                   [this](midp::DataInputStream& in) { return loadData(in); });
 }
 

@@ -45,8 +45,6 @@ struct GameObjectData_3ChannelBlendVisual {
 // The visual tables of "runner_data.bin".
 class GameObjectRunnerData {
 public:
-    static constexpr int RESOURCE_ID = 221;  // "runner_data.bin"
-
     GameObjectRunnerData() = default;
     virtual ~GameObjectRunnerData() = default;
 
