@@ -733,8 +733,6 @@ skyvault_unity_group(test_content 0
     tests/tools/content/DemoGameDataTest.cpp
     tests/tools/content/DemoLevelMapsTest.cpp
     tests/tools/content/DemoRunnersTest.cpp
-)
-skyvault_unity_group(test_content 1
     tests/tools/content/DemoSoundsTest.cpp
     tests/tools/content/DisabledMessagesTest.cpp
     tests/tools/content/GameDataWritersTest.cpp
@@ -744,7 +742,7 @@ skyvault_unity_group(test_content 1
     tests/tools/content/MoreGamesFilesTest.cpp
     tests/tools/content/PlistWriterTest.cpp
 )
-skyvault_unity_group(test_content 2
+skyvault_unity_group(test_content 1
     tests/tools/content/QuadFileWriterTest.cpp
     tests/tools/content/SceneDumpTest.cpp
     tests/tools/content/SocialTextsTest.cpp
@@ -760,8 +758,6 @@ skyvault_unity_group(test_game 0
     tests/common/game/AppEngineTextsTest.cpp
     tests/common/game/GameDataFuzzTest.cpp
     tests/common/game/IFFTest.cpp
-)
-skyvault_unity_group(test_game 1
     tests/common/game/LanternAppTest.cpp
     tests/common/game/LevelDataTest.cpp
     tests/common/game/MenuTest.cpp
@@ -771,7 +767,7 @@ skyvault_unity_group(test_game 1
     tests/common/game/SceneGameTest.cpp
     tests/common/game/SceneMenuTest.cpp
 )
-skyvault_unity_group(test_game 2
+skyvault_unity_group(test_game 1
     tests/common/game/SaveFilesTest.cpp
     tests/common/game/ScreenLayoutTest.cpp
     tests/common/game/SignalFilterTest.cpp
@@ -780,15 +776,12 @@ skyvault_unity_group(test_game 2
     tests/common/generic/AnimationManagerTest.cpp
     tests/common/generic/FBConnectionTest.cpp
     tests/common/generic/ResourceManagerTest.cpp
+    tests/common/generic/SoundManagerTest.cpp
 )
-skyvault_unity_group(test_game 3
+skyvault_unity_group(test_game 2
     tests/common/game/SceneStartupTest.cpp
     tests/common/generic/M3GAssetsTest.cpp
     tests/common/generic/MediaPickerTest.cpp
-    tests/common/generic/SoundManagerTest.cpp
-)
-skyvault_unity_group(test_game 4
-    tests/common/generic/PhotoPickerTest.cpp
     tests/common/generic/SoundManagerThreadsTest.cpp
 )
 skyvault_unity_group(test_m3g 0
@@ -800,34 +793,32 @@ skyvault_unity_group(test_m3g 0
     tests/common/microedition/m3g/IndexBufferTest.cpp
     tests/common/microedition/m3g/KeyframeSequenceTest.cpp
     tests/common/microedition/m3g/LoaderFuzzTest.cpp
-)
-skyvault_unity_group(test_m3g 1
     tests/common/microedition/m3g/LoaderRealFilesTest.cpp
     tests/common/microedition/m3g/LoaderTest.cpp
-    tests/common/microedition/m3g/MeshTest.cpp
     tests/common/microedition/m3g/NodeTest.cpp
     tests/common/microedition/m3g/Object3DTest.cpp
     tests/common/microedition/m3g/SkinnedMeshTest.cpp
     tests/common/microedition/m3g/VertexArrayTest.cpp
     tests/common/microedition/m3g/VertexBufferTest.cpp
-)
-skyvault_unity_group(test_m3g 2
-    tests/common/microedition/m3g/TransformTest.cpp
     tests/common/microedition/m3g/iphone/OptimizedSkinningEngineTest.cpp
+)
+skyvault_unity_group(test_m3g 1
+    tests/common/microedition/m3g/MeshTest.cpp
+    tests/common/microedition/m3g/TransformTest.cpp
     tests/common/microedition/m3g/renderer/opengles/OpenGLES11RendererMesaTest.cpp
     tests/common/microedition/m3g/renderer/opengles/OpenGLES11RendererTest.cpp
     tests/common/microedition/m3g/renderer/opengles/OpenGLES20RendererMesaTest.cpp
     tests/common/microedition/m3g/renderer/opengles/OpenGLES20RendererTest.cpp
     tests/common/microedition/m3g/renderer/opengles/OpenGLES20ShaderSupportTest.cpp
     tests/common/microedition/m3g/renderer/opengles/RendererSupportTest.cpp
-)
-skyvault_unity_group(test_m3g 3
     tests/common/microedition/m3g/renderer/opengles/TextureDestructorsTest.cpp
-    tests/common/microedition/m3g/renderer/opengles/TextureUploadTest.cpp
     tests/common/microedition/m3g/renderer/opengles/TransformStackTest.cpp
-    tests/common/support/m3g_effects/MaterialShadersTest.cpp
     tests/tools/m3gview/M3gviewCommandLineTest.cpp
     tests/tools/m3gview/SceneFramingTest.cpp
+)
+skyvault_unity_group(test_m3g 2
+    tests/common/microedition/m3g/renderer/opengles/TextureUploadTest.cpp
+    tests/common/support/m3g_effects/MaterialShadersTest.cpp
 )
 skyvault_unity_group(test_net 0
     tests/peers/AccountFakeTest.cpp
@@ -847,9 +838,6 @@ skyvault_unity_group(test_online 0
     tests/common/generic/PylonXMLTest.cpp
     tests/common/qk_sdk/QKTallyManagerFuzzTest.cpp
     tests/common/qk_sdk/QKTallyManagerTest.cpp
-)
-skyvault_unity_group(test_online 1
-    tests/common/generic/PylonSessionTest.cpp
     tests/common/qk_sdk/QKTallyManagerThreadsTest.cpp
     tests/common/qk_sdk/ads/ADManagerTest.cpp
     tests/common/util/TextEncodingTest.cpp
@@ -863,8 +851,6 @@ skyvault_unity_group(test_runtime 0
     tests/common/microedition/ReferenceCountedTest.cpp
     tests/common/microedition/RuntimeTest.cpp
     tests/common/microedition/StreamsTest.cpp
-)
-skyvault_unity_group(test_runtime 1
     tests/common/microedition/SystemTest.cpp
     tests/common/microedition/ThreadTest.cpp
     tests/common/microedition/iphone/AccelerometerIPhoneTest.cpp
@@ -874,7 +860,7 @@ skyvault_unity_group(test_runtime 1
     tests/common/microedition/iphone/EAGLViewTest.cpp
     tests/common/microedition/iphone/FileTest.cpp
 )
-skyvault_unity_group(test_runtime 2
+skyvault_unity_group(test_runtime 1
     tests/common/microedition/iphone/FontIPhoneTest.cpp
     tests/common/microedition/iphone/GameWindowTest.cpp
     tests/common/microedition/iphone/GlAccessRuleTest.cpp
@@ -883,28 +869,23 @@ skyvault_unity_group(test_runtime 2
     tests/common/microedition/iphone/InputStreamDataProviderTest.cpp
     tests/common/microedition/iphone/OpenGLESManagerTest.cpp
     tests/common/microedition/iphone/RuntimeAppDelegateTest.cpp
-)
-skyvault_unity_group(test_runtime 3
-    tests/common/microedition/iphone/GraphicsIPhoneCGTest.cpp
-    tests/common/microedition/iphone/GraphicsIPhoneGLES20Test.cpp
     tests/common/microedition/iphone/RuntimeIPhoneTest.cpp
     tests/common/microedition/iphone/SignInAndRotationTest.cpp
-    tests/common/microedition/iphone/SoftGateTest.cpp
     tests/common/microedition/iphone/SystemPropertyTest.cpp
     tests/common/microedition/iphone/TextBoxImplementationIPhoneTest.cpp
     tests/common/microedition/iphone/TouchRoutingTest.cpp
-)
-skyvault_unity_group(test_runtime 4
-    tests/common/microedition/iphone/GraphicsIPhoneGLESMesaTest.cpp
     tests/common/microedition/iphone/WebImageTest.cpp
     tests/common/microedition/media/ManagerTest.cpp
     tests/common/microedition/media/MoviePlaybackTest.cpp
+)
+skyvault_unity_group(test_runtime 2
+    tests/common/microedition/iphone/GraphicsIPhoneCGTest.cpp
+    tests/common/microedition/iphone/GraphicsIPhoneGLES20Test.cpp
+    tests/common/microedition/iphone/SoftGateTest.cpp
     tests/common/microedition/media/PlayerIPhoneCoreAudioTest.cpp
     tests/common/microedition/media/PlayerIPhoneOpenALTest.cpp
     tests/common/microedition/media/PlayerIPhoneVideoTest.cpp
     tests/common/microedition/media/PlayerTest.cpp
-)
-skyvault_unity_group(test_runtime 5
     tests/common/microedition/stl/AllocatorTest.cpp
     tests/common/nio/BufferTest.cpp
     tests/common/util/HashtableSETest.cpp
@@ -913,9 +894,10 @@ skyvault_unity_group(test_runtime 5
     tests/common/util/UtilTest.cpp
     tests/common/util/VectorSETest.cpp
     tests/platform/PathsTest.cpp
-)
-skyvault_unity_group(test_runtime 6
     tests/platform/app/AppDriverTest.cpp
+)
+skyvault_unity_group(test_runtime 3
+    tests/common/microedition/iphone/GraphicsIPhoneGLESMesaTest.cpp
     tests/platform/app/ApplicationLoopTest.cpp
     tests/platform/app/CommandLineTest.cpp
     tests/platform/app/RunLoopTest.cpp
@@ -923,8 +905,6 @@ skyvault_unity_group(test_runtime 6
     tests/platform/audio/AudioSessionTest.cpp
     tests/platform/audio/OutputDeviceTest.cpp
     tests/platform/foundation/DigestTest.cpp
-)
-skyvault_unity_group(test_runtime 7
     tests/platform/foundation/JsonTest.cpp
     tests/platform/foundation/KeyedArchiveTest.cpp
     tests/platform/foundation/PropertyListTest.cpp
@@ -934,7 +914,7 @@ skyvault_unity_group(test_runtime 7
     tests/platform/gl/EglContextTest.cpp
     tests/platform/gl/GlFunctionsTest.cpp
 )
-skyvault_unity_group(test_runtime 8
+skyvault_unity_group(test_runtime 4
     tests/platform/gl/HeadlessDrawableTest.cpp
     tests/platform/gl/PngWriterTest.cpp
     tests/platform/gl/SdlWindowDrawableTest.cpp
@@ -943,21 +923,19 @@ skyvault_unity_group(test_runtime 8
     tests/platform/graphics/ImageDecoderTest.cpp
     tests/platform/graphics/ImageEncoderTest.cpp
     tests/platform/graphics/PlatformFontsTest.cpp
-)
-skyvault_unity_group(test_runtime 9
-    tests/platform/graphics/BitmapContextTest.cpp
     tests/platform/input/AccelerometerTest.cpp
     tests/platform/input/TouchInputTest.cpp
-    tests/platform/media/MoviePlayerTest.cpp
     tests/platform/services/DeviceInfoTest.cpp
     tests/platform/services/MessageComposerTest.cpp
     tests/platform/services/ServicesTest.cpp
     tests/platform/store/LocalStoreTest.cpp
-)
-skyvault_unity_group(test_runtime 10
-    tests/platform/services/SecureStoreTest.cpp
     tests/program/SkyvaultCommandLineTest.cpp
     tests/program/SkyvaultGameTest.cpp
+)
+skyvault_unity_group(test_runtime 5
+    tests/platform/graphics/BitmapContextTest.cpp
+    tests/platform/media/MoviePlayerTest.cpp
+    tests/platform/services/SecureStoreTest.cpp
     tests/program/SkyvaultScriptTest.cpp
 )
 skyvault_unity_group(test_sdk 0
@@ -969,29 +947,21 @@ skyvault_unity_group(test_sdk 0
     tests/sdk/core/CoreNetworkTest.cpp
     tests/sdk/core/CorePurchasesTest.cpp
     tests/sdk/core/CoreRequestTableTest.cpp
-)
-skyvault_unity_group(test_sdk 1
     tests/sdk/core/CoreStartupTest.cpp
     tests/sdk/core/CoreStoreRequestsTest.cpp
     tests/sdk/core/CoreStoreTest.cpp
     tests/sdk/core/CoreTextTest.cpp
-    tests/sdk/core/CoreTrackingTest.cpp
     tests/sdk/core/CoreUserInfoTest.cpp
     tests/sdk/core/CorvidStateTest.cpp
     tests/sdk/core/CorvidUITest.cpp
-)
-skyvault_unity_group(test_sdk 2
     tests/sdk/core/EventDispatchTest.cpp
-    tests/sdk/core/FeedRequestsTest.cpp
+)
+skyvault_unity_group(test_sdk 1
+    tests/sdk/core/CoreTrackingTest.cpp
     tests/sdk/core/MessageRecordsTest.cpp
     tests/sdk/core/RecordArchivesFuzzTest.cpp
     tests/sdk/core/SdkRepliesFuzzTest.cpp
-    tests/sdk/core/SocialApiTest.cpp
-    tests/sdk/core/SocialInfoTest.cpp
     tests/sdk/core/TrackingFuzzTest.cpp
-)
-skyvault_unity_group(test_sdk 3
-    tests/sdk/core/SocialRequestsTest.cpp
     tests/sdk/core/TrackingRequestsTest.cpp
     tests/sdk/core/TrackingStoreTest.cpp
     tests/sdk/core/ZipUtilityTest.cpp
@@ -999,93 +969,93 @@ skyvault_unity_group(test_sdk 3
     tests/sdk/requests/ChainPayloadsFuzzTest.cpp
     tests/sdk/requests/ChainedRequestManagerTest.cpp
     tests/sdk/requests/ImportChainsTest.cpp
-)
-skyvault_unity_group(test_sdk 4
-    tests/sdk/requests/AccountAgainstFakesTest.cpp
     tests/sdk/requests/MTXTESSELFuzzTest.cpp
-    tests/sdk/requests/MTXTESSELTest.cpp
     tests/sdk/requests/QKMTX_TESSELModuleFuzzTest.cpp
+    tests/sdk/requests/QKMTX_TESSELModuleTest.cpp
+    tests/sdk/screens/EnterEmailViewControllerTest.cpp
+)
+skyvault_unity_group(test_sdk 2
+    tests/sdk/core/FeedRequestsTest.cpp
+    tests/sdk/core/SocialApiTest.cpp
+    tests/sdk/core/SocialInfoTest.cpp
+    tests/sdk/requests/AccountAgainstFakesTest.cpp
     tests/sdk/screens/CatalogueFuzzTest.cpp
     tests/sdk/screens/HTMLDocumentViewControllerTest.cpp
     tests/sdk/screens/MTXStoreControllerTest.cpp
     tests/sdk/screens/MTXStoreInfoTest.cpp
-)
-skyvault_unity_group(test_sdk 5
-    tests/sdk/requests/ContentChainsTest.cpp
-    tests/sdk/requests/FriendListChainsTest.cpp
-    tests/sdk/requests/InvitationChainsTest.cpp
-    tests/sdk/requests/ProfileChainsTest.cpp
-    tests/sdk/requests/QKMTX_TESSELModuleTest.cpp
-    tests/sdk/screens/EnterEmailViewControllerTest.cpp
     tests/sdk/screens/MTXStoreViewControllerTest.cpp
     tests/sdk/screens/PRXCatalogueTest.cpp
-)
-skyvault_unity_group(test_sdk 6
-    tests/sdk/requests/SignInChainsTest.cpp
     tests/sdk/screens/RecoverPasswordViewControllerTest.cpp
     tests/sdk/screens/RegistrationControllerTest.cpp
     tests/sdk/screens/SignInViewControllerTest.cpp
     tests/sdk/screens/StoreFuzzTest.cpp
     tests/sdk/screens/TESSELUIMainViewControllerBubbleTest.cpp
     tests/sdk/screens/TESSELUIMainViewControllerLogoTest.cpp
-    tests/sdk/screens/TESSEL_FormRulesTest.cpp
 )
-skyvault_unity_group(test_sdk 7
+skyvault_unity_group(test_sdk 3
+    tests/sdk/core/SocialRequestsTest.cpp
     tests/sdk/screens/RegistrationServerFlowTest.cpp
     tests/sdk/screens/TESSELUIMainViewControllerSignInTest.cpp
+    tests/sdk/screens/TESSEL_FormRulesTest.cpp
     tests/sdk/screens/TESSEL_FriendsNetworkSelectionTest.cpp
     tests/sdk/screens/TESSEL_FriendsSearchEndToEndTest.cpp
     tests/sdk/screens/TESSEL_FriendsViewControllerTest.cpp
     tests/sdk/screens/TESSEL_GameViewTest.cpp
     tests/sdk/screens/TESSEL_LogoMessageViewControllerTest.cpp
     tests/sdk/screens/TESSEL_PopupMessageManagerTest.cpp
-)
-skyvault_unity_group(test_sdk 8
-    tests/sdk/screens/RegistrationViewControllerTest.cpp
-    tests/sdk/screens/TESSELUIMainViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_FriendsSearchTest.cpp
+    tests/sdk/screens/TESSEL_PopupReportUserViewControllerTest.cpp
     tests/sdk/screens/TESSEL_ProfileEndToEndTest.cpp
-    tests/sdk/screens/TESSEL_ProfileViewControllerTest.cpp
     tests/sdk/screens/TESSEL_StringManagerTest.cpp
     tests/sdk/screens/TESSEL_TabsAndTableViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_UILayoutTest.cpp
     tests/sdk/screens/TESSEL_UniversalUtilitiesTest.cpp
 )
-skyvault_unity_group(test_sdk 9
-    tests/sdk/screens/SetupAccountViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_NewsViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_PopupReportUserViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_UILayoutTest.cpp
+skyvault_unity_group(test_sdk 4
+    tests/sdk/requests/ContentChainsTest.cpp
+    tests/sdk/requests/FriendListChainsTest.cpp
+    tests/sdk/requests/InvitationChainsTest.cpp
+    tests/sdk/requests/MTXTESSELTest.cpp
+    tests/sdk/requests/ProfileChainsTest.cpp
+    tests/sdk/screens/TESSELUIMainViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_FriendsSearchTest.cpp
+    tests/sdk/screens/TESSEL_NewsActionsTest.cpp
     tests/sdk/social/DataEventsFuzzTest.cpp
     tests/sdk/social/FacebookAgentTest.cpp
-    tests/sdk/social/FriendsEventReactionsTest.cpp
-    tests/sdk/social/OnlineFaultsTest.cpp
-)
-skyvault_unity_group(test_sdk 10
-    tests/sdk/screens/TESSEL_NewsActionsTest.cpp
-    tests/sdk/screens/TESSEL_ProfileSettingsViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_RootPopupsTest.cpp
     tests/sdk/social/GoogleAgentTest.cpp
-    tests/sdk/social/NewsEventReactionsTest.cpp
+    tests/sdk/social/OnlineFaultsTest.cpp
     tests/sdk/social/PictureFuzzTest.cpp
     tests/sdk/social/PictureImageCacheThreadsTest.cpp
+    tests/sdk/social/ProfileEventReactionsTest.cpp
     tests/sdk/social/QKMTX_EventHandlerTest.cpp
 )
-skyvault_unity_group(test_sdk 11
-    tests/sdk/screens/TESSEL_ProfileFriendViewControllerTest.cpp
-    tests/sdk/social/ProfileEventReactionsTest.cpp
+skyvault_unity_group(test_sdk 5
+    tests/sdk/requests/SignInChainsTest.cpp
+    tests/sdk/screens/RegistrationViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_NewsViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_RootPopupsTest.cpp
+    tests/sdk/social/FriendsEventReactionsTest.cpp
     tests/sdk/social/QKMTX_TESSELDataTest.cpp
+    tests/sdk/social/SessionEventReactionsTest.cpp
     tests/sdk/social/SocialAgentsFuzzTest.cpp
     tests/sdk/social/SocialEndToEndTest.cpp
     tests/sdk/social/SocialFuzzTest.cpp
     tests/sdk/social/SocialUserTest.cpp
     tests/sdk/social/SocialViewModelsTest.cpp
-)
-skyvault_unity_group(test_sdk 12
-    tests/sdk/social/PictureImageCacheTest.cpp
-    tests/sdk/social/SessionEventReactionsTest.cpp
     tests/sdk/social/TESSEL_DataManagerOperationsTest.cpp
-    tests/sdk/social/TESSEL_DataManagerTest.cpp
+)
+skyvault_unity_group(test_sdk 6
+    tests/sdk/screens/SetupAccountViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_ProfileViewControllerTest.cpp
+    tests/sdk/social/NewsEventReactionsTest.cpp
     tests/sdk/social/TesselCacheFileTest.cpp
+)
+skyvault_unity_group(test_sdk 7
+    tests/sdk/screens/TESSEL_ProfileFriendViewControllerTest.cpp
+    tests/sdk/social/TESSEL_DataManagerTest.cpp
+)
+skyvault_unity_group(test_sdk 8
+    tests/sdk/screens/TESSEL_ProfileSettingsViewControllerTest.cpp
+    tests/sdk/social/PictureImageCacheTest.cpp
 )
 skyvault_unity_group(test_support 0
     tests/support/AccountReplies.cpp
@@ -1096,8 +1066,6 @@ skyvault_unity_group(test_support 0
     tests/support/BridgeSdk.cpp
     tests/support/BuildPaths.cpp
     tests/support/ByteStreams.cpp
-)
-skyvault_unity_group(test_support 1
     tests/support/CatalogueStage.cpp
     tests/support/ChainPayloads.cpp
     tests/support/CountingGl.cpp
@@ -1107,7 +1075,7 @@ skyvault_unity_group(test_support 1
     tests/support/FakeContacts.cpp
     tests/support/FakeSocialNetwork.cpp
 )
-skyvault_unity_group(test_support 2
+skyvault_unity_group(test_support 1
     tests/support/DataEvents.cpp
     tests/support/Fixtures.cpp
     tests/support/FriendsScreenStage.cpp
@@ -1116,8 +1084,6 @@ skyvault_unity_group(test_support 2
     tests/support/GameSceneStage.cpp
     tests/support/GestureScripts.cpp
     tests/support/GlesScreen.cpp
-)
-skyvault_unity_group(test_support 3
     tests/support/HostRelease.cpp
     tests/support/ImageFiles.cpp
     tests/support/LanguageFiles.cpp
@@ -1127,7 +1093,7 @@ skyvault_unity_group(test_support 3
     tests/support/MenuScreens.cpp
     tests/support/MenuSteps.cpp
 )
-skyvault_unity_group(test_support 4
+skyvault_unity_group(test_support 2
     tests/support/MesaGl.cpp
     tests/support/MovieFiles.cpp
     tests/support/OnlineWindows.cpp
@@ -1136,8 +1102,6 @@ skyvault_unity_group(test_support 4
     tests/support/PylonPeer.cpp
     tests/support/PylonReplyReaders.cpp
     tests/support/QuadFixtures.cpp
-)
-skyvault_unity_group(test_support 5
     tests/support/RecordArchives.cpp
     tests/support/RecordingAdClient.cpp
     tests/support/RecordingGl.cpp
@@ -1147,7 +1111,7 @@ skyvault_unity_group(test_support 5
     tests/support/RenderScenes.cpp
     tests/support/RowGallery.cpp
 )
-skyvault_unity_group(test_support 6
+skyvault_unity_group(test_support 3
     tests/support/RunProgram.cpp
     tests/support/RunnerStage.cpp
     tests/support/SceneFileFraming.cpp
@@ -1156,19 +1120,16 @@ skyvault_unity_group(test_support 6
     tests/support/SdkFileReaders.cpp
     tests/support/SdkHarness.cpp
     tests/support/SdkReplies.cpp
-)
-skyvault_unity_group(test_support 7
     tests/support/SdkStartup.cpp
     tests/support/SocialCacheReaders.cpp
     tests/support/SocialSdk.cpp
     tests/support/SocialTexts.cpp
     tests/support/SocialUiStage.cpp
     tests/support/SoundBundle.cpp
-    tests/support/StoreScreen.cpp
     tests/support/StoreStage.cpp
-)
-skyvault_unity_group(test_support 8
     tests/support/TextBundle.cpp
+)
+skyvault_unity_group(test_support 4
     tests/support/TextFit.cpp
     tests/support/TrackingSdk.cpp
     tests/support/VCardFiles.cpp
@@ -1176,8 +1137,6 @@ skyvault_unity_group(test_support 8
     tests/support/WholeOnlineShop.cpp
     tests/support/WholeOnlineStage.cpp
     tests/support/WidgetEngine.cpp
-)
-skyvault_unity_group(test_support 9
     tests/support/WorldObjects.cpp
     tests/support/WrittenPictures.cpp
 )
@@ -1190,25 +1149,26 @@ skyvault_unity_group(test_text_ui 0
     tests/common/UIWindows/LeaderboardWindowTest.cpp
     tests/common/UIWindows/LoadingScreenTest.cpp
     tests/common/UIWindows/OptionsWindowsTest.cpp
-)
-skyvault_unity_group(test_text_ui 1
-    tests/common/UIWindows/ChallengeWindowsTest.cpp
-    tests/common/UIWindows/NotchedSliderTest.cpp
     tests/common/UIWindows/WidgetsMesaTest.cpp
     tests/common/UIWindows/WindowStoreTest.cpp
     tests/common/UIWindows/WindowTest.cpp
     tests/common/game/ui/GameScreenObjectsTest.cpp
     tests/common/text/DeviceFontsTest.cpp
+    tests/common/text/StringIdsTest.cpp
+    tests/common/text/WrappedStringTest.cpp
+)
+skyvault_unity_group(test_text_ui 1
+    tests/common/UIWindows/ChallengeWindowsTest.cpp
+    tests/common/UIWindows/NotchedSliderTest.cpp
+    tests/common/game/ui/GameScreenGestureTest.cpp
     tests/common/text/LocaleManagerTest.cpp
+    tests/common/text/StringRendererTest.cpp
+    tests/common/text/TextManagerTest.cpp
 )
 skyvault_unity_group(test_text_ui 2
     tests/common/UIWindows/EndOfLevelPromptTest.cpp
-    tests/common/game/ui/GameScreenGestureTest.cpp
+    tests/common/game/ui/GameScreenMesaTest.cpp
     tests/common/game/ui/GameScreenStatesTest.cpp
-    tests/common/text/StringIdsTest.cpp
-    tests/common/text/StringRendererTest.cpp
-    tests/common/text/TextManagerTest.cpp
-    tests/common/text/WrappedStringTest.cpp
 )
 skyvault_unity_group(test_world 0
     tests/common/game/objects/ChopperAndBulletsTest.cpp
@@ -1219,28 +1179,23 @@ skyvault_unity_group(test_world 0
     tests/common/game/objects/TriggersScenariosTest.cpp
     tests/common/game/world/AnimationBlenderTest.cpp
     tests/common/game/world/ChunkManagerTest.cpp
-)
-skyvault_unity_group(test_world 1
-    tests/common/game/objects/PlayerScenariosTest.cpp
-    tests/common/game/world/DemoLevelsTest.cpp
-    tests/common/game/world/GameCameraTest.cpp
+    tests/common/game/world/CollShapeTest.cpp
     tests/common/game/world/GameMathTest.cpp
     tests/common/game/world/GameObjectDataTest.cpp
     tests/common/game/world/GameObjectRunnerTest.cpp
     tests/common/game/world/GameObjectTest.cpp
     tests/common/game/world/GhostAnimationTest.cpp
-)
-skyvault_unity_group(test_world 2
-    tests/common/game/world/CollShapeTest.cpp
     tests/common/game/world/InterpolationTimedTest.cpp
     tests/common/game/world/LevelObjectsTest.cpp
+)
+skyvault_unity_group(test_world 1
+    tests/common/game/objects/PlayerScenariosTest.cpp
+    tests/common/game/world/DemoLevelsTest.cpp
+    tests/common/game/world/GameCameraTest.cpp
     tests/common/game/world/LevelQueriesTest.cpp
     tests/common/game/world/MapPaletteTest.cpp
-    tests/common/game/world/MapRecordsTest.cpp
     tests/common/game/world/RunnerRenderTest.cpp
     tests/common/game/world/SoundObjectsTest.cpp
-)
-skyvault_unity_group(test_world 3
     tests/common/game/world/SplinesTest.cpp
     tests/common/game/world/SyloMapCollisionTest.cpp
     tests/common/game/world/SyloMapLoaderTest.cpp
@@ -1249,12 +1204,10 @@ skyvault_unity_group(test_world 3
     tests/common/support/BGMusicTest.cpp
     tests/common/support/DemoQuadsTest.cpp
     tests/common/support/QuadManagerMesaTest.cpp
-)
-skyvault_unity_group(test_world 4
     tests/common/support/QuadManagerTest.cpp
-    tests/common/support/SoundEventPoolManagerTest.cpp
 )
-skyvault_unity_group(test_world 5
+skyvault_unity_group(test_world 2
+    tests/common/game/world/MapRecordsTest.cpp
     tests/common/support/QuadManagerThreadsTest.cpp
-    tests/common/support/SoundSequencerTest.cpp
+    tests/common/support/SoundEventPoolManagerTest.cpp
 )

@@ -21,6 +21,9 @@ import sys
 # Files per unit: larger units share more, but one edit recompiles the whole unit and two cores
 # want several units per target to stay busy.
 GROUP_SIZE = 8
+# A test program's files share more (GoogleTest's and the fixtures' templates) and are edited
+# apart from the code under test: twice the files per unit cut their compile time by a fifth.
+TEST_GROUP_SIZE = 16
 # Targets left as they are: the programs of one or two files, and what only the fuzz or
 # ThreadSanitizer trees build.
 SKIP_TARGETS = {"skyvault", "skyvault-scene", "skyvault-content", "m3gview", "skyvault-peers",
@@ -33,6 +36,8 @@ ALONE = {
     "tools/content/demo/SoftGatePictures.cpp",
     # Its main is pulled in only by programs without one of their own.
     "tests/support/test_main.cpp",
+    # OpenSSL's headers declare a global UI that the game's own UI namespace clashes with.
+    "tests/support/StoreScreen.cpp",
 }
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -106,7 +111,7 @@ def clash(held, mine):
                for n in held.keys() & mine.keys())
 
 
-def groups_of(paths):
+def groups_of(paths, size):
     names = local_names(paths)
     groups = []  # [names, files]
     for p in sorted(paths):
@@ -115,7 +120,7 @@ def groups_of(paths):
         mine = names.get(p, {})
         # A using-directive file only joins a group whose files have nothing local.
         for g in groups:
-            if len(g[1]) >= GROUP_SIZE or clash(g[0], mine):
+            if len(g[1]) >= size or clash(g[0], mine):
                 continue
             if ("using namespace" in mine or "using namespace" in g[0]) and (mine.keys() - {"using namespace"} or g[0].keys() - {"using namespace"}):
                 continue
@@ -134,7 +139,8 @@ def main():
     for target, paths in sorted(target_sources(build_dir).items()):
         if target in SKIP_TARGETS or len(paths) < 2:
             continue
-        for i, files in enumerate(groups_of(paths)):
+        size = TEST_GROUP_SIZE if target.startswith("test_") else GROUP_SIZE
+        for i, files in enumerate(groups_of(paths, size)):
             lines.append(f"skyvault_unity_group({target} {i}")
             lines += [f"    {f}" for f in files]
             lines.append(")")
