@@ -59,7 +59,12 @@ public:
     };
 
     explicit OnlineRun(Setup const& setup);
-    explicit OnlineRun(bool leaderboardUp = true) : OnlineRun(Setup{leaderboardUp}) {}
+    static Setup setupWith(bool leaderboardUp) {
+        Setup setup;
+        setup.leaderboardUp = leaderboardUp;
+        return setup;
+    }
+    explicit OnlineRun(bool leaderboardUp = true) : OnlineRun(setupWith(leaderboardUp)) {}
     ~OnlineRun();
 
     // A ghost of the rival's, as the game keeps it and as the fake keeps it (Base64).

@@ -32,8 +32,11 @@ int sectionOf(float x, float minX, float width, int count) {
 class MapOut {
 public:
     void fixed(double v, char const* what) {
-        if (!m_w.fixed(v))
-            fail(std::string(what) + " is outside the 16.16 range");
+        if (!m_w.fixed(v)) {
+            std::string message = what;
+            message += " is outside the 16.16 range";
+            fail(message);
+        }
     }
     void f32(float v) { m_w.f32(v); }
     void i32(int64_t v, char const* what) { ranged(v, INT32_MIN, INT32_MAX, 4, what); }

@@ -250,8 +250,9 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
             run.sdk.backend.setKnobs("getMessageFromTemplate", knobs);
         }
         // The logo's instructions bubble lies over the Back button: the player closes it first.
-        if (social.find("Close"))
+        if (social.find("Close")) {
             ASSERT_TRUE(social.tap("Close"));
+        }
         run.framesUntil([&] { return social.find("Close") == nullptr; });
         ASSERT_TRUE(social.tap("Back"));
         ASSERT_TRUE(run.framesUntil([&] { return social.find("Invite a friend") != nullptr; }))

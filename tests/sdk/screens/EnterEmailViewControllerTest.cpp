@@ -433,7 +433,7 @@ TEST_F(EnterEmail, WithoutARootTheScreenLaysOutAsOnTheTabletAndSendsNothing) {
 
 TEST_F(EnterEmail, AWelcomeMessageWithoutColoursReadsLightOnThePanel) {
     show(*screen_);
-    for (std::string const page : {std::string("<p>Plain words</p>"),
+    for (std::string const& page : {std::string("<p>Plain words</p>"),
                                    std::string("<html><body><p>Plain words</p></body></html>")}) {
         SCOPED_TRACE(page);
         screen_->setWelcomeMessage(page);

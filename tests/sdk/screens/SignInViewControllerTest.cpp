@@ -503,7 +503,7 @@ TEST_F(SignInWithTheAccountFake, TheLookupASignInAndAWrongPasswordWithNoPassword
               (std::vector<std::string>{testsupport::AccountStage::OWN_PASSWORD, "not-mine-1"}));
 
     EXPECT_NE(log.find("AuthenticateTesselUserError"), std::string::npos) << "nothing was logged";
-    for (std::string const secret :
+    for (std::string const& secret :
          {std::string(testsupport::AccountStage::OWN_PASSWORD), std::string("not-mine-1")})
         EXPECT_EQ(log.find(secret), std::string::npos) << "in the log: " << secret;
 }

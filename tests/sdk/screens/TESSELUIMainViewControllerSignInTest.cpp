@@ -651,8 +651,9 @@ TEST_F(RootSignIn, AfterAComposerEachLayoutGetsItsFrameBack) {
         else
             root->openSMSClient("555", "Hi");
         ASSERT_NE(root->mComposer, nullptr);
-        if (c.turn)
+        if (c.turn) {
             EXPECT_EQ(root->view()->frame(), c.after) << "while composing";
+        }
         root->view()->setFrame(c.before);
         root->mComposer->cancel();
         EXPECT_EQ(root->view()->frame(), c.after);

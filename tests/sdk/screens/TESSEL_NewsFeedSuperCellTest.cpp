@@ -381,8 +381,9 @@ TEST(TESSEL_NewsFeedRows, PromotionButtonByState) {
         cell->viewWillAppear(false);
         EXPECT_FALSE(cell->mIsSelectable) << c.state;
         EXPECT_EQ(cell->mGetItLaunchBtnView->isHidden(), c.title < 0) << c.state;
-        if (c.title >= 0)
+        if (c.title >= 0) {
             EXPECT_EQ(cell->mGetItLaunchBtnView->title(), text(c.title)) << c.state;
+        }
         tap(*cell->mGetItLaunchBtnView);
         tap(*cell->mCloseBtnView);
         EXPECT_EQ(owner.calls, (std::vector<std::string>{c.call, "close 2/5"})) << c.state;

@@ -95,6 +95,8 @@ TEST(FontIPhone, UnusableSizesGiveNoFont) {
 }
 
 TEST(FontIPhone, BitmapGraphicsInstallsTheDeviceFontAsDefault) {
+    // As at start-up: an earlier test of the process may have installed one.
+    midp::Font::setDefaultFontFactory(nullptr);
     EXPECT_EQ(midp::Font::getDefaultFont(), nullptr);
     ReferenceCountedPointer<midp::Graphics> g(new midp::GraphicsIPhoneCG(nullptr));
     ASSERT_TRUE(g->getFont());

@@ -173,6 +173,10 @@ TEST(VertexBuffer, DuplicateSharesArraysAndStartsMutable) {
 
 TEST(VertexBuffer, BufferObjectIsMadeOnFirstUseOnTheGlThread) {
     RecordingGlContext context(true);
+    // Deletions an earlier test of the process left waiting go first, so that only this
+    // buffer's is counted below.
+    midp::OpenGLESManager::flushDeletedTextures();
+    context.gl.clear();
     std::thread::id const glThread = std::this_thread::get_id();
     bool offThread = false;
     context.gl.onCall([&](testsupport::GlCall const&) {
