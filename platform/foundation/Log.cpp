@@ -6,17 +6,29 @@
 
 namespace platform {
 
-void writeLogLine(char const* format, va_list args) {
+std::string formatTextV(char const* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int const size = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
-    if (size >= 0) {
-        std::string line(static_cast<size_t>(size), '\0');
-        std::vsnprintf(line.data(), line.size() + 1, format, args);
-        line += '\n';
-        std::fputs(line.c_str(), stderr);
-    }
+    if (size < 0)
+        return std::string();
+    std::string text(static_cast<size_t>(size), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
+std::string formatText(char const* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = formatTextV(format, args);
+    va_end(args);
+    return text;
+}
+
+void writeLogLine(char const* format, va_list args) {
+    std::string const line = formatTextV(format, args) + '\n';
+    std::fputs(line.c_str(), stderr);
 }
 
 bool isDebugLogOn() {

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdarg>
+#include <string>
 
 namespace platform {
 
+// The text a printf format makes of its arguments (empty for a format it cannot apply).
+std::string formatText(char const* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatTextV(char const* format, va_list args);
 // Formats one line and writes it, with its line end, to standard error.
 void writeLogLine(char const* format, va_list args);
 // True when debug lines are written.

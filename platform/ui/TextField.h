@@ -81,6 +81,11 @@ public:
     void deleteBackward() override;
     void returnKey() override;
     void touchesBegan(Touch const& touch) override;
+    // The field keeps the rest of its touches: a row or panel under it must not take the tap
+    // that started the editing as a tap of its own.
+    void touchesMoved(Touch const&) override {}
+    void touchesEnded(Touch const&) override {}
+    void touchesCancelled(Touch const&) override {}
 
 protected:
     void drawContent(cairo_t* cr, Size size) override;

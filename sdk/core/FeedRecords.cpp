@@ -1,5 +1,6 @@
 #include "sdk/core/FeedRecords.h"
 
+#include "platform/foundation/Log.h"
 #include "sdk/core/CoreRequestTable.h"
 #include "sdk/core/RecordCoding.h"
 
@@ -112,17 +113,6 @@ std::string shown(Value const& value) {
     return value.isNull() ? std::string("(null)") : value.toText().value_or("(null)");
 }
 
-template <typename... Args>
-std::string formatted(char const* format, Args const&... args) {
-    int const size = std::snprintf(nullptr, 0, format, args...);
-    if (size < 0)
-        return std::string();
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, args...);
-    text.resize(static_cast<size_t>(size));
-    return text;
-}
-
 }  // namespace
 
 NewsFeed_ActionLink NewsFeed_ActionLink::fromReply(Value const& element) {
@@ -194,7 +184,7 @@ std::optional<NewsFeed_Content> NewsFeed_Content::initWithCoder(KeyedDecoder con
 }
 
 std::string NewsFeed_Content::description() const {
-    return formatted(
+    return platform::formatText(
         "newsFeedId(%s) productId(%d) sellId(%d) createdDate(%s) owner(%s) display(%s) cat(%s) "
         "msg(%s)",
         shown(m_newsFeedId).c_str(), m_productId, m_sellId, dateText(m_createdDate).c_str(),
@@ -265,8 +255,8 @@ std::optional<GameInfo> GameInfo::initWithCoder(KeyedDecoder const& decoder) {
 }
 
 std::string GameInfo::description() const {
-    return formatted("GameInfo sellId(%d) bundleId(%s) title(%s)", m_sellId,
-                     shown(m_bundleId).c_str(), shown(m_title).c_str());
+    return platform::formatText("GameInfo sellId(%d) bundleId(%s) title(%s)", m_sellId,
+                                shown(m_bundleId).c_str(), shown(m_title).c_str());
 }
 
 TQMSQuarryEntitlement TQMSQuarryEntitlement::initWithQuarryDictionary(Value const& element) {
@@ -305,8 +295,8 @@ std::optional<TQMSQuarryEntitlement> TQMSQuarryEntitlement::initWithCoder(
 }
 
 std::string TQMSQuarryEntitlement::description() const {
-    return formatted("EntId(%s) QuarProdId(%s) ProjId(%s) Group(%s) Tag(%s) GrantDate(%s)",
-                     shown(entitlementId).c_str(), shown(quarryProductId).c_str(),
-                     shown(projectId).c_str(), shown(groupName).c_str(),
-                     shown(entitlementTag).c_str(), dateText(grantDate).c_str());
+    return platform::formatText(
+        "EntId(%s) QuarProdId(%s) ProjId(%s) Group(%s) Tag(%s) GrantDate(%s)",
+        shown(entitlementId).c_str(), shown(quarryProductId).c_str(), shown(projectId).c_str(),
+        shown(groupName).c_str(), shown(entitlementTag).c_str(), dateText(grantDate).c_str());
 }

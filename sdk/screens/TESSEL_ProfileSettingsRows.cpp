@@ -163,8 +163,11 @@ void TESSEL_ProfileSettingsEditCell::setTitle(std::string const& title) {
 }
 
 void TESSEL_ProfileSettingsEditCell::setValue(std::optional<std::string> const& value) {
-    if (mValueLblView)
-        mValueLblView->setText(value.value_or(std::string()));
+    if (!mValueLblView)
+        return;
+    // A setting without a value shows its title alone, not an empty line.
+    mValueLblView->setText(value.value_or(std::string()));
+    mValueLblView->setHidden(mValueLblView->text().empty());
 }
 
 TESSEL_ProfileSettingsCellDelegate* TESSEL_ProfileSettingsEditCell::owner() const {

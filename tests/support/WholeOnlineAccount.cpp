@@ -5,13 +5,19 @@
 #include "sdk/core/SocialApi.h"
 #include "sdk/requests/MTXTESSEL.h"
 #include "sdk/screens/EnterEmailViewController.h"
+#include "sdk/screens/HTMLDocumentViewController.h"
 #include "sdk/screens/RegistrationController.h"
 #include "sdk/screens/SignInViewController.h"
 #include "sdk/screens/TESSELUIMainViewController.h"
 #include "sdk/screens/TESSEL_FeedBannerViewController.h"
+#include "sdk/screens/TESSEL_FriendsViewController.h"
 #include "sdk/screens/TESSEL_NewsFeedScoreCell.h"
 #include "sdk/screens/TESSEL_NewsViewController.h"
 #include "sdk/screens/TESSEL_PopupMessageManager.h"
+#include "sdk/screens/TESSEL_ProfileGamesCell.h"
+#include "sdk/screens/TESSEL_ProfileInfoCell.h"
+#include "sdk/screens/TESSEL_ProfileSettingsViewController.h"
+#include "sdk/screens/TESSEL_ProfileViewController.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "support/AccountStage.h"
 
@@ -122,6 +128,75 @@ void shotWhenLoaded(OnlineRun& run, std::string const& name) {
     run.atScreen(name);
 }
 
+// How many of the server's requests were posts to a path ending in the suffix.
+size_t postsTo(LoopbackServer const& server, std::string const& suffix) {
+    std::vector<PeerRequest> const requests = server.requests();
+    return std::count_if(requests.begin(), requests.end(), [&](PeerRequest const& request) {
+        return request.method == "POST" && request.path.ends_with(suffix);
+    });
+}
+
+// The shown label whose text begins with the key's text up to its placeholder (a header that
+// names the game).
+platform::ui::View* labelStartingWith(TESSEL_StringKey key) {
+    std::string const text = TESSEL_Text(key);
+    std::string const lead = text.substr(0, text.find('%'));
+    for (platform::ui::View* label : shown().findAll("Label"))
+        if (label->accessibleText().starts_with(lead))
+            return label;
+    return nullptr;
+}
+
+// The top of each shown view, in order, when each shows and each lies below the one before.
+::testing::AssertionResult stackedDownwards(std::vector<platform::ui::View const*> const& views) {
+    float above = -1;
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (!views[i])
+            return ::testing::AssertionFailure() << "view " << i << " not shown\n"
+                                                 << shown().dump();
+        float const top = views[i]->windowFrame().y;
+        if (top <= above)
+            return ::testing::AssertionFailure() << "view " << i << " above the one before\n"
+                                                 << shown().dump();
+        above = top;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The settings row of that title: its read-only row or its editor.
+TESSEL_ProfileSettingsEditCell* settingsRow(TESSEL_StringKey title) {
+    for (platform::ui::View* label : shown().findAll("Label")) {
+        if (label->accessibleText() != TESSEL_Text(title))
+            continue;
+        for (platform::ui::View* up = label->superview(); up; up = up->superview())
+            if (auto* row = dynamic_cast<TESSEL_ProfileSettingsEditCell*>(up))
+                return row;
+    }
+    return nullptr;
+}
+
+// The settings row's editor opened, its change made, saved and answered: the row read-only
+// again.
+template <typename Editor>
+void editSetting(OnlineRun& run, TESSEL_ProfileSettingsViewController& settings,
+                 TESSEL_StringKey title, std::function<void(Editor&)> const& change) {
+    TESSEL_ProfileSettingsEditCell* const row = settingsRow(title);
+    ASSERT_TRUE(row && row->mEditBtnView) << shown().dump();
+    ASSERT_TRUE(shown().tap(centreOf(*row->mEditBtnView))) << shown().dump();
+    Editor* editor = nullptr;
+    ASSERT_TRUE(run.framesUntil([&] {
+        editor = dynamic_cast<Editor*>(settings.mCurrentEditingCell.lock().get());
+        return editor != nullptr;
+    })) << shown().dump();
+    shown().settle();
+    change(*editor);
+    ASSERT_TRUE(editor->mSaveBtnView);
+    ASSERT_TRUE(shown().tap(centreOf(*editor->mSaveBtnView))) << shown().dump();
+    ASSERT_TRUE(run.framesUntil([&] { return !settings.mCurrentEditingRow && loaded(); }))
+        << shown().dump();
+    shown().settle();
+}
+
 }  // namespace
 
 void throughTheAccountScreens(WholeOnlineStage& whole, std::string const& email,
@@ -133,6 +208,11 @@ void throughTheAccountScreens(WholeOnlineStage& whole, std::string const& email,
     ASSERT_TRUE(root->isTESSELUIShowing());
     // The profile's tiles are the games the backend says the player owns.
     run.sdk.backend.serveOwnedGames();
+    // Of the player's friends, the backend knows the rival alone as a player of the game.
+    run.sdk.backend.replace(
+        "isAppUser", nlohmann::json{{"resultCode", 0},
+                                    {"uids", nlohmann::json::array({AccountRival::BACKEND_ID})}}
+                         .dump());
 
     // The own profile from the category bar; its Log Out leaves the social UI for the game.
     {
@@ -160,6 +240,11 @@ void throughTheAccountScreens(WholeOnlineStage& whole, std::string const& email,
         accounts.addAccount({0, AccountRival::BACKEND_ID, AccountRival::EMAIL, "rooftop-pass-1",
                              AccountRival::USER_NAME, OnlineRun::RIVAL_NAME, ""});
     accounts.invite(rival, own, "Race me on the rooftops");
+    // And a friend from before the game, who does not have it, joins the player's friends.
+    uint64_t const withoutGame = accounts.addAccount(
+        {0, AccountFriendWithoutGame::BACKEND_ID, AccountFriendWithoutGame::EMAIL, "harbour-pass-2",
+         AccountFriendWithoutGame::USER_NAME, AccountFriendWithoutGame::DISPLAY_NAME, ""});
+    accounts.befriend(own, withoutGame);
 
     // The logo again: the e-mail entry, then the sign-in screen for a known address.
     ASSERT_TRUE(run.framesUntil([&] { return root->isLogoButtonShowing(); }));
@@ -272,6 +357,106 @@ void throughTheAccountScreens(WholeOnlineStage& whole, std::string const& email,
 
     collectTokens(accounts, run.sdk, secrets);
     EXPECT_TRUE(root->isTESSELUIShowing());
+}
+
+void throughFriendsAndTheOwnProfile(WholeOnlineStage& whole) {
+    OnlineRun& run = *whole.run;
+    peers::AccountFake& accounts = *whole.accounts;
+    TESSELUIMainViewController* const root = socialRoot();
+    ASSERT_NE(root, nullptr);
+
+    // Friends, My Friends: the rival among those playing the game, the friend without it, and
+    // the request sent to the player found by name, each list under its header.
+    size_t const friendLists = requestsTo(accounts.friends(), "pendingfriends");
+    ASSERT_TRUE(shown().tap(TESSEL_Text(TESSEL_CAT_FRIENDS_STR))) << shown().dump();
+    ASSERT_TRUE(reach(run, TESSEL_SCREEN_FRIENDS));
+    auto* friends = dynamic_cast<TESSEL_FriendsViewController*>(root->currentViewController());
+    ASSERT_NE(friends, nullptr);
+    if (friends->mCurrentTab != TESSEL_FriendsViewController::TAB_MY_FRIENDS) {
+        ASSERT_TRUE(shown().tap(TESSEL_Text(TESSEL_FRIENDS_MY_FRIENDS_TAB_STR))) << shown().dump();
+    }
+    ASSERT_TRUE(run.framesUntil([&] {
+        return loaded() && shown().find(AccountFriendWithoutGame::DISPLAY_NAME) != nullptr;
+    })) << shown().dump();
+    shown().settle();
+    EXPECT_TRUE(stackedDownwards({labelStartingWith(TESSEL_FRIENDS_FRIENDS_WHO_HAVE_STR),
+                                  shown().find(OnlineRun::RIVAL_NAME),
+                                  labelStartingWith(TESSEL_FRIENDS_FRIENDS_WHO_DONT_HAVE_STR),
+                                  shown().find(AccountFriendWithoutGame::DISPLAY_NAME),
+                                  shown().find(TESSEL_Text(TESSEL_FRIENDS_PENDINGINVITES_STR)),
+                                  shown().find("Ana")}));
+    EXPECT_GT(requestsTo(accounts.friends(), "pendingfriends"), friendLists);
+    EXPECT_GT(requestsTo(run.sdk.backend, "isAppUser"), 0u);
+    shotWhenLoaded(run, "friends");
+
+    // The own profile: the games the player owns as tiles, and the terms of use over it.
+    size_t const profiles = requestsTo(run.sdk.backend, "getUserProfile");
+    size_t const galleries = requestsTo(accounts.avatar(), "galleries");
+    ASSERT_TRUE(shown().tap(TESSEL_Text(TESSEL_CAT_PROFILE_STR))) << shown().dump();
+    ASSERT_TRUE(reach(run, TESSEL_SCREEN_PROFILE));
+    // The profile, the owned games and the avatar gallery the picture is chosen from.
+    EXPECT_GT(requestsTo(run.sdk.backend, "getUserProfile"), profiles);
+    EXPECT_GT(requestsTo(accounts.avatar(), "galleries"), galleries);
+    auto* profile = dynamic_cast<TESSEL_ProfileViewController*>(root->currentViewController());
+    ASSERT_NE(profile, nullptr);
+    std::vector<platform::ui::View*> const games = shown().findAll("TESSEL_ProfileGamesCell");
+    ASSERT_EQ(games.size(), 1u) << shown().dump();
+    EXPECT_EQ(static_cast<TESSEL_ProfileGamesCell*>(games[0])->mNumGames,
+              std::ssize(peers::BackendFake::OWNED_GAMES));
+    shotWhenLoaded(run, "own_profile");
+    size_t const documents = requestsTo(run.sdk.backend, "getDocument");
+    ASSERT_TRUE(shown().tap(TESSEL_Text(TESSEL_PROFILE_TOS_STR))) << shown().dump();
+    ASSERT_TRUE(run.framesUntil([&] {
+        return loaded() && profile->webViewController && profile->webViewController->m_isVisible;
+    })) << shown().dump();
+    EXPECT_GT(requestsTo(run.sdk.backend, "getDocument"), documents);
+    shotWhenLoaded(run, "terms_of_use");
+    ASSERT_TRUE(shown().tap(centreOf(*profile->webViewController->m_btnDone))) << shown().dump();
+    ASSERT_TRUE(run.framesUntil([&] { return !profile->webViewController->m_isVisible; }));
+
+    // Settings from the profile's Edit: a real name, a gender and a private profile, each
+    // saved on its own and shown in its row.
+    platform::ui::View* const edit =
+        buttonInRow<TESSEL_ProfileInfoCell>(TESSEL_Text(TESSEL_PROFILE_SETTINGS_EDIT_STR));
+    ASSERT_NE(edit, nullptr) << shown().dump();
+    ASSERT_TRUE(shown().tap(centreOf(*edit)));
+    ASSERT_TRUE(reach(run, TESSEL_SCREEN_PROFILE_SETTINGS));
+    auto* settings =
+        dynamic_cast<TESSEL_ProfileSettingsViewController*>(root->currentViewController());
+    ASSERT_NE(settings, nullptr);
+    shotWhenLoaded(run, "settings");
+    size_t const profileChanges = requestsTo(run.sdk.backend, "changeUserProfile");
+    size_t const privacySaves = postsTo(accounts.friends(), "/visibility");
+    ASSERT_NO_FATAL_FAILURE(editSetting<TESSEL_ProfileSettingsEditingTextCell>(
+        run, *settings, TESSEL_PROFILE_SETTINGS_REAL_NAME_STR,
+        [](TESSEL_ProfileSettingsEditingTextCell& editor) {
+            ASSERT_TRUE(shown().tap(centreOf(*editor.mTextFieldView)));
+            ASSERT_TRUE(shown().type("Sky Runner"));
+        }));
+    ASSERT_NO_FATAL_FAILURE(editSetting<TESSEL_ProfileSettingsEditingGenderCell>(
+        run, *settings, TESSEL_PROFILE_SETTINGS_GENDER_STR,
+        [](TESSEL_ProfileSettingsEditingGenderCell& editor) {
+            ASSERT_TRUE(shown().tap(centreOf(*editor.mFemaleBtnView)));
+        }));
+    ASSERT_NO_FATAL_FAILURE(editSetting<TESSEL_ProfileSettingsEditingPrivacyCell>(
+        run, *settings, TESSEL_PROFILE_PROFILE_PRIVACY_STR,
+        [](TESSEL_ProfileSettingsEditingPrivacyCell& editor) {
+            ASSERT_TRUE(shown().tap(centreOf(*editor.mPrivateBtn)));
+        }));
+    for (auto const& [title, value] :
+         {std::pair{TESSEL_PROFILE_SETTINGS_REAL_NAME_STR, std::string("Sky Runner")},
+          std::pair{TESSEL_PROFILE_SETTINGS_GENDER_STR,
+                    TESSEL_Text(TESSEL_PROFILE_SETTINGS_FEMALE_STR)}}) {
+        TESSEL_ProfileSettingsEditCell* const row = settingsRow(title);
+        ASSERT_TRUE(row && row->mValueLblView) << shown().dump();
+        EXPECT_EQ(row->mValueLblView->text(), value);
+    }
+    EXPECT_EQ(settings->mMyProfile->getPrivacy(),
+              TESSEL_ProfileSettingsPrivacyChoiceCell::CHOICE_PRIVATE);
+    // The name and the gender went to the user server, the privacy to the friends server.
+    EXPECT_EQ(requestsTo(run.sdk.backend, "changeUserProfile"), profileChanges + 2);
+    EXPECT_EQ(postsTo(accounts.friends(), "/visibility"), privacySaves + 1);
+    shotWhenLoaded(run, "settings_saved");
 }
 
 }  // namespace testsupport

@@ -18,9 +18,23 @@ struct AccountRival {
     static constexpr char USER_NAME[] = "rooftop";
 };
 
+// A friend of the player's who does not have the game, made a friend while the player is out.
+struct AccountFriendWithoutGame {
+    static constexpr char BACKEND_ID[] = "60011";
+    static constexpr char EMAIL[] = "harbour@example.com";
+    static constexpr char USER_NAME[] = "harbour";
+    static constexpr char DISPLAY_NAME[] = "Marit";
+};
+
 // email and password: the account signed up earlier in the run. secrets gains every token the
 // account servers gave out to the player's account.
 void throughTheAccountScreens(WholeOnlineStage& whole, std::string const& email,
                               std::string const& password, std::set<std::string>& secrets);
+
+// Signed in again, the social UI open: Friends' three lists (the rival playing the game, a
+// friend without it, the request sent to the player found by name), the own profile with its
+// game tiles and its terms of use, and the settings: real name, gender and privacy saved, the
+// rows showing the new values.
+void throughFriendsAndTheOwnProfile(WholeOnlineStage& whole);
 
 }  // namespace testsupport

@@ -290,6 +290,8 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
         // password, and the rival's friend request on News' Invites.
         ASSERT_NO_FATAL_FAILURE(
             testsupport::throughTheAccountScreens(whole, NEW_EMAIL, NEW_PASSWORD, secrets));
+        // Friends' lists, the own profile with its terms of use, and the settings changed.
+        ASSERT_NO_FATAL_FAILURE(testsupport::throughFriendsAndTheOwnProfile(whole));
 
         // Back to the game: the catalogue from the menu's more-games entry, then the store.
         testsupport::ShopVisit shop;
@@ -305,7 +307,11 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
                      "registerUser", "authenticateUser", "getAuthToken",
                      "searchUserByEmailOrUsername", "getMessageFromTemplate",
                      // the address again after the log-out, the sign-in with the password
-                     "getRegisteredUsersByEmail", "authenticateUser", "getAuthToken"}));
+                     "getRegisteredUsersByEmail", "authenticateUser", "getAuthToken",
+                     // News' stories, which friends have the game, the profiles, the terms of
+                     // use and the settings saved
+                     "getUserFeedsForAllGames", "isAppUser", "getUserProfile", "getDocument",
+                     "changeUserProfile"}));
         std::vector<std::string> const friendsCalls =
             testsupport::routesOf(whole.accounts->friends().requests());
         // The friend lists (asked for side by side) before the request, then, signed in again,
@@ -315,6 +321,9 @@ TEST(WholeOnline, APlayerMeetsEveryOnlineScreenFromLaunchToTheEnd) {
                                 {list, "inviteFriend", "retrieveInvitation", "confirmInvitation"}));
         EXPECT_EQ(std::count(friendsCalls.begin(), friendsCalls.end(), "GET /friends/inviteFriend"),
                   1);
+        // Then Friends' lists, and the own profile's privacy read and saved.
+        EXPECT_TRUE(inOrder(friendsCalls,
+                            {"confirmInvitation", "pendingfriends", "visibility", "visibility"}));
 
         // The catalogue's page and its guest login from the catalogue's server; the store's
         // catalogue from the backend's product server.

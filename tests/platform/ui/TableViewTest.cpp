@@ -1,7 +1,10 @@
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "support/UiScreen.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace platform::ui;
 
@@ -103,6 +106,42 @@ TEST_F(TableViewTest, ATapSelectsItsRowAndADragDoesNot) {
 
     table->deselectRow({0, 3});
     EXPECT_FALSE(table->selectedRow().has_value());
+}
+
+// Rows with a text field each, where a tap on a row while a field edits puts the field away.
+class Fields : public Numbers {
+public:
+    using Numbers::Numbers;
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath path) override {
+        std::shared_ptr<TableViewCell> cell = Numbers::cellForRow(table, path);
+        auto field = std::make_shared<TextField>(Rect{800, 5, 200, 30});
+        cell->addSubview(field);
+        fields[path.row] = field;
+        return cell;
+    }
+    std::optional<IndexPath> willSelectRow(TableView& table, IndexPath path) override {
+        if (table.window() && table.window()->firstResponder())
+            table.window()->firstResponder()->resignFirstResponder();
+        return path;
+    }
+    // The field each row was last given.
+    std::map<int, std::shared_ptr<TextField>> fields;
+};
+
+TEST_F(TableViewTest, ATapOnAFieldInARowEditsTheFieldAndDoesNotSelectTheRow) {
+    Fields rows({3});
+    showTable(rows);
+    ASSERT_TRUE(rows.fields.contains(1));
+    TextField& field = *rows.fields[1];
+    EXPECT_TRUE(driver.tap(field.windowFrame().center()));
+    EXPECT_TRUE(field.isFirstResponder());
+    EXPECT_TRUE(rows.selected.empty());
+    EXPECT_TRUE(driver.type("typed"));
+    EXPECT_EQ(field.text(), "typed");
+    // A tap on the row beside the field still selects it.
+    EXPECT_TRUE(driver.tap("Row 0.1"));
+    EXPECT_EQ(rows.selected, std::vector<IndexPath>{(IndexPath{0, 1})});
+    EXPECT_FALSE(field.isFirstResponder());
 }
 
 TEST_F(TableViewTest, SectionsWithTitlesGetAHeaderRow) {
