@@ -28,6 +28,10 @@ constexpr CategoryPictures PROFILE = {"cat_profile_icon.png", "cat_profile_icon_
 
 constexpr float LOGO_SIZE = 40;
 
+// The outlets of both bars' layouts: the bar's picture and the logo's button.
+constexpr char const* PICTURE_OUTLET = "mNavImgView";
+constexpr char const* LOGO_OUTLET = "mLogoImgView";
+
 // The bar logo's button at the frame, with its pressed picture.
 inline std::shared_ptr<platform::ui::Button> logoButton(platform::ui::Rect frame) {
     auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, frame);
@@ -41,14 +45,6 @@ inline std::shared_ptr<platform::ui::Button> logoButton(platform::ui::Rect frame
 // Left to right mirrored, or as drawn.
 inline platform::ui::Transform mirrored(bool mirror) {
     return platform::ui::Transform::scale(mirror ? -1.0f : 1.0f, 1.0f);
-}
-
-// Takes a layout's view into an outlet of the owner's kind; a view of another kind leaves the
-// outlet empty, which the layout test reports.
-template <typename T>
-bool fill(std::shared_ptr<T>& outlet, std::shared_ptr<platform::ui::View> view) {
-    outlet = std::dynamic_pointer_cast<T>(std::move(view));
-    return true;
 }
 
 }  // namespace social_bars

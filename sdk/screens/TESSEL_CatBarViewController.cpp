@@ -1,11 +1,14 @@
 #include "sdk/screens/TESSEL_CatBarViewController.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/SocialBarLooks.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
 #include <array>
 
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 
 namespace {
@@ -50,6 +53,26 @@ CatBarPlaces const SIDE = {
     46,
 };
 
+constexpr char OUTLET_NEWS_BUTTON[] = "mNewsBtnView";
+constexpr char OUTLET_FRIENDS_BUTTON[] = "mFriendsBtnView";
+constexpr char OUTLET_PROFILE_BUTTON[] = "mProfileBtnView";
+constexpr char OUTLET_NEWS_PICTURE[] = "mNewsImgView";
+constexpr char OUTLET_FRIENDS_PICTURE[] = "mFriendsImgView";
+constexpr char OUTLET_PROFILE_PICTURE[] = "mProfileImgView";
+constexpr char OUTLET_BADGE[] = "mNewsBadgeCounter";
+
+constexpr OutletTable CAT_BAR_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_NEWS_BUTTON, &TESSEL_CatBarViewController::mNewsBtnView),
+    outletRow(OUTLET_FRIENDS_BUTTON, &TESSEL_CatBarViewController::mFriendsBtnView),
+    outletRow(OUTLET_PROFILE_BUTTON, &TESSEL_CatBarViewController::mProfileBtnView),
+    outletRow(social_bars::LOGO_OUTLET, &TESSEL_CatBarViewController::mLogoImgView),
+    outletRow(OUTLET_NEWS_PICTURE, &TESSEL_CatBarViewController::mNewsImgView),
+    outletRow(OUTLET_FRIENDS_PICTURE, &TESSEL_CatBarViewController::mFriendsImgView),
+    outletRow(OUTLET_PROFILE_PICTURE, &TESSEL_CatBarViewController::mProfileImgView),
+    outletRow(social_bars::PICTURE_OUTLET, &TESSEL_CatBarViewController::mNavImgView),
+    outletRow(OUTLET_BADGE, &TESSEL_CatBarViewController::mNewsBadgeCounter),
+};
+
 struct CategoryLook {
     char const* button;
     char const* picture;
@@ -58,16 +81,10 @@ struct CategoryLook {
 };
 
 constexpr std::array<CategoryLook, 3> CATEGORIES = {{
-    {"mNewsBtnView", "mNewsImgView", "newsFeedPressed:", social_bars::NEWS},
-    {"mFriendsBtnView", "mFriendsImgView", "friendsPressed:", social_bars::FRIENDS},
-    {"mProfileBtnView", "mProfileImgView", "profilePressed:", social_bars::PROFILE},
+    {OUTLET_NEWS_BUTTON, OUTLET_NEWS_PICTURE, "newsFeedPressed:", social_bars::NEWS},
+    {OUTLET_FRIENDS_BUTTON, OUTLET_FRIENDS_PICTURE, "friendsPressed:", social_bars::FRIENDS},
+    {OUTLET_PROFILE_BUTTON, OUTLET_PROFILE_PICTURE, "profilePressed:", social_bars::PROFILE},
 }};
-
-std::vector<std::string> catBarOutlets() {
-    return {"mNewsBtnView",    "mFriendsBtnView", "mProfileBtnView",
-            "mLogoImgView",    "mNewsImgView",    "mFriendsImgView",
-            "mProfileImgView", "mNavImgView",     "mNewsBadgeCounter"};
-}
 
 void buildCatBar(platform::ui::LayoutBuilder& b, CatBarPlaces const& places) {
     auto bar =
@@ -75,7 +92,7 @@ void buildCatBar(platform::ui::LayoutBuilder& b, CatBarPlaces const& places) {
     auto picture = std::make_shared<platform::ui::ImageView>(
         Rect{0, 0, places.bar.width, places.bar.height}, platform::ui::imageNamed(places.picture));
     bar->addSubview(picture);
-    b.outlet("mNavImgView", picture);
+    b.outlet(social_bars::PICTURE_OUTLET, picture);
     auto const selected = platform::ui::imageNamed(social_bars::CAT_SELECTED);
     for (size_t i = 0; i < CATEGORIES.size(); ++i) {
         auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom,
@@ -98,7 +115,7 @@ void buildCatBar(platform::ui::LayoutBuilder& b, CatBarPlaces const& places) {
     }
     auto logo = social_bars::logoButton(places.logo);
     bar->addSubview(logo);
-    b.outlet("mLogoImgView", logo);
+    b.outlet(social_bars::LOGO_OUTLET, logo);
     b.action(*logo, platform::ui::ControlEvent::TouchUpInside, "logoPressed:");
     std::shared_ptr<TESSEL_CounterView> badge = TESSEL_CounterView::counterViewFromNib();
     if (badge) {
@@ -108,16 +125,17 @@ void buildCatBar(platform::ui::LayoutBuilder& b, CatBarPlaces const& places) {
         badge->setFrame(frame);
         bar->addSubview(badge);
     }
-    b.outlet("mNewsBadgeCounter", badge);
+    b.outlet(OUTLET_BADGE, badge);
     b.top(bar);
 }
 
 void registerCatBarLayouts() {
     static bool const registered = [] {
         platform::ui::registerLayout(
-            TESSEL_CatBarViewController::PORTRAIT_LAYOUT, catBarOutlets(),
+            TESSEL_CatBarViewController::PORTRAIT_LAYOUT, CAT_BAR_VIEW_CONTROLLER_OUTLETS.names(),
             [](platform::ui::LayoutBuilder& b) { buildCatBar(b, PORTRAIT); });
-        platform::ui::registerLayout(TESSEL_CatBarViewController::SIDE_LAYOUT, catBarOutlets(),
+        platform::ui::registerLayout(TESSEL_CatBarViewController::SIDE_LAYOUT,
+                                     CAT_BAR_VIEW_CONTROLLER_OUTLETS.names(),
                                      [](platform::ui::LayoutBuilder& b) { buildCatBar(b, SIDE); });
         return true;
     }();
@@ -245,35 +263,12 @@ void TESSEL_CatBarViewController::flipNavImage(bool flip) {
 }
 
 std::vector<std::string> TESSEL_CatBarViewController::outletNames() const {
-    return catBarOutlets();
+    return CAT_BAR_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_CatBarViewController::setOutlet(std::string const& name,
                                             std::shared_ptr<platform::ui::View> view) {
-    struct Slot {
-        char const* name;
-        std::shared_ptr<platform::ui::Button>* button;
-        std::shared_ptr<platform::ui::ImageView>* image;
-    };
-    Slot const slots[] = {
-        {"mNewsBtnView", &mNewsBtnView, nullptr},
-        {"mFriendsBtnView", &mFriendsBtnView, nullptr},
-        {"mProfileBtnView", &mProfileBtnView, nullptr},
-        {"mLogoImgView", &mLogoImgView, nullptr},
-        {"mNewsImgView", nullptr, &mNewsImgView},
-        {"mFriendsImgView", nullptr, &mFriendsImgView},
-        {"mProfileImgView", nullptr, &mProfileImgView},
-        {"mNavImgView", nullptr, &mNavImgView},
-    };
-    for (Slot const& slot : slots) {
-        if (name != slot.name)
-            continue;
-        return slot.button ? social_bars::fill(*slot.button, std::move(view))
-                           : social_bars::fill(*slot.image, std::move(view));
-    }
-    if (name == "mNewsBadgeCounter")
-        return social_bars::fill(mNewsBadgeCounter, std::move(view));
-    return false;
+    return CAT_BAR_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_CatBarViewController::performAction(std::string const& name,

@@ -1,12 +1,18 @@
 #include "sdk/screens/TESSEL_CounterView.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 
 namespace {
 
 constexpr float BADGE_SIZE = 26;
+
+constexpr char OUTLET_IMAGE[] = "mCounterImg";
+constexpr char OUTLET_LABEL[] = "mCounterLbl";
 
 // The badge's own outlets are its subviews', filled as the layout makes it.
 void registerCounterLayout() {
@@ -26,8 +32,8 @@ void registerCounterLayout() {
             counter->addSubview(image);
             counter->addSubview(label);
             platform::ui::LayoutBuilder own(counter.get());
-            own.outlet("mCounterImg", image);
-            own.outlet("mCounterLbl", label);
+            own.outlet(OUTLET_IMAGE, image);
+            own.outlet(OUTLET_LABEL, label);
             b.top(counter);
         });
         return true;
@@ -62,17 +68,16 @@ void TESSEL_CounterView::hilightNumberCounter(bool orange) {
         mCounterImg->setImage(platform::ui::imageNamed(orange ? ORANGE_PICTURE : PLAIN_PICTURE));
 }
 
+constexpr OutletTable COUNTER_VIEW_OUTLETS{
+    outletRow(OUTLET_IMAGE, &TESSEL_CounterView::mCounterImg),
+    outletRow(OUTLET_LABEL, &TESSEL_CounterView::mCounterLbl),
+};
+
 std::vector<std::string> TESSEL_CounterView::outletNames() const {
-    return {"mCounterImg", "mCounterLbl"};
+    return COUNTER_VIEW_OUTLETS.names();
 }
 
 bool TESSEL_CounterView::setOutlet(std::string const& name,
                                    std::shared_ptr<platform::ui::View> view) {
-    if (name == "mCounterImg")
-        mCounterImg = std::dynamic_pointer_cast<platform::ui::ImageView>(view);
-    else if (name == "mCounterLbl")
-        mCounterLbl = std::dynamic_pointer_cast<platform::ui::Label>(view);
-    else
-        return false;
-    return true;
+    return COUNTER_VIEW_OUTLETS.set(*this, name, std::move(view));
 }

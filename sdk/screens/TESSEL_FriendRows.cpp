@@ -1,10 +1,13 @@
 #include "sdk/screens/TESSEL_FriendRows.h"
 
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
 using platform::ui::LayoutBuilder;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::View;
 
 namespace {
@@ -99,15 +102,17 @@ void TESSEL_FriendReqAcceptCell::titleButtons() {
         mProfileButton->setTitle(TESSEL_Text(TESSEL_NEWS_PROFILE_STR), ControlState::Normal);
 }
 
+constexpr OutletTable FRIEND_REQ_ACCEPT_CELL_OUTLETS{
+    outletRow(OUTLET_PROFILE, &TESSEL_FriendReqAcceptCell::mProfileButton),
+};
+
 std::vector<std::string> TESSEL_FriendReqAcceptCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_TwoBtnUserDescriptionCell::outletNames();
-    names.emplace_back(OUTLET_PROFILE);
-    return names;
+    return FRIEND_REQ_ACCEPT_CELL_OUTLETS.names(TESSEL_TwoBtnUserDescriptionCell::outletNames());
 }
 
 bool TESSEL_FriendReqAcceptCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    if (name == OUTLET_PROFILE)
-        return platform::ui::takeOutlet(mProfileButton, std::move(view));
+    if (FRIEND_REQ_ACCEPT_CELL_OUTLETS.contains(name))
+        return FRIEND_REQ_ACCEPT_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_TwoBtnUserDescriptionCell::setOutlet(name, std::move(view));
 }
 

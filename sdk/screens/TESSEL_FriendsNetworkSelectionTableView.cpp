@@ -7,6 +7,7 @@
 #include <utility>
 
 using platform::ui::IndexPath;
+using platform::ui::outletRow;
 using platform::ui::Rect;
 using platform::ui::TableView;
 using platform::ui::View;
@@ -267,13 +268,16 @@ void TESSEL_FriendsNetworkSelectionTableView::didSelectRow(TableView& table, Ind
 
 // ---- Layout
 
+TESSEL_FriendsNetworkSelectionTableView::Outlets const
+    TESSEL_FriendsNetworkSelectionTableView::OUTLETS{
+        outletRow(OUTLET_TABLE, &TESSEL_FriendsNetworkSelectionTableView::mTableView),
+    };
+
 std::vector<std::string> TESSEL_FriendsNetworkSelectionTableView::outletNames() const {
-    return {OUTLET_TABLE};
+    return OUTLETS.names();
 }
 
 bool TESSEL_FriendsNetworkSelectionTableView::setOutlet(std::string const& name,
                                                         std::shared_ptr<View> view) {
-    if (name == OUTLET_TABLE)
-        return platform::ui::takeOutlet(mTableView, std::move(view));
-    return false;
+    return OUTLETS.set(*this, name, std::move(view));
 }

@@ -7,6 +7,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/LayoutRegistry.h"
+#include "platform/ui/OutletTable.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/screens/TESSEL_FriendsNetworkRows.h"
@@ -108,6 +109,11 @@ protected:
     void loadView() override;
 
 private:
+    using Outlets =
+        platform::ui::OutletTable<TESSEL_FriendsNetworkSelectionTableView, platform::ui::TableView>;
+
     void buildTexts();
     std::shared_ptr<platform::ui::TableView> mTableView;
+    // A member, as only the class may name its private outlet.
+    static Outlets const OUTLETS;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,8 @@ using platform::ui::ControlState;
 using platform::ui::ImageView;
 using platform::ui::Label;
 using platform::ui::LayoutBuilder;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Point;
 using platform::ui::Rect;
 using platform::ui::Size;
@@ -197,11 +200,19 @@ void buildBubble(LayoutBuilder& b, BubbleLayout const& l) {
     b.action(*close, ControlEvent::TouchUpInside, ACTION_CLOSE);
 }
 
-std::vector<std::string> outletList() {
-    return {OUTLET_CONTENT, OUTLET_TITLE,  OUTLET_MESSAGE,    OUTLET_BUTTON,
-            OUTLET_CLOSE,   OUTLET_IMAGE,  OUTLET_BACKGROUND, OUTLET_TOP,
-            OUTLET_MIDDLE,  OUTLET_BOTTOM, OUTLET_ANCHOR};
-}
+constexpr OutletTable LOGO_MESSAGE_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_CONTENT, &TESSEL_LogoMessageViewController::mInternalContentView),
+    outletRow(OUTLET_TITLE, &TESSEL_LogoMessageViewController::mTitleLblView),
+    outletRow(OUTLET_MESSAGE, &TESSEL_LogoMessageViewController::mMessageLblView),
+    outletRow(OUTLET_BUTTON, &TESSEL_LogoMessageViewController::mButtonView),
+    outletRow(OUTLET_CLOSE, &TESSEL_LogoMessageViewController::mCloseButtonView),
+    outletRow(OUTLET_IMAGE, &TESSEL_LogoMessageViewController::mImageView),
+    outletRow(OUTLET_BACKGROUND, &TESSEL_LogoMessageViewController::mBackgroundView),
+    outletRow(OUTLET_TOP, &TESSEL_LogoMessageViewController::mBkgTopImageView),
+    outletRow(OUTLET_MIDDLE, &TESSEL_LogoMessageViewController::mBkgMiddleImageView),
+    outletRow(OUTLET_BOTTOM, &TESSEL_LogoMessageViewController::mBkgBottomImageView),
+    outletRow(OUTLET_ANCHOR, &TESSEL_LogoMessageViewController::mAnchorButton),
+};
 
 Rect withX(Rect frame, float x) {
     frame.x = x;
@@ -222,9 +233,9 @@ void moveRight(View* view, float by) {
 
 void TESSEL_LogoMessageViewController::registerLayouts() {
     static bool const registered = [] {
-        platform::ui::registerLayout(PORTRAIT_LAYOUT, outletList(),
+        platform::ui::registerLayout(PORTRAIT_LAYOUT, LOGO_MESSAGE_VIEW_CONTROLLER_OUTLETS.names(),
                                      [](LayoutBuilder& b) { buildBubble(b, PORTRAIT); });
-        platform::ui::registerLayout(LANDSCAPE_LAYOUT, outletList(),
+        platform::ui::registerLayout(LANDSCAPE_LAYOUT, LOGO_MESSAGE_VIEW_CONTROLLER_OUTLETS.names(),
                                      [](LayoutBuilder& b) { buildBubble(b, LANDSCAPE); });
         return true;
     }();
@@ -261,35 +272,12 @@ TESSEL_LogoMessageViewController::~TESSEL_LogoMessageViewController() {
 }
 
 std::vector<std::string> TESSEL_LogoMessageViewController::outletNames() const {
-    return outletList();
+    return LOGO_MESSAGE_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_LogoMessageViewController::setOutlet(std::string const& name,
                                                  std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
-    if (name == OUTLET_CONTENT)
-        return takeOutlet(mInternalContentView, std::move(view));
-    if (name == OUTLET_TITLE)
-        return takeOutlet(mTitleLblView, std::move(view));
-    if (name == OUTLET_MESSAGE)
-        return takeOutlet(mMessageLblView, std::move(view));
-    if (name == OUTLET_BUTTON)
-        return takeOutlet(mButtonView, std::move(view));
-    if (name == OUTLET_CLOSE)
-        return takeOutlet(mCloseButtonView, std::move(view));
-    if (name == OUTLET_IMAGE)
-        return takeOutlet(mImageView, std::move(view));
-    if (name == OUTLET_BACKGROUND)
-        return takeOutlet(mBackgroundView, std::move(view));
-    if (name == OUTLET_TOP)
-        return takeOutlet(mBkgTopImageView, std::move(view));
-    if (name == OUTLET_MIDDLE)
-        return takeOutlet(mBkgMiddleImageView, std::move(view));
-    if (name == OUTLET_BOTTOM)
-        return takeOutlet(mBkgBottomImageView, std::move(view));
-    if (name == OUTLET_ANCHOR)
-        return takeOutlet(mAnchorButton, std::move(view));
-    return false;
+    return LOGO_MESSAGE_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_LogoMessageViewController::performAction(std::string const& name, View&) {

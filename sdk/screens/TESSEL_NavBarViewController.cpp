@@ -1,22 +1,32 @@
 #include "sdk/screens/TESSEL_NavBarViewController.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/SocialBarLooks.h"
 
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 
 namespace {
 
 constexpr float BAR_HEIGHT = 44;
 
-std::vector<std::string> navBarOutlets() {
-    return {"mTitleLblView", "mNavImgView", "mLogoImgView", "mDisabledImgView"};
-}
+constexpr char OUTLET_NAV_TITLE[] = "mTitleLblView";
+constexpr char OUTLET_NAV_DISABLED[] = "mDisabledImgView";
+
+constexpr OutletTable NAV_BAR_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_NAV_TITLE, &TESSEL_NavBarViewController::mTitleLblView),
+    outletRow(social_bars::PICTURE_OUTLET, &TESSEL_NavBarViewController::mNavImgView),
+    outletRow(social_bars::LOGO_OUTLET, &TESSEL_NavBarViewController::mLogoImgView),
+    outletRow(OUTLET_NAV_DISABLED, &TESSEL_NavBarViewController::mDisabledImgView),
+};
 
 void registerNavBarLayout() {
     static bool const registered = [] {
         platform::ui::registerLayout(
-            "TESSEL_NavBarView", navBarOutlets(), [](platform::ui::LayoutBuilder& b) {
+            "TESSEL_NavBarView", NAV_BAR_VIEW_CONTROLLER_OUTLETS.names(),
+            [](platform::ui::LayoutBuilder& b) {
                 float const w = TESSEL_NavBarViewController::PANEL_WIDTH;
                 auto bar = std::make_shared<platform::ui::View>(Rect{0, 0, w, BAR_HEIGHT});
                 auto picture = std::make_shared<platform::ui::ImageView>(
@@ -40,10 +50,10 @@ void registerNavBarLayout() {
                 bar->addSubview(logoButton);
                 bar->addSubview(disabled);
                 b.top(bar);
-                b.outlet("mNavImgView", picture);
-                b.outlet("mTitleLblView", title);
-                b.outlet("mLogoImgView", logoButton);
-                b.outlet("mDisabledImgView", disabled);
+                b.outlet(social_bars::PICTURE_OUTLET, picture);
+                b.outlet(OUTLET_NAV_TITLE, title);
+                b.outlet(social_bars::LOGO_OUTLET, logoButton);
+                b.outlet(OUTLET_NAV_DISABLED, disabled);
                 b.action(*logoButton, platform::ui::ControlEvent::TouchUpInside, "logoPressed:");
             });
         return true;
@@ -97,20 +107,12 @@ void TESSEL_NavBarViewController::logoPressed(platform::ui::View* /*sender*/) {
 }
 
 std::vector<std::string> TESSEL_NavBarViewController::outletNames() const {
-    return navBarOutlets();
+    return NAV_BAR_VIEW_CONTROLLER_OUTLETS.names();
 }
 
 bool TESSEL_NavBarViewController::setOutlet(std::string const& name,
                                             std::shared_ptr<platform::ui::View> view) {
-    if (name == "mTitleLblView")
-        return social_bars::fill(mTitleLblView, view);
-    if (name == "mNavImgView")
-        return social_bars::fill(mNavImgView, view);
-    if (name == "mLogoImgView")
-        return social_bars::fill(mLogoImgView, view);
-    if (name == "mDisabledImgView")
-        return social_bars::fill(mDisabledImgView, view);
-    return false;
+    return NAV_BAR_VIEW_CONTROLLER_OUTLETS.set(*this, name, std::move(view));
 }
 
 void TESSEL_NavBarViewController::performAction(std::string const& name,

@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_NewsFeedCell.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
 using platform::ui::Button;
@@ -8,6 +9,8 @@ using platform::ui::ButtonType;
 using platform::ui::Color;
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::View;
 
 namespace {
@@ -40,15 +43,17 @@ std::shared_ptr<TESSEL_TableViewCell> TESSEL_NewsFeedCell::createCell() {
     return cellFromNibNamed(getNibName());
 }
 
+constexpr OutletTable NEWS_FEED_CELL_OUTLETS{
+    outletRow(OUTLET_GET_IT, &TESSEL_NewsFeedCell::mGetItBtnView),
+};
+
 std::vector<std::string> TESSEL_NewsFeedCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_CommonUserCell::outletNames();
-    names.push_back(OUTLET_GET_IT);
-    return names;
+    return NEWS_FEED_CELL_OUTLETS.names(TESSEL_CommonUserCell::outletNames());
 }
 
 bool TESSEL_NewsFeedCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    if (name == OUTLET_GET_IT)
-        return platform::ui::takeOutlet(mGetItBtnView, std::move(view));
+    if (NEWS_FEED_CELL_OUTLETS.contains(name))
+        return NEWS_FEED_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_CommonUserCell::setOutlet(name, std::move(view));
 }
 

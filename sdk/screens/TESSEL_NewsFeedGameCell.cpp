@@ -1,6 +1,7 @@
 #include "sdk/screens/TESSEL_NewsFeedGameCell.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@ using platform::ui::Button;
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
 using platform::ui::Font;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
 
@@ -51,20 +54,23 @@ void TESSEL_NewsFeedGameCell::addGameViews(TESSEL_NewsFeedGameCell& cell,
     own.action(*profile, ControlEvent::TouchUpInside, ACTION_PROFILE);
 }
 
+// The action button is not in the table: each game row names it and holds it itself.
+constexpr OutletTable NEWS_FEED_GAME_CELL_OUTLETS{
+    outletRow(OUTLET_PROFILE, &TESSEL_NewsFeedGameCell::mProfileBtnView),
+    outletRow(OUTLET_SEPARATOR, &TESSEL_NewsFeedGameCell::mSeparator),
+};
+
 std::vector<std::string> TESSEL_NewsFeedGameCell::outletNames() const {
     std::vector<std::string> names = TESSEL_NewsFeedSuperCell::outletNames();
-    names.insert(names.end(), {actionOutletName(), OUTLET_PROFILE, OUTLET_SEPARATOR});
-    return names;
+    names.push_back(actionOutletName());
+    return NEWS_FEED_GAME_CELL_OUTLETS.names(std::move(names));
 }
 
 bool TESSEL_NewsFeedGameCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    using platform::ui::takeOutlet;
     if (name == actionOutletName())
-        return takeOutlet(actionButton(), std::move(view));
-    if (name == OUTLET_PROFILE)
-        return takeOutlet(mProfileBtnView, std::move(view));
-    if (name == OUTLET_SEPARATOR)
-        return takeOutlet(mSeparator, std::move(view));
+        return platform::ui::takeOutlet(actionButton(), std::move(view));
+    if (NEWS_FEED_GAME_CELL_OUTLETS.contains(name))
+        return NEWS_FEED_GAME_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_NewsFeedSuperCell::setOutlet(name, std::move(view));
 }
 

@@ -1,9 +1,12 @@
 #include "sdk/screens/TESSEL_NewsFeedNewsCell.h"
 
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::View;
 
 namespace {
@@ -32,15 +35,17 @@ std::shared_ptr<TESSEL_TableViewCell> TESSEL_NewsFeedNewsCell::createCell() {
     return cellFromNibNamed(getNibName());
 }
 
+constexpr OutletTable NEWS_FEED_NEWS_CELL_OUTLETS{
+    outletRow(OUTLET_GO_TO, &TESSEL_NewsFeedNewsCell::mGoToBtnView),
+};
+
 std::vector<std::string> TESSEL_NewsFeedNewsCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_NewsFeedSuperCell::outletNames();
-    names.push_back(OUTLET_GO_TO);
-    return names;
+    return NEWS_FEED_NEWS_CELL_OUTLETS.names(TESSEL_NewsFeedSuperCell::outletNames());
 }
 
 bool TESSEL_NewsFeedNewsCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    if (name == OUTLET_GO_TO)
-        return platform::ui::takeOutlet(mGoToBtnView, std::move(view));
+    if (NEWS_FEED_NEWS_CELL_OUTLETS.contains(name))
+        return NEWS_FEED_NEWS_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_NewsFeedSuperCell::setOutlet(name, std::move(view));
 }
 

@@ -1,9 +1,12 @@
 #include "sdk/screens/TESSEL_NewsFeedPromotionCell.h"
 
+#include "platform/ui/OutletTable.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
+using platform::ui::outletRow;
+using platform::ui::OutletTable;
 using platform::ui::View;
 
 namespace {
@@ -33,15 +36,17 @@ std::shared_ptr<TESSEL_TableViewCell> TESSEL_NewsFeedPromotionCell::createCell()
     return cellFromNibNamed(getNibName());
 }
 
+constexpr OutletTable NEWS_FEED_PROMOTION_CELL_OUTLETS{
+    outletRow(OUTLET_GET_IT_LAUNCH, &TESSEL_NewsFeedPromotionCell::mGetItLaunchBtnView),
+};
+
 std::vector<std::string> TESSEL_NewsFeedPromotionCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_NewsFeedSuperCell::outletNames();
-    names.push_back(OUTLET_GET_IT_LAUNCH);
-    return names;
+    return NEWS_FEED_PROMOTION_CELL_OUTLETS.names(TESSEL_NewsFeedSuperCell::outletNames());
 }
 
 bool TESSEL_NewsFeedPromotionCell::setOutlet(std::string const& name, std::shared_ptr<View> view) {
-    if (name == OUTLET_GET_IT_LAUNCH)
-        return platform::ui::takeOutlet(mGetItLaunchBtnView, std::move(view));
+    if (NEWS_FEED_PROMOTION_CELL_OUTLETS.contains(name))
+        return NEWS_FEED_PROMOTION_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_NewsFeedSuperCell::setOutlet(name, std::move(view));
 }
 

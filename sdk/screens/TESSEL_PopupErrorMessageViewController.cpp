@@ -84,12 +84,19 @@ void buildLayout(LayoutBuilder& b) {
 
 }  // namespace
 
+constexpr OutletTable POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_TITLE, &TESSEL_PopupErrorMessageViewController::mTitleLblView),
+    outletRow(OUTLET_MESSAGE, &TESSEL_PopupErrorMessageViewController::mMessageLblView),
+    outletRow(OUTLET_BUTTON1, &TESSEL_PopupErrorMessageViewController::mButton1View),
+    outletRow(OUTLET_BUTTON2, &TESSEL_PopupErrorMessageViewController::mButton2View),
+    outletRow(OUTLET_ERROR_IMAGE, &TESSEL_PopupErrorMessageViewController::mErrorImgView),
+    outletRow(OUTLET_BACKGROUND, &TESSEL_PopupErrorMessageViewController::mBGView),
+};
+
 void TESSEL_PopupErrorMessageViewController::registerLayout() {
     static bool const registered = [] {
-        platform::ui::registerLayout(getNibName(),
-                                     {OUTLET_TITLE, OUTLET_MESSAGE, OUTLET_BUTTON1, OUTLET_BUTTON2,
-                                      OUTLET_ERROR_IMAGE, OUTLET_BACKGROUND},
-                                     buildLayout);
+        platform::ui::registerLayout(
+            getNibName(), POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS.names(), buildLayout);
         return true;
     }();
     (void)registered;
@@ -105,15 +112,6 @@ TESSEL_PopupErrorMessageViewController::create() {
 TESSEL_PopupErrorMessageViewController::~TESSEL_PopupErrorMessageViewController() {
     delegate = nullptr;
 }
-
-constexpr OutletTable POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS{
-    outletRow(OUTLET_TITLE, &TESSEL_PopupErrorMessageViewController::mTitleLblView),
-    outletRow(OUTLET_MESSAGE, &TESSEL_PopupErrorMessageViewController::mMessageLblView),
-    outletRow(OUTLET_BUTTON1, &TESSEL_PopupErrorMessageViewController::mButton1View),
-    outletRow(OUTLET_BUTTON2, &TESSEL_PopupErrorMessageViewController::mButton2View),
-    outletRow(OUTLET_ERROR_IMAGE, &TESSEL_PopupErrorMessageViewController::mErrorImgView),
-    outletRow(OUTLET_BACKGROUND, &TESSEL_PopupErrorMessageViewController::mBGView),
-};
 
 std::vector<std::string> TESSEL_PopupErrorMessageViewController::outletNames() const {
     return POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS.names();

@@ -100,13 +100,24 @@ void moveDown(View& view, float d) {
 
 }  // namespace
 
+constexpr OutletTable POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS{
+    outletRow(OUTLET_TITLE, &TESSEL_PopupResultsLoadingViewController::mTitleLblView),
+    outletRow(OUTLET_MESSAGE, &TESSEL_PopupResultsLoadingViewController::mMessageLblView),
+    outletRow(OUTLET_LIGHT_LEFT,
+              &TESSEL_PopupResultsLoadingViewController::mActivityIndicatorLeftView),
+    outletRow(OUTLET_LIGHT_MIDDLE,
+              &TESSEL_PopupResultsLoadingViewController::mActivityIndicatorMiddleView),
+    outletRow(OUTLET_LIGHT_RIGHT,
+              &TESSEL_PopupResultsLoadingViewController::mActivityIndicatorRightView),
+    outletRow(OUTLET_CANCEL, &TESSEL_PopupResultsLoadingViewController::mCancelBtn),
+    outletRow(OUTLET_MIDDLE, &TESSEL_PopupResultsLoadingViewController::mBackgroundMiddle),
+    outletRow(OUTLET_BOTTOM, &TESSEL_PopupResultsLoadingViewController::mBackgroundBottom),
+};
+
 void TESSEL_PopupResultsLoadingViewController::registerLayout() {
     static bool const registered = [] {
         platform::ui::registerLayout(
-            getNibName(),
-            {OUTLET_TITLE, OUTLET_MESSAGE, OUTLET_LIGHT_LEFT, OUTLET_LIGHT_MIDDLE,
-             OUTLET_LIGHT_RIGHT, OUTLET_CANCEL, OUTLET_MIDDLE, OUTLET_BOTTOM},
-            buildLayout);
+            getNibName(), POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS.names(), buildLayout);
         return true;
     }();
     (void)registered;
@@ -122,20 +133,6 @@ TESSEL_PopupResultsLoadingViewController::create() {
 TESSEL_PopupResultsLoadingViewController::~TESSEL_PopupResultsLoadingViewController() {
     delegate = nullptr;
 }
-
-constexpr OutletTable POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS{
-    outletRow(OUTLET_TITLE, &TESSEL_PopupResultsLoadingViewController::mTitleLblView),
-    outletRow(OUTLET_MESSAGE, &TESSEL_PopupResultsLoadingViewController::mMessageLblView),
-    outletRow(OUTLET_LIGHT_LEFT,
-              &TESSEL_PopupResultsLoadingViewController::mActivityIndicatorLeftView),
-    outletRow(OUTLET_LIGHT_MIDDLE,
-              &TESSEL_PopupResultsLoadingViewController::mActivityIndicatorMiddleView),
-    outletRow(OUTLET_LIGHT_RIGHT,
-              &TESSEL_PopupResultsLoadingViewController::mActivityIndicatorRightView),
-    outletRow(OUTLET_CANCEL, &TESSEL_PopupResultsLoadingViewController::mCancelBtn),
-    outletRow(OUTLET_MIDDLE, &TESSEL_PopupResultsLoadingViewController::mBackgroundMiddle),
-    outletRow(OUTLET_BOTTOM, &TESSEL_PopupResultsLoadingViewController::mBackgroundBottom),
-};
 
 std::vector<std::string> TESSEL_PopupResultsLoadingViewController::outletNames() const {
     return POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS.names();

@@ -22,7 +22,6 @@ using platform::ui::LineBreakMode;
 using platform::ui::outletRow;
 using platform::ui::OutletTable;
 using platform::ui::Rect;
-using platform::ui::takeOutlet;
 using platform::ui::TextField;
 using platform::ui::View;
 
@@ -249,16 +248,20 @@ void TESSEL_ProfileSettingsEditingPrivacyCell::setTexts() {
     setText(mPrivacyDescription, TESSEL_PROFILE_SETTINGS_SETPROFILETOPUBLIC_STR);
 }
 
+constexpr OutletTable PROFILE_SETTINGS_EDITING_PRIVACY_CELL_OUTLETS{
+    outletRow(OUTLET_PRIVACY_DESCRIPTION,
+              &TESSEL_ProfileSettingsEditingPrivacyCell::mPrivacyDescription),
+};
+
 std::vector<std::string> TESSEL_ProfileSettingsEditingPrivacyCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_ProfileSettingsPrivacyChoiceCell::outletNames();
-    names.push_back(OUTLET_PRIVACY_DESCRIPTION);
-    return names;
+    return PROFILE_SETTINGS_EDITING_PRIVACY_CELL_OUTLETS.names(
+        TESSEL_ProfileSettingsPrivacyChoiceCell::outletNames());
 }
 
 bool TESSEL_ProfileSettingsEditingPrivacyCell::setOutlet(std::string const& name,
                                                          std::shared_ptr<View> view) {
-    if (name == OUTLET_PRIVACY_DESCRIPTION)
-        return takeOutlet(mPrivacyDescription, std::move(view));
+    if (PROFILE_SETTINGS_EDITING_PRIVACY_CELL_OUTLETS.contains(name))
+        return PROFILE_SETTINGS_EDITING_PRIVACY_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_ProfileSettingsPrivacyChoiceCell::setOutlet(name, std::move(view));
 }
 
@@ -373,16 +376,19 @@ void TESSEL_ProfileSettingsEditingImageCell::iconUrlDoneLoading(PictureReply con
     TESSEL_SettingsIconLoader::show(mIconImgView.get(), reply);
 }
 
+constexpr OutletTable PROFILE_SETTINGS_EDITING_IMAGE_CELL_OUTLETS{
+    outletRow(OUTLET_ICON, &TESSEL_ProfileSettingsEditingImageCell::mIconImgView),
+};
+
 std::vector<std::string> TESSEL_ProfileSettingsEditingImageCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_ProfileSettingsEditingCell::outletNames();
-    names.push_back(OUTLET_ICON);
-    return names;
+    return PROFILE_SETTINGS_EDITING_IMAGE_CELL_OUTLETS.names(
+        TESSEL_ProfileSettingsEditingCell::outletNames());
 }
 
 bool TESSEL_ProfileSettingsEditingImageCell::setOutlet(std::string const& name,
                                                        std::shared_ptr<View> view) {
-    if (name == OUTLET_ICON)
-        return takeOutlet(mIconImgView, std::move(view));
+    if (PROFILE_SETTINGS_EDITING_IMAGE_CELL_OUTLETS.contains(name))
+        return PROFILE_SETTINGS_EDITING_IMAGE_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_ProfileSettingsEditingCell::setOutlet(name, std::move(view));
 }
 
@@ -436,16 +442,19 @@ void TESSEL_ProfileSettingsEditingTextCell::setMDelegate(TESSEL_TableViewCellDel
         mTextFieldView->setDelegate(dynamic_cast<TESSEL_ProfileSettingsCellDelegate*>(delegate));
 }
 
+constexpr OutletTable PROFILE_SETTINGS_EDITING_TEXT_CELL_OUTLETS{
+    outletRow(OUTLET_TEXT_FIELD, &TESSEL_ProfileSettingsEditingTextCell::mTextFieldView),
+};
+
 std::vector<std::string> TESSEL_ProfileSettingsEditingTextCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_ProfileSettingsEditingCell::outletNames();
-    names.push_back(OUTLET_TEXT_FIELD);
-    return names;
+    return PROFILE_SETTINGS_EDITING_TEXT_CELL_OUTLETS.names(
+        TESSEL_ProfileSettingsEditingCell::outletNames());
 }
 
 bool TESSEL_ProfileSettingsEditingTextCell::setOutlet(std::string const& name,
                                                       std::shared_ptr<View> view) {
-    if (name == OUTLET_TEXT_FIELD)
-        return takeOutlet(mTextFieldView, std::move(view));
+    if (PROFILE_SETTINGS_EDITING_TEXT_CELL_OUTLETS.contains(name))
+        return PROFILE_SETTINGS_EDITING_TEXT_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_ProfileSettingsEditingCell::setOutlet(name, std::move(view));
 }
 
@@ -519,23 +528,22 @@ void TESSEL_ProfileSettingsEditingGenderCell::cancelEditingCell() {
     select(mInitialValue);
 }
 
+constexpr OutletTable PROFILE_SETTINGS_EDITING_GENDER_CELL_OUTLETS{
+    outletRow(OUTLET_MALE_BTN, &TESSEL_ProfileSettingsEditingGenderCell::mMaleBtnView),
+    outletRow(OUTLET_FEMALE_BTN, &TESSEL_ProfileSettingsEditingGenderCell::mFemaleBtnView),
+    outletRow(OUTLET_MALE_LABEL, &TESSEL_ProfileSettingsEditingGenderCell::mMaleLblView),
+    outletRow(OUTLET_FEMALE_LABEL, &TESSEL_ProfileSettingsEditingGenderCell::mFemaleLblView),
+};
+
 std::vector<std::string> TESSEL_ProfileSettingsEditingGenderCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_ProfileSettingsEditingCell::outletNames();
-    names.insert(names.end(),
-                 {OUTLET_MALE_BTN, OUTLET_FEMALE_BTN, OUTLET_MALE_LABEL, OUTLET_FEMALE_LABEL});
-    return names;
+    return PROFILE_SETTINGS_EDITING_GENDER_CELL_OUTLETS.names(
+        TESSEL_ProfileSettingsEditingCell::outletNames());
 }
 
 bool TESSEL_ProfileSettingsEditingGenderCell::setOutlet(std::string const& name,
                                                         std::shared_ptr<View> view) {
-    if (name == OUTLET_MALE_BTN)
-        return takeOutlet(mMaleBtnView, std::move(view));
-    if (name == OUTLET_FEMALE_BTN)
-        return takeOutlet(mFemaleBtnView, std::move(view));
-    if (name == OUTLET_MALE_LABEL)
-        return takeOutlet(mMaleLblView, std::move(view));
-    if (name == OUTLET_FEMALE_LABEL)
-        return takeOutlet(mFemaleLblView, std::move(view));
+    if (PROFILE_SETTINGS_EDITING_GENDER_CELL_OUTLETS.contains(name))
+        return PROFILE_SETTINGS_EDITING_GENDER_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_ProfileSettingsEditingCell::setOutlet(name, std::move(view));
 }
 

@@ -240,16 +240,19 @@ void TESSEL_ProfileSettingsEditImageCell::iconUrlDoneLoading(PictureReply const&
     TESSEL_SettingsIconLoader::show(mIconImgView.get(), reply);
 }
 
+constexpr OutletTable PROFILE_SETTINGS_EDIT_IMAGE_CELL_OUTLETS{
+    outletRow(OUTLET_ICON, &TESSEL_ProfileSettingsEditImageCell::mIconImgView),
+};
+
 std::vector<std::string> TESSEL_ProfileSettingsEditImageCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_ProfileSettingsEditCell::outletNames();
-    names.push_back(OUTLET_ICON);
-    return names;
+    return PROFILE_SETTINGS_EDIT_IMAGE_CELL_OUTLETS.names(
+        TESSEL_ProfileSettingsEditCell::outletNames());
 }
 
 bool TESSEL_ProfileSettingsEditImageCell::setOutlet(std::string const& name,
                                                     std::shared_ptr<View> view) {
-    if (name == OUTLET_ICON)
-        return platform::ui::takeOutlet(mIconImgView, std::move(view));
+    if (PROFILE_SETTINGS_EDIT_IMAGE_CELL_OUTLETS.contains(name))
+        return PROFILE_SETTINGS_EDIT_IMAGE_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_ProfileSettingsEditCell::setOutlet(name, std::move(view));
 }
 
@@ -296,16 +299,19 @@ void TESSEL_ProfileSettingsEditingCell::saveBtnPressed() {
 
 void TESSEL_ProfileSettingsEditingCell::cancelEditingCell() {}
 
+constexpr OutletTable PROFILE_SETTINGS_EDITING_CELL_OUTLETS{
+    outletRow(OUTLET_SAVE, &TESSEL_ProfileSettingsEditingCell::mSaveBtnView),
+};
+
 std::vector<std::string> TESSEL_ProfileSettingsEditingCell::outletNames() const {
-    std::vector<std::string> names = TESSEL_ProfileSettingsEditCell::outletNames();
-    names.push_back(OUTLET_SAVE);
-    return names;
+    return PROFILE_SETTINGS_EDITING_CELL_OUTLETS.names(
+        TESSEL_ProfileSettingsEditCell::outletNames());
 }
 
 bool TESSEL_ProfileSettingsEditingCell::setOutlet(std::string const& name,
                                                   std::shared_ptr<View> view) {
-    if (name == OUTLET_SAVE)
-        return platform::ui::takeOutlet(mSaveBtnView, std::move(view));
+    if (PROFILE_SETTINGS_EDITING_CELL_OUTLETS.contains(name))
+        return PROFILE_SETTINGS_EDITING_CELL_OUTLETS.set(*this, name, std::move(view));
     return TESSEL_ProfileSettingsEditCell::setOutlet(name, std::move(view));
 }
 
