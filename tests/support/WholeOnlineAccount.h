@@ -1,6 +1,7 @@
 // The account side of the whole online run, from the invitation sent after a sign-up: the
 // player logs out from the profile, taps the floating logo again and signs in with the
-// password; a rival's friend request waits on News' Invites. The social UI stays open.
+// password; a rival's friend request waits on News' Invites; then Friends, the own profile and
+// its settings. The social UI stays open.
 #pragma once
 
 #include "support/WholeOnlineStage.h"
