@@ -202,6 +202,12 @@ void MTX_AddModule(MTX_Module* module) {
     module->m_iModuleId = static_cast<int>(m_ModulesArray.size() - 1) | kModuleIdFlag;
 }
 
+void MTX_RemoveModule(MTX_Module* module) {
+    // The place stays empty: the other modules' ids are their places.
+    std::replace(m_ModulesArray.begin(), m_ModulesArray.end(), module,
+                 static_cast<MTX_Module*>(nullptr));
+}
+
 int MTX_AddModuleState(int moduleId, int moduleState, platform::Value paramDict, int requestId) {
     CheckMTXController();
     if (!mtxController)

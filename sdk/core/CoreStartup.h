@@ -54,6 +54,9 @@ bool TimeSinceLastGetDirectionExceeded();
 std::string ReturnMD5Hash(std::string_view text);
 
 void MTX_AddModule(MTX_Module* module);
+// Takes the module out of the list before its owner frees it: its id then names no module, and
+// a module made later at the same address gets an id of its own.
+void MTX_RemoveModule(MTX_Module* module);
 int MTX_AddModuleState(int moduleId, int moduleState, platform::Value paramDict, int requestId);
 // The module a module id names; null when the id was not given out.
 MTX_Module* moduleOfId(int moduleId);

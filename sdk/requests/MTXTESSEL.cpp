@@ -408,6 +408,7 @@ void ReleaseTesselAccount() {
     g_AuthTokenLastUpdateDate.reset();
     g_UserInfo = MTXTESSEL_UserInfo{};
     g_TESSELModule = nullptr;
+    MTX_RemoveModule(ownedModule().get());
     ownedModule().reset();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/app/NotificationCenter.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/PropertyList.h"
+#include "sdk/core/CoreStartup.h"
 #include "sdk/core/EventDispatch.h"
 #include "sdk/core/FeedRecords.h"
 #include "sdk/requests/FriendListChains.h"
@@ -301,6 +302,11 @@ DataEventRun runDataEvent(std::span<uint8_t const> bytes) {
     centre.removeObserver(&run);
     TESSEL_DataManager::releaseSharedInstance();
     ResetEventDispatchTables();
+    // A reaction may start what a player's tap would (the account module on the servers of no
+    // bundle, the chain manager, the social cache): taken down, so that the next run and the
+    // next test in the process start the SDK afresh.
+    ReleaseMTXGlobals();
+    installTesselData(nullptr);
     for (auto const& [name, count] : counts) {
         run.posts += count;
         if (count > 1)

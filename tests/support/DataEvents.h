@@ -59,7 +59,8 @@ struct DataEventRun {
 
 // A fresh data manager with every function waiting, then the handler over the event the bytes
 // describe; the payload is the bytes as a property list (binary or XML), else as JSON, else
-// the text, and none without bytes. Too short an input runs nothing.
+// the text, and none without bytes. Too short an input runs nothing. For a process without a
+// started SDK: the run ends by releasing the SDK's globals, whatever the reactions started.
 DataEventRun runDataEvent(std::span<uint8_t const> bytes);
 
 }  // namespace testsupport

@@ -3,9 +3,9 @@
 #include "platform/services/FreeSpace.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreNetwork.h"
-#include "sdk/requests/ChainedRequestManager.h"
-#include "sdk/requests/MTXTESSEL.h"
+#include "sdk/core/CoreStartup.h"
 #include "sdk/social/PictureImageCache.h"
+#include "sdk/social/QKMTX_TESSELData.h"
 #include "support/Exchanges.h"
 
 #include <cstdlib>
@@ -152,10 +152,11 @@ SdkHarness::SdkHarness() {
 }
 
 SdkHarness::~SdkHarness() {
-    // A friend-id fetch starts the account module on whatever servers the bundle named then;
-    // a later stage would otherwise find it started and send to those.
-    ReleaseTesselAccount();
-    ChainedRequestManager::destroyInstance();
+    // A friend-id fetch starts the account module on whatever servers the bundle named then,
+    // and with it the social cache; a later stage would otherwise find them started and send
+    // to those servers, with this test's cache.
+    ReleaseMTXGlobals();
+    installTesselData(nullptr);
     releaseSharedPictureImageCache();
     controller.StopMTXTimer();
     sdk::installCoreHooks(sdk::CoreHooks{});

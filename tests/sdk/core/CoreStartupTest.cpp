@@ -239,6 +239,26 @@ TEST(CoreStartup, ModulesGetIdsFrom65536AndTheirRequestsReachThem) {
     EXPECT_EQ(second.errors.front(), std::make_pair(failed, 5));
 }
 
+// A module taken out before its owner frees it leaves its id naming nothing; one added later
+// (the allocator may give it the freed module's address) gets an id of its own.
+TEST(CoreStartup, ARemovedModulesIdNamesNoModuleAndTheNextOneGetsItsOwn) {
+    SdkStartup sdk;
+    RecordingModule first;
+    RecordingModule second;
+    MTX_AddModule(&first);
+    MTX_AddModule(&second);
+    MTX_RemoveModule(&first);
+    MTX_RemoveModule(nullptr);
+    EXPECT_EQ(moduleOfId(65536), nullptr);
+    EXPECT_EQ(moduleOfId(65537), &second);
+
+    MTX_AddModule(&first);
+    EXPECT_EQ(first.m_iModuleId, 65538);
+    EXPECT_EQ(moduleOfId(65538), &first);
+    EXPECT_EQ(moduleOfId(65536), nullptr);
+    EXPECT_EQ(second.m_iModuleId, 65537);
+}
+
 TEST(CoreStartup, DeviceIdIsTheDevicesUnlessDisabledThenOneKeptInTheRecord) {
     {
         SdkStartup sdk;

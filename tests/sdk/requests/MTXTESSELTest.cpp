@@ -736,4 +736,25 @@ TEST(AccountModule, StartingTheCoreStartsTheAccountModuleOnce) {
     EXPECT_EQ(sdk::accountModule().authTokenString(), TOKEN);
 }
 
+// The module's release takes it out of the core's list: a module started later answers under
+// an id that names it, wherever the allocator put it.
+TEST(AccountModule, AReleasedModuleLeavesTheCoresListAndTheNextStartIsReached) {
+    SocialSdk sdk;
+    sdk::accountModule().start();
+    ASSERT_TRUE(g_TESSELModule);
+    int const released = g_TESSELModule->m_iModuleId;
+    EXPECT_EQ(moduleOfId(released), g_TESSELModule);
+    ReleaseTesselAccount();
+    EXPECT_EQ(moduleOfId(released), nullptr);
+
+    sdk::accountModule().start();
+    ASSERT_TRUE(g_TESSELModule);
+    EXPECT_NE(g_TESSELModule->m_iModuleId, released);
+    EXPECT_EQ(moduleOfId(g_TESSELModule->m_iModuleId), g_TESSELModule);
+    signIn();
+    int const id = MTXTESSEL_SetUserAvatar(9);
+    ASSERT_GE(id, 0);
+    EXPECT_NE(sentText(id).find("/9/user/4242"), std::string::npos) << sentText(id);
+}
+
 }  // namespace

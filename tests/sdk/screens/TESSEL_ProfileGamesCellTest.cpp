@@ -21,6 +21,7 @@
 #include "support/HeldPictures.h"
 #include "support/RowGallery.h"
 #include "support/SdkStartup.h"
+#include "support/SocialTexts.h"
 #include "support/UiScreen.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,8 @@ struct Stage {
         content::demo::social::writeSocialTexts(bundle);
         EXPECT_TRUE(bundle.errors().empty());
         sdk.start();
+        // A table read by an earlier test in this process must not stand in for these texts.
+        testsupport::SocialTexts::reload();
     }
     testsupport::SdkStartup sdk;
     testsupport::UiScreen screen{false};
