@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -82,18 +83,24 @@ void collectTokens(peers::AccountFake& accounts, BridgeSdk& sdk, std::set<std::s
                 secrets.insert(std::move(token));
 }
 
-// The shown button with that title in a row of that kind (the category bar has its own
-// buttons of the same titles).
+// The shown view of that kind and text inside a row of the row's kind, and that row; nulls when
+// none (the category bar has buttons of the rows' titles too).
+template <typename Row>
+std::pair<platform::ui::View*, Row*> inRow(char const* kind, std::string const& text) {
+    for (platform::ui::View* view : shown().findAll(kind)) {
+        if (view->accessibleText() != text)
+            continue;
+        for (platform::ui::View* up = view->superview(); up; up = up->superview())
+            if (auto* row = dynamic_cast<Row*>(up))
+                return {view, row};
+    }
+    return {nullptr, nullptr};
+}
+
+// The shown button with that title in a row of that kind.
 template <typename Row>
 platform::ui::View* buttonInRow(std::string const& title) {
-    for (platform::ui::View* button : shown().findAll("Button")) {
-        if (button->accessibleText() != title)
-            continue;
-        for (platform::ui::View* up = button->superview(); up; up = up->superview())
-            if (dynamic_cast<Row*>(up))
-                return button;
-    }
-    return nullptr;
+    return inRow<Row>("Button", title).first;
 }
 
 // The rival's run as the feed server tells it, with a word from the game's makers.
@@ -165,14 +172,7 @@ platform::ui::View* labelStartingWith(TESSEL_StringKey key) {
 
 // The settings row of that title: its read-only row or its editor.
 TESSEL_ProfileSettingsEditCell* settingsRow(TESSEL_StringKey title) {
-    for (platform::ui::View* label : shown().findAll("Label")) {
-        if (label->accessibleText() != TESSEL_Text(title))
-            continue;
-        for (platform::ui::View* up = label->superview(); up; up = up->superview())
-            if (auto* row = dynamic_cast<TESSEL_ProfileSettingsEditCell*>(up))
-                return row;
-    }
-    return nullptr;
+    return inRow<TESSEL_ProfileSettingsEditCell>("Label", TESSEL_Text(title)).second;
 }
 
 // The settings row's editor opened, its change made, saved and answered: the row read-only
