@@ -4,7 +4,10 @@ TEST_DIR  := build/test
 TSAN_DIR  := build/tsan
 REL_DIR   := build/release
 CMAKE_GEN := -G Ninja
-TEST_CONFIGURE := cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_SANITIZE=ON
+# The sanitised tree is compiled by clang, the optimised one by GCC: two compilers' warnings and
+# sanitiser runtimes, and clang builds this tree, the tests above all, in much less time.
+TEST_CONFIGURE := cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKYVAULT_SANITIZE=ON \
+                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 REL_CONFIGURE  := cmake -S . -B $(REL_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVAULT_BENCH=ON
 
 .PHONY: deps build test tsan bench run clean

@@ -8,6 +8,8 @@ packages=(
     nlohmann-json3-dev libplist-dev libssl-dev libcpp-httplib-dev libpng-dev libjpeg62-turbo-dev
     libturbojpeg0-dev libsndfile1-dev libvorbis-dev libmpg123-dev libasound2-dev libgtest-dev libgmock-dev
     libbenchmark-dev libicu-dev ccache ninja-build pkg-config cmake g++ lld
+    # The sanitised tree's compiler and its sanitiser runtimes.
+    clang libclang-rt-14-dev
     # Fonts: platform font names resolve to Liberation and DejaVu through fontconfig, and the
     # demo bundle copies its TrueType file from fonts-dejavu-extra.
     fonts-dejavu-extra fonts-liberation2 libfontconfig-dev

@@ -1,7 +1,9 @@
 #pragma once
 // AddressSanitizer start-up options for a program that draws through Mesa. Include it once per
 // executable, from the file that holds main(): it defines the hook the runtime asks at start-up.
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/app/AddressSanitizer.h"
+
+#if SKYVAULT_ADDRESS_SANITIZER
 #include <features.h>
 #if defined(__GLIBC__)
 #if __GLIBC_PREREQ(2, 25)

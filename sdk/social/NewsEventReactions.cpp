@@ -11,6 +11,7 @@
 #include "sdk/social/TESSEL_NewsFeed.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -43,7 +44,8 @@ int32_t feedTypeOfCategory(std::optional<std::string> const& label) {
 std::optional<std::string> createdDateText(std::optional<double> seconds) {
     static constexpr char const* MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    if (!seconds)
+    // A time past any calendar (a damaged reply) has no date: as a time_t it would be undefined.
+    if (!seconds || !std::isfinite(*seconds) || std::fabs(*seconds) > 1e13)
         return std::nullopt;
     time_t const at = static_cast<time_t>(*seconds);
     std::tm local{};

@@ -10,6 +10,7 @@
 #include "microedition/iphone/RuntimeAppDelegate.h"
 #include "microedition/iphone/RuntimeIPhone.h"
 #include "microedition/media/iphone/PlayerIPhoneOpenAL.h"
+#include "platform/app/AddressSanitizer.h"
 #include "platform/app/ApplicationLoop.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/SanitizerOptions.h"
@@ -234,7 +235,7 @@ int _main(int argc, char** argv) {
 
 }  // namespace midp
 
-#if defined(__SANITIZE_ADDRESS__)
+#if SKYVAULT_ADDRESS_SANITIZER
 // The desktop bus library SDL talks to keeps a buffer for the life of the process, and
 // fontconfig loses a block while it parses its configuration (text drawn into images); neither
 // is ours to free.

@@ -145,8 +145,9 @@ TEST_F(LeaderboardConversation, GameRegistersSignsInAndUploadsItsBestTime) {
 
     // What the log saw of the upload: method, path, query, session headers and body lines.
     std::vector<testsupport::PeerRequest> const log = leaderboard.requests();
+    std::string const uploadPath = "/users/" + id + "/stats";
     auto const upload = std::find_if(log.begin(), log.end(), [&](auto const& r) {
-        return r.method == "POST" && r.path == "/users/" + id + "/stats";
+        return r.method == "POST" && r.path == uploadPath;
     });
     ASSERT_NE(upload, log.end());
     EXPECT_EQ(upload->query, "game=skyvault&statTypeCode=highscore_level1");

@@ -114,13 +114,17 @@ void GameSceneStage::frame(int ms) {
     midp::Manager::update();
     ++m_frames;
     // Drawing on the software rasteriser is the slow part: every frame while a level loads
-    // (its texture uploads and first pass happen in drawing), else one frame in the interval.
+    // (its texture uploads and first pass happen in drawing), else one frame in the play's or
+    // the menu's interval.
     SceneGame* game = scene();
-    if (game && game->getState() != SceneGame::STATE_LOADING &&
-        m_frames % m_playDrawInterval != 0) {
+    bool const skipped =
+        game ? game->getState() != SceneGame::STATE_LOADING && m_frames % m_playDrawInterval != 0
+             : m_frames % m_menuDrawInterval != 0;
+    if (skipped) {
         // What the screens see is still worked out every frame, as the program's drawing does:
         // it decides which runners and birds are posed and animated.
-        game->render(nullptr);
+        if (game)
+            game->render(nullptr);
         m_engine->paint(nullptr);
         return;
     }

@@ -69,6 +69,8 @@ public:
     // How many play frames go to one drawn on the screen; a long play through many levels
     // draws each of them often enough at a sparser pace.
     void setPlayDrawInterval(int frames) { m_playDrawInterval = frames; }
+    // The same for the frames outside a level (the menu's screens), every one drawn unless set.
+    void setMenuDrawInterval(int frames) { m_menuDrawInterval = frames; }
     // Frames until the condition holds (checked before each frame); whether it did.
     bool runUntil(std::function<bool()> const& condition, int maxFrames, int ms = FRAME_MS);
     // A tap as the main thread hands it to the engine, delivered at the next frame.
@@ -85,6 +87,7 @@ private:
     bool m_ok = false;
     int m_frames = 0;
     int m_playDrawInterval = 16;
+    int m_menuDrawInterval = 1;
 };
 
 // What a launch of the application said and how far it came.

@@ -17,9 +17,12 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -32,6 +35,62 @@ constexpr int KEEP_ALIVE_REQUESTS = 100;
 // Enough workers for the twenty-at-once tests with connections of earlier tests still open.
 constexpr size_t WORKER_THREADS = 32;
 constexpr char MALFORMED_BODY[] = "\x01<{\" not a reply";
+
+// The server's workers, started as connections need them, up to a limit: most tests open one
+// or two connections, and each thread's start and end cost a good deal under the sanitisers
+// (a fixed pool started every worker for every fake of every test).
+class GrowingPool final : public httplib::TaskQueue {
+public:
+    explicit GrowingPool(size_t limit) : m_limit(limit) {}
+
+    void enqueue(std::function<void()> job) override {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+            // A kept-alive connection holds its worker: every waiting job needs an idle one.
+            if (m_jobs.size() > m_idle && m_workers.size() < m_limit)
+                m_workers.emplace_back([this] { work(); });
+        }
+        m_ready.notify_one();
+    }
+
+    void shutdown() override {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_ready.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                ++m_idle;
+                m_ready.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
+                --m_idle;
+                // The jobs left when stopping still run, as the library's own pool does.
+                if (m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    size_t const m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_workers;
+    size_t m_idle = 0;
+    bool m_stopping = false;
+};
 
 // The names under which cpp-httplib files the peer's address among the headers.
 bool isAddressHeader(std::string const& name) {
@@ -535,7 +594,7 @@ LoopbackServer::LoopbackServer(Transport transport) : m_impl(std::make_unique<Im
     }
     if (!impl.server)
         return;
-    impl.server->new_task_queue = [] { return new httplib::ThreadPool(WORKER_THREADS); };
+    impl.server->new_task_queue = [] { return new GrowingPool(WORKER_THREADS); };
     // Only SO_REUSEADDR: with the library's SO_REUSEPORT a second server could share a taken
     // port instead of being told.
     impl.server->set_socket_options([](socket_t sock) {

@@ -21,8 +21,8 @@ public:
     bool wantsToCancel() const { return m_cancelRequested.load(std::memory_order_acquire); }
 
 private:
-    int32_t m_unused0 = 0;
-    int32_t m_unused1 = 0;
+    [[maybe_unused]] int32_t m_unused0 = 0;
+    [[maybe_unused]] int32_t m_unused1 = 0;
     bool m_periodic = false;
     std::atomic<bool> m_hasRun{false};
     std::atomic<bool> m_cancelRequested{false};

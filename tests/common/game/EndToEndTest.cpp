@@ -47,6 +47,7 @@ constexpr int TWO_PLAYER_LEVEL = 5;
 // Play frames to one drawn: every level is still drawn dozens of times along its run, and the
 // drawing on the software rasteriser is most of these tests' time.
 constexpr int PLAY_DRAW_INTERVAL = 64;
+constexpr int MENU_DRAW_INTERVAL = 8;
 
 // What one play of the story leaves behind.
 struct StoryRun {
@@ -87,6 +88,7 @@ void playTheStory(GameFolders& folders, StoryRun& run) {
     GameSceneStage stage(&folders);
     ASSERT_TRUE(stage.ok());
     stage.setPlayDrawInterval(PLAY_DRAW_INTERVAL);
+    stage.setMenuDrawInterval(MENU_DRAW_INTERVAL);
     ASSERT_NO_FATAL_FAILURE(throughTheTitle(stage));
     ASSERT_NO_FATAL_FAILURE(choosePlayItem(stage, StringConstants::MENU_NEW_GAME));
     ASSERT_TRUE(settleIn(stage, SceneMenu::GAME_INTRO));

@@ -14,6 +14,7 @@
 #include "game/objects/GameObjectPlayer.h"
 #include "game/ui/GameScreen.h"
 #include "game/world/GhostAnimation.h"
+#include "platform/app/AddressSanitizer.h"
 #include "platform/gl/GlFunctions.h"
 #include "support/CountingGl.h"
 #include "support/Eventually.h"
@@ -24,7 +25,7 @@
 #include "support/PylonPeer.h"
 
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
+#if SKYVAULT_ADDRESS_SANITIZER
 // The address sanitizer's count of the heap in use (its headers are not installed).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -49,7 +50,7 @@ constexpr int CHAPTER = 2;
 // frame, and Mesa keeps the commands of unflushed frames on the heap until it runs them.
 int64_t liveBytes() {
     platform::gl().glFinish();
-#if defined(__SANITIZE_ADDRESS__)
+#if SKYVAULT_ADDRESS_SANITIZER
     return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
 #else
     return 0;
@@ -249,7 +250,7 @@ TEST(SceneGameDemo, RestartsAndQuittingHoldNoMoreObjectsOrGlObjects) {
         int64_t const growth = liveBytes() - live;
         std::printf("heap growth over %d restarts: %lld bytes\n", restarts,
                     static_cast<long long>(growth));
-#if defined(__SANITIZE_ADDRESS__)
+#if SKYVAULT_ADDRESS_SANITIZER
         EXPECT_LT(growth, 1024 * 1024);
 #endif
         EXPECT_LE(testsupport::CountingGl::held(), held);

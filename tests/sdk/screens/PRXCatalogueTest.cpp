@@ -40,7 +40,7 @@ std::vector<std::string> catalogueEvents() {
     platform::Value::Dictionary const* records =
         mtxUserInfo ? mtxUserInfo->m_TrackingData.asDictionary() : nullptr;
     for (auto const& [key, record] : records ? *records : platform::Value::Dictionary{}) {
-        auto const text = [&](char const* name) {
+        auto const text = [&record = record](char const* name) {
             platform::Value const* value = record.find(name);
             return value ? value->toText().value_or("") : std::string();
         };

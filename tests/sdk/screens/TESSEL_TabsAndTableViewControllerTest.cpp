@@ -89,7 +89,7 @@ protected:
         return list.mMainTableView->contentOffset().y;
     }
 
-    testsupport::SocialRowStage stage{{content::demo::social::writeSocialListPictures}};
+    testsupport::SocialRowStage stage{content::demo::social::writeSocialListPictures};
     std::shared_ptr<TESSEL_TabsAndTableViewController> shown;
 };
 

@@ -247,7 +247,7 @@ public:
     Button& getCloseButton() { return *m_close; }
 
 private:
-    SceneGame* m_scene;
+    [[maybe_unused]] SceneGame* m_scene;
     GameScreen* m_screen;
     int m_width;
     int m_height;

@@ -53,7 +53,7 @@ public:
     // True when the music folder the music picker lists exists.
     bool isOSMediaPickerSupported();
 
-    bool isOtherAudioPlaying();
+    bool isOtherAudioPlaying() override;
     void suspendAudio();
     void resumeAudio();
     bool isAudioSuspended() const { return m_audioSuspended.load(std::memory_order_acquire); }

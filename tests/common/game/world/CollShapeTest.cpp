@@ -413,7 +413,7 @@ TEST_F(PhysicsTest, BounceReflectsTheNormalPart) {
     MathVector normal;
     int const flags = m_map.moveObjectPhysics(position, velocity, 1.0f, ball, &hit, normal);
     EXPECT_EQ(flags, 0x4);
-    EXPECT_EQ(hit, m_held[0]);
+    EXPECT_EQ(hit, m_held[0].get());
     EXPECT_EQ(normal.y, 1.0f);
     // Half the time down to the floor, half back up.
     EXPECT_NEAR(velocity.y, 10.0f, 1e-4f);
@@ -473,7 +473,7 @@ TEST_F(PhysicsTest, AShapeWedgedBetweenTwoWallsStopsAfterTheStepCap) {
     EXPECT_EQ(SyloMap::MAX_PHYSICS_STEPS, 8);
     // Eight contacts, alternating walls: the last pushed it back to x = 0.5.
     EXPECT_NEAR(position.x, 0.5f, 1e-5f);
-    EXPECT_EQ(hit, m_held[0]);
+    EXPECT_EQ(hit, m_held[0].get());
 }
 
 }  // namespace
