@@ -23,7 +23,7 @@ constexpr char ACTION_CANCEL[] = "cancelPressed:";
 
 constexpr char USERNAME_PLACEHOLDER[] = "%USERNAME%";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildPopupBlockUserLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     std::shared_ptr<View> const view = titledPanel(
         b,
@@ -73,7 +73,7 @@ void TESSEL_PopupBlockUserViewController::performAction(std::string const& name,
 
 void TESSEL_PopupBlockUserViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildPopupBlockUserLayout);
     if (top.empty() || !mTitleLblView || !mMessageLblView || !mBlockView || !mCancelView ||
         !mCloseView) {
         mTitleLblView = std::make_shared<platform::ui::Label>();

@@ -36,7 +36,7 @@ constexpr float TITLE_GAP = 10;
 // Gap below the title row to the message.
 constexpr float MESSAGE_GAP = 5;
 
-void buildLayout(LayoutBuilder& b) {
+void buildPopupErrorMessageLayout(LayoutBuilder& b) {
     Rect const panel{0, 0, 280, 170};
     auto view = std::make_shared<View>(panel);
     b.top(view);
@@ -95,8 +95,9 @@ constexpr OutletTable POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS{
 
 void TESSEL_PopupErrorMessageViewController::registerLayout() {
     static bool const registered = [] {
-        platform::ui::registerLayout(
-            getNibName(), POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS.names(), buildLayout);
+        platform::ui::registerLayout(getNibName(),
+                                     POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS.names(),
+                                     buildPopupErrorMessageLayout);
         return true;
     }();
     (void)registered;

@@ -16,7 +16,7 @@ constexpr char OUTLET_INDICATOR[] = "mActivityIndicatorView";
 constexpr char OUTLET_CLOSE[] = "mCloseBtnView";
 constexpr char ACTION_CLOSE[] = "closePressed:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildPopupMessageLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     Rect const whole{0, 0, TESSEL_PopupMessageViewController::WIDTH,
                      TESSEL_PopupMessageViewController::HEIGHT};
@@ -61,7 +61,7 @@ void TESSEL_PopupMessageViewController::performAction(std::string const& name, V
 
 void TESSEL_PopupMessageViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildPopupMessageLayout);
     if (top.empty() || !mMessageLblView || !mActivityIndicatorView || !mCloseBtnView) {
         mMessageLblView = std::make_shared<platform::ui::Label>();
         mActivityIndicatorView = std::make_shared<platform::ui::ActivityIndicatorView>();

@@ -28,7 +28,7 @@ constexpr char ACTION_HIDE_KEYBOARD[] = "hideKeyboard:";
 
 constexpr char USERNAME_PLACEHOLDER[] = "%USERNAME%";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildPopupReportUserLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     constexpr float W = TESSEL_PopupReportUserViewController::WIDTH;
     constexpr float H = TESSEL_PopupReportUserViewController::HEIGHT;
@@ -108,7 +108,7 @@ void TESSEL_PopupReportUserViewController::performAction(std::string const& name
 
 void TESSEL_PopupReportUserViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildPopupReportUserLayout);
     if (top.empty() || !mTitleLblView || !mMessageLblView || !mReportView || !mCancelView ||
         !mCloseView || !mReportText) {
         mTitleLblView = std::make_shared<platform::ui::Label>();

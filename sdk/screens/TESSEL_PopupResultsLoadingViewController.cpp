@@ -45,7 +45,7 @@ std::shared_ptr<ImageView> light(float x) {
     return std::make_shared<ImageView>(Rect{x, 86, 14, 14}, platform::ui::imageNamed(LIGHT_UNLIT));
 }
 
-void buildLayout(LayoutBuilder& b) {
+void buildPopupResultsLoadingLayout(LayoutBuilder& b) {
     auto view = std::make_shared<View>(Rect{0, 0, 260, 134});
     b.top(view);
     view->addSubview(std::make_shared<ImageView>(
@@ -116,8 +116,9 @@ constexpr OutletTable POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS{
 
 void TESSEL_PopupResultsLoadingViewController::registerLayout() {
     static bool const registered = [] {
-        platform::ui::registerLayout(
-            getNibName(), POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS.names(), buildLayout);
+        platform::ui::registerLayout(getNibName(),
+                                     POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS.names(),
+                                     buildPopupResultsLoadingLayout);
         return true;
     }();
     (void)registered;

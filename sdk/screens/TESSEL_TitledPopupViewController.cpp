@@ -19,7 +19,7 @@ constexpr char OUTLET_BUTTON1[] = "mButton1View";
 constexpr char ACTION_BUTTON1[] = "button1Pressed:";
 constexpr char ACTION_DISMISS[] = "dismissPopup:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildTitledPopupLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     std::shared_ptr<View> const view = titledPanel(
         b, {TESSEL_TitledPopupViewController::WIDTH, TESSEL_TitledPopupViewController::HEIGHT},
@@ -66,7 +66,7 @@ void TESSEL_TitledPopupViewController::loadView() {
     // Both popups share the one layout, each under its own nib name.
     static std::set<std::string> registered;
     if (registered.insert(mNibName).second)
-        platform::ui::registerLayout(mNibName, outletNames(), buildLayout);
+        platform::ui::registerLayout(mNibName, outletNames(), buildTitledPopupLayout);
     std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(mNibName, this);
     if (top.empty() || !mTitleLblView || !mMessageLblView || !mButton1View) {
         // Without its layout the popup still answers its callers, with nothing to show.
