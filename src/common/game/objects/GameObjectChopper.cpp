@@ -25,7 +25,6 @@ namespace {
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float TWO_PI = 2.0f * PI;
 constexpr float TO_DEGREES = 180.0f / PI;
-constexpr int CACHE = 4;
 constexpr int POOL_SHOT = 3;
 constexpr float BULLET_SPEED = 40.0f;
 constexpr float PACE_FREE = 5.0f;
@@ -63,7 +62,7 @@ GameObjectChopper::~GameObjectChopper() {
 
 void GameObjectChopper::setModel() {
     if (M3GAssets* assets = services().assets)
-        m_body = assets->loadModel(assetmodels::CHOPPER, CACHE);
+        m_body = assets->loadModel(assetmodels::CHOPPER, LEVEL_CACHE);
     midp::ReferenceCountedPointer<m3g::Group> group(new m3g::Group());
     if (m_body)
         M3GAssets::addNode(group, m_body);

@@ -21,7 +21,6 @@ using namespace playercommon;
 
 namespace {
 
-constexpr int CACHE = 4;
 constexpr int RESTART = 16;
 constexpr int RESTART_LOOP = 20;
 constexpr int TURN_TIME = 1000;
@@ -41,7 +40,7 @@ GameObjectEffectPigeonTakeoff_Pigeon::GameObjectEffectPigeonTakeoff_Pigeon(
     : m_map(map), m_flock(flock) {
     LevelServices const& game = flock->services();
     if (M3GAssets* assets = game.assets)
-        m_node = assets->loadModel(assetmodels::PIGEON, CACHE);
+        m_node = assets->loadModel(assetmodels::PIGEON, LEVEL_CACHE);
     if (m_node) {
         m_node->setScale(0.01f, 0.01f, 0.01f);
         if (group)

@@ -24,7 +24,6 @@ using namespace playercommon;
 
 namespace {
 
-constexpr int EFFECT_CACHE = 4;
 constexpr int TRACK_DURATION_ZIP = 1001;
 constexpr int TRACK_DURATION_DUST = 501;
 constexpr int EFFECT_CAPACITY = 60;
@@ -43,7 +42,7 @@ constexpr int ANIM_STATE_VISUALS[8] = {
 };
 
 m3g::Appearance* effectAppearance(M3GAssets* assets) {
-    return assets ? assets->loadTexturedAppearance(assettextures::RUNNER_EFFECTS, EFFECT_CACHE)
+    return assets ? assets->loadTexturedAppearance(assettextures::RUNNER_EFFECTS, LEVEL_CACHE)
                   : nullptr;
 }
 
