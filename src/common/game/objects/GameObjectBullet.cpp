@@ -3,6 +3,7 @@
 #include "game/objects/GameObjectPlayer.h"
 #include "game/objects/PlayerCommon.h"
 #include "game/world/CollShape.h"
+#include "game/world/GameCommon.h"
 #include "game/world/SyloMap.h"
 #include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
@@ -14,12 +15,12 @@
 #include <cmath>
 #include <numbers>
 
-using namespace playercommon;
+using MathTrig::TO_DEGREES;
+using playercommon::playPoolEvent;
 
 namespace {
 
 constexpr int POOL_HIT = 4;
-constexpr float TO_DEGREES = 180.0f / std::numbers::pi_v<float>;
 constexpr float HALF_PI = std::numbers::pi_v<float> * 0.5f;
 
 }  // namespace

@@ -21,7 +21,8 @@
 #include "particles/ParticleMode.h"
 #include "support/QuadManager.h"
 
-using namespace playercommon;
+using playercommon::ensureEventLoaded;
+using playercommon::track;
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include <cmath>
 #include <vector>
 
-using namespace playercommon;
+using playercommon::HANDS_HEIGHT;
+using playercommon::track;
 
 namespace {
 
 constexpr int TRACK_DURATION_ZIP = 1001;
 constexpr int TRACK_DURATION_DUST = 501;
 constexpr int EFFECT_CAPACITY = 60;
-constexpr float HANDS_HEIGHT = 1.58f;
 
 // Solo visuals of the overlay sub-states, by AnimationState.
 constexpr int ANIM_STATE_VISUALS[8] = {
