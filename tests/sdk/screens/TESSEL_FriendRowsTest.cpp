@@ -9,6 +9,7 @@
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "support/HeldPictures.h"
 #include "support/SocialRowStage.h"
+#include "support/SocialTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,13 @@ namespace {
 using testsupport::samePicture;
 using testsupport::solidPicture;
 using testsupport::tap;
+using testsupport::text;
 
 // The social rows' stage with the friend rows' own pictures.
 class RowStage : public testsupport::SocialRowStage {
 public:
     RowStage() : SocialRowStage({content::demo::social::writeSocialFriendRowPictures}) {}
 };
-
-std::string text(int key) {
-    return TESSEL_Text(key);
-}
 
 // Hears every friend row's callbacks, in order.
 class RecordingOwner : public TESSEL_FriendAddInviteCellDelegate,

@@ -18,6 +18,7 @@
 #include "support/BuildPaths.h"
 #include "support/HeldPictures.h"
 #include "support/SdkStartup.h"
+#include "support/SocialTexts.h"
 #include "support/TextFit.h"
 #include "support/UiScreen.h"
 
@@ -32,6 +33,7 @@
 #include <vector>
 
 using namespace platform::ui;
+using testsupport::text;
 
 namespace {
 
@@ -56,10 +58,6 @@ public:
     testsupport::SdkStartup sdk;
     testsupport::UiScreen screen{false};
 };
-
-std::string text(int key) {
-    return TESSEL_Text(key);
-}
 
 // Each header class, made through its own createCell.
 struct HeaderKind {

@@ -15,6 +15,7 @@
 #include "sdk/social/TESSEL_DataManager.h"
 #include "support/HeldPictures.h"
 #include "support/SocialRowStage.h"
+#include "support/SocialTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 
 using namespace platform::ui;
 using testsupport::tap;
+using testsupport::text;
 
 namespace {
 
@@ -41,10 +43,6 @@ public:
                           content::demo::social::writeSocialTilePictures,
                           content::demo::social::writeSocialSettingsPictures}) {}
 };
-
-std::string text(int key) {
-    return TESSEL_Text(key);
-}
 
 // Hears the rows' callbacks, in order; the editors' fields report to it as well.
 class RecordingOwner : public TESSEL_ProfileSettingsCellDelegate {
