@@ -19,7 +19,16 @@
 #include <string>
 #include <vector>
 
-using namespace platform::ui;
+using platform::ui::Button;
+using platform::ui::ControlState;
+using platform::ui::imageNamed;
+using platform::ui::IndexPath;
+using platform::ui::Label;
+using platform::ui::LineBreakMode;
+using platform::ui::measureText;
+using platform::ui::OneLineMeasure;
+using platform::ui::Rect;
+using platform::ui::Transform;
 
 namespace {
 

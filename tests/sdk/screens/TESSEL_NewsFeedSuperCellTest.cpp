@@ -23,7 +23,12 @@
 #include <string>
 #include <vector>
 
-using namespace platform::ui;
+using platform::ui::Button;
+using platform::ui::ControlState;
+using platform::ui::Font;
+using platform::ui::IndexPath;
+using platform::ui::Label;
+using platform::ui::Rect;
 
 namespace {
 

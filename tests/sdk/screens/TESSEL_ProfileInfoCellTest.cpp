@@ -32,7 +32,15 @@
 #include <string>
 #include <vector>
 
-using namespace platform::ui;
+using platform::ui::ControlEvent;
+using platform::ui::ControlState;
+using platform::ui::imageNamed;
+using platform::ui::Label;
+using platform::ui::LineBreakMode;
+using platform::ui::measureText;
+using platform::ui::Point;
+using platform::ui::Rect;
+using platform::ui::View;
 using testsupport::text;
 
 namespace {

@@ -26,7 +26,16 @@
 #include <string>
 #include <vector>
 
-using namespace platform::ui;
+using platform::ui::ControlState;
+using platform::ui::imageNamed;
+using platform::ui::ImageView;
+using platform::ui::IndexPath;
+using platform::ui::Label;
+using platform::ui::LineBreakMode;
+using platform::ui::Rect;
+using platform::ui::TextField;
+using platform::ui::TextFieldDelegate;
+using platform::ui::View;
 using testsupport::tap;
 using testsupport::text;
 
