@@ -323,107 +323,123 @@ skyvault_unity_group(game 6
     src/common/game/SceneGameStates.cpp
     src/common/game/SignalFilter.cpp
     src/common/game/TallyManager.cpp
+    src/common/game/objects/GameObjectBullet.cpp
+    src/common/game/objects/GameObjectCheckpoint.cpp
+    src/common/game/objects/GameObjectChopper.cpp
+    src/common/game/objects/GameObjectCollectable.cpp
+    src/common/game/objects/GameObjectEffectPigeonTakeoff.cpp
+)
+skyvault_unity_group(game 7
     src/common/game/objects/GameObjectNPC.cpp
+    src/common/game/objects/GameObjectPlayer.cpp
+    src/common/game/objects/GameObjectPlayerEffects.cpp
+    src/common/game/objects/GameObjectPlayerMovement.cpp
+    src/common/game/objects/GameObjectPlayerMoves.cpp
+    src/common/game/objects/GameObjectPlayerStates.cpp
+    src/common/game/objects/GameObjectPolice.cpp
+    src/common/game/objects/GameObjectRival.cpp
+)
+skyvault_unity_group(game 8
+    src/common/game/objects/GameObjectTriggers.cpp
     src/common/game/objects/PlayerCommon.cpp
     src/common/game/ui/GameScreen.cpp
     src/common/game/ui/HudText.cpp
     src/common/game/world/AnimationBlender.cpp
-)
-skyvault_unity_group(game 7
-    src/common/game/objects/GameObjectTriggers.cpp
-    src/common/game/world/DataCameraAnim.cpp
-    src/common/game/world/GameCommon.cpp
-    src/common/game/world/GameObjectData.cpp
-    src/common/game/world/GameObjectGhost.cpp
-    src/common/game/world/GameObjectZipLine.cpp
-    src/common/game/world/InterpolationTimed.cpp
-    src/common/game/world/LevelHost.cpp
-)
-skyvault_unity_group(game 8
-    src/common/game/ui/GameUI.cpp
     src/common/game/world/ChunkManager.cpp
     src/common/game/world/CollShape.cpp
-    src/common/game/world/FallBox.cpp
-    src/common/game/world/GameCamera.cpp
-    src/common/game/world/GameObject.cpp
-    src/common/game/world/GameObjectCulledGraphic.cpp
-    src/common/game/world/GameObjectPlaneLight.cpp
+    src/common/game/world/DataCameraAnim.cpp
 )
 skyvault_unity_group(game 9
+    src/common/game/ui/GameUI.cpp
+    src/common/game/world/FallBox.cpp
+    src/common/game/world/GameCamera.cpp
+    src/common/game/world/GameCommon.cpp
+    src/common/game/world/GameObject.cpp
+    src/common/game/world/GameObjectCulledGraphic.cpp
+    src/common/game/world/GameObjectData.cpp
+    src/common/game/world/GameObjectGhost.cpp
+)
+skyvault_unity_group(game 10
+    src/common/game/world/GameObjectPlaneLight.cpp
     src/common/game/world/GameObjectRunner.cpp
     src/common/game/world/GameObjectSounds.cpp
+    src/common/game/world/GameObjectZipLine.cpp
     src/common/game/world/GhostAnimation.cpp
+    src/common/game/world/InterpolationTimed.cpp
+    src/common/game/world/LevelHost.cpp
     src/common/game/world/LevelObjectFactory.cpp
+)
+skyvault_unity_group(game 11
     src/common/game/world/MapPalette.cpp
     src/common/game/world/MathFrustum.cpp
     src/common/game/world/MathOrthoBox.cpp
     src/common/game/world/MathVector.cpp
-)
-skyvault_unity_group(game 10
     src/common/game/world/Path.cpp
     src/common/game/world/ScreenCheckpoint.cpp
     src/common/game/world/SeperatedAxis.cpp
     src/common/game/world/Splines.cpp
+)
+skyvault_unity_group(game 12
     src/common/game/world/SyloMap.cpp
     src/common/game/world/SyloMapLoader.cpp
     src/common/game/world/SyloMapQueries.cpp
     src/common/generic/AnimPlayer3D.cpp
-)
-skyvault_unity_group(game 11
     src/common/generic/AnimationManager.cpp
     src/common/generic/AnimationManager3D.cpp
     src/common/generic/FBConnection.cpp
     src/common/generic/GameCenter.cpp
+)
+skyvault_unity_group(game 13
     src/common/generic/M3GAssets.cpp
     src/common/generic/MediaPicker.cpp
     src/common/generic/PhotoPicker.cpp
     src/common/generic/PylonChallenges.cpp
-)
-skyvault_unity_group(game 12
     src/common/generic/PylonConfig.cpp
     src/common/generic/PylonHTTPRequest.cpp
     src/common/generic/PylonLeaderboards.cpp
     src/common/generic/PylonRecords.cpp
+)
+skyvault_unity_group(game 14
     src/common/generic/PylonReplies.cpp
     src/common/generic/PylonRequest.cpp
     src/common/generic/PylonStatRequests.cpp
     src/common/generic/PylonToken.cpp
-)
-skyvault_unity_group(game 13
     src/common/generic/PylonUserRequests.cpp
     src/common/generic/PylonXML.cpp
     src/common/generic/ResourceManager.cpp
     src/common/generic/SoundManager.cpp
+)
+skyvault_unity_group(game 15
     src/common/particles/EmissionMode.cpp
     src/common/particles/Emitter.cpp
     src/common/particles/ParticleEffect.cpp
     src/common/particles/ParticleMode.cpp
-)
-skyvault_unity_group(game 14
-    src/common/particles/Particles.cpp
     src/common/qk_sdk/QKTallyManager.cpp
     src/common/qk_sdk/ads/ADManager.cpp
     src/common/qk_sdk/ads/AdBannerPlacement.cpp
     src/common/qk_sdk/ads/AdInterstitialViewController.cpp
+)
+skyvault_unity_group(game 16
+    src/common/particles/Particles.cpp
+    src/common/qk_sdk/ads/AdBannerViewController.cpp
     src/common/qk_sdk/ads/GetInstallDate.cpp
     src/common/support/AnimPlayerQuad.cpp
     src/common/support/BGMusic.cpp
-)
-skyvault_unity_group(game 15
-    src/common/qk_sdk/ads/AdBannerViewController.cpp
     src/common/support/DrawnLayout.cpp
     src/common/support/QuadManager.cpp
     src/common/support/SoundEventPoolManager.cpp
+)
+skyvault_unity_group(game 17
     src/common/support/SoundSequencer.cpp
     src/common/text/CachedStringRenderer.cpp
     src/common/text/FontIPhoneCGFont.cpp
     src/common/text/FontIPhoneCGTTF.cpp
-)
-skyvault_unity_group(game 16
     src/common/text/FontIPhoneUIFont.cpp
     src/common/text/LocaleManager.cpp
     src/common/text/SystemStringRenderer.cpp
     src/common/text/SystemStringRendererIPhone.cpp
+)
+skyvault_unity_group(game 18
     src/common/text/TextManager.cpp
     src/common/text/WrappedString.cpp
 )
@@ -656,72 +672,107 @@ skyvault_unity_group(sdk 10
     sdk/screens/TESSELUIMainViewController.cpp
     sdk/screens/TESSEL_AutoSizeLabel.cpp
     sdk/screens/TESSEL_CatBarViewController.cpp
+    sdk/screens/TESSEL_CommonUserCell.cpp
     sdk/screens/TESSEL_CounterView.cpp
-    sdk/screens/TESSEL_FormRules.cpp
-    sdk/screens/TESSEL_FriendRows.cpp
+    sdk/screens/TESSEL_FeedBannerCell.cpp
 )
 skyvault_unity_group(sdk 11
     sdk/screens/SetupAccountViewController.cpp
-    sdk/screens/TESSEL_FriendsNetworkRows.cpp
+    sdk/screens/TESSEL_CorvidDisabledDialog.cpp
+    sdk/screens/TESSEL_FeedBannerViewController.cpp
+    sdk/screens/TESSEL_FormRules.cpp
+    sdk/screens/TESSEL_FriendRows.cpp
+    sdk/screens/TESSEL_FriendSectionHeaderCell.cpp
+    sdk/screens/TESSEL_FriendsBlankCell.cpp
     sdk/screens/TESSEL_FriendsViewController.cpp
-    sdk/screens/TESSEL_GameView.cpp
-    sdk/screens/TESSEL_LogoMessageViewController.cpp
-    sdk/screens/TESSEL_NavBarViewController.cpp
-    sdk/screens/TESSEL_NewsFeedGameCell.cpp
-    sdk/screens/TESSEL_PopupLayout.cpp
 )
 skyvault_unity_group(sdk 12
     sdk/screens/SignInViewController.cpp
+    sdk/screens/TESSEL_FRAFeedCell.cpp
+    sdk/screens/TESSEL_FriendsNetworkSelectionTableView.cpp
     sdk/screens/TESSEL_FriendsViewControllerSearch.cpp
+    sdk/screens/TESSEL_NavBarViewController.cpp
+    sdk/screens/TESSEL_NewsFeedAchievementCell.cpp
+    sdk/screens/TESSEL_NewsFeedCell.cpp
+    sdk/screens/TESSEL_NewsFeedInfoCell.cpp
+)
+skyvault_unity_group(sdk 13
+    sdk/screens/TESSEL_FriendAddInviteCell.cpp
+    sdk/screens/TESSEL_GameView.cpp
+    sdk/screens/TESSEL_NewsFeedGameCell.cpp
+    sdk/screens/TESSEL_NewsFeedGameplayCell.cpp
+    sdk/screens/TESSEL_NewsFeedNewsCell.cpp
+    sdk/screens/TESSEL_NewsFeedPromotionCell.cpp
+    sdk/screens/TESSEL_NewsViewController.cpp
+    sdk/screens/TESSEL_PopupBlockUserViewController.cpp
+)
+skyvault_unity_group(sdk 14
+    sdk/screens/TESSEL_FriendsNetworkRows.cpp
+    sdk/screens/TESSEL_GmailLoginViewController.cpp
+    sdk/screens/TESSEL_NewsFeedScoreCell.cpp
+    sdk/screens/TESSEL_NewsViewControllerActions.cpp
+    sdk/screens/TESSEL_PopupErrorMessageViewController.cpp
+    sdk/screens/TESSEL_PopupLayout.cpp
     sdk/screens/TESSEL_PopupMessageManager.cpp
+    sdk/screens/TESSEL_PopupMessageViewController.cpp
+)
+skyvault_unity_group(sdk 15
+    sdk/screens/TESSEL_LogoMessageViewController.cpp
     sdk/screens/TESSEL_PopupRegSuccessViewController.cpp
     sdk/screens/TESSEL_ProfileBaseInfoCell.cpp
     sdk/screens/TESSEL_ProfileFriendInfoCell.cpp
+    sdk/screens/TESSEL_ProfileFriendViewController.cpp
     sdk/screens/TESSEL_ProfileInfoEntryView.cpp
-    sdk/screens/TESSEL_ProfileSettingsRows.cpp
+    sdk/screens/TESSEL_ProfileSettingsEditors.cpp
+    sdk/screens/TESSEL_ProfileTermsAndPolicyCell.cpp
 )
-skyvault_unity_group(sdk 13
-    sdk/screens/TESSEL_CommonUserCell.cpp
-    sdk/screens/TESSEL_NewsViewController.cpp
+skyvault_unity_group(sdk 16
+    sdk/screens/TESSEL_NewsFeedSuperCell.cpp
+    sdk/screens/TESSEL_PopupResultsLoadingViewController.cpp
+    sdk/screens/TESSEL_ProfileGamesCell.cpp
     sdk/screens/TESSEL_ProfileInfoCell.cpp
     sdk/screens/TESSEL_RootPieces.cpp
     sdk/screens/TESSEL_ScreenTop.cpp
     sdk/screens/TESSEL_StringManager.cpp
     sdk/screens/TESSEL_TableViewCell.cpp
-    sdk/screens/TESSEL_TabletPopup.cpp
 )
-skyvault_unity_group(sdk 14
-    sdk/screens/TESSEL_CorvidDisabledDialog.cpp
-    sdk/screens/TESSEL_NewsViewControllerActions.cpp
-    sdk/screens/TESSEL_ProfileSettingsEditors.cpp
-    sdk/screens/TESSEL_UILayout.cpp
+skyvault_unity_group(sdk 17
+    sdk/screens/TESSEL_PopupReportUserViewController.cpp
+    sdk/screens/TESSEL_ProfileSettingsRows.cpp
+    sdk/screens/TESSEL_TabletPopup.cpp
+    sdk/screens/TESSEL_TabsAndTableViewController.cpp
+    sdk/screens/TESSEL_TitledPopupViewController.cpp
     sdk/screens/TESSEL_UniversalUtilities.cpp
+    sdk/screens/TESSEL_Utilities.cpp
     sdk/screens/UnderlinedLabel.cpp
+)
+skyvault_unity_group(sdk 18
+    sdk/screens/TESSEL_ProfileSettingsViewController.cpp
+    sdk/screens/TESSEL_TwoBtnUserDescriptionCell.cpp
+    sdk/screens/TESSEL_UILayout.cpp
     sdk/social/FacebookAgent.cpp
     sdk/social/FacebookUser.cpp
-)
-skyvault_unity_group(sdk 15
-    sdk/screens/TESSEL_FRAFeedCell.cpp
-    sdk/screens/TESSEL_ProfileFriendViewController.cpp
     sdk/social/FriendsEventReactions.cpp
     sdk/social/GoogleAgent.cpp
     sdk/social/GoogleUser.cpp
+)
+skyvault_unity_group(sdk 19
+    sdk/screens/TESSEL_ProfileViewController.cpp
     sdk/social/NewsEventReactions.cpp
     sdk/social/PictureImageCache.cpp
     sdk/social/ProfileEventReactions.cpp
-)
-skyvault_unity_group(sdk 16
-    sdk/screens/TESSEL_FeedBannerCell.cpp
     sdk/social/QKMTX_EventHandler.cpp
     sdk/social/QKMTX_TESSELData.cpp
     sdk/social/QKMTX_TESSELDataFile.cpp
+    sdk/social/SessionEventReactions.cpp
+)
+skyvault_unity_group(sdk 20
     sdk/social/SocialUser.cpp
     sdk/social/TESSEL_DataCall.cpp
+    sdk/social/TESSEL_DataManager.cpp
+    sdk/social/TESSEL_DataManagerOperations.cpp
     sdk/social/TESSEL_MyProfile.cpp
     sdk/social/TESSEL_NewsFeed.cpp
-)
-skyvault_unity_group(sdk 17
-    sdk/screens/TESSEL_FeedBannerViewController.cpp
     sdk/social/TESSEL_SocialUserSearchResult.cpp
 )
 skyvault_unity_group(test_content 0
@@ -744,10 +795,21 @@ skyvault_unity_group(test_content 0
 )
 skyvault_unity_group(test_content 1
     tests/tools/content/QuadFileWriterTest.cpp
+    tests/tools/content/RealSceneFileTest.cpp
     tests/tools/content/SceneDumpTest.cpp
+    tests/tools/content/SceneJsonTest.cpp
+    tests/tools/content/SceneShapesTest.cpp
+    tests/tools/content/SceneWriterTest.cpp
+    tests/tools/content/SocialAccountPicturesTest.cpp
+    tests/tools/content/SocialBubblePicturesTest.cpp
+    tests/tools/content/SocialDialogPicturesTest.cpp
+    tests/tools/content/SocialPicturesTest.cpp
+    tests/tools/content/SocialProfileListPicturesTest.cpp
+    tests/tools/content/SocialReportPicturesTest.cpp
+    tests/tools/content/SocialRowPicturesTest.cpp
+    tests/tools/content/SocialSettingsPicturesTest.cpp
     tests/tools/content/SocialTextsTest.cpp
     tests/tools/content/SoftGatePicturesTest.cpp
-    tests/tools/content/TextContentTest.cpp
 )
 skyvault_unity_group(test_game 0
     tests/common/game/AchievementDataTest.cpp
@@ -775,13 +837,14 @@ skyvault_unity_group(test_game 1
     tests/common/generic/AnimPlayer3DTest.cpp
     tests/common/generic/AnimationManagerTest.cpp
     tests/common/generic/FBConnectionTest.cpp
+    tests/common/generic/MediaPickerTest.cpp
+    tests/common/generic/PhotoPickerTest.cpp
     tests/common/generic/ResourceManagerTest.cpp
     tests/common/generic/SoundManagerTest.cpp
 )
 skyvault_unity_group(test_game 2
     tests/common/game/SceneStartupTest.cpp
     tests/common/generic/M3GAssetsTest.cpp
-    tests/common/generic/MediaPickerTest.cpp
     tests/common/generic/SoundManagerThreadsTest.cpp
 )
 skyvault_unity_group(test_m3g 0
@@ -824,6 +887,7 @@ skyvault_unity_group(test_net 0
     tests/peers/AccountFakeTest.cpp
     tests/peers/AttributionFakeTest.cpp
     tests/peers/BackendFakeTest.cpp
+    tests/peers/LeaderboardFakeTest.cpp
     tests/peers/SkyvaultPeersTest.cpp
     tests/platform/net/HttpExchangeTest.cpp
     tests/platform/net/RawReplyFuzzTest.cpp
@@ -833,6 +897,7 @@ skyvault_unity_group(test_online 0
     tests/common/generic/PylonChallengesTest.cpp
     tests/common/generic/PylonLeaderboardsTest.cpp
     tests/common/generic/PylonRequestTest.cpp
+    tests/common/generic/PylonSessionTest.cpp
     tests/common/generic/PylonStatsTest.cpp
     tests/common/generic/PylonThreadsTest.cpp
     tests/common/generic/PylonXMLTest.cpp
@@ -902,6 +967,8 @@ skyvault_unity_group(test_runtime 3
     tests/platform/app/CommandLineTest.cpp
     tests/platform/app/RunLoopTest.cpp
     tests/platform/app/ScriptTest.cpp
+    tests/platform/audio/AudioFileTest.cpp
+    tests/platform/audio/AudioQueueTest.cpp
     tests/platform/audio/AudioSessionTest.cpp
     tests/platform/audio/OutputDeviceTest.cpp
     tests/platform/foundation/DigestTest.cpp
@@ -911,10 +978,10 @@ skyvault_unity_group(test_runtime 3
     tests/platform/foundation/UnicodeTextTest.cpp
     tests/platform/foundation/UserDefaultsTest.cpp
     tests/platform/foundation/WholeFileTest.cpp
-    tests/platform/gl/EglContextTest.cpp
-    tests/platform/gl/GlFunctionsTest.cpp
 )
 skyvault_unity_group(test_runtime 4
+    tests/platform/gl/EglContextTest.cpp
+    tests/platform/gl/GlFunctionsTest.cpp
     tests/platform/gl/HeadlessDrawableTest.cpp
     tests/platform/gl/PngWriterTest.cpp
     tests/platform/gl/SdlWindowDrawableTest.cpp
@@ -925,17 +992,27 @@ skyvault_unity_group(test_runtime 4
     tests/platform/graphics/PlatformFontsTest.cpp
     tests/platform/input/AccelerometerTest.cpp
     tests/platform/input/TouchInputTest.cpp
+    tests/platform/services/AddressBookTest.cpp
     tests/platform/services/DeviceInfoTest.cpp
     tests/platform/services/MessageComposerTest.cpp
     tests/platform/services/ServicesTest.cpp
-    tests/platform/store/LocalStoreTest.cpp
-    tests/program/SkyvaultCommandLineTest.cpp
-    tests/program/SkyvaultGameTest.cpp
 )
 skyvault_unity_group(test_runtime 5
     tests/platform/graphics/BitmapContextTest.cpp
     tests/platform/media/MoviePlayerTest.cpp
     tests/platform/services/SecureStoreTest.cpp
+    tests/platform/store/LocalStoreTest.cpp
+    tests/platform/ui/ControllersTest.cpp
+    tests/platform/ui/ControlsTest.cpp
+    tests/platform/ui/DeviceFactsTest.cpp
+    tests/platform/ui/FontTest.cpp
+    tests/platform/ui/HostInputTest.cpp
+    tests/platform/ui/LayoutRegistryTest.cpp
+    tests/platform/ui/TableViewTest.cpp
+    tests/platform/ui/ViewTest.cpp
+    tests/platform/ui/WebViewTest.cpp
+    tests/program/SkyvaultCommandLineTest.cpp
+    tests/program/SkyvaultGameTest.cpp
     tests/program/SkyvaultScriptTest.cpp
 )
 skyvault_unity_group(test_sdk 0
@@ -960,6 +1037,7 @@ skyvault_unity_group(test_sdk 1
     tests/sdk/core/CoreTrackingTest.cpp
     tests/sdk/core/MessageRecordsTest.cpp
     tests/sdk/core/RecordArchivesFuzzTest.cpp
+    tests/sdk/core/RovezoDadoviTrackingManagerTest.cpp
     tests/sdk/core/SdkRepliesFuzzTest.cpp
     tests/sdk/core/TrackingFuzzTest.cpp
     tests/sdk/core/TrackingRequestsTest.cpp
@@ -972,7 +1050,6 @@ skyvault_unity_group(test_sdk 1
     tests/sdk/requests/MTXTESSELFuzzTest.cpp
     tests/sdk/requests/QKMTX_TESSELModuleFuzzTest.cpp
     tests/sdk/requests/QKMTX_TESSELModuleTest.cpp
-    tests/sdk/screens/EnterEmailViewControllerTest.cpp
 )
 skyvault_unity_group(test_sdk 2
     tests/sdk/core/FeedRequestsTest.cpp
@@ -980,6 +1057,7 @@ skyvault_unity_group(test_sdk 2
     tests/sdk/core/SocialInfoTest.cpp
     tests/sdk/requests/AccountAgainstFakesTest.cpp
     tests/sdk/screens/CatalogueFuzzTest.cpp
+    tests/sdk/screens/EnterEmailViewControllerTest.cpp
     tests/sdk/screens/HTMLDocumentViewControllerTest.cpp
     tests/sdk/screens/MTXStoreControllerTest.cpp
     tests/sdk/screens/MTXStoreInfoTest.cpp
@@ -987,28 +1065,27 @@ skyvault_unity_group(test_sdk 2
     tests/sdk/screens/PRXCatalogueTest.cpp
     tests/sdk/screens/RecoverPasswordViewControllerTest.cpp
     tests/sdk/screens/RegistrationControllerTest.cpp
+    tests/sdk/screens/RegistrationServerFlowTest.cpp
     tests/sdk/screens/SignInViewControllerTest.cpp
     tests/sdk/screens/StoreFuzzTest.cpp
-    tests/sdk/screens/TESSELUIMainViewControllerBubbleTest.cpp
-    tests/sdk/screens/TESSELUIMainViewControllerLogoTest.cpp
 )
 skyvault_unity_group(test_sdk 3
     tests/sdk/core/SocialRequestsTest.cpp
-    tests/sdk/screens/RegistrationServerFlowTest.cpp
+    tests/sdk/screens/PRXImageLoaderThreadsTest.cpp
+    tests/sdk/screens/RegistrationViewControllerTest.cpp
+    tests/sdk/screens/TESSELUIMainViewControllerBubbleTest.cpp
+    tests/sdk/screens/TESSELUIMainViewControllerLogoTest.cpp
     tests/sdk/screens/TESSELUIMainViewControllerSignInTest.cpp
+    tests/sdk/screens/TESSELUIViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_AutoSizeLabelTest.cpp
+    tests/sdk/screens/TESSEL_BarsTest.cpp
     tests/sdk/screens/TESSEL_FormRulesTest.cpp
+    tests/sdk/screens/TESSEL_FriendRowsTest.cpp
     tests/sdk/screens/TESSEL_FriendsNetworkSelectionTest.cpp
     tests/sdk/screens/TESSEL_FriendsSearchEndToEndTest.cpp
     tests/sdk/screens/TESSEL_FriendsViewControllerTest.cpp
     tests/sdk/screens/TESSEL_GameViewTest.cpp
-    tests/sdk/screens/TESSEL_LogoMessageViewControllerTest.cpp
     tests/sdk/screens/TESSEL_PopupMessageManagerTest.cpp
-    tests/sdk/screens/TESSEL_PopupReportUserViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_ProfileEndToEndTest.cpp
-    tests/sdk/screens/TESSEL_StringManagerTest.cpp
-    tests/sdk/screens/TESSEL_TabsAndTableViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_UILayoutTest.cpp
-    tests/sdk/screens/TESSEL_UniversalUtilitiesTest.cpp
 )
 skyvault_unity_group(test_sdk 4
     tests/sdk/requests/ContentChainsTest.cpp
@@ -1017,44 +1094,59 @@ skyvault_unity_group(test_sdk 4
     tests/sdk/requests/MTXTESSELTest.cpp
     tests/sdk/requests/ProfileChainsTest.cpp
     tests/sdk/screens/TESSELUIMainViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_FRAFeedCellTest.cpp
     tests/sdk/screens/TESSEL_FriendsSearchTest.cpp
+    tests/sdk/screens/TESSEL_LogoMessageViewControllerTest.cpp
     tests/sdk/screens/TESSEL_NewsActionsTest.cpp
+    tests/sdk/screens/TESSEL_ProfileEndToEndTest.cpp
+    tests/sdk/screens/TESSEL_StringManagerTest.cpp
+    tests/sdk/screens/TESSEL_TabsAndTableViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_UniversalUtilitiesTest.cpp
+    tests/sdk/screens/TESSEL_UtilitiesTest.cpp
     tests/sdk/social/DataEventsFuzzTest.cpp
+)
+skyvault_unity_group(test_sdk 5
+    tests/sdk/requests/SignInChainsTest.cpp
+    tests/sdk/screens/SetupAccountViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_NewsFeedSuperCellTest.cpp
+    tests/sdk/screens/TESSEL_NewsViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_PopupReportUserViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_UILayoutTest.cpp
     tests/sdk/social/FacebookAgentTest.cpp
-    tests/sdk/social/GoogleAgentTest.cpp
+    tests/sdk/social/FriendsEventReactionsTest.cpp
     tests/sdk/social/OnlineFaultsTest.cpp
     tests/sdk/social/PictureFuzzTest.cpp
     tests/sdk/social/PictureImageCacheThreadsTest.cpp
     tests/sdk/social/ProfileEventReactionsTest.cpp
     tests/sdk/social/QKMTX_EventHandlerTest.cpp
-)
-skyvault_unity_group(test_sdk 5
-    tests/sdk/requests/SignInChainsTest.cpp
-    tests/sdk/screens/RegistrationViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_NewsViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_RootPopupsTest.cpp
-    tests/sdk/social/FriendsEventReactionsTest.cpp
     tests/sdk/social/QKMTX_TESSELDataTest.cpp
-    tests/sdk/social/SessionEventReactionsTest.cpp
     tests/sdk/social/SocialAgentsFuzzTest.cpp
-    tests/sdk/social/SocialEndToEndTest.cpp
     tests/sdk/social/SocialFuzzTest.cpp
+)
+skyvault_unity_group(test_sdk 6
+    tests/sdk/screens/TESSEL_ProfileFriendViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_ProfileInfoCellTest.cpp
+    tests/sdk/screens/TESSEL_RootPopupsTest.cpp
+    tests/sdk/social/GoogleAgentTest.cpp
+    tests/sdk/social/NewsEventReactionsTest.cpp
+    tests/sdk/social/SessionEventReactionsTest.cpp
+    tests/sdk/social/SocialEndToEndTest.cpp
     tests/sdk/social/SocialUserTest.cpp
     tests/sdk/social/SocialViewModelsTest.cpp
     tests/sdk/social/TESSEL_DataManagerOperationsTest.cpp
-)
-skyvault_unity_group(test_sdk 6
-    tests/sdk/screens/SetupAccountViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_ProfileViewControllerTest.cpp
-    tests/sdk/social/NewsEventReactionsTest.cpp
+    tests/sdk/social/TESSEL_DataManagerTest.cpp
     tests/sdk/social/TesselCacheFileTest.cpp
 )
 skyvault_unity_group(test_sdk 7
-    tests/sdk/screens/TESSEL_ProfileFriendViewControllerTest.cpp
-    tests/sdk/social/TESSEL_DataManagerTest.cpp
+    tests/sdk/screens/TESSEL_ProfileGamesCellTest.cpp
+    tests/sdk/screens/TESSEL_ProfileSettingsViewControllerTest.cpp
 )
 skyvault_unity_group(test_sdk 8
-    tests/sdk/screens/TESSEL_ProfileSettingsViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_ProfileSettingsRowsTest.cpp
+    tests/sdk/screens/TESSEL_ProfileViewControllerTest.cpp
+)
+skyvault_unity_group(test_sdk 9
+    tests/sdk/screens/TESSEL_TableViewCellTest.cpp
     tests/sdk/social/PictureImageCacheTest.cpp
 )
 skyvault_unity_group(test_support 0
@@ -1208,6 +1300,8 @@ skyvault_unity_group(test_world 1
 )
 skyvault_unity_group(test_world 2
     tests/common/game/world/MapRecordsTest.cpp
+    tests/common/particles/ParticlesTest.cpp
     tests/common/support/QuadManagerThreadsTest.cpp
     tests/common/support/SoundEventPoolManagerTest.cpp
+    tests/common/support/SoundSequencerTest.cpp
 )

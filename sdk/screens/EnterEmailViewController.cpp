@@ -58,7 +58,7 @@ constexpr float UNIVERSAL_FORM_HEIGHT = 363;
 constexpr char WELCOME_PAGE_START[] = "<div style=\"color:#FFFFFF\">";
 constexpr char WELCOME_PAGE_END[] = "</div>";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildEnterEmailLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     Rect const whole{0, 0, 320, 367};
     auto view = std::make_shared<View>(whole);
@@ -155,7 +155,7 @@ void EnterEmailViewController::performAction(std::string const& name, View&) {
 
 void EnterEmailViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildEnterEmailLayout);
     if (top.empty() || !m_lblPageTitle || !m_lblEnterEmail || !m_lblEmail || !m_txfEmail ||
         !m_btnContinue || !m_wvMessage || !m_btnHideKeyboard || !m_ScrollView) {
         // Without its layout the screen still works, unseen: every outlet is there.

@@ -24,7 +24,7 @@ constexpr float MARGIN = 10;
 constexpr float BUTTON_WIDTH = 200;
 constexpr float BUTTON_HEIGHT = 36;
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildHTMLDocumentLayout(platform::ui::LayoutBuilder& b) {
     using W = HTMLDocumentViewController;
     Rect const whole{0, 0, W::WIDTH, W::HEIGHT};
     auto view = std::make_shared<View>(whole);
@@ -86,7 +86,7 @@ void HTMLDocumentViewController::performAction(std::string const& name, View&) {
 
 void HTMLDocumentViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildHTMLDocumentLayout);
     if (top.empty() || !m_wbvWebView || !m_btnDone) {
         m_wbvWebView = std::make_shared<platform::ui::WebView>();
         m_btnDone = std::make_shared<platform::ui::Button>();

@@ -77,7 +77,7 @@ void picture(View& parent, char const* name, float y) {
     parent.addSubview(TESSEL_PopupLayout::panel({(W - 40) / 2, y, 40, 40}, name));
 }
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildRecoverPasswordLayout(platform::ui::LayoutBuilder& b) {
     // The enter-address page is the screen's view; the two result pages lie over it, hidden
     // until their turn.
     std::shared_ptr<View> const enter = page(b, "m_lblRecoverPassword");
@@ -189,7 +189,7 @@ void RecoverPasswordViewController::performAction(std::string const& name, View&
 
 void RecoverPasswordViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildRecoverPasswordLayout);
     bool complete = !top.empty() && m_txtEmail && m_btnCancel && m_ViewEmailSent &&
                     m_ViewAccountDoesNotExists && m_ViewEnterEmail;
     for (std::shared_ptr<Label>* label : labels())

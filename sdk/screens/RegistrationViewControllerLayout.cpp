@@ -128,7 +128,7 @@ void hidden(platform::ui::LayoutBuilder& b, View& parent, char const* outlet,
     b.outlet(outlet, std::move(view));
 }
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildRegistrationLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     auto top = std::make_shared<View>(Rect{0, 0, W, PAGE_HEIGHT});
     b.top(top);
@@ -383,7 +383,7 @@ void RegistrationViewController::performAction(std::string const& name, View& se
 
 void RegistrationViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildRegistrationLayout);
     if (top.empty() || !m_ScrollView || !m_txfUsername || !m_lblUsernameOk) {
         // Without its layout the form cannot stack its rows; it stays an empty page.
         ViewController::loadView();

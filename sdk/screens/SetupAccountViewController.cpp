@@ -46,7 +46,7 @@ constexpr int UI_MODE_UNIVERSAL = 3;
 constexpr float W = SetupAccountViewController::WIDTH;
 constexpr float H = SetupAccountViewController::HEIGHT;
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildSetupAccountLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     Rect const whole{0, 0, W, H};
     auto view = std::make_shared<View>(whole);
@@ -174,7 +174,7 @@ void SetupAccountViewController::performAction(std::string const& name, View&) {
 
 void SetupAccountViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildSetupAccountLayout);
     bool complete = !top.empty() && m_txtUsername && m_imvUsernameOk && m_btnCompleteSetup &&
                     m_BtnTOS && m_TOSWebView;
     for (auto* label : {&m_lblSetupAccountTitle, &m_lblSetupAccountMessage,

@@ -169,7 +169,7 @@ void buildBadPasswordPage(platform::ui::LayoutBuilder& b) {
     textLink(b, *page, {40, 290, 240, 22}, OUTLET_RECOVER_PASSWORD, ACTION_RECOVER_PASSWORD);
 }
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildSignInLayout(platform::ui::LayoutBuilder& b) {
     buildLoginPage(b);
     buildBadPasswordPage(b);
 }
@@ -236,7 +236,7 @@ void SignInViewController::performAction(std::string const& name, View&) {
 
 void SignInViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildSignInLayout);
     std::vector<std::string> const outlets = outletNames();
     bool complete = top.size() == 2 && m_txfPassword && m_viewBadPassword && m_viewLogin &&
                     m_BackView && m_btnHideKeyboard && m_btnLogin && m_btnTryAgain && m_btnBack &&

@@ -29,7 +29,7 @@ constexpr float LABEL_GAP = 2;
 constexpr float TIME_MIN_FONT_SIZE = 8;
 constexpr float TEXT_MEASURE_WIDTH = 10000;
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildCommonUserCellLayout(platform::ui::LayoutBuilder& b) {
     auto cell = std::make_shared<TESSEL_CommonUserCell>();
     platform::ui::LayoutBuilder own(cell.get());
     TESSEL_CommonUserCell::addCommonViews(*cell, own);
@@ -76,7 +76,7 @@ TESSEL_CommonUserCell::~TESSEL_CommonUserCell() {
 }
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_CommonUserCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildCommonUserCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

@@ -49,7 +49,7 @@ public:
     }
 };
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildCorvidDisabledDialogLayout(platform::ui::LayoutBuilder& b) {
     auto view = std::make_shared<DialogView>(Rect{0, 0, WIDTH, HEIGHT});
     view->setBackgroundColor(platform::ui::Color::rgb(0x0B, 0x11, 0x1C));
     b.top(view);
@@ -104,7 +104,7 @@ void TESSEL_CorvidDisabledDialog::performAction(std::string const& name, View&) 
 
 void TESSEL_CorvidDisabledDialog::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildCorvidDisabledDialogLayout);
     if (top.empty() || !mUserFeedbackText || !mBackToGame) {
         mUserFeedbackText = std::make_shared<platform::ui::WebView>();
         mBackToGame = std::make_shared<platform::ui::Button>();

@@ -40,7 +40,7 @@ constexpr float MEASURE_SLACK = 20;
 // The profile button's title needs this much room to spare to keep the larger size.
 constexpr float PROFILE_MARGIN = 10;
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildFRAFeedCellLayout(platform::ui::LayoutBuilder& b) {
     auto cell = std::make_shared<TESSEL_FRAFeedCell>();
     platform::ui::LayoutBuilder own(cell.get());
     TESSEL_FRAFeedCell::addFeedViews(*cell, own);
@@ -99,7 +99,7 @@ void TESSEL_FRAFeedCell::addFeedViews(TESSEL_FRAFeedCell& cell, platform::ui::La
 }
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_FRAFeedCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildFRAFeedCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

@@ -17,7 +17,7 @@ namespace {
 constexpr char OUTLET_BANNER[] = "mBannerImgView";
 constexpr char ACTION_BANNER[] = "bannerClicked:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildFeedBannerCellLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_FeedBannerCell;
     auto cell = std::make_shared<W>();
     cell->setRowLook({W::WIDTH, W::HEIGHT});
@@ -52,7 +52,7 @@ void addBannerPicture(View& parent, platform::ui::Rect frame,
 TESSEL_FeedBannerCell::TESSEL_FeedBannerCell() : TESSEL_TableViewCell(getNibName()) {}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_FeedBannerCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildFeedBannerCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr char OUTLET_BANNER[] = "mBannerImgView";
 constexpr char ACTION_BANNER[] = "bannerClicked:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildFeedBannerLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_FeedBannerViewController;
     platform::ui::Rect const frame{0, 0, W::WIDTH, W::HEIGHT};
     auto view = std::make_shared<View>(frame);
@@ -58,7 +58,7 @@ void TESSEL_FeedBannerViewController::performAction(std::string const& name, Vie
 
 void TESSEL_FeedBannerViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildFeedBannerLayout);
     if (top.empty() || !mBannerImgView) {
         // Without its layout the banner is an empty picture that still takes its image.
         mBannerImgView = std::make_shared<ImageView>();

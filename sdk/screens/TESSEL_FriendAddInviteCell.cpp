@@ -27,7 +27,7 @@ constexpr char OUTLET_ADD_INVITE[] = "mAddInviteBtnView";
 constexpr char OUTLET_PENDING[] = "mPendingBtnView";
 constexpr char ACTION_ADD_INVITE[] = "addInviteBtnPressed:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildFriendAddInviteCellLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_FriendAddInviteCell;
     auto cell = std::make_shared<W>();
     cell->setRowLook({W::WIDTH, W::HEIGHT});
@@ -72,7 +72,7 @@ TESSEL_FriendAddInviteCell::~TESSEL_FriendAddInviteCell() {
 }
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_FriendAddInviteCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildFriendAddInviteCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

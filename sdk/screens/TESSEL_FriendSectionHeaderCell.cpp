@@ -25,7 +25,7 @@ constexpr std::array<char const*, 5> NETWORK_ICONS = {
     "icon_mini_contact.png", "icon_mini_tessel.png", "icon_mini_facebook.png", "btn_gmail.png",
     "icon_mini_twitter.png"};
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildFriendSectionHeaderCellLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_FriendSectionHeaderCell;
     auto cell = std::make_shared<W>();
     cell->setRowLook({W::WIDTH, W::HEIGHT});
@@ -60,7 +60,7 @@ TESSEL_FriendSectionHeaderCell::TESSEL_FriendSectionHeaderCell()
     : TESSEL_TableViewCell(getNibName()) {}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_FriendSectionHeaderCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildFriendSectionHeaderCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

@@ -28,7 +28,7 @@ constexpr char ACTION_GO[] = "goPressed:";
 constexpr char GO_FACE[] = "friends_blank_go.png";
 constexpr char GO_FACE_PRESSED[] = "friends_blank_go_on.png";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildFriendsBlankCellLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_FriendsBlankCell;
     auto cell = std::make_shared<W>();
     cell->setRowLook({W::WIDTH, W::HEIGHT});
@@ -67,7 +67,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
 TESSEL_FriendsBlankCell::TESSEL_FriendsBlankCell() : TESSEL_TableViewCell(getNibName()) {}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_FriendsBlankCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildFriendsBlankCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

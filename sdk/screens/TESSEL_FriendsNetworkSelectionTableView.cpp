@@ -27,7 +27,7 @@ constexpr int NETWORK_INVITE = 5;
 constexpr char const* ICONS[] = {"alert.png",     "logo_back_to_game_btn.png", "btn_facebook.png",
                                  "btn_gmail.png", "btn_contacts.png",          "btn_sms.png"};
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildFriendsNetworkSelectionLayout(platform::ui::LayoutBuilder& b) {
     auto table = std::make_shared<TableView>(Rect{0, 0, WIDTH, HEIGHT});
     table->setBackgroundColor(TESSEL_TableViewCell::ROW_FACE);
     table->setSeparatorStyle(platform::ui::SeparatorStyle::None);
@@ -63,11 +63,11 @@ TESSEL_FriendsNetworkSelectionTableView::chooserFromNib() {
 
 void TESSEL_FriendsNetworkSelectionTableView::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(LAYOUT_NAME, this, buildLayout);
+        platform::ui::loadOwnLayout(LAYOUT_NAME, this, buildFriendsNetworkSelectionLayout);
     if (top.empty() || !mTableView) {
         // A layout registered under the name without the table: the built-in one.
         platform::ui::LayoutBuilder builder(this);
-        buildLayout(builder);
+        buildFriendsNetworkSelectionLayout(builder);
     }
     mTableView->setDataSource(this);
     mTableView->setDelegate(this);

@@ -35,7 +35,7 @@ constexpr int KEYBOARD_EMAIL_ADDRESS = 7;
 // A user name of this many characters or fewer is passed as typed.
 constexpr size_t SHORTEST_SUFFIXED = 4;
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildGmailLoginLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     Rect const whole{0, 0, TESSEL_GmailLoginViewController::WIDTH,
                      TESSEL_GmailLoginViewController::HEIGHT};
@@ -132,7 +132,7 @@ void TESSEL_GmailLoginViewController::performAction(std::string const& name, Vie
 
 void TESSEL_GmailLoginViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildGmailLoginLayout);
     if (top.empty() || !mMessageLblView || !mUsernameLblView || !mPasswordLblView ||
         !mCancelBtnView || !mDoneBtnView || !mUsernameTxfView || !mPasswordTxfView) {
         mMessageLblView = std::make_shared<platform::ui::Label>();

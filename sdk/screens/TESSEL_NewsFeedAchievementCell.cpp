@@ -7,7 +7,7 @@ namespace {
 std::string const OUTLET_ACTION = "mLaunchChallengeBtnView";
 std::string const ACTION_ACTION = "launchChallengePressed:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildNewsFeedAchievementCellLayout(platform::ui::LayoutBuilder& b) {
     auto cell = std::make_shared<TESSEL_NewsFeedAchievementCell>();
     platform::ui::LayoutBuilder own(cell.get());
     TESSEL_NewsFeedGameCell::addGameViews(*cell, own, OUTLET_ACTION, ACTION_ACTION);
@@ -20,7 +20,7 @@ TESSEL_NewsFeedAchievementCell::TESSEL_NewsFeedAchievementCell()
     : TESSEL_NewsFeedGameCell(getIBIdentifier()) {}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_NewsFeedAchievementCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildNewsFeedAchievementCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr char OUTLET_GET_IT[] = "mGetItBtnView";
 constexpr char ACTION_GET_IT[] = "getItPressed";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildNewsFeedCellLayout(platform::ui::LayoutBuilder& b) {
     auto cell = std::make_shared<TESSEL_NewsFeedCell>();
     platform::ui::LayoutBuilder own(cell.get());
     TESSEL_CommonUserCell::addCommonViews(*cell, own);
@@ -39,7 +39,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
 TESSEL_NewsFeedCell::TESSEL_NewsFeedCell() : TESSEL_CommonUserCell(getIBIdentifier()) {}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_NewsFeedCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildNewsFeedCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

@@ -5,7 +5,7 @@ namespace {
 std::string const OUTLET_ACTION = "mChallengeLaunchBtnView";
 std::string const ACTION_ACTION = "challengeLaunchPressed:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildNewsFeedGameplayCellLayout(platform::ui::LayoutBuilder& b) {
     auto cell = std::make_shared<TESSEL_NewsFeedGameplayCell>();
     platform::ui::LayoutBuilder own(cell.get());
     TESSEL_NewsFeedGameCell::addGameViews(*cell, own, OUTLET_ACTION, ACTION_ACTION);
@@ -18,7 +18,7 @@ TESSEL_NewsFeedGameplayCell::TESSEL_NewsFeedGameplayCell()
     : TESSEL_NewsFeedGameCell(getIBIdentifier()) {}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_NewsFeedGameplayCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildNewsFeedGameplayCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildNewsFeedInfoCellLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_NewsFeedInfoCell;
     auto cell = std::make_shared<W>();
     platform::ui::LayoutBuilder own(cell.get());
@@ -29,7 +29,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
 TESSEL_NewsFeedInfoCell::TESSEL_NewsFeedInfoCell() : TESSEL_NewsFeedSuperCell(getIBIdentifier()) {}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_NewsFeedInfoCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildNewsFeedInfoCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

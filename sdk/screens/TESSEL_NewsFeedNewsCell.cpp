@@ -14,7 +14,7 @@ namespace {
 constexpr char OUTLET_GO_TO[] = "mGoToBtnView";
 constexpr char ACTION_GO_TO[] = "goToPressed:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildNewsFeedNewsCellLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_NewsFeedNewsCell;
     auto cell = std::make_shared<W>();
     platform::ui::LayoutBuilder own(cell.get());
@@ -31,7 +31,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
 TESSEL_NewsFeedNewsCell::TESSEL_NewsFeedNewsCell() : TESSEL_NewsFeedSuperCell(getIBIdentifier()) {}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_NewsFeedNewsCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildNewsFeedNewsCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

@@ -14,7 +14,7 @@ namespace {
 constexpr char OUTLET_GET_IT_LAUNCH[] = "mGetItLaunchBtnView";
 constexpr char ACTION_GET_IT_LAUNCH[] = "getItLaunchPressed:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildNewsFeedPromotionCellLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_NewsFeedPromotionCell;
     auto cell = std::make_shared<W>();
     platform::ui::LayoutBuilder own(cell.get());
@@ -32,7 +32,7 @@ TESSEL_NewsFeedPromotionCell::TESSEL_NewsFeedPromotionCell()
     : TESSEL_NewsFeedSuperCell(getIBIdentifier()) {}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_NewsFeedPromotionCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildNewsFeedPromotionCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

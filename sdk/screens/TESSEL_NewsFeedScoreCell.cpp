@@ -5,7 +5,7 @@ namespace {
 std::string const OUTLET_ACTION = "mChallengeLaunchBtnView";
 std::string const ACTION_ACTION = "challengeLaunchPressed:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildNewsFeedScoreCellLayout(platform::ui::LayoutBuilder& b) {
     auto cell = std::make_shared<TESSEL_NewsFeedScoreCell>();
     platform::ui::LayoutBuilder own(cell.get());
     TESSEL_NewsFeedGameCell::addGameViews(*cell, own, OUTLET_ACTION, ACTION_ACTION);
@@ -17,7 +17,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
 TESSEL_NewsFeedScoreCell::TESSEL_NewsFeedScoreCell() : TESSEL_NewsFeedGameCell(getIBIdentifier()) {}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_NewsFeedScoreCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildNewsFeedScoreCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

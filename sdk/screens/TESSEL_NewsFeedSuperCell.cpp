@@ -25,7 +25,7 @@ constexpr char OUTLET_DATE[] = "mDateView";
 constexpr char ACTION_CLOSE[] = "closePressed:";
 constexpr char ACTION_ALTERNATE[] = "alternatePressed:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildNewsFeedSuperCellLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_NewsFeedSuperCell;
     auto cell = std::make_shared<TESSEL_NewsFeedSuperCell>();
     platform::ui::LayoutBuilder own(cell.get());
@@ -43,7 +43,7 @@ TESSEL_NewsFeedSuperCell::~TESSEL_NewsFeedSuperCell() {
 }
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_NewsFeedSuperCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildNewsFeedSuperCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

@@ -10,11 +10,11 @@ using platform::ui::ControlState;
 using platform::ui::outletRow;
 using platform::ui::OutletTable;
 using platform::ui::View;
+using TESSEL_PopupLayout::MESSAGE_OUTLET;
+using TESSEL_PopupLayout::TITLE_OUTLET;
 
 namespace {
 
-constexpr char OUTLET_TITLE[] = "mTitleLblView";
-constexpr char OUTLET_MESSAGE[] = "mMessageLblView";
 constexpr char OUTLET_BLOCK[] = "mBlockView";
 constexpr char OUTLET_CANCEL[] = "mCancelView";
 constexpr char OUTLET_CLOSE[] = "mCloseView";
@@ -23,12 +23,12 @@ constexpr char ACTION_CANCEL[] = "cancelPressed:";
 
 constexpr char USERNAME_PLACEHOLDER[] = "%USERNAME%";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildPopupBlockUserLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     std::shared_ptr<View> const view = titledPanel(
         b,
         {TESSEL_PopupBlockUserViewController::WIDTH, TESSEL_PopupBlockUserViewController::HEIGHT},
-        "popup_block_panel.png", OUTLET_TITLE, OUTLET_MESSAGE);
+        "popup_block_panel.png", TITLE_OUTLET, MESSAGE_OUTLET);
     auto block = faceButton({25, 150, 105, 34}, "popup_button_orange");
     view->addSubview(block);
     b.outlet(OUTLET_BLOCK, block);
@@ -47,8 +47,8 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
 }  // namespace
 
 constexpr OutletTable POPUP_BLOCK_USER_VIEW_CONTROLLER_OUTLETS{
-    outletRow(OUTLET_TITLE, &TESSEL_PopupBlockUserViewController::mTitleLblView),
-    outletRow(OUTLET_MESSAGE, &TESSEL_PopupBlockUserViewController::mMessageLblView),
+    outletRow(TITLE_OUTLET, &TESSEL_PopupBlockUserViewController::mTitleLblView),
+    outletRow(MESSAGE_OUTLET, &TESSEL_PopupBlockUserViewController::mMessageLblView),
     outletRow(OUTLET_BLOCK, &TESSEL_PopupBlockUserViewController::mBlockView),
     outletRow(OUTLET_CANCEL, &TESSEL_PopupBlockUserViewController::mCancelView),
     outletRow(OUTLET_CLOSE, &TESSEL_PopupBlockUserViewController::mCloseView),
@@ -73,7 +73,7 @@ void TESSEL_PopupBlockUserViewController::performAction(std::string const& name,
 
 void TESSEL_PopupBlockUserViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildPopupBlockUserLayout);
     if (top.empty() || !mTitleLblView || !mMessageLblView || !mBlockView || !mCancelView ||
         !mCloseView) {
         mTitleLblView = std::make_shared<platform::ui::Label>();

@@ -17,11 +17,11 @@ using platform::ui::outletRow;
 using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
+using TESSEL_PopupLayout::MESSAGE_OUTLET;
+using TESSEL_PopupLayout::TITLE_OUTLET;
 
 namespace {
 
-constexpr char OUTLET_TITLE[] = "mTitleLblView";
-constexpr char OUTLET_MESSAGE[] = "mMessageLblView";
 constexpr char OUTLET_BUTTON1[] = "mButton1View";
 constexpr char OUTLET_BUTTON2[] = "mButton2View";
 constexpr char OUTLET_ERROR_IMAGE[] = "mErrorImgView";
@@ -36,7 +36,7 @@ constexpr float TITLE_GAP = 10;
 // Gap below the title row to the message.
 constexpr float MESSAGE_GAP = 5;
 
-void buildLayout(LayoutBuilder& b) {
+void buildPopupErrorMessageLayout(LayoutBuilder& b) {
     Rect const panel{0, 0, 280, 170};
     auto view = std::make_shared<View>(panel);
     b.top(view);
@@ -58,7 +58,7 @@ void buildLayout(LayoutBuilder& b) {
     title->setMinimumFontSize(10);
     title->setAdjustsFontSizeToFitWidth(true);
     backdrop->addSubview(title);
-    b.outlet(OUTLET_TITLE, title);
+    b.outlet(TITLE_OUTLET, title);
 
     auto message = std::make_shared<Label>(Rect{15, 46, 250, 64});
     message->setTextColor(platform::ui::Color::white());
@@ -66,7 +66,7 @@ void buildLayout(LayoutBuilder& b) {
     message->setNumberOfLines(0);
     message->setLineBreakMode(platform::ui::LineBreakMode::WordWrap);
     backdrop->addSubview(message);
-    b.outlet(OUTLET_MESSAGE, message);
+    b.outlet(MESSAGE_OUTLET, message);
 
     auto button1 = TESSEL_PopupLayout::faceButton({25, 122, 105, 34}, "popup_button_blue");
     backdrop->addSubview(button1);
@@ -85,8 +85,8 @@ void buildLayout(LayoutBuilder& b) {
 }  // namespace
 
 constexpr OutletTable POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS{
-    outletRow(OUTLET_TITLE, &TESSEL_PopupErrorMessageViewController::mTitleLblView),
-    outletRow(OUTLET_MESSAGE, &TESSEL_PopupErrorMessageViewController::mMessageLblView),
+    outletRow(TITLE_OUTLET, &TESSEL_PopupErrorMessageViewController::mTitleLblView),
+    outletRow(MESSAGE_OUTLET, &TESSEL_PopupErrorMessageViewController::mMessageLblView),
     outletRow(OUTLET_BUTTON1, &TESSEL_PopupErrorMessageViewController::mButton1View),
     outletRow(OUTLET_BUTTON2, &TESSEL_PopupErrorMessageViewController::mButton2View),
     outletRow(OUTLET_ERROR_IMAGE, &TESSEL_PopupErrorMessageViewController::mErrorImgView),
@@ -95,8 +95,9 @@ constexpr OutletTable POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS{
 
 void TESSEL_PopupErrorMessageViewController::registerLayout() {
     static bool const registered = [] {
-        platform::ui::registerLayout(
-            getNibName(), POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS.names(), buildLayout);
+        platform::ui::registerLayout(getNibName(),
+                                     POPUP_ERROR_MESSAGE_VIEW_CONTROLLER_OUTLETS.names(),
+                                     buildPopupErrorMessageLayout);
         return true;
     }();
     (void)registered;

@@ -15,6 +15,11 @@
 
 namespace TESSEL_PopupLayout {
 
+// The outlets a popup's title and message labels go to: every popup's controller names its two
+// labels alike.
+inline constexpr char TITLE_OUTLET[] = "mTitleLblView";
+inline constexpr char MESSAGE_OUTLET[] = "mMessageLblView";
+
 // The panel's picture over the whole rect.
 std::shared_ptr<platform::ui::ImageView> panel(platform::ui::Rect frame,
                                                std::string const& picture);

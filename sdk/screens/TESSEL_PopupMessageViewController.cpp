@@ -8,15 +8,15 @@ using platform::ui::outletRow;
 using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
+using TESSEL_PopupLayout::MESSAGE_OUTLET;
 
 namespace {
 
-constexpr char OUTLET_MESSAGE[] = "mMessageLblView";
 constexpr char OUTLET_INDICATOR[] = "mActivityIndicatorView";
 constexpr char OUTLET_CLOSE[] = "mCloseBtnView";
 constexpr char ACTION_CLOSE[] = "closePressed:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildPopupMessageLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     Rect const whole{0, 0, TESSEL_PopupMessageViewController::WIDTH,
                      TESSEL_PopupMessageViewController::HEIGHT};
@@ -25,7 +25,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     view->addSubview(panel(whole, "popup_message_panel.png"));
     auto message = messageLabel({15, 28, 230, 40});
     view->addSubview(message);
-    b.outlet(OUTLET_MESSAGE, message);
+    b.outlet(MESSAGE_OUTLET, message);
     auto indicator = std::make_shared<platform::ui::ActivityIndicatorView>();
     indicator->setFrame({120, 76, 20, 20});
     view->addSubview(indicator);
@@ -39,7 +39,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
 }  // namespace
 
 constexpr OutletTable POPUP_MESSAGE_VIEW_CONTROLLER_OUTLETS{
-    outletRow(OUTLET_MESSAGE, &TESSEL_PopupMessageViewController::mMessageLblView),
+    outletRow(MESSAGE_OUTLET, &TESSEL_PopupMessageViewController::mMessageLblView),
     outletRow(OUTLET_INDICATOR, &TESSEL_PopupMessageViewController::mActivityIndicatorView),
     outletRow(OUTLET_CLOSE, &TESSEL_PopupMessageViewController::mCloseBtnView),
 };
@@ -61,7 +61,7 @@ void TESSEL_PopupMessageViewController::performAction(std::string const& name, V
 
 void TESSEL_PopupMessageViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildPopupMessageLayout);
     if (top.empty() || !mMessageLblView || !mActivityIndicatorView || !mCloseBtnView) {
         mMessageLblView = std::make_shared<platform::ui::Label>();
         mActivityIndicatorView = std::make_shared<platform::ui::ActivityIndicatorView>();

@@ -13,11 +13,11 @@ using platform::ui::outletRow;
 using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
+using TESSEL_PopupLayout::MESSAGE_OUTLET;
+using TESSEL_PopupLayout::TITLE_OUTLET;
 
 namespace {
 
-constexpr char OUTLET_TITLE[] = "mTitleLblView";
-constexpr char OUTLET_MESSAGE[] = "mMessageLblView";
 constexpr char OUTLET_REPORT[] = "mReportView";
 constexpr char OUTLET_CANCEL[] = "mCancelView";
 constexpr char OUTLET_CLOSE[] = "mCloseView";
@@ -28,7 +28,7 @@ constexpr char ACTION_HIDE_KEYBOARD[] = "hideKeyboard:";
 
 constexpr char USERNAME_PLACEHOLDER[] = "%USERNAME%";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildPopupReportUserLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     constexpr float W = TESSEL_PopupReportUserViewController::WIDTH;
     constexpr float H = TESSEL_PopupReportUserViewController::HEIGHT;
@@ -43,10 +43,10 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
     // The title keeps clear of the close mark in the top right corner.
     auto title = titleLabel({36, 14, W - 72, 22});
     view->addSubview(title);
-    b.outlet(OUTLET_TITLE, title);
+    b.outlet(TITLE_OUTLET, title);
     auto message = messageLabel({15, 42, W - 30, 36});
     view->addSubview(message);
-    b.outlet(OUTLET_MESSAGE, message);
+    b.outlet(MESSAGE_OUTLET, message);
     Rect const box{15, 86, W - 30, 110};
     view->addSubview(std::make_shared<platform::ui::ImageView>(
         box, platform::ui::imageNamed("popup_report_text.png")));
@@ -79,8 +79,8 @@ TESSEL_PopupReportUserViewController::~TESSEL_PopupReportUserViewController() {
 }
 
 constexpr OutletTable POPUP_REPORT_USER_VIEW_CONTROLLER_OUTLETS{
-    outletRow(OUTLET_TITLE, &TESSEL_PopupReportUserViewController::mTitleLblView),
-    outletRow(OUTLET_MESSAGE, &TESSEL_PopupReportUserViewController::mMessageLblView),
+    outletRow(TITLE_OUTLET, &TESSEL_PopupReportUserViewController::mTitleLblView),
+    outletRow(MESSAGE_OUTLET, &TESSEL_PopupReportUserViewController::mMessageLblView),
     outletRow(OUTLET_REPORT, &TESSEL_PopupReportUserViewController::mReportView),
     outletRow(OUTLET_CANCEL, &TESSEL_PopupReportUserViewController::mCancelView),
     outletRow(OUTLET_CLOSE, &TESSEL_PopupReportUserViewController::mCloseView),
@@ -108,7 +108,7 @@ void TESSEL_PopupReportUserViewController::performAction(std::string const& name
 
 void TESSEL_PopupReportUserViewController::loadView() {
     std::vector<std::shared_ptr<View>> const top =
-        platform::ui::loadOwnLayout(getNibName(), this, buildLayout);
+        platform::ui::loadOwnLayout(getNibName(), this, buildPopupReportUserLayout);
     if (top.empty() || !mTitleLblView || !mMessageLblView || !mReportView || !mCancelView ||
         !mCloseView || !mReportText) {
         mTitleLblView = std::make_shared<platform::ui::Label>();

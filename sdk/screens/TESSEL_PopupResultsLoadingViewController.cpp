@@ -4,6 +4,7 @@
 #include "platform/ui/OutletTable.h"
 #include "sdk/core/CoreLog.h"
 #include "sdk/core/CoreTracking.h"
+#include "sdk/screens/TESSEL_PopupLayout.h"
 #include "sdk/screens/TESSEL_PopupMessageManager.h"
 
 #include <cmath>
@@ -18,11 +19,11 @@ using platform::ui::outletRow;
 using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
+using TESSEL_PopupLayout::MESSAGE_OUTLET;
+using TESSEL_PopupLayout::TITLE_OUTLET;
 
 namespace {
 
-constexpr char OUTLET_TITLE[] = "mTitleLblView";
-constexpr char OUTLET_MESSAGE[] = "mMessageLblView";
 constexpr char OUTLET_LIGHT_LEFT[] = "mActivityIndicatorLeftView";
 constexpr char OUTLET_LIGHT_MIDDLE[] = "mActivityIndicatorMiddleView";
 constexpr char OUTLET_LIGHT_RIGHT[] = "mActivityIndicatorRightView";
@@ -45,7 +46,7 @@ std::shared_ptr<ImageView> light(float x) {
     return std::make_shared<ImageView>(Rect{x, 86, 14, 14}, platform::ui::imageNamed(LIGHT_UNLIT));
 }
 
-void buildLayout(LayoutBuilder& b) {
+void buildPopupResultsLoadingLayout(LayoutBuilder& b) {
     auto view = std::make_shared<View>(Rect{0, 0, 260, 134});
     b.top(view);
     view->addSubview(std::make_shared<ImageView>(
@@ -65,7 +66,7 @@ void buildLayout(LayoutBuilder& b) {
     title->setNumberOfLines(2);
     title->setLineBreakMode(platform::ui::LineBreakMode::WordWrap);
     view->addSubview(title);
-    b.outlet(OUTLET_TITLE, title);
+    b.outlet(TITLE_OUTLET, title);
 
     auto message = std::make_shared<Label>(Rect{20, 48, 220, 30});
     message->setFont(platform::ui::Font::named("Arial", 12));
@@ -74,7 +75,7 @@ void buildLayout(LayoutBuilder& b) {
     message->setNumberOfLines(0);
     message->setLineBreakMode(platform::ui::LineBreakMode::WordWrap);
     view->addSubview(message);
-    b.outlet(OUTLET_MESSAGE, message);
+    b.outlet(MESSAGE_OUTLET, message);
 
     auto left = light(106);
     auto centre = light(123);
@@ -101,8 +102,8 @@ void moveDown(View& view, float d) {
 }  // namespace
 
 constexpr OutletTable POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS{
-    outletRow(OUTLET_TITLE, &TESSEL_PopupResultsLoadingViewController::mTitleLblView),
-    outletRow(OUTLET_MESSAGE, &TESSEL_PopupResultsLoadingViewController::mMessageLblView),
+    outletRow(TITLE_OUTLET, &TESSEL_PopupResultsLoadingViewController::mTitleLblView),
+    outletRow(MESSAGE_OUTLET, &TESSEL_PopupResultsLoadingViewController::mMessageLblView),
     outletRow(OUTLET_LIGHT_LEFT,
               &TESSEL_PopupResultsLoadingViewController::mActivityIndicatorLeftView),
     outletRow(OUTLET_LIGHT_MIDDLE,
@@ -116,8 +117,9 @@ constexpr OutletTable POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS{
 
 void TESSEL_PopupResultsLoadingViewController::registerLayout() {
     static bool const registered = [] {
-        platform::ui::registerLayout(
-            getNibName(), POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS.names(), buildLayout);
+        platform::ui::registerLayout(getNibName(),
+                                     POPUP_RESULTS_LOADING_VIEW_CONTROLLER_OUTLETS.names(),
+                                     buildPopupResultsLoadingLayout);
         return true;
     }();
     (void)registered;

@@ -25,7 +25,7 @@ constexpr char OUTLET_SPINNER[] = "mActivityIndicatorView";
 // The catalogue's own entry among a profile's games.
 constexpr int MORE_GAMES_ID = 1;
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildProfileGamesCellLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_ProfileGamesCell;
     auto cell = std::make_shared<W>();
     cell->setRowLook({W::WIDTH, W::BASE_HEIGHT});
@@ -53,7 +53,7 @@ void buildLayout(platform::ui::LayoutBuilder& b) {
 TESSEL_ProfileGamesCell::TESSEL_ProfileGamesCell() : TESSEL_TableViewCell(getNibName()) {}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_ProfileGamesCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildProfileGamesCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

@@ -68,7 +68,7 @@ constexpr int ORIENTATION_LANDSCAPE_RIGHT = 4;
 
 constexpr char MASKED_PASSWORD[] = "******";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildProfileSettingsLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_ProfileSettingsViewController;
     // See-through above the list: on the tablet the screen lies over the lower half of the
     // navigation bar, whose title must show, and its own title stands on the panel's background.
@@ -221,7 +221,7 @@ void TESSEL_ProfileSettingsViewController::performAction(std::string const& name
 
 void TESSEL_ProfileSettingsViewController::loadView() {
     std::vector<std::shared_ptr<View>> top =
-        platform::ui::loadOwnLayout(mNibName, this, buildLayout);
+        platform::ui::loadOwnLayout(mNibName, this, buildProfileSettingsLayout);
     if (top.empty() || !mMainTableView || !mContentView || !m_BackView || !m_PageTitle ||
         !mBackButton) {
         // A layout registered under the name without the screen's outlets: the built-in one.
@@ -231,7 +231,7 @@ void TESSEL_ProfileSettingsViewController::loadView() {
         m_PageTitle.reset();
         mBackButton.reset();
         platform::ui::LayoutBuilder builder(this);
-        buildLayout(builder);
+        buildProfileSettingsLayout(builder);
         top = builder.topLevel();
     }
     setView(top.front());

@@ -21,7 +21,7 @@ constexpr char ACTION_TERMS[] = "termsOfUseAction:";
 constexpr char ACTION_PRIVACY[] = "privacyPolicyAction:";
 constexpr char ACTION_ABOUT[] = "aboutAction:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildProfileTermsAndPolicyCellLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_ProfileTermsAndPolicyCell;
     auto cell = std::make_shared<W>();
     cell->setRowLook({W::WIDTH, W::HEIGHT});
@@ -39,7 +39,7 @@ TESSEL_ProfileTermsAndPolicyCell::TESSEL_ProfileTermsAndPolicyCell()
     : TESSEL_TableViewCell(getNibName()) {}
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_ProfileTermsAndPolicyCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildProfileTermsAndPolicyCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

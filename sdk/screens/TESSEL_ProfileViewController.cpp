@@ -62,7 +62,7 @@ constexpr float LANDSCAPE_TABLE_CUT = 58;
 constexpr Rect UNIVERSAL_TABLE_LANDSCAPE{0, 51, 320, 281};
 constexpr Rect UNIVERSAL_TABLE_PORTRAIT{0, 51, 320, 339};
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildProfileLayout(platform::ui::LayoutBuilder& b) {
     using W = TESSEL_ProfileViewController;
     // See-through above the list: on the tablet the screen lies over the lower half of the
     // navigation bar, whose title must show, and its own title stands on the panel's background.
@@ -228,7 +228,7 @@ void TESSEL_ProfileViewController::performAction(std::string const& name, View&)
 
 void TESSEL_ProfileViewController::loadView() {
     std::vector<std::shared_ptr<View>> top =
-        platform::ui::loadOwnLayout(mNibName, this, buildLayout);
+        platform::ui::loadOwnLayout(mNibName, this, buildProfileLayout);
     if (top.empty() || !mMainTableView || !mPageTitle || !mBackView || !mBackButton) {
         // A layout registered under the name without the screen's outlets: the built-in one.
         mMainTableView.reset();
@@ -236,7 +236,7 @@ void TESSEL_ProfileViewController::loadView() {
         mBackView.reset();
         mBackButton.reset();
         platform::ui::LayoutBuilder builder(this);
-        buildLayout(builder);
+        buildProfileLayout(builder);
         top = builder.topLevel();
     }
     setView(top.front());

@@ -82,7 +82,7 @@ void wireTab(platform::ui::LayoutBuilder& b, Button& tab, char const* pressed) {
     b.action(tab, ControlEvent::TouchDragEnter, ACTION_TAB_ENTER);
 }
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildTabsAndTableLayout(platform::ui::LayoutBuilder& b) {
     // The top strip stays see-through: on the tablet the screen lies over the lower half of
     // the navigation bar, whose title must show. The tab bar and the content fill the rest.
     auto view = std::make_shared<View>(Rect{0, 0, WIDTH, HEIGHT});
@@ -297,7 +297,7 @@ TESSEL_TabsAndTableViewController::~TESSEL_TabsAndTableViewController() {
 
 void TESSEL_TabsAndTableViewController::loadView() {
     std::vector<std::shared_ptr<View>> top =
-        platform::ui::loadOwnLayout(mNibName, this, buildLayout);
+        platform::ui::loadOwnLayout(mNibName, this, buildTabsAndTableLayout);
     if (top.empty() || !mLeftTabBtnView || !mRightTabBtnView || !mEditBackTabBtnView ||
         !mMainTableView || !mContentView || !mRightCounter) {
         // A layout registered under the name without the base's outlets: the built-in one.
@@ -309,7 +309,7 @@ void TESSEL_TabsAndTableViewController::loadView() {
         mMainTableView.reset();
         mContentView.reset();
         platform::ui::LayoutBuilder builder(this);
-        buildLayout(builder);
+        buildTabsAndTableLayout(builder);
         top = builder.topLevel();
     }
     setView(top.front());

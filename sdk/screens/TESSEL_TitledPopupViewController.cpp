@@ -10,20 +10,20 @@ using platform::ui::outletRow;
 using platform::ui::OutletTable;
 using platform::ui::Rect;
 using platform::ui::View;
+using TESSEL_PopupLayout::MESSAGE_OUTLET;
+using TESSEL_PopupLayout::TITLE_OUTLET;
 
 namespace {
 
-constexpr char OUTLET_TITLE[] = "mTitleLblView";
-constexpr char OUTLET_MESSAGE[] = "mMessageLblView";
 constexpr char OUTLET_BUTTON1[] = "mButton1View";
 constexpr char ACTION_BUTTON1[] = "button1Pressed:";
 constexpr char ACTION_DISMISS[] = "dismissPopup:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildTitledPopupLayout(platform::ui::LayoutBuilder& b) {
     using namespace TESSEL_PopupLayout;
     std::shared_ptr<View> const view = titledPanel(
         b, {TESSEL_TitledPopupViewController::WIDTH, TESSEL_TitledPopupViewController::HEIGHT},
-        "popup_titled_panel.png", OUTLET_TITLE, OUTLET_MESSAGE);
+        "popup_titled_panel.png", TITLE_OUTLET, MESSAGE_OUTLET);
     auto button1 = faceButton({60, 142, 160, 34}, "popup_button_wide");
     view->addSubview(button1);
     b.outlet(OUTLET_BUTTON1, button1);
@@ -39,8 +39,8 @@ TESSEL_TitledPopupViewController::TESSEL_TitledPopupViewController(std::string n
     : mNibName(std::move(nibName)) {}
 
 constexpr OutletTable TITLED_POPUP_VIEW_CONTROLLER_OUTLETS{
-    outletRow(OUTLET_TITLE, &TESSEL_TitledPopupViewController::mTitleLblView),
-    outletRow(OUTLET_MESSAGE, &TESSEL_TitledPopupViewController::mMessageLblView),
+    outletRow(TITLE_OUTLET, &TESSEL_TitledPopupViewController::mTitleLblView),
+    outletRow(MESSAGE_OUTLET, &TESSEL_TitledPopupViewController::mMessageLblView),
     outletRow(OUTLET_BUTTON1, &TESSEL_TitledPopupViewController::mButton1View),
 };
 
@@ -66,7 +66,7 @@ void TESSEL_TitledPopupViewController::loadView() {
     // Both popups share the one layout, each under its own nib name.
     static std::set<std::string> registered;
     if (registered.insert(mNibName).second)
-        platform::ui::registerLayout(mNibName, outletNames(), buildLayout);
+        platform::ui::registerLayout(mNibName, outletNames(), buildTitledPopupLayout);
     std::vector<std::shared_ptr<View>> const top = platform::ui::loadLayout(mNibName, this);
     if (top.empty() || !mTitleLblView || !mMessageLblView || !mButton1View) {
         // Without its layout the popup still answers its callers, with nothing to show.

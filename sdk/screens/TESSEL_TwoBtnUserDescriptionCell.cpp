@@ -30,7 +30,7 @@ constexpr char ACTION_FIRST[] = "firstBtnPressed:";
 constexpr char ACTION_SECOND[] = "secondBtnPressed:";
 constexpr char ACTION_CLOSE[] = "closeBtnPressed:";
 
-void buildLayout(platform::ui::LayoutBuilder& b) {
+void buildTwoBtnUserDescriptionCellLayout(platform::ui::LayoutBuilder& b) {
     auto cell = std::make_shared<TESSEL_TwoBtnUserDescriptionCell>();
     platform::ui::LayoutBuilder own(cell.get());
     TESSEL_TwoBtnUserDescriptionCell::addTwoBtnViews(*cell, own);
@@ -71,7 +71,7 @@ void TESSEL_TwoBtnUserDescriptionCell::addTwoBtnViews(TESSEL_TwoBtnUserDescripti
 }
 
 std::shared_ptr<TESSEL_TableViewCell> TESSEL_TwoBtnUserDescriptionCell::createCell() {
-    registerCellLayout(getNibName(), buildLayout);
+    registerCellLayout(getNibName(), buildTwoBtnUserDescriptionCellLayout);
     return cellFromNibNamed(getNibName());
 }
 

@@ -11,7 +11,17 @@
 
 #include <algorithm>
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::imageNamed;
+using platform::ui::ImageView;
+using platform::ui::Label;
+using platform::ui::LineBreakMode;
+using platform::ui::measureText;
+using platform::ui::Rect;
+using platform::ui::Size;
+using platform::ui::TextAlignment;
+using platform::ui::View;
 
 namespace {
 

@@ -10,8 +10,6 @@
 
 namespace event_reactions {
 
-using namespace MTXEvent;
-
 namespace {
 
 // The automatic sign-in ended with the player signed in: the game's own record is refreshed.
@@ -31,65 +29,65 @@ struct FlagAnswer {
 };
 
 constexpr FlagAnswer FLAG_ANSWERS[] = {
-    {StoryDeleted, DL_NEWS_STORY_DELETED, "1"},
-    {StoryDeleteFailed, DL_NEWS_STORY_DELETED, "0"},
-    {SocialLoginSucceeded, DL_FB_LOGIN, "1"},
-    {SocialLoginFailed, DL_FB_LOGIN, "0"},
-    {SocialLoginCancelled, DL_FB_LOGIN, "0"},
-    {SocialLogout, DL_FB_LOGOUT, "1"},
-    {SocialLogoutFailed, DL_FB_LOGOUT, "0"},
-    {InvitationSent, DL_ADD_FRIEND_FETCHED, "1"},
-    {InvitationSendFailed, DL_ADD_FRIEND_FETCHED, "0"},
-    {LoggedOut, DL_USER_LOGOUT, "1"},
+    {MTXEvent::StoryDeleted, DL_NEWS_STORY_DELETED, "1"},
+    {MTXEvent::StoryDeleteFailed, DL_NEWS_STORY_DELETED, "0"},
+    {MTXEvent::SocialLoginSucceeded, DL_FB_LOGIN, "1"},
+    {MTXEvent::SocialLoginFailed, DL_FB_LOGIN, "0"},
+    {MTXEvent::SocialLoginCancelled, DL_FB_LOGIN, "0"},
+    {MTXEvent::SocialLogout, DL_FB_LOGOUT, "1"},
+    {MTXEvent::SocialLogoutFailed, DL_FB_LOGOUT, "0"},
+    {MTXEvent::InvitationSent, DL_ADD_FRIEND_FETCHED, "1"},
+    {MTXEvent::InvitationSendFailed, DL_ADD_FRIEND_FETCHED, "0"},
+    {MTXEvent::LoggedOut, DL_USER_LOGOUT, "1"},
     // The account was signed out locally before the fresh anonymous id failed.
-    {LogOutFailed, DL_USER_LOGOUT, "1"},
-    {SignInDone, DL_AUTO_LOGIN, "1"},
-    {SignInDoneIdentityChanged, DL_AUTO_LOGIN, "2"},
-    {SignInFailed, DL_AUTO_LOGIN, "0"},
-    {AutoLoginFinished, DL_AUTO_LOGIN, "0"},
-    {WallPostPublished, DL_FACEBOOK_INVITE, "1"},
-    {WallPostFailed, DL_FACEBOOK_INVITE, "0"},
-    {WallPostCancelled, DL_FACEBOOK_INVITE, "0"},
-    {InviteAccepted, DL_ACCEPT_FRIEND_FETCHED, "1"},
-    {InviteAcceptFailed, DL_ACCEPT_FRIEND_FETCHED, "0"},
-    {InviteDeclined, DL_REJECT_FRIEND_FETCHED, "1"},
-    {InviteDeclineFailed, DL_REJECT_FRIEND_FETCHED, "0"},
-    {FriendDeleteDone, DL_DELETE_FRIEND_FETCHED, "1"},
-    {FriendDeleteFailed, DL_DELETE_FRIEND_FETCHED, "0"},
-    {UserBlocked, DL_USER_BLOCKED, "1"},
-    {UserBlockFailed, DL_USER_BLOCKED, "0"},
-    {UserReported, DL_USER_REPORTED, "1"},
-    {UserReportFailed, DL_USER_REPORTED, "0"},
+    {MTXEvent::LogOutFailed, DL_USER_LOGOUT, "1"},
+    {MTXEvent::SignInDone, DL_AUTO_LOGIN, "1"},
+    {MTXEvent::SignInDoneIdentityChanged, DL_AUTO_LOGIN, "2"},
+    {MTXEvent::SignInFailed, DL_AUTO_LOGIN, "0"},
+    {MTXEvent::AutoLoginFinished, DL_AUTO_LOGIN, "0"},
+    {MTXEvent::WallPostPublished, DL_FACEBOOK_INVITE, "1"},
+    {MTXEvent::WallPostFailed, DL_FACEBOOK_INVITE, "0"},
+    {MTXEvent::WallPostCancelled, DL_FACEBOOK_INVITE, "0"},
+    {MTXEvent::InviteAccepted, DL_ACCEPT_FRIEND_FETCHED, "1"},
+    {MTXEvent::InviteAcceptFailed, DL_ACCEPT_FRIEND_FETCHED, "0"},
+    {MTXEvent::InviteDeclined, DL_REJECT_FRIEND_FETCHED, "1"},
+    {MTXEvent::InviteDeclineFailed, DL_REJECT_FRIEND_FETCHED, "0"},
+    {MTXEvent::FriendDeleteDone, DL_DELETE_FRIEND_FETCHED, "1"},
+    {MTXEvent::FriendDeleteFailed, DL_DELETE_FRIEND_FETCHED, "0"},
+    {MTXEvent::UserBlocked, DL_USER_BLOCKED, "1"},
+    {MTXEvent::UserBlockFailed, DL_USER_BLOCKED, "0"},
+    {MTXEvent::UserReported, DL_USER_REPORTED, "1"},
+    {MTXEvent::UserReportFailed, DL_USER_REPORTED, "0"},
 };
 
 // What an answer changes in the data manager before its call completes.
 void updateStateFor(TESSEL_DataManager& manager, int eventId, int requestId) {
     switch (eventId) {
-        case SocialLoginSucceeded:
-        case SocialLoginFailed:
-        case SocialLoginCancelled:
+        case MTXEvent::SocialLoginSucceeded:
+        case MTXEvent::SocialLoginFailed:
+        case MTXEvent::SocialLoginCancelled:
             // A search that had to sign in first goes on or ends here; a sign-in call waiting
             // in another batch is answered all the same.
-            manager.searchSignInEnded(requestId, eventId == SocialLoginSucceeded);
+            manager.searchSignInEnded(requestId, eventId == MTXEvent::SocialLoginSucceeded);
             break;
-        case SocialLogout:
-        case SocialLogoutFailed:
+        case MTXEvent::SocialLogout:
+        case MTXEvent::SocialLogoutFailed:
             sLogoutFacebookNetworkRequestId = -1;
             break;
-        case LoggedOut:
-        case LogOutFailed:
+        case MTXEvent::LoggedOut:
+        case MTXEvent::LogOutFailed:
             sLogoutNetworkRequestId = -1;
             break;
-        case InviteAccepted:
+        case MTXEvent::InviteAccepted:
             // The new friend's stories are older than the last fetch: the next one takes all.
             manager.resetUpdateDates();
             break;
-        case FriendDeleteDone:
+        case MTXEvent::FriendDeleteDone:
             if (manager.mDeleteFriendMeridianId)
                 DeleteNewsFeedsFromUser(manager.mDeleteFriendMeridianId);
             manager.resetDeleteFriendMeridianId();
             break;
-        case FriendDeleteFailed:
+        case MTXEvent::FriendDeleteFailed:
             manager.resetDeleteFriendMeridianId();
             break;
         default:
@@ -107,7 +105,7 @@ bool reactToSessionEvent(TESSEL_DataManager& manager, int eventId, int requestId
         return false;
     updateStateFor(manager, eventId, requestId);
     manager.handleDataLayerCallCompleted(answer->completionName, platform::Value(answer->result));
-    if (eventId == SignInDone || eventId == SignInDoneIdentityChanged)
+    if (eventId == MTXEvent::SignInDone || eventId == MTXEvent::SignInDoneIdentityChanged)
         askForThisGamesInfo();
     return true;
 }

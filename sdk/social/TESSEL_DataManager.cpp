@@ -106,7 +106,10 @@ Completion const COMPLETIONS[] = {
     {DL_FETCH_CORVID_DISABLED_MSG, "fetchCorvidDisabledMessage"},
 };
 
-using namespace dm_type;
+using dm_type::AUTO_LOGIN;
+using dm_type::CUSTOM_SERVER_ERROR;
+using dm_type::LOAD_AVATARS;
+using dm_type::SERVER_ERROR;
 
 TESSEL_DataManager*& sharedInstance() {
     static TESSEL_DataManager* instance = nullptr;

@@ -30,8 +30,6 @@ using platform::Value;
 
 namespace {
 
-using namespace dm_type;
-
 constexpr int CLIENT = MTXClient::SocialData;
 
 // How far back a news fetch reaches before the last one, so that nothing posted while the
@@ -197,7 +195,7 @@ Value readAddressBook(ContactsList& contacts) {
 // --- Single-call operations ---
 
 void TESSEL_DataManager::fetchNewsUpdates() {
-    queueBatch({"fetchNewsUpdates"}, NEWS_UPDATES);
+    queueBatch({"fetchNewsUpdates"}, dm_type::NEWS_UPDATES);
     requestNewsFeed();
 }
 
@@ -210,71 +208,71 @@ void TESSEL_DataManager::requestNewsFeed() {
 }
 
 void TESSEL_DataManager::fetchOwnedGames() {
-    queueBatch({"fetchOwnedGames"}, OWNED_GAMES);
+    queueBatch({"fetchOwnedGames"}, dm_type::OWNED_GAMES);
     registerRequestWithErrorCallback(SBGetGamesOwned(idList({ownMeridianId()}), CLIENT), 176);
 }
 
 void TESSEL_DataManager::fetchBanner(int bannerId) {
-    queueBatch({"fetchBanner:"}, BANNER);
+    queueBatch({"fetchBanner:"}, dm_type::BANNER);
     registerRequestWithErrorCallback(SBGetBanner(bannerId, CLIENT), 22);
 }
 
 void TESSEL_DataManager::fetchReceivedInvites() {
-    queueBatch({"fetchReceivedInvites"}, RECEIVED_INVITES);
+    queueBatch({"fetchReceivedInvites"}, dm_type::RECEIVED_INVITES);
     registerRequestWithErrorCallback(SBGetPendingReceivedInvites(CLIENT), 172);
 }
 
 void TESSEL_DataManager::fetchSentInvites() {
-    queueBatch({"fetchSentInvites"}, SENT_INVITES);
+    queueBatch({"fetchSentInvites"}, dm_type::SENT_INVITES);
     registerRequestWithErrorCallback(SBGetPendingSentInvites(CLIENT), 170);
 }
 
 void TESSEL_DataManager::fetchMyFriends() {
-    queueBatch({"fetchMyFriends"}, MY_FRIENDS);
+    queueBatch({"fetchMyFriends"}, dm_type::MY_FRIENDS);
     registerRequestWithErrorCallback(SBGetFriendList(false, CLIENT), 102);
 }
 
 void TESSEL_DataManager::fetchAvatarGallery() {
-    queueBatch({"fetchAvatarGallery"}, AVATAR_GALLERY);
+    queueBatch({"fetchAvatarGallery"}, dm_type::AVATAR_GALLERY);
     registerRequestWithErrorCallback(SBGetDefaultAvatarGallery(CLIENT), 220);
 }
 
 void TESSEL_DataManager::fetchProfilePrivacy() {
-    queueBatch({"fetchProfilePrivacy"}, PROFILE_PRIVACY);
+    queueBatch({"fetchProfilePrivacy"}, dm_type::PROFILE_PRIVACY);
     registerRequestWithErrorCallback(SBGetProfilePrivacy(CLIENT), 180);
 }
 
 void TESSEL_DataManager::fetchEmailDiscoverable() {
-    queueBatch({"fetchEmailDiscoverable"}, EMAIL_DISCOVERABLE);
+    queueBatch({"fetchEmailDiscoverable"}, dm_type::EMAIL_DISCOVERABLE);
     registerRequestWithErrorCallback(SBGetDiscoverableByEmail(CLIENT), 174);
 }
 
 void TESSEL_DataManager::fetchFBDiscoverable() {
-    queueBatch({"fetchFBDiscoverable"}, FACEBOOK_DISCOVERABLE);
+    queueBatch({"fetchFBDiscoverable"}, dm_type::FACEBOOK_DISCOVERABLE);
     registerRequestWithErrorCallback(SBGetDiscoverableByFacebookStatus(CLIENT), 216);
 }
 
 void TESSEL_DataManager::fetchPostStoryPrivacySettings() {
-    queueBatch({"fetchPostStoryPrivacySettings"}, NEWS_AUTOPOST);
+    queueBatch({"fetchPostStoryPrivacySettings"}, dm_type::NEWS_AUTOPOST);
     registerRequestWithErrorCallback(SBGetPostStoryPrivacySettings(CLIENT), 286);
 }
 
 void TESSEL_DataManager::fetchUserProfile() {
-    queueBatch({"fetchUserProfile"}, USER_PROFILE);
+    queueBatch({"fetchUserProfile"}, dm_type::USER_PROFILE);
     std::optional<SocialUser> const user = currentUser();
     std::string const quarryId = user && user->quarryId ? *user->quarryId : std::string();
     registerRequestWithErrorCallback(SBGetUserProfile(quarryId, CLIENT), 242);
 }
 
 void TESSEL_DataManager::deleteFriend(SocialUser const& friendUser) {
-    queueBatch({"deleteFriend:"}, DELETE_FRIEND);
+    queueBatch({"deleteFriend:"}, dm_type::DELETE_FRIEND);
     mDeleteFriendMeridianId = friendUser.qkmobileUserId;
     registerRequestWithErrorCallback(
         SBDeleteFriend(friendUser.quarryId.value_or(std::string()), CLIENT), 204);
 }
 
 void TESSEL_DataManager::addFriend(TESSEL_SocialUserSearchResult const& result) {
-    queueBatch({"addFriend:"}, ADD_FRIEND);
+    queueBatch({"addFriend:"}, dm_type::ADD_FRIEND);
     int const source = result.mGmailId ? 2 : result.mFacebookId ? 3 : 1;
     registerRequestWithErrorCallback(
         SBInviteFriend(
@@ -286,7 +284,7 @@ void TESSEL_DataManager::addFriend(TESSEL_SocialUserSearchResult const& result) 
 }
 
 void TESSEL_DataManager::acceptFriend(std::string const& inviterId) {
-    queueBatch({"acceptFriend:"}, ACCEPT_FRIEND);
+    queueBatch({"acceptFriend:"}, dm_type::ACCEPT_FRIEND);
     registerRequestWithErrorCallback(
         SBAcceptInvite(inviterId, Value("corvid_push_friendaccept"),
                        dictionaryOf({{"USERNAME", ownDisplayName()}}),
@@ -295,40 +293,40 @@ void TESSEL_DataManager::acceptFriend(std::string const& inviterId) {
 }
 
 void TESSEL_DataManager::rejectFriend(std::string const& inviterId) {
-    queueBatch({"rejectFriend:"}, REJECT_FRIEND);
+    queueBatch({"rejectFriend:"}, dm_type::REJECT_FRIEND);
     LogQKServer(80058);
     registerRequestWithErrorCallback(SBDeclineInvite(inviterId, CLIENT), 202);
 }
 
 void TESSEL_DataManager::deleteStory(std::string const& storyId) {
-    queueBatch({"deleteStory:"}, STORY_DELETED);
+    queueBatch({"deleteStory:"}, dm_type::STORY_DELETED);
     registerRequestWithErrorCallback(SBDeleteStory(storyId, CLIENT), 48);
 }
 
 void TESSEL_DataManager::blockUser(std::string const& quarryId) {
-    queueBatch({"blockUser:"}, USER_BLOCKED);
+    queueBatch({"blockUser:"}, dm_type::USER_BLOCKED);
     registerRequestWithErrorCallback(SBBlockUser(quarryId, CLIENT), 208);
 }
 
 void TESSEL_DataManager::reportUser(std::string const& quarryId, std::string const& message) {
-    queueBatch({"reportUser:withMessage:"}, USER_REPORTED);
+    queueBatch({"reportUser:withMessage:"}, dm_type::USER_REPORTED);
     registerRequestWithErrorCallback(SBReportUser(quarryId, 1, message, CLIENT), 240);
 }
 
 void TESSEL_DataManager::fbLogin() {
-    queueBatch({"fbLogin"}, FB_LOGIN);
+    queueBatch({"fbLogin"}, dm_type::FB_LOGIN);
     registerRequestWithErrorCallback(SBFBLogin(std::vector<std::string>{"offline_access"}, CLIENT),
                                      68);
 }
 
 void TESSEL_DataManager::fbLogout() {
-    queueBatch({"fbLogout"}, FB_LOGOUT);
+    queueBatch({"fbLogout"}, dm_type::FB_LOGOUT);
     sLogoutFacebookNetworkRequestId = SBFBLogout(CLIENT);
     registerRequestWithErrorCallback(sLogoutFacebookNetworkRequestId, 71);
 }
 
 void TESSEL_DataManager::inviteFacebookFriend(TESSEL_SocialUserSearchResult const& result) {
-    queueBatch({"inviteFacebookFriend:"}, FACEBOOK_INVITE);
+    queueBatch({"inviteFacebookFriend:"}, dm_type::FACEBOOK_INVITE);
     registerRequestWithErrorCallback(
         SBPublishStreamPostFriend(result.mFacebookId, "corvid_invite_facebook", ownNameAndGame(),
                                   CLIENT),
@@ -337,7 +335,7 @@ void TESSEL_DataManager::inviteFacebookFriend(TESSEL_SocialUserSearchResult cons
 
 void TESSEL_DataManager::fetchLogoMessage(std::optional<std::string> const& messageName,
                                           Value const& overrideValues) {
-    queueBatch({"fetchLogoMessage:overrideValues:"}, LOGO_MESSAGE);
+    queueBatch({"fetchLogoMessage:overrideValues:"}, dm_type::LOGO_MESSAGE);
     int const id = messageName ? SBGetLogoMessages(*messageName, overrideValues, CLIENT)
                                : SBGetGlobalLogoMessage(CLIENT);
     registerRequestWithErrorCallback(id, 168);
@@ -345,30 +343,30 @@ void TESSEL_DataManager::fetchLogoMessage(std::optional<std::string> const& mess
 
 void TESSEL_DataManager::fetchTemplateMessage(std::optional<std::string> const& templateName,
                                               std::optional<Value> const& parameters) {
-    queueBatch({"fetchTemplateMessage:parameters:"}, TEMPLATE_MESSAGE);
+    queueBatch({"fetchTemplateMessage:parameters:"}, dm_type::TEMPLATE_MESSAGE);
     registerRequestWithErrorCallback(
         SBGetMessageTemplate(templateName, parameters ? *parameters : ownNameAndGame(), CLIENT),
         96);
 }
 
 void TESSEL_DataManager::fetchDocument(std::string const& documentName) {
-    queueBatch({"fetchDocument:"}, HTML_DOCUMENT);
+    queueBatch({"fetchDocument:"}, dm_type::HTML_DOCUMENT);
     registerRequestWithErrorCallback(SBGetDocument(documentName, CLIENT), 197);
 }
 
 void TESSEL_DataManager::fetchRegistrationMessage() {
-    queueBatch({"fetchRegistrationMessage"}, REGISTRATION_MSG);
+    queueBatch({"fetchRegistrationMessage"}, dm_type::REGISTRATION_MSG);
     registerRequestWithErrorCallback(
         SBGetRegistrationMessages(std::to_string(10) + "," + std::to_string(11), CLIENT), 234);
 }
 
 void TESSEL_DataManager::fetchCorvidDisabledMessage() {
-    queueBatch({"fetchCorvidDisabledMessage"}, CORVID_DISABLED_MSG);
+    queueBatch({"fetchCorvidDisabledMessage"}, dm_type::CORVID_DISABLED_MSG);
     registerRequestWithErrorCallback(SBGetCorvidDisabledMessages(CLIENT), 292);
 }
 
 void TESSEL_DataManager::userLogout() {
-    queueBatch({"userLogout"}, USER_LOGOUT);
+    queueBatch({"userLogout"}, dm_type::USER_LOGOUT);
     resetUpdateDates();
     LogQKServer(80054, 15, std::string("Manual"), 15, std::string());
     sLogoutNetworkRequestId = SBLogOut(false, CLIENT);
@@ -377,7 +375,7 @@ void TESSEL_DataManager::userLogout() {
 }
 
 void TESSEL_DataManager::saveProfileSettings(int32_t kind, Value const& values) {
-    queueBatch({"saveProfileSettings:values:"}, SAVE_SETTINGS);
+    queueBatch({"saveProfileSettings:values:"}, dm_type::SAVE_SETTINGS);
     // The profile the edits also go to; the settings screens only save with one shown.
     IdentityUserProfile shown;
     if (mMyProfile && mMyProfile->profile)
@@ -581,13 +579,13 @@ bool TESSEL_DataManager::privacySaveAnswered(int requestId, bool failed, Value r
 // --- Batch operations ---
 
 void TESSEL_DataManager::fetchNewsUpdatesBatch() {
-    queueBatch({"fetchNewsUpdates", "fetchOwnedGames"}, NEWS_UPDATES_DATA);
+    queueBatch({"fetchNewsUpdates", "fetchOwnedGames"}, dm_type::NEWS_UPDATES_DATA);
     requestNewsFeed();
     registerRequestWithErrorCallback(SBGetGamesOwned(idList({ownMeridianId()}), CLIENT), 176);
 }
 
 void TESSEL_DataManager::fetchNewsChallenges() {
-    queueBatch({"fetchNewsChallenges", "fetchMyFriends"}, NEWS_CHALLENGES);
+    queueBatch({"fetchNewsChallenges", "fetchMyFriends"}, dm_type::NEWS_CHALLENGES);
     registerRequestWithErrorCallback(SBGetFriendList(true, CLIENT), 102);
     registerRequestWithErrorCallback(
         SBGetChallenges(feedInputs(std::nullopt, std::nullopt), CLIENT), 156);
@@ -596,7 +594,7 @@ void TESSEL_DataManager::fetchNewsChallenges() {
 void TESSEL_DataManager::fetchNewsInvitesBatch(bool badgesOnly) {
     mBadgesOnlyRequest = badgesOnly;
     queueBatch({"fetchNewsChallenges", "fetchReceivedInvites", "fetchMyFriends"},
-               NEWS_INVITES_DATA);
+               dm_type::NEWS_INVITES_DATA);
     registerRequestWithErrorCallback(SBGetPendingReceivedInvites(CLIENT), 172);
     registerRequestWithErrorCallback(SBGetFriendList(!badgesOnly, CLIENT), 102);
     registerRequestWithErrorCallback(
@@ -605,20 +603,20 @@ void TESSEL_DataManager::fetchNewsInvitesBatch(bool badgesOnly) {
 }
 
 void TESSEL_DataManager::fetchMyFriendsBatch() {
-    queueBatch({"fetchMyFriends", "fetchSentInvites"}, MY_FRIENDS_DATA);
+    queueBatch({"fetchMyFriends", "fetchSentInvites"}, dm_type::MY_FRIENDS_DATA);
     registerRequestWithErrorCallback(SBGetFriendList(false, CLIENT), 102);
     registerRequestWithErrorCallback(SBGetPendingSentInvites(CLIENT), 170);
 }
 
 void TESSEL_DataManager::fetchProfileBatch(SocialUser const& user) {
-    queueCall("fetchUserProfile", PROFILE_DATA);
-    queueCall("fetchOwnedGames", PROFILE_DATA);
+    queueCall("fetchUserProfile", dm_type::PROFILE_DATA);
+    queueCall("fetchOwnedGames", dm_type::PROFILE_DATA);
     std::optional<std::string> const own = ownMeridianId();
     if (own && own == user.qkmobileUserId) {
         for (char const* function :
              {"fetchAvatarGallery", "fetchProfilePrivacy", "fetchEmailDiscoverable",
               "fetchFBDiscoverable", "fetchPostStoryPrivacySettings"})
-            queueCall(function, PROFILE_DATA);
+            queueCall(function, dm_type::PROFILE_DATA);
         registerRequestWithErrorCallback(SBGetDefaultAvatarGallery(CLIENT), 220);
         registerRequestWithErrorCallback(SBGetProfilePrivacy(CLIENT), 180);
         registerRequestWithErrorCallback(SBGetDiscoverableByEmail(CLIENT), 174);
@@ -635,10 +633,10 @@ void TESSEL_DataManager::fetchProfileBatch(SocialUser const& user) {
 
 void TESSEL_DataManager::fetchSearchFriendsResult(int32_t kind, Value const& parameters) {
     contactsList.clear();
-    queueCall("fetchSearchFriendsResult:parameters:", FRIENDS_SEARCH);
+    queueCall("fetchSearchFriendsResult:parameters:", dm_type::FRIENDS_SEARCH);
     if (SBIsLoggedIn()) {
-        queueCall("fetchMyFriends", FRIENDS_SEARCH);
-        queueCall("fetchSentInvites", FRIENDS_SEARCH);
+        queueCall("fetchMyFriends", dm_type::FRIENDS_SEARCH);
+        queueCall("fetchSentInvites", dm_type::FRIENDS_SEARCH);
         registerRequestWithErrorCallback(SBGetFriendList(true, CLIENT), 102);
         registerRequestWithErrorCallback(SBGetPendingSentInvites(CLIENT), 170);
     }

@@ -6,6 +6,7 @@
 #include "peers/AccountFake.h"
 #include "support/Exchanges.h"
 #include "support/ManualClock.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,12 @@
 
 using peers::AccountFake;
 using platform::HttpReply;
+using testsupport::textOf;
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 namespace {
 
 constexpr char BACKEND_ID[] = "50001";
-
-// The text of the first element of that name; empty when there is none.
-std::string textOf(std::string const& xml, std::string const& name) {
-    size_t const open = xml.find("<" + name + ">");
-    size_t const close = xml.find("</" + name + ">", open);
-    if (open == std::string::npos || close == std::string::npos)
-        return {};
-    size_t const start = open + name.size() + 2;
-    return xml.substr(start, close - start);
-}
 
 // The code of the reply's error element; empty when it has none.
 std::string errorCode(std::string const& xml) {

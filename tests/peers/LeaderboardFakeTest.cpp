@@ -3,6 +3,7 @@
 // ("&"-joined, percent-encoded pairs), each checked on the replies and the request log.
 #include "peers/LeaderboardFake.h"
 #include "support/Exchanges.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,12 @@
 
 using peers::LeaderboardFake;
 using platform::HttpReply;
+using testsupport::textOf;
 
 namespace {
 
 constexpr char DEVICE[] = "0123456789ABCDEF0123456789ABCDEF";
 constexpr char RIVAL_ANA[] = "1001";
-
-// The text of the first element of that name; empty when there is none.
-std::string textOf(std::string const& xml, std::string const& name) {
-    size_t const open = xml.find("<" + name + ">");
-    size_t const close = xml.find("</" + name + ">");
-    if (open == std::string::npos || close == std::string::npos || close < open)
-        return {};
-    size_t const start = open + name.size() + 2;
-    return xml.substr(start, close - start);
-}
 
 // The error element's attribute, e.g. type="…".
 std::string errorAttribute(std::string const& xml, std::string const& attribute) {

@@ -3,11 +3,11 @@
 // with the view's framebuffer (pixels) or the recording GL table (calls).
 #pragma once
 
-#include "microedition/Canvas.h"
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/GraphicsIPhoneGLES.h"
 #include "platform/gl/EglContext.h"
 #include "platform/gl/HeadlessDrawable.h"
+#include "support/PlainCanvas.h"
 #include "support/RecordingGl.h"
 
 #include <array>
@@ -16,11 +16,6 @@
 #include <vector>
 
 namespace testsupport {
-
-class PlainCanvas : public midp::Canvas {
-public:
-    void paint(midp::Graphics*) override {}
-};
 
 class GlesScreen {
 public:

@@ -15,6 +15,7 @@
 #include "game/world/GameObject.h"
 #include "game/world/GameObjectGhost.h"
 #include "game/world/GhostAnimation.h"
+#include "game/world/LevelServices.h"
 #include "generic/AssetIds.h"
 #include "generic/FontIds.h"
 #include "generic/M3GAssets.h"
@@ -45,7 +46,6 @@ namespace {
 
 constexpr int LEVEL_START_MUSIC = 2;
 constexpr int MUSIC_FLAGS = 2;
-constexpr int GAME_CACHE = 4;
 constexpr int PALETTE_CACHE = 8;
 constexpr int TEXT_LOADING = 2066;
 constexpr int TEXT_TAP_TO_START = 2067;
@@ -97,7 +97,7 @@ SceneGame::~SceneGame() {
         releasePlayerObjects();
         m_world = nullptr;
         if (M3GAssets* assets = AppEngine::getM3GAssets())
-            assets->freeCaches(GAME_CACHE);
+            assets->freeCaches(LEVEL_CACHE);
         // The level's reflection map goes with the level.
         if (ReflectionMapShader* shader = m_engine->getReflectionShader())
             shader->setReflectionMap(nullptr);
@@ -271,9 +271,9 @@ void SceneGame::loaderStep(int step) {
             // The tracer and the hit effect go into the game's cache now, not at the first shot.
             M3GAssets* assets = AppEngine::getM3GAssets();
             midp::ReferenceCountedPointer<m3g::Node> const model(
-                assets->loadModel(assetmodels::TRACER, GAME_CACHE));
+                assets->loadModel(assetmodels::TRACER, LEVEL_CACHE));
             midp::ReferenceCountedPointer<m3g::Appearance> const appearance(
-                assets->loadTexturedAppearance(assettextures::HIT_EFFECT, GAME_CACHE));
+                assets->loadTexturedAppearance(assettextures::HIT_EFFECT, LEVEL_CACHE));
             break;
         }
         case 3:

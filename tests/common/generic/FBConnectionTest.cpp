@@ -1,21 +1,16 @@
 #include "generic/FBConnection.h"
 
-#include "microedition/Canvas.h"
 #include "microedition/iphone/DisplayIPhone.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/PropertyList.h"
 #include "support/GameFolders.h"
+#include "support/PlainCanvas.h"
 
 #include <gtest/gtest.h>
 
 using midp::ReferenceCountedPointer;
 
 namespace {
-
-class GameCanvas : public midp::Canvas {
-public:
-    void paint(midp::Graphics*) override {}
-};
 
 class FBConnectionTest : public testing::Test {
 protected:
@@ -38,7 +33,7 @@ protected:
     testsupport::GameFolders folders;
     ReferenceCountedPointer<midp::DisplayIPhone> display{
         new midp::DisplayIPhone(768, 1024, nullptr)};
-    ReferenceCountedPointer<GameCanvas> game{new GameCanvas()};
+    ReferenceCountedPointer<testsupport::PlainCanvas> game{new testsupport::PlainCanvas()};
 };
 
 TEST_F(FBConnectionTest, LoginWaitsForTheDialogAndGivesTheScreenBack) {

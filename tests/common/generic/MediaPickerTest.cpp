@@ -2,7 +2,6 @@
 
 #include "generic/SoundManager.h"
 
-#include "microedition/Canvas.h"
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/RuntimeIPhone.h"
 #include "microedition/media/Manager.h"
@@ -12,6 +11,7 @@
 #include "support/AudioFiles.h"
 #include "support/BGMusic.h"
 #include "support/Eventually.h"
+#include "support/PlainCanvas.h"
 #include "support/RecordingApp.h"
 #include "support/SoundBundle.h"
 #include "support/TempDir.h"
@@ -27,11 +27,6 @@ using midp::ReferenceCountedPointer;
 using testsupport::eventually;
 
 namespace {
-
-class GameCanvas : public midp::Canvas {
-public:
-    void paint(midp::Graphics*) override {}
-};
 
 // A generous bound for what the music's own thread does.
 constexpr auto MUSIC_WAIT = std::chrono::seconds(10);
@@ -74,7 +69,7 @@ protected:
     ReferenceCountedPointer<midp::RuntimeIPhone> runtime{new midp::RuntimeIPhone()};
     ReferenceCountedPointer<midp::DisplayIPhone> display{
         new midp::DisplayIPhone(768, 1024, nullptr)};
-    ReferenceCountedPointer<GameCanvas> game{new GameCanvas()};
+    ReferenceCountedPointer<testsupport::PlainCanvas> game{new testsupport::PlainCanvas()};
     MediaPicker* picker = new MediaPicker();
 };
 

@@ -1,10 +1,10 @@
 #include "generic/PhotoPicker.h"
 
-#include "microedition/Canvas.h"
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/ImageIPhone.h"
 #include "platform/gl/PngWriter.h"
 #include "platform/graphics/ImageDecoder.h"
+#include "support/PlainCanvas.h"
 #include "support/TempDir.h"
 #include "support/UiScreen.h"
 
@@ -16,11 +16,6 @@
 using midp::ReferenceCountedPointer;
 
 namespace {
-
-class GameCanvas : public midp::Canvas {
-public:
-    void paint(midp::Graphics*) override {}
-};
 
 // A picture whose top half is red and bottom half blue, as straight RGBA rows.
 std::vector<uint8_t> redOverBlue(int width, int height) {
@@ -59,7 +54,7 @@ protected:
     testsupport::UiScreen screen{true, testsupport::UiScreen::Points::Game};
     ReferenceCountedPointer<midp::DisplayIPhone> display{
         new midp::DisplayIPhone(768, 1024, nullptr)};
-    ReferenceCountedPointer<GameCanvas> game{new GameCanvas()};
+    ReferenceCountedPointer<testsupport::PlainCanvas> game{new testsupport::PlainCanvas()};
     PhotoPicker* picker = new PhotoPicker();
 };
 

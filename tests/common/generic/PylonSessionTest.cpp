@@ -26,7 +26,8 @@ using testsupport::PylonPeer;
 
 using testsupport::Held;
 
-std::string rawReply(std::string const& body) {
+// A raw HTTP reply, 200 OK, with that XML body.
+std::string okReply(std::string const& body) {
     return "HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
@@ -121,7 +122,7 @@ TEST(PylonToken, AFirstRunThatFailedLeavesNoSession) {
 TEST(PylonToken, ARepliedTokenWithoutAKeyFails) {
     PylonPeer peer;
     Knobs knobs;
-    knobs.raw = rawReply("<Token><expirationDate>1:0:0:0</expirationDate></Token>");
+    knobs.raw = okReply("<Token><expirationDate>1:0:0:0</expirationDate></Token>");
     peer.fake().setKnobs("token", knobs);
     Held<Pylon::Token> token(new Pylon::Token(peer.addDevicePlayer("Runner"), ""));
     ASSERT_EQ(finished(token), RESULT_FAILED);
@@ -199,7 +200,7 @@ TEST(PylonUserRequests, AUserReplyWithoutItsIdIsKeptUnderTheLookedUpId) {
     PylonPeer peer;
     std::string const id = peer.addDevicePlayer("Runner");
     Knobs knobs;
-    knobs.raw = rawReply("<User><displayName>Nameless</displayName></User>");
+    knobs.raw = okReply("<User><displayName>Nameless</displayName></User>");
     peer.fake().setKnobs("user", knobs);
     Held<Pylon::GetUserRequest> lookup(new Pylon::GetUserRequest(false));
     ASSERT_EQ(finished(lookup), RESULT_DONE);

@@ -18,7 +18,11 @@
 namespace {
 
 using midp::ReferenceCountedPointer;
-using namespace particles;
+using particles::EmissionMode;
+using particles::Emitter;
+using particles::ParticleEffect;
+using particles::ParticleMode;
+using particles::Particles;
 
 constexpr int FRAME = 34;
 

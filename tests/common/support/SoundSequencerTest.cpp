@@ -43,7 +43,7 @@ constexpr int GRUNT_A = 147;
 constexpr int GRUNT_B = 148;
 constexpr int SOUND = 0;  // the one event the tracks' plain sounds name
 
-content::SoundPools pools() {
+content::SoundPools footstepAndGruntPools() {
     return {{{CONCRETE}, {CRANE}, {DUCT}, {GANTRY}, {WOOD}}, {{}, {}, {GRUNT_A, GRUNT_B}}};
 }
 
@@ -75,7 +75,7 @@ class Sequencer : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_bundle.writeEvents(SoundBundle::eventsOnTheirSounds(199, 4)));
-        ASSERT_TRUE(m_bundle.writePools(pools()));
+        ASSERT_TRUE(m_bundle.writePools(footstepAndGruntPools()));
         ASSERT_TRUE(m_bundle.writeSequences(tracks()));
         testsupport::Tone tone;
         tone.seconds = 1.0;

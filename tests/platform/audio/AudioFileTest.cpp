@@ -8,7 +8,18 @@
 
 #include <vector>
 
-using namespace platform::audio;
+using platform::audio::AudioFile;
+using platform::audio::kFileTypeCAF;
+using platform::audio::kFileTypeFLAC;
+using platform::audio::kFileTypeMP3;
+using platform::audio::kFileTypeOgg;
+using platform::audio::kFileTypeWAVE;
+using platform::audio::kFormatFLAC;
+using platform::audio::kFormatLinearPCM;
+using platform::audio::kFormatMPEGLayer3;
+using platform::audio::kFormatOther;
+using platform::audio::kFormatVorbis;
+using platform::audio::StreamDescription;
 using testsupport::Tone;
 
 namespace {

@@ -11,7 +11,18 @@
 #include <thread>
 #include <vector>
 
-using namespace platform::audio;
+using platform::audio::AudioQueue;
+using platform::audio::AudioQueueBuffer;
+using platform::audio::AudioQueueClient;
+using platform::audio::kAudioQueueErrBufferEmpty;
+using platform::audio::kAudioQueueErrBufferEnqueuedTwice;
+using platform::audio::kAudioQueueErrInvalidBuffer;
+using platform::audio::kAudioQueueErrInvalidRunState;
+using platform::audio::kAudioQueueErrUnsupportedFormat;
+using platform::audio::kAudioQueueNoErr;
+using platform::audio::kFormatLinearPCM;
+using platform::audio::kFormatVorbis;
+using platform::audio::StreamDescription;
 using testsupport::eventually;
 
 namespace {

@@ -24,7 +24,7 @@ using testsupport::PhotoEncoding;
 using testsupport::VCardContact;
 using testsupport::VCardStyle;
 using testsupport::VCardVersion;
-using namespace std::string_literals;
+using std::string_literals::operator""s;
 
 std::vector<uint8_t> everyByte() {
     std::vector<uint8_t> bytes(256);

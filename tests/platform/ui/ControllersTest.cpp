@@ -10,7 +10,18 @@
 #include <algorithm>
 #include <array>
 
-using namespace platform::ui;
+using platform::ui::AlertView;
+using platform::ui::Color;
+using platform::ui::DeviceFacts;
+using platform::ui::Label;
+using platform::ui::NavigationController;
+using platform::ui::Point;
+using platform::ui::Rect;
+using platform::ui::Size;
+using platform::ui::UiDriver;
+using platform::ui::View;
+using platform::ui::ViewController;
+using platform::ui::Window;
 
 namespace {
 

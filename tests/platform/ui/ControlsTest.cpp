@@ -14,7 +14,32 @@
 
 #include <algorithm>
 
-using namespace platform::ui;
+using platform::ui::ActivityIndicatorStyle;
+using platform::ui::ActivityIndicatorView;
+using platform::ui::AlertView;
+using platform::ui::Button;
+using platform::ui::ButtonType;
+using platform::ui::ClearButtonMode;
+using platform::ui::ControlEvent;
+using platform::ui::ControlState;
+using platform::ui::fitLine;
+using platform::ui::fontOfSize;
+using platform::ui::ImageView;
+using platform::ui::KEYBOARD_DID_HIDE;
+using platform::ui::KEYBOARD_WILL_HIDE;
+using platform::ui::KEYBOARD_WILL_SHOW;
+using platform::ui::keyboardFrameOf;
+using platform::ui::Label;
+using platform::ui::lineHeight;
+using platform::ui::Rect;
+using platform::ui::RETURN_KEY_DONE;
+using platform::ui::SCREEN_WIDTH;
+using platform::ui::TextField;
+using platform::ui::TextFieldDelegate;
+using platform::ui::TextView;
+using platform::ui::UiDriver;
+using platform::ui::Window;
+using platform::ui::wrapText;
 
 namespace {
 

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform::ui;
+using platform::ui::deviceFacts;
+using platform::ui::DeviceFacts;
+using platform::ui::IDIOM_PHONE;
+using platform::ui::IDIOM_TABLET;
+using platform::ui::isLandscapeInterface;
+using platform::ui::mainScreenBounds;
+using platform::ui::Rect;
 
 namespace {
 

@@ -6,7 +6,16 @@
 
 #include <cmath>
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::Label;
+using platform::ui::LineBreakMode;
+using platform::ui::measureOneLine;
+using platform::ui::measureText;
+using platform::ui::OneLineMeasure;
+using platform::ui::Rect;
+using platform::ui::Size;
+using platform::ui::textFontOf;
 
 namespace {
 

@@ -11,7 +11,11 @@
 
 #include <cstring>
 
-using namespace platform::ui;
+using platform::ui::Button;
+using platform::ui::ButtonType;
+using platform::ui::ControlEvent;
+using platform::ui::Rect;
+using platform::ui::TextField;
 
 namespace {
 

@@ -9,7 +9,20 @@
 #include <algorithm>
 #include <map>
 
-using namespace platform::ui;
+using platform::ui::Button;
+using platform::ui::ButtonType;
+using platform::ui::ControlEvent;
+using platform::ui::Label;
+using platform::ui::LayoutBuilder;
+using platform::ui::layoutOutlets;
+using platform::ui::LayoutOwner;
+using platform::ui::loadLayout;
+using platform::ui::loadLayoutView;
+using platform::ui::OutletTable;
+using platform::ui::Rect;
+using platform::ui::registeredLayouts;
+using platform::ui::registerLayout;
+using platform::ui::View;
 
 namespace {
 

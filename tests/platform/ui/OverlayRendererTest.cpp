@@ -16,7 +16,10 @@
 
 using platform::ColorFormat;
 using platform::GlesApi;
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::OverlayRenderer;
+using platform::ui::Rect;
+using platform::ui::View;
 using testsupport::landscapePixel;
 
 namespace {

@@ -6,7 +6,25 @@
 
 #include <map>
 
-using namespace platform::ui;
+using platform::ui::CellSelectionStyle;
+using platform::ui::CellStyle;
+using platform::ui::Color;
+using platform::ui::IndexPath;
+using platform::ui::Point;
+using platform::ui::Rect;
+using platform::ui::ScrollPosition;
+using platform::ui::ScrollView;
+using platform::ui::ScrollViewDelegate;
+using platform::ui::SeparatorStyle;
+using platform::ui::TableView;
+using platform::ui::TableViewCell;
+using platform::ui::TableViewDataSource;
+using platform::ui::TableViewDelegate;
+using platform::ui::TextField;
+using platform::ui::Transform;
+using platform::ui::UiDriver;
+using platform::ui::View;
+using platform::ui::Window;
 
 namespace {
 

@@ -9,7 +9,22 @@
 
 #include <array>
 
-using namespace platform::ui;
+using platform::ui::Button;
+using platform::ui::ButtonType;
+using platform::ui::Color;
+using platform::ui::imageNamed;
+using platform::ui::ImageView;
+using platform::ui::Label;
+using platform::ui::PixelRect;
+using platform::ui::Point;
+using platform::ui::Rect;
+using platform::ui::ScrollView;
+using platform::ui::Size;
+using platform::ui::Touch;
+using platform::ui::Transform;
+using platform::ui::UiDriver;
+using platform::ui::View;
+using platform::ui::Window;
 
 namespace {
 

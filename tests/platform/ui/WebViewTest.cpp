@@ -7,7 +7,20 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::layoutHtml;
+using platform::ui::readHtml;
+using platform::ui::Rect;
+using platform::ui::UiDriver;
+using platform::ui::WEB_ERROR_CANCELLED;
+using platform::ui::WEB_ERROR_CANNOT_LOAD;
+using platform::ui::WEB_ERROR_UNSUPPORTED_URL;
+using platform::ui::WebBox;
+using platform::ui::WebPageContent;
+using platform::ui::WebView;
+using platform::ui::WebViewDelegate;
+using platform::ui::Window;
 
 namespace {
 

@@ -15,7 +15,7 @@
 namespace {
 
 using Manager = RovezoDadoviTrackingManager;
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 struct AttributionStage {
     AttributionStage(platform::Value info = testsupport::SdkStartup::defaultInfo()) : sdk(info) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 std::string readFile(std::string const& path) {
     std::ifstream in(path, std::ios::binary);

@@ -6,6 +6,7 @@
 #include "sdk/screens/RecoverPasswordViewController.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "support/AccountScreenStage.h"
+#include "support/SocialTexts.h"
 #include "support/TextFit.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,7 @@ namespace {
 using platform::Value;
 using platform::ui::View;
 using testsupport::dict;
-
-std::string text(int key) {
-    return TESSEL_Text(key);
-}
+using testsupport::text;
 
 class RecoverPassword : public ::testing::Test {
 protected:

@@ -30,6 +30,7 @@
 #include "support/AccountScreenStage.h"
 #include "support/AccountStage.h"
 #include "support/BuildPaths.h"
+#include "support/SocialTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +43,10 @@ namespace {
 
 using platform::Value;
 using testsupport::dict;
+using testsupport::text;
 
 constexpr char PASSWORD[] = "Fresh-Pass-42";
 constexpr char EMAIL[] = "new.runner@example.com";
-
-std::string text(int key) {
-    return TESSEL_Text(key);
-}
 
 // One tracking event as the form logged it.
 struct Tracked {

@@ -11,6 +11,7 @@
 #include "sdk/screens/RegistrationViewController.h"
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "support/AccountScreenStage.h"
+#include "support/SocialTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,9 @@ namespace {
 using platform::Value;
 using platform::ui::Rect;
 using testsupport::dict;
+using testsupport::text;
 
 constexpr char PASSWORD[] = "Hidden-Key-42";
-
-std::string text(int key) {
-    return TESSEL_Text(key);
-}
 
 Value list(std::vector<std::string> const& names) {
     Value out = Value::array();

@@ -14,6 +14,7 @@
 #include "sdk/screens/TESSEL_UniversalUtilities.h"
 #include "support/AccountScreenStage.h"
 #include "support/AccountStage.h"
+#include "support/SocialTexts.h"
 #include "support/TextFit.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +30,9 @@ using platform::Value;
 using platform::ui::Rect;
 using platform::ui::View;
 using testsupport::dict;
+using testsupport::text;
 
 constexpr char PASSWORD[] = "Secret-Pass-77";
-
-std::string text(int key) {
-    return TESSEL_Text(key);
-}
 
 // Whether the bitmap is the bundle's picture of that name.
 bool isPicture(std::shared_ptr<platform::Bitmap const> const& shown, char const* name) {

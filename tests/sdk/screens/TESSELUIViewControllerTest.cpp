@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform::ui;
+using platform::ui::Rect;
+using platform::ui::View;
 
 namespace {
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform::ui;
+using platform::ui::LineBreakMode;
+using platform::ui::measureText;
+using platform::ui::Rect;
 
 namespace {
 

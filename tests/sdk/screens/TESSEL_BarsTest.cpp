@@ -24,7 +24,14 @@
 #include <string>
 #include <vector>
 
-using namespace platform::ui;
+using platform::ui::Button;
+using platform::ui::imageNamed;
+using platform::ui::ImageView;
+using platform::ui::layoutOutlets;
+using platform::ui::LayoutOwner;
+using platform::ui::Rect;
+using platform::ui::Transform;
+using platform::ui::View;
 
 namespace {
 

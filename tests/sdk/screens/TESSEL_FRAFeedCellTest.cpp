@@ -26,7 +26,15 @@
 #include <string>
 #include <vector>
 
-using namespace platform::ui;
+using platform::ui::Button;
+using platform::ui::ControlEvent;
+using platform::ui::ControlState;
+using platform::ui::Font;
+using platform::ui::IndexPath;
+using platform::ui::LineBreakMode;
+using platform::ui::measureText;
+using platform::ui::Rect;
+using platform::ui::View;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "support/HeldPictures.h"
 #include "support/SocialRowStage.h"
+#include "support/SocialTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,29 @@
 #include <string>
 #include <vector>
 
-using namespace platform::ui;
+using platform::ui::Button;
+using platform::ui::ControlState;
+using platform::ui::imageNamed;
+using platform::ui::IndexPath;
+using platform::ui::Label;
+using platform::ui::LineBreakMode;
+using platform::ui::measureText;
+using platform::ui::OneLineMeasure;
+using platform::ui::Rect;
+using platform::ui::Transform;
 
 namespace {
 
 using testsupport::samePicture;
 using testsupport::solidPicture;
 using testsupport::tap;
+using testsupport::text;
 
 // The social rows' stage with the friend rows' own pictures.
 class RowStage : public testsupport::SocialRowStage {
 public:
     RowStage() : SocialRowStage({content::demo::social::writeSocialFriendRowPictures}) {}
 };
-
-std::string text(int key) {
-    return TESSEL_Text(key);
-}
 
 // Hears every friend row's callbacks, in order.
 class RecordingOwner : public TESSEL_FriendAddInviteCellDelegate,

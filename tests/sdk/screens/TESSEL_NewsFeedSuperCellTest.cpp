@@ -13,6 +13,7 @@
 #include "sdk/screens/TESSEL_StringManager.h"
 #include "support/HeldPictures.h"
 #include "support/SocialRowStage.h"
+#include "support/SocialTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,18 @@
 #include <string>
 #include <vector>
 
-using namespace platform::ui;
+using platform::ui::Button;
+using platform::ui::ControlState;
+using platform::ui::Font;
+using platform::ui::IndexPath;
+using platform::ui::Label;
+using platform::ui::Rect;
 
 namespace {
 
 using RowStage = testsupport::SocialRowStage;
 using testsupport::tap;
-
-std::string text(int key) {
-    return TESSEL_Text(key);
-}
+using testsupport::text;
 
 // Hears every update row's callbacks, in order.
 class RecordingOwner : public TESSEL_NewsFeedScoreCellDelegate,

@@ -25,6 +25,7 @@
 #include "support/HeldPictures.h"
 #include "support/ImageFiles.h"
 #include "support/ProfileAnswers.h"
+#include "support/SocialTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +38,12 @@ namespace {
 
 using platform::Value;
 using platform::ui::IndexPath;
+using testsupport::text;
 
 constexpr char OWN_ID[] = "100";
 constexpr char OTHER_ID[] = "200";
 constexpr char OTHER_QUARRY[] = "q-200";
 constexpr char LAST_LOGIN[] = "Last seen 3 days ago";
-
-std::string text(int key) {
-    return TESSEL_Text(key);
-}
 
 TESSEL_PopupMessageManager& popups() {
     return *TESSEL_PopupMessageManager::getSharedInstance();

@@ -32,7 +32,12 @@
 #include <utility>
 #include <vector>
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::ControlState;
+using platform::ui::imageNamed;
+using platform::ui::Point;
+using platform::ui::Rect;
+using platform::ui::View;
 
 namespace {
 

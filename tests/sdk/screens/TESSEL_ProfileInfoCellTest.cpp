@@ -18,6 +18,7 @@
 #include "support/BuildPaths.h"
 #include "support/HeldPictures.h"
 #include "support/SdkStartup.h"
+#include "support/SocialTexts.h"
 #include "support/TextFit.h"
 #include "support/UiScreen.h"
 
@@ -31,7 +32,16 @@
 #include <string>
 #include <vector>
 
-using namespace platform::ui;
+using platform::ui::ControlEvent;
+using platform::ui::ControlState;
+using platform::ui::imageNamed;
+using platform::ui::Label;
+using platform::ui::LineBreakMode;
+using platform::ui::measureText;
+using platform::ui::Point;
+using platform::ui::Rect;
+using platform::ui::View;
+using testsupport::text;
 
 namespace {
 
@@ -56,10 +66,6 @@ public:
     testsupport::SdkStartup sdk;
     testsupport::UiScreen screen{false};
 };
-
-std::string text(int key) {
-    return TESSEL_Text(key);
-}
 
 // Each header class, made through its own createCell.
 struct HeaderKind {

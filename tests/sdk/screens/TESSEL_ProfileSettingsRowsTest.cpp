@@ -15,6 +15,7 @@
 #include "sdk/social/TESSEL_DataManager.h"
 #include "support/HeldPictures.h"
 #include "support/SocialRowStage.h"
+#include "support/SocialTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,18 @@
 #include <string>
 #include <vector>
 
-using namespace platform::ui;
+using platform::ui::ControlState;
+using platform::ui::imageNamed;
+using platform::ui::ImageView;
+using platform::ui::IndexPath;
+using platform::ui::Label;
+using platform::ui::LineBreakMode;
+using platform::ui::Rect;
+using platform::ui::TextField;
+using platform::ui::TextFieldDelegate;
+using platform::ui::View;
 using testsupport::tap;
+using testsupport::text;
 
 namespace {
 
@@ -41,10 +52,6 @@ public:
                           content::demo::social::writeSocialTilePictures,
                           content::demo::social::writeSocialSettingsPictures}) {}
 };
-
-std::string text(int key) {
-    return TESSEL_Text(key);
-}
 
 // Hears the rows' callbacks, in order; the editors' fields report to it as well.
 class RecordingOwner : public TESSEL_ProfileSettingsCellDelegate {

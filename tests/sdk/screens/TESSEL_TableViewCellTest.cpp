@@ -22,7 +22,16 @@
 #include <string>
 #include <vector>
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::ControlEvent;
+using platform::ui::ControlState;
+using platform::ui::IndexPath;
+using platform::ui::Label;
+using platform::ui::LayoutBuilder;
+using platform::ui::Rect;
+using platform::ui::registerLayout;
+using platform::ui::TableViewCell;
+using platform::ui::View;
 
 namespace {
 

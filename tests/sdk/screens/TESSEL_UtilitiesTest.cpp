@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::Label;
+using platform::ui::Rect;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 using content::SceneWriter;
-using namespace content::scene;
+using content::scene::Header;
 using testsupport::FramedFile;
 
 namespace {

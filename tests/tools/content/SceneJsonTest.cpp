@@ -11,7 +11,26 @@
 #include <vector>
 
 using content::SceneWriter;
-using namespace content::scene;
+using content::scene::Alignment;
+using content::scene::AnimationController;
+using content::scene::AnimationTrack;
+using content::scene::Appearance;
+using content::scene::Camera;
+using content::scene::ComponentTransform;
+using content::scene::CompositingMode;
+using content::scene::Group;
+using content::scene::Header;
+using content::scene::Image2D;
+using content::scene::KeyframeSequence;
+using content::scene::Mesh;
+using content::scene::PolygonMode;
+using content::scene::Ref;
+using content::scene::SkinnedMesh;
+using content::scene::Texture2D;
+using content::scene::TriangleStripArray;
+using content::scene::VertexArray;
+using content::scene::VertexBuffer;
+using content::scene::World;
 using testsupport::hexText;
 
 namespace {

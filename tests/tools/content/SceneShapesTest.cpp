@@ -6,7 +6,22 @@
 #include <array>
 
 using content::SceneWriter;
-using namespace content::scene;
+using content::scene::addBox;
+using content::scene::addQuad;
+using content::scene::AnimationController;
+using content::scene::AnimationTrack;
+using content::scene::Appearance;
+using content::scene::Camera;
+using content::scene::Group;
+using content::scene::Image2D;
+using content::scene::KeyframeSequence;
+using content::scene::Ref;
+using content::scene::Shape;
+using content::scene::Texture2D;
+using content::scene::TriangleStripArray;
+using content::scene::VertexArray;
+using content::scene::VertexBuffer;
+using content::scene::World;
 
 namespace {
 

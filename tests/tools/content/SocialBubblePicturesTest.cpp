@@ -11,8 +11,21 @@
 
 namespace {
 
-using namespace content::demo;
-using namespace content::demo::social;
+using content::demo::Colour;
+using content::demo::extremesOf;
+using content::demo::hexOf;
+using content::demo::MIN_CONTRAST;
+using content::demo::Picture;
+using content::demo::social::BUBBLE_FACE;
+using content::demo::social::BUBBLE_TEXT;
+using content::demo::social::BUBBLE_TITLE;
+using content::demo::social::BUTTON_BLUE;
+using content::demo::social::buttonFace;
+using content::demo::social::ButtonState;
+using content::demo::social::landscapeBubble;
+using content::demo::social::portraitBubble;
+using content::demo::social::TEXT;
+using content::demo::social::writeSocialBubblePictures;
 
 TEST(SocialBubblePictures, TheArrowsTipIsWhereTheLayoutsPointFrom) {
     struct Case {

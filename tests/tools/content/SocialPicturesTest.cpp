@@ -12,8 +12,42 @@
 
 namespace {
 
-using namespace content::demo;
-using namespace content::demo::social;
+using content::demo::Colour;
+using content::demo::extremesOf;
+using content::demo::hexOf;
+using content::demo::MIN_CONTRAST;
+using content::demo::mix;
+using content::demo::Picture;
+using content::demo::rgb;
+using content::demo::social::AVATAR_BACK;
+using content::demo::social::AVATAR_FIGURE;
+using content::demo::social::avatarFrame;
+using content::demo::social::badge;
+using content::demo::social::BADGE_RED;
+using content::demo::social::BAR;
+using content::demo::social::barBackground;
+using content::demo::social::BUTTON_BLUE;
+using content::demo::social::BUTTON_DISABLED;
+using content::demo::social::BUTTON_GREY;
+using content::demo::social::BUTTON_ORANGE;
+using content::demo::social::buttonFace;
+using content::demo::social::buttonSlices;
+using content::demo::social::ButtonSlices;
+using content::demo::social::ButtonState;
+using content::demo::social::defaultAvatar;
+using content::demo::social::LIGHT_LIT;
+using content::demo::social::LIGHT_UNLIT;
+using content::demo::social::loadingLight;
+using content::demo::social::PANEL;
+using content::demo::social::PANEL_EDGE;
+using content::demo::social::roundedPanel;
+using content::demo::social::TAB_LINE;
+using content::demo::social::TAB_SELECTED;
+using content::demo::social::tabBackground;
+using content::demo::social::TEXT;
+using content::demo::social::TEXT_DISABLED;
+using content::demo::social::TEXT_GREY;
+using content::demo::social::writeSocialPictures;
 
 bool same(Colour a, Colour b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;

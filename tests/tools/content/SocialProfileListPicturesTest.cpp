@@ -15,8 +15,13 @@
 
 namespace {
 
-using namespace content::demo;
-using namespace content::demo::social;
+using content::demo::Colour;
+using content::demo::extremesOf;
+using content::demo::hexOf;
+using content::demo::MIN_CONTRAST;
+using content::demo::Picture;
+using content::demo::social::TEXT;
+using content::demo::social::writeSocialProfileListPictures;
 
 class SocialProfileListPictures : public ::testing::Test {
 protected:

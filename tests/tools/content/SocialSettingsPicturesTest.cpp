@@ -11,8 +11,9 @@
 
 namespace {
 
-using namespace content::demo;
-using namespace content::demo::social;
+using content::demo::Colour;
+using content::demo::Picture;
+using content::demo::social::writeSocialSettingsPictures;
 using testsupport::pictureOf;
 
 class SocialSettingsPictures : public ::testing::Test {

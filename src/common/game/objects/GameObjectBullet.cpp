@@ -3,6 +3,7 @@
 #include "game/objects/GameObjectPlayer.h"
 #include "game/objects/PlayerCommon.h"
 #include "game/world/CollShape.h"
+#include "game/world/GameCommon.h"
 #include "game/world/SyloMap.h"
 #include "generic/AssetIds.h"
 #include "generic/M3GAssets.h"
@@ -14,13 +15,12 @@
 #include <cmath>
 #include <numbers>
 
-using namespace playercommon;
+using MathTrig::TO_DEGREES;
+using playercommon::playPoolEvent;
 
 namespace {
 
-constexpr int CACHE = 4;
 constexpr int POOL_HIT = 4;
-constexpr float TO_DEGREES = 180.0f / std::numbers::pi_v<float>;
 constexpr float HALF_PI = std::numbers::pi_v<float> * 0.5f;
 
 }  // namespace
@@ -32,7 +32,7 @@ GameObjectBullet::GameObjectBullet(SyloMap* map, float x, float y, float z,
     float const yaw = (std::atan2(velocity.z, velocity.x) - HALF_PI) * TO_DEGREES;
     float const pitch = (std::atan2(velocity.z, velocity.y) - HALF_PI) * TO_DEGREES;
     if (M3GAssets* assets = services().assets)
-        m_objectNode = assets->loadModel(assetmodels::TRACER, CACHE);
+        m_objectNode = assets->loadModel(assetmodels::TRACER, LEVEL_CACHE);
     if (m_objectNode) {
         m_objectNode->setTranslation(x, y, z);
         m3g::Transform t;

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-using namespace playercommon;
-
 namespace {
 
 constexpr int DISH_MODEL_SET_ENTRY = 1;

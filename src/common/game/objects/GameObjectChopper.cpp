@@ -4,6 +4,7 @@
 #include "game/objects/GameObjectPlayer.h"
 #include "game/objects/PlayerCommon.h"
 #include "game/world/CollShape.h"
+#include "game/world/GameCommon.h"
 #include "game/world/GameObjectCulledGraphic.h"
 #include "game/world/Path.h"
 #include "game/world/SyloMap.h"
@@ -16,18 +17,17 @@
 #include "microedition/m3g/World.h"
 
 #include <cmath>
-#include <numbers>
 
-using namespace playercommon;
+using MathTrig::PI;
+using MathTrig::TO_DEGREES;
+using MathTrig::TWO_PI;
+using playercommon::ensureEventLoaded;
+using playercommon::playPoolEventAt;
+using playercommon::POOL_SHOT;
 
 namespace {
 
-constexpr float PI = std::numbers::pi_v<float>;
-constexpr float TWO_PI = 2.0f * PI;
-constexpr float TO_DEGREES = 180.0f / PI;
-constexpr int CACHE = 4;
-constexpr int POOL_SHOT = 3;
-constexpr float BULLET_SPEED = 40.0f;
+constexpr float CHOPPER_BULLET_SPEED = 40.0f;
 constexpr float PACE_FREE = 5.0f;
 constexpr float PACE_RATE = 0.05f;
 
@@ -63,7 +63,7 @@ GameObjectChopper::~GameObjectChopper() {
 
 void GameObjectChopper::setModel() {
     if (M3GAssets* assets = services().assets)
-        m_body = assets->loadModel(assetmodels::CHOPPER, CACHE);
+        m_body = assets->loadModel(assetmodels::CHOPPER, LEVEL_CACHE);
     midp::ReferenceCountedPointer<m3g::Group> group(new m3g::Group());
     if (m_body)
         M3GAssets::addNode(group, m_body);
@@ -278,7 +278,7 @@ void GameObjectChopper::shootPlayer() {
     MathVector v = player->getPosition() + MathVector(0.0f, 1.3f, 0.0f) - a;
     if (v.isZero())
         return;
-    v.setLength(BULLET_SPEED);
+    v.setLength(CHOPPER_BULLET_SPEED);
     m_map->addObject(new GameObjectBullet(m_map, a.x, a.y, a.z, v));
     m_shotTimer = SHOT_INTERVAL;
     MathVector side = v;

@@ -21,14 +21,14 @@
 #include "particles/ParticleMode.h"
 #include "support/QuadManager.h"
 
-using namespace playercommon;
+using playercommon::ensureEventLoaded;
+using playercommon::track;
 
 namespace {
 
 constexpr int BAG_ENTRY = 270;
 constexpr int OTHER_BAG_ENTRY = 271;
 constexpr float CHIME_DIST_SQ = 100.0f;
-constexpr int CACHE = 4;
 constexpr int HIT_TRACK_DURATION = 251;
 // Enough slots for the one burst: 600 particles a second over a frame of up to 50 ms.
 constexpr int HIT_CAPACITY = 32;
@@ -114,8 +114,8 @@ GameObjectEffectPickup::GameObjectEffectPickup(SyloMap* map, GameObject* bag, in
     midp::ReferenceCountedPointer<m3g::Group> group(new m3g::Group());
     m_objectNode = group.get();
     if (assets) {
-        m_ringA = assets->loadModel(assetmodels::RING_A, CACHE);
-        m_ringB = assets->loadModel(assetmodels::RING_B, CACHE);
+        m_ringA = assets->loadModel(assetmodels::RING_A, LEVEL_CACHE);
+        m_ringB = assets->loadModel(assetmodels::RING_B, LEVEL_CACHE);
     }
     for (m3g::Node* ring : {m_ringA.get(), m_ringB.get()}) {
         if (!ring)
@@ -177,7 +177,7 @@ GameObjectEffectHit::GameObjectEffectHit(SyloMap* map, m3g::Node* anchor)
     : GameObject(map, TYPE), m_anchor(anchor) {
     M3GAssets* assets = services().assets;
     midp::ReferenceCountedPointer<particles::ParticleMode> mode(new particles::ParticleMode(
-        assets ? assets->loadTexturedAppearance(assettextures::HIT_EFFECT, CACHE) : nullptr));
+        assets ? assets->loadTexturedAppearance(assettextures::HIT_EFFECT, LEVEL_CACHE) : nullptr));
     mode->setMeanTimeToLive(175.0f, 75.0f);
     int const linear = m3g::KeyframeSequence::LINEAR;
     mode->setScale(

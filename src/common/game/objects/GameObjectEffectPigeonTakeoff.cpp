@@ -2,6 +2,7 @@
 
 #include "game/objects/PlayerCommon.h"
 #include "game/world/CollShape.h"
+#include "game/world/GameCommon.h"
 #include "game/world/GameObjectCulledGraphic.h"
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
@@ -15,17 +16,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
-using namespace playercommon;
+using MathTrig::TO_DEGREES;
 
 namespace {
 
-constexpr int CACHE = 4;
 constexpr int RESTART = 16;
 constexpr int RESTART_LOOP = 20;
 constexpr int TURN_TIME = 1000;
-constexpr float TO_DEGREES = 180.0f / std::numbers::pi_v<float>;
 
 MathOrthoBox boxAround(MathVector const& p, float r) {
     return MathOrthoBox(p.x - r, p.y - r, p.z - r, p.x + r, p.y + r, p.z + r);
@@ -41,7 +39,7 @@ GameObjectEffectPigeonTakeoff_Pigeon::GameObjectEffectPigeonTakeoff_Pigeon(
     : m_map(map), m_flock(flock) {
     LevelServices const& game = flock->services();
     if (M3GAssets* assets = game.assets)
-        m_node = assets->loadModel(assetmodels::PIGEON, CACHE);
+        m_node = assets->loadModel(assetmodels::PIGEON, LEVEL_CACHE);
     if (m_node) {
         m_node->setScale(0.01f, 0.01f, 0.01f);
         if (group)

@@ -3,17 +3,18 @@
 #include "game/objects/GameObjectPlayer.h"
 #include "game/objects/PlayerCommon.h"
 #include "game/world/AnimationBlender.h"
+#include "game/world/GameCommon.h"
 #include "generic/AnimPlayer3D.h"
 #include "microedition/m3g/Node.h"
 
 #include <cmath>
-#include <numbers>
+
+using MathTrig::PI;
+using MathTrig::TO_DEGREES;
+using MathTrig::TWO_PI;
 
 namespace {
 
-constexpr float TWO_PI = 2.0f * std::numbers::pi_v<float>;
-constexpr float PI = std::numbers::pi_v<float>;
-constexpr float TO_DEGREES = 180.0f / PI;
 // Full weight at once, whatever the channel's filter holds.
 constexpr int BLEND_OPTION = 3;
 

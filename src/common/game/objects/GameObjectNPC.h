@@ -57,6 +57,11 @@ public:
     GameObjectPlayer* findPlayer() const;
 
 protected:
+    // The flags the runners start their clips with: AnimPlayer3D's LOOP, and RESTART to play a
+    // clip once from its start.
+    static constexpr int LOOP = 4;
+    static constexpr int ONCE = 16;
+
     float m_facing = 0.0f;
     float m_targetFacing = 0.0f;
     float m_turnSpeed;

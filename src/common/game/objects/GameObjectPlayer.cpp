@@ -25,7 +25,12 @@
 
 #include <algorithm>
 
-using namespace playercommon;
+using playercommon::DEATH_FALL_SPEED;
+using playercommon::HANDS_HEIGHT;
+using playercommon::SWING_BAR_TYPE;
+using playercommon::SWING_HANG;
+using playercommon::ZIP_GRAB_MAX_T;
+using playercommon::ZIP_HANG;
 
 namespace {
 
@@ -42,14 +47,8 @@ constexpr float HEALTH_PER_MS = 0.0033f;
 constexpr int IMMUNITY_TIME = 2500;
 constexpr int DEAD_FAIL_TIME = 999;
 constexpr int GHOST_KEYFRAME_TIME = 500;
-constexpr int DISARM_WINDOW = 1000;
-constexpr int DISARM_COOLDOWN = 2000;
 
 // Zip lines and swing bars.
-constexpr float HANDS_HEIGHT = 1.58f;
-constexpr float ZIP_HANG = 1.59f;
-constexpr float ZIP_GRAB_MAX_T = 0.9f;
-constexpr float SWING_HANG = 1.6f;
 constexpr int SWING_REGRAB_FRAMES = 2;
 
 bool gameMode(LevelData const* levels, LevelData::GameMode mode) {

@@ -20,15 +20,14 @@
 #include <cmath>
 #include <vector>
 
-using namespace playercommon;
+using playercommon::HANDS_HEIGHT;
+using playercommon::track;
 
 namespace {
 
-constexpr int EFFECT_CACHE = 4;
 constexpr int TRACK_DURATION_ZIP = 1001;
 constexpr int TRACK_DURATION_DUST = 501;
 constexpr int EFFECT_CAPACITY = 60;
-constexpr float HANDS_HEIGHT = 1.58f;
 
 // Solo visuals of the overlay sub-states, by AnimationState.
 constexpr int ANIM_STATE_VISUALS[8] = {
@@ -43,7 +42,7 @@ constexpr int ANIM_STATE_VISUALS[8] = {
 };
 
 m3g::Appearance* effectAppearance(M3GAssets* assets) {
-    return assets ? assets->loadTexturedAppearance(assettextures::RUNNER_EFFECTS, EFFECT_CACHE)
+    return assets ? assets->loadTexturedAppearance(assettextures::RUNNER_EFFECTS, LEVEL_CACHE)
                   : nullptr;
 }
 

@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace playercommon;
+using playercommon::DEATH_FALL_SPEED;
 
 namespace {
 

@@ -17,7 +17,10 @@
 #include <cmath>
 #include <numbers>
 
-using namespace playercommon;
+using playercommon::DEATH_FALL_SPEED;
+using playercommon::SWING_HANG;
+using playercommon::ZIP_GRAB_MAX_T;
+using playercommon::ZIP_HANG;
 
 namespace {
 
@@ -27,12 +30,9 @@ constexpr float HANG_DROP = 2.0f;
 constexpr int HANG_MOVE_TIME = 100;
 constexpr int SCALE_JUMP_TIME = 100;
 constexpr int POST_CLAMBER_TIME = 300;
-constexpr float ZIP_HANG = 1.59f;
 constexpr float ZIP_LEAP_SPEED = 13.0f;
 constexpr float ZIP_REACH = 2.0f;
 constexpr float ZIP_REACH_UP = 2.5f;
-constexpr float ZIP_GRAB_MAX_T = 0.9f;
-constexpr float SWING_HANG = 1.6f;
 // pi x 1.5151515: a swing period of 1.32 s.
 constexpr float SWING_RATE = std::numbers::pi_v<float> * 1.5151515f;
 constexpr float SWING_NODE_DEGREES = 70.0f;

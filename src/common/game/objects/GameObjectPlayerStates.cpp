@@ -23,8 +23,6 @@
 #include <cmath>
 #include <optional>
 
-using namespace playercommon;
-
 namespace {
 
 constexpr float JOG_SPEED = 7.0f;

@@ -6,6 +6,7 @@
 #include "game/objects/GameObjectPlayer.h"
 #include "game/objects/PlayerCommon.h"
 #include "game/world/CollShape.h"
+#include "game/world/GameCommon.h"
 #include "game/world/GameObjectCulledGraphic.h"
 #include "game/world/Path.h"
 #include "game/world/SyloMap.h"
@@ -18,16 +19,17 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
-using namespace playercommon;
+using MathTrig::PI;
+using playercommon::ensureEventLoaded;
+using playercommon::playPoolEvent;
+using playercommon::playPoolEventAt;
+using playercommon::POOL_FIGHT;
+using playercommon::POOL_SHOT;
 using P = GameObjectPlayer;
 
 namespace {
 
-constexpr float PI = std::numbers::pi_v<float>;
-constexpr int LOOP = 4;
-constexpr int ONCE = 16;
 constexpr int MELEE_SOUND_TIME = 280;
 constexpr int HIT_SOUND_TIME = 650;
 constexpr int GET_UP_TIME = 5000;
@@ -37,8 +39,6 @@ constexpr float BULLET_SPEED = 12.0f;
 constexpr float STRIKE_DIST_SQ = 1.6205f;
 constexpr float CONTACT_DIST_SQ = 0.64f;
 constexpr int DISARMED_SEQUENCE = 16;
-constexpr int POOL_SHOT = 3;
-constexpr int POOL_FIGHT = 5;
 
 struct AnimRow {
     BlendedClip clip;

@@ -5,6 +5,7 @@
 #include "game/objects/GameObjectPlayer.h"
 #include "game/objects/PlayerCommon.h"
 #include "game/world/CollShape.h"
+#include "game/world/GameCommon.h"
 #include "game/world/GameObjectCulledGraphic.h"
 #include "game/world/Path.h"
 #include "game/world/SyloMap.h"
@@ -13,16 +14,13 @@
 #include "util/GameRandom.h"
 
 #include <cmath>
-#include <numbers>
 
-using namespace playercommon;
+using MathTrig::PI;
+using playercommon::playPoolEvent;
+using playercommon::POOL_FIGHT;
 
 namespace {
 
-constexpr float PI = std::numbers::pi_v<float>;
-constexpr int LOOP = 4;
-constexpr int ONCE = 16;
-constexpr int POOL_FIGHT = 5;
 constexpr float REACHED = 0.7f;
 constexpr float STEP_PROBE = 0.51f;
 constexpr int UPDATE_DIST_SQ = 400;

@@ -5,8 +5,6 @@
 #include "game/world/CollShape.h"
 #include "game/world/SyloMap.h"
 
-using namespace playercommon;
-
 GameObjectTriggerBox::GameObjectTriggerBox(SyloMap* map, int id, float minX, float minY, float maxX,
                                            float maxY)
     : GameObject(map, TYPE), m_id(id) {

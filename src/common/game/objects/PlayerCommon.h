@@ -18,6 +18,15 @@ namespace playercommon {
 constexpr float DEATH_FALL_SPEED = 18.0f;
 // The plain level object that is a swing bar.
 constexpr int SWING_BAR_TYPE = 18;
+// Zip lines and swing bars.
+constexpr float HANDS_HEIGHT = 1.58f;
+constexpr float ZIP_HANG = 1.59f;
+constexpr float ZIP_GRAB_MAX_T = 0.9f;
+constexpr float SWING_HANG = 1.6f;
+
+// The sound pools that more than one kind of object plays from.
+constexpr int POOL_SHOT = 3;
+constexpr int POOL_FIGHT = 5;
 
 struct Key {
     int time;

@@ -2,6 +2,8 @@
 // the game world (lines, boxes, collision) uses the one tolerance of 0.01 units kept here.
 #pragma once
 
+#include <numbers>
+
 namespace GameCommon {
 
 constexpr float TOLERANCE = 0.01f;
@@ -26,6 +28,11 @@ inline bool boundsIntersect(float aMin, float aMax, float bMin, float bMax) {
 }  // namespace GameCommon
 
 namespace MathTrig {
+
+constexpr float PI = std::numbers::pi_v<float>;
+constexpr float TWO_PI = 2.0f * PI;
+// Radians times this are degrees, as the scene graph's orientations take them.
+constexpr float TO_DEGREES = 180.0f / PI;
 
 // The angle in degrees from "up" in screen coordinates (y down) to the vector: (0, -1) gives 0,
 // (1, 0) gives -90.

@@ -10,8 +10,6 @@
 namespace {
 
 constexpr float SPEED = 3.0f;
-// Models are loaded for the level: freed with the level's cache.
-constexpr int LEVEL_CACHE = 4;
 
 }  // namespace
 

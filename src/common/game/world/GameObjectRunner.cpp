@@ -26,8 +26,6 @@ int resourceAt(midp::DataInputStream& in) {
     return i < runnerdata::RESOURCE_COUNT ? runnerdata::RESOURCE_ARRAY[i] : -1;
 }
 
-// The cache level of everything the runners load: they live as long as the game scene.
-constexpr int GAME_CACHE = 4;
 // A visual's animation restarts on the main player even when it already plays.
 constexpr int PLAYER_RESTART = AnimPlayer3D::RESTART;
 constexpr int PLAYER_LOOP = AnimPlayer3D::LOOP;
@@ -140,7 +138,7 @@ void GameObjectRunner::setVisualAssets(int modelId, int blendSet) {
     m_objectNode = body.get();
     if (m3g::World* world = getWorld())
         world->addChild(body);
-    m_modelNode = game.assets->loadModel(modelId, GAME_CACHE);
+    m_modelNode = game.assets->loadModel(modelId, LEVEL_CACHE);
     if (m_modelNode)
         M3GAssets::addNode(body, m_modelNode);
     m_animPlayer = new AnimPlayer3D(*game.animations);

@@ -22,6 +22,10 @@ namespace util {
 class GameRandom;
 }
 
+// The asset registry's cache bit of everything a level loads (its runners, objects and effects):
+// the game scene lets go of it when the level ends.
+inline constexpr int LEVEL_CACHE = 4;
+
 struct LevelServices : GameServices {
     BGMusic* music = nullptr;
     util::GameRandom* random = nullptr;

@@ -1,9 +1,9 @@
-#include "microedition/Canvas.h"
 #include "microedition/TextBox.h"
 #include "microedition/Thread.h"
 #include "microedition/iphone/DisplayIPhone.h"
 #include "microedition/iphone/TextBoxImplementationIPhone.h"
 #include "platform/app/ApplicationLoop.h"
+#include "support/PlainCanvas.h"
 #include "support/Strings.h"
 #include "support/UiScreen.h"
 
@@ -19,11 +19,6 @@ using testsupport::str;
 using testsupport::text;
 
 namespace {
-
-class GameCanvas : public midp::Canvas {
-public:
-    void paint(midp::Graphics*) override {}
-};
 
 // The test thread is the main thread; the game's canvas is current on a shown display.
 class TextBoxTest : public testing::Test {
@@ -42,7 +37,7 @@ protected:
     testsupport::UiScreen screen{true, testsupport::UiScreen::Points::Game};
     ReferenceCountedPointer<midp::DisplayIPhone> display{
         new midp::DisplayIPhone(768, 1024, nullptr)};
-    ReferenceCountedPointer<GameCanvas> game{new GameCanvas()};
+    ReferenceCountedPointer<testsupport::PlainCanvas> game{new testsupport::PlainCanvas()};
 };
 
 TEST_F(TextBoxTest, TheFieldSlidesInAtTheTopEdgeAndDoneNeedsText) {
@@ -109,7 +104,7 @@ TEST(TextEntryService, AScriptTypesANameThatReachesTheCaller) {
     testsupport::UiScreen screen{true, testsupport::UiScreen::Points::Game};
     ReferenceCountedPointer<midp::DisplayIPhone> display(
         new midp::DisplayIPhone(768, 1024, nullptr));
-    ReferenceCountedPointer<GameCanvas> game(new GameCanvas());
+    ReferenceCountedPointer<testsupport::PlainCanvas> game(new testsupport::PlainCanvas());
     display->showNotify();
     display->setCurrent(game);
 
