@@ -94,7 +94,7 @@ std::filesystem::path AccountScreenStage::screenshotFolder() {
 }
 
 std::string AccountScreenStage::text(int key) {
-    return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
+    return TESSEL_Text(key);
 }
 
 bool AccountScreenStage::showsLightText(platform::ui::Rect box) const {

@@ -76,9 +76,7 @@ protected:
     static void setLanguage(int number) {
         TESSEL_StringManager::getSharedInstance()->setLanguage(number);
     }
-    static std::string text(int key) {
-        return TESSEL_StringManager::getSharedInstance()->getStringWithKey(key);
-    }
+    static std::string text(int key) { return TESSEL_Text(key); }
     // The controller's view in the window, drawn.
     void show(platform::ui::ViewController& controller, platform::ui::Point at = {40, 40}) {
         Rect frame = controller.view()->frame();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/world/GameObjectRunner.h"
+#include "generic/AnimPlayer3D.h"
 #include "generic/AssetIds.h"
 
 class GameObjectPlayer;
@@ -57,10 +58,9 @@ public:
     GameObjectPlayer* findPlayer() const;
 
 protected:
-    // The flags the runners start their clips with: AnimPlayer3D's LOOP, and RESTART to play a
-    // clip once from its start.
-    static constexpr int LOOP = 4;
-    static constexpr int ONCE = 16;
+    // The flags the runners start their clips with: looping, or once from the clip's start.
+    static constexpr int LOOP = AnimPlayer3D::LOOP;
+    static constexpr int ONCE = AnimPlayer3D::RESTART;
 
     float m_facing = 0.0f;
     float m_targetFacing = 0.0f;

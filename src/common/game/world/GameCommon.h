@@ -2,7 +2,7 @@
 // the game world (lines, boxes, collision) uses the one tolerance of 0.01 units kept here.
 #pragma once
 
-#include <numbers>
+#include "microedition/MathExt.h"
 
 namespace GameCommon {
 
@@ -29,7 +29,7 @@ inline bool boundsIntersect(float aMin, float aMax, float bMin, float bMax) {
 
 namespace MathTrig {
 
-constexpr float PI = std::numbers::pi_v<float>;
+constexpr float PI = midp::Math::PI;
 constexpr float TWO_PI = 2.0f * PI;
 // Radians times this are degrees, as the scene graph's orientations take them.
 constexpr float TO_DEGREES = 180.0f / PI;
