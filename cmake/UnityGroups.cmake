@@ -36,28 +36,23 @@ skyvault_unity_group(content_writers 0
     tools/content/ByteWriter.cpp
     tools/content/ChunkFileWriter.cpp
     tools/content/FontTableWriter.cpp
-)
-skyvault_unity_group(content_writers 1
     tools/content/GameObjectDataWriter.cpp
     tools/content/GhostFileWriter.cpp
     tools/content/LevelMapWriter.cpp
     tools/content/LevelTableWriter.cpp
-    tools/content/LoadingScreenWriter.cpp
     tools/content/PaletteWriter.cpp
     tools/content/PlistWriter.cpp
     tools/content/PngWriter.cpp
-)
-skyvault_unity_group(content_writers 2
     tools/content/QuadFileWriter.cpp
+)
+skyvault_unity_group(content_writers 1
+    tools/content/LoadingScreenWriter.cpp
     tools/content/RunnerDataWriter.cpp
     tools/content/SceneShapes.cpp
     tools/content/SettingsWriter.cpp
-    tools/content/SoundTableWriter.cpp
     tools/content/StringFileWriter.cpp
     tools/content/TrackingDbWriter.cpp
     tools/content/UnlockablesWriter.cpp
-)
-skyvault_unity_group(content_writers 3
     tools/content/Utf16TextWriter.cpp
     tools/content/ZipWriter.cpp
 )
@@ -70,54 +65,47 @@ skyvault_unity_group(demo_content 0
     tools/content/demo/DemoFigures.cpp
     tools/content/demo/DemoJson.cpp
     tools/content/demo/DemoRunners.cpp
-)
-skyvault_unity_group(demo_content 1
-    tools/content/demo/DemoProps.cpp
     tools/content/demo/DemoSounds.cpp
     tools/content/demo/DisabledMessages.cpp
     tools/content/demo/FigureRig.cpp
     tools/content/demo/Fonts.cpp
     tools/content/demo/GameObjectTable.cpp
     tools/content/demo/LevelMaps.cpp
+    tools/content/demo/LevelPieces.cpp
     tools/content/demo/LevelTable.cpp
 )
-skyvault_unity_group(demo_content 2
-    tools/content/demo/FigureWriter.cpp
-    tools/content/demo/LevelPieces.cpp
+skyvault_unity_group(demo_content 1
+    tools/content/demo/DemoProps.cpp
     tools/content/demo/LoadingPages.cpp
     tools/content/demo/Picture.cpp
     tools/content/demo/SocialAccountPictures.cpp
     tools/content/demo/SocialBarPictures.cpp
     tools/content/demo/SocialBubblePictures.cpp
     tools/content/demo/SocialListPictures.cpp
-)
-skyvault_unity_group(demo_content 3
-    tools/content/demo/MoreGamesFiles.cpp
-    tools/content/demo/SocialDialogPictures.cpp
-    tools/content/demo/SocialFriendRowPictures.cpp
+    tools/content/demo/SocialPictures.cpp
     tools/content/demo/SocialProfileRowPictures.cpp
     tools/content/demo/SocialReportPictures.cpp
     tools/content/demo/SocialRootPictures.cpp
     tools/content/demo/SocialRowPictures.cpp
     tools/content/demo/SocialSettingsPictures.cpp
-)
-skyvault_unity_group(demo_content 4
-    tools/content/demo/RigPoses.cpp
-    tools/content/demo/TrackingTable.cpp
-)
-skyvault_unity_group(demo_content 5
-    tools/content/demo/SocialPictures.cpp
-    tools/content/demo/SocialProfileListPictures.cpp
     tools/content/demo/SocialSignUpPictures.cpp
     tools/content/demo/SocialTexts.cpp
     tools/content/demo/SocialTilePictures.cpp
+)
+skyvault_unity_group(demo_content 2
+    tools/content/demo/FigureWriter.cpp
+    tools/content/demo/MoreGamesFiles.cpp
+    tools/content/demo/SocialDialogPictures.cpp
+    tools/content/demo/SocialFriendRowPictures.cpp
+    tools/content/demo/Texts.cpp
+    tools/content/demo/TrackingTable.cpp
+    tools/content/demo/Unlockables.cpp
+)
+skyvault_unity_group(demo_content 3
+    tools/content/demo/SocialPopupPictures.cpp
+    tools/content/demo/SocialProfileListPictures.cpp
     tools/content/demo/SoundSynth.cpp
     tools/content/demo/StoreFiles.cpp
-    tools/content/demo/Texts.cpp
-)
-skyvault_unity_group(demo_content 6
-    tools/content/demo/SocialPopupPictures.cpp
-    tools/content/demo/Unlockables.cpp
 )
 skyvault_unity_group(engine 0
     src/common/microedition/ByteArrayInputStream.cpp
@@ -128,8 +116,6 @@ skyvault_unity_group(engine 0
     src/common/microedition/Display.cpp
     src/common/microedition/Displayable.cpp
     src/common/microedition/Font.cpp
-)
-skyvault_unity_group(engine 1
     src/common/microedition/Graphics.cpp
     src/common/microedition/Image.cpp
     src/common/microedition/InputStream.cpp
@@ -139,7 +125,7 @@ skyvault_unity_group(engine 1
     src/common/microedition/MIDlet.cpp
     src/common/microedition/Object.cpp
 )
-skyvault_unity_group(engine 2
+skyvault_unity_group(engine 1
     src/common/microedition/OutputStream.cpp
     src/common/microedition/PreviousDisplayable.cpp
     src/common/microedition/ReferenceCounted.cpp
@@ -148,8 +134,6 @@ skyvault_unity_group(engine 2
     src/common/microedition/TextBox.cpp
     src/common/microedition/Thread.cpp
     src/common/microedition/Utf8.cpp
-)
-skyvault_unity_group(engine 3
     src/common/microedition/iphone/AccelerometerIPhone.cpp
     src/common/microedition/iphone/CacheGLES11.cpp
     src/common/microedition/iphone/CacheGLES20.cpp
@@ -159,7 +143,7 @@ skyvault_unity_group(engine 3
     src/common/microedition/iphone/File.cpp
     src/common/microedition/iphone/FileInputStreamIPhone.cpp
 )
-skyvault_unity_group(engine 4
+skyvault_unity_group(engine 2
     src/common/microedition/iphone/FileOutputStreamIPhone.cpp
     src/common/microedition/iphone/FontIPhone.cpp
     src/common/microedition/iphone/GLES.cpp
@@ -168,8 +152,6 @@ skyvault_unity_group(engine 4
     src/common/microedition/iphone/GraphicsIPhoneGLES11.cpp
     src/common/microedition/iphone/GraphicsIPhoneGLES20.cpp
     src/common/microedition/iphone/GraphicsIPhoneShaderState.cpp
-)
-skyvault_unity_group(engine 5
     src/common/microedition/iphone/ImageIPhone.cpp
     src/common/microedition/iphone/InputStreamDataProvider.cpp
     src/common/microedition/iphone/MyView.cpp
@@ -179,7 +161,7 @@ skyvault_unity_group(engine 5
     src/common/microedition/iphone/RuntimeTimerTask.cpp
     src/common/microedition/iphone/SoftGate.cpp
 )
-skyvault_unity_group(engine 6
+skyvault_unity_group(engine 3
     src/common/microedition/iphone/SystemIPhone.cpp
     src/common/microedition/iphone/TextBoxImplementationIPhone.cpp
     src/common/microedition/iphone/ThreadIPhone.cpp
@@ -188,8 +170,6 @@ skyvault_unity_group(engine 6
     src/common/microedition/m3g/AnimationController.cpp
     src/common/microedition/m3g/AnimationTrack.cpp
     src/common/microedition/m3g/Appearance.cpp
-)
-skyvault_unity_group(engine 7
     src/common/microedition/m3g/AppearanceBase.cpp
     src/common/microedition/m3g/Camera.cpp
     src/common/microedition/m3g/ChunkInputStream.cpp
@@ -199,7 +179,7 @@ skyvault_unity_group(engine 7
     src/common/microedition/m3g/Graphics3D.cpp
     src/common/microedition/m3g/Group.cpp
 )
-skyvault_unity_group(engine 8
+skyvault_unity_group(engine 4
     src/common/microedition/m3g/Image2D.cpp
     src/common/microedition/m3g/IndexBuffer.cpp
     src/common/microedition/m3g/KeyframeSequence.cpp
@@ -208,8 +188,6 @@ skyvault_unity_group(engine 8
     src/common/microedition/m3g/Node.cpp
     src/common/microedition/m3g/Object3D.cpp
     src/common/microedition/m3g/PolygonMode.cpp
-)
-skyvault_unity_group(engine 9
     src/common/microedition/m3g/RenderNode.cpp
     src/common/microedition/m3g/SkinnedMesh.cpp
     src/common/microedition/m3g/Texture2D.cpp
@@ -219,7 +197,7 @@ skyvault_unity_group(engine 9
     src/common/microedition/m3g/VertexArray.cpp
     src/common/microedition/m3g/VertexBuffer.cpp
 )
-skyvault_unity_group(engine 10
+skyvault_unity_group(engine 5
     src/common/microedition/m3g/iphone/Graphics3DIPhone.cpp
     src/common/microedition/m3g/iphone/OptimizedSkinningEngine.cpp
     src/common/microedition/m3g/renderer/Renderer.cpp
@@ -228,8 +206,6 @@ skyvault_unity_group(engine 10
     src/common/microedition/m3g/renderer/opengles/OpenGLES20ShaderSupport.cpp
     src/common/microedition/m3g/renderer/opengles/RendererSupport.cpp
     src/common/microedition/m3g/renderer/opengles/ShaderBinding.cpp
-)
-skyvault_unity_group(engine 11
     src/common/microedition/m3g/renderer/opengles/TextureDestructors.cpp
     src/common/microedition/m3g/renderer/opengles/TextureRemoval.cpp
     src/common/microedition/m3g/renderer/opengles/TextureUpload.cpp
@@ -239,7 +215,7 @@ skyvault_unity_group(engine 11
     src/common/microedition/media/PlayerListener.cpp
     src/common/microedition/media/iphone/AudioLock.cpp
 )
-skyvault_unity_group(engine 12
+skyvault_unity_group(engine 6
     src/common/microedition/media/iphone/ManagerIPhone.cpp
     src/common/microedition/media/iphone/PlayerIPhoneCoreAudio.cpp
     src/common/microedition/media/iphone/PlayerIPhoneOpenAL.cpp
@@ -248,8 +224,6 @@ skyvault_unity_group(engine 12
     src/common/microedition/media/iphone/SharedMusicPlayer.cpp
     src/common/microedition/stl/allocator.cpp
     src/common/nio/Buffers.cpp
-)
-skyvault_unity_group(engine 13
     src/common/nio/ByteOrder.cpp
     src/common/support/m3g_effects/3GSEnhancements.cpp
     src/common/support/m3g_effects/MaterialShaders.cpp
@@ -268,49 +242,39 @@ skyvault_unity_group(game 0
     src/common/UIWindows/ChapterArrowedScroller.cpp
     src/common/UIWindows/CheckBox.cpp
     src/common/UIWindows/GameOptions.cpp
-)
-skyvault_unity_group(game 1
-    src/common/UIWindows/AchievementWindow.cpp
-    src/common/UIWindows/EndOfLevelPrompt.cpp
     src/common/UIWindows/LoadingScreen.cpp
     src/common/UIWindows/NotchedSlider.cpp
     src/common/UIWindows/PopupBox.cpp
     src/common/UIWindows/TitledWindow.cpp
     src/common/UIWindows/Toolkit.cpp
     src/common/UIWindows/Window.cpp
-)
-skyvault_unity_group(game 2
-    src/common/UIWindows/ChapterSelectWindow.cpp
-    src/common/UIWindows/ScrollBar.cpp
-    src/common/UIWindows/UnlockableWindow.cpp
     src/common/UIWindows/WindowEffects.cpp
     src/common/UIWindows/WindowElement.cpp
+)
+skyvault_unity_group(game 1
+    src/common/UIWindows/AchievementWindow.cpp
+    src/common/UIWindows/EndOfLevelPrompt.cpp
+    src/common/UIWindows/ScrollBar.cpp
     src/common/UIWindows/WindowStore.cpp
     src/common/game/Achievement.cpp
     src/common/game/AchievementData.cpp
-)
-skyvault_unity_group(game 3
-    src/common/UIWindows/ConfirmationWindow.cpp
-    src/common/UIWindows/LeaderboardWindow.cpp
-    src/common/UIWindows/SliderElement.cpp
     src/common/game/AchievementMetrics.cpp
     src/common/game/AppEngine.cpp
     src/common/game/AppEngineLoading.cpp
     src/common/game/AppEngineSettings.cpp
     src/common/game/GenericToGameAccess.cpp
-)
-skyvault_unity_group(game 4
-    src/common/UIWindows/LanguageWindow.cpp
     src/common/game/IFFReader.cpp
     src/common/game/IFFWriter.cpp
     src/common/game/LanternApp.cpp
     src/common/game/LevelData.cpp
     src/common/game/Menu.cpp
+)
+skyvault_unity_group(game 2
+    src/common/UIWindows/ChapterSelectWindow.cpp
+    src/common/UIWindows/SliderElement.cpp
+    src/common/UIWindows/UnlockableWindow.cpp
     src/common/game/MenuMainSubMenu.cpp
     src/common/game/MenuStringChoice.cpp
-)
-skyvault_unity_group(game 5
-    src/common/UIWindows/PleaseWaitWindow.cpp
     src/common/game/PylonChecks.cpp
     src/common/game/PylonSession.cpp
     src/common/game/Scene.cpp
@@ -318,18 +282,18 @@ skyvault_unity_group(game 5
     src/common/game/SceneGameUpload.cpp
     src/common/game/SceneMenu.cpp
     src/common/game/SceneStartup.cpp
-)
-skyvault_unity_group(game 6
-    src/common/game/SceneGameStates.cpp
     src/common/game/SignalFilter.cpp
     src/common/game/TallyManager.cpp
     src/common/game/objects/GameObjectBullet.cpp
     src/common/game/objects/GameObjectCheckpoint.cpp
+)
+skyvault_unity_group(game 3
+    src/common/UIWindows/ConfirmationWindow.cpp
+    src/common/UIWindows/LeaderboardWindow.cpp
+    src/common/game/SceneGameStates.cpp
     src/common/game/objects/GameObjectChopper.cpp
     src/common/game/objects/GameObjectCollectable.cpp
     src/common/game/objects/GameObjectEffectPigeonTakeoff.cpp
-)
-skyvault_unity_group(game 7
     src/common/game/objects/GameObjectNPC.cpp
     src/common/game/objects/GameObjectPlayer.cpp
     src/common/game/objects/GameObjectPlayerEffects.cpp
@@ -338,19 +302,17 @@ skyvault_unity_group(game 7
     src/common/game/objects/GameObjectPlayerStates.cpp
     src/common/game/objects/GameObjectPolice.cpp
     src/common/game/objects/GameObjectRival.cpp
-)
-skyvault_unity_group(game 8
     src/common/game/objects/GameObjectTriggers.cpp
     src/common/game/objects/PlayerCommon.cpp
+)
+skyvault_unity_group(game 4
+    src/common/UIWindows/LanguageWindow.cpp
     src/common/game/ui/GameScreen.cpp
     src/common/game/ui/HudText.cpp
     src/common/game/world/AnimationBlender.cpp
     src/common/game/world/ChunkManager.cpp
     src/common/game/world/CollShape.cpp
     src/common/game/world/DataCameraAnim.cpp
-)
-skyvault_unity_group(game 9
-    src/common/game/ui/GameUI.cpp
     src/common/game/world/FallBox.cpp
     src/common/game/world/GameCamera.cpp
     src/common/game/world/GameCommon.cpp
@@ -358,18 +320,18 @@ skyvault_unity_group(game 9
     src/common/game/world/GameObjectCulledGraphic.cpp
     src/common/game/world/GameObjectData.cpp
     src/common/game/world/GameObjectGhost.cpp
-)
-skyvault_unity_group(game 10
     src/common/game/world/GameObjectPlaneLight.cpp
     src/common/game/world/GameObjectRunner.cpp
+)
+skyvault_unity_group(game 5
+    src/common/UIWindows/PleaseWaitWindow.cpp
+    src/common/game/ui/GameUI.cpp
     src/common/game/world/GameObjectSounds.cpp
     src/common/game/world/GameObjectZipLine.cpp
     src/common/game/world/GhostAnimation.cpp
     src/common/game/world/InterpolationTimed.cpp
     src/common/game/world/LevelHost.cpp
     src/common/game/world/LevelObjectFactory.cpp
-)
-skyvault_unity_group(game 11
     src/common/game/world/MapPalette.cpp
     src/common/game/world/MathFrustum.cpp
     src/common/game/world/MathOrthoBox.cpp
@@ -379,7 +341,7 @@ skyvault_unity_group(game 11
     src/common/game/world/SeperatedAxis.cpp
     src/common/game/world/Splines.cpp
 )
-skyvault_unity_group(game 12
+skyvault_unity_group(game 6
     src/common/game/world/SyloMap.cpp
     src/common/game/world/SyloMapLoader.cpp
     src/common/game/world/SyloMapQueries.cpp
@@ -388,8 +350,6 @@ skyvault_unity_group(game 12
     src/common/generic/AnimationManager3D.cpp
     src/common/generic/FBConnection.cpp
     src/common/generic/GameCenter.cpp
-)
-skyvault_unity_group(game 13
     src/common/generic/M3GAssets.cpp
     src/common/generic/MediaPicker.cpp
     src/common/generic/PhotoPicker.cpp
@@ -399,7 +359,7 @@ skyvault_unity_group(game 13
     src/common/generic/PylonLeaderboards.cpp
     src/common/generic/PylonRecords.cpp
 )
-skyvault_unity_group(game 14
+skyvault_unity_group(game 7
     src/common/generic/PylonReplies.cpp
     src/common/generic/PylonRequest.cpp
     src/common/generic/PylonStatRequests.cpp
@@ -408,8 +368,6 @@ skyvault_unity_group(game 14
     src/common/generic/PylonXML.cpp
     src/common/generic/ResourceManager.cpp
     src/common/generic/SoundManager.cpp
-)
-skyvault_unity_group(game 15
     src/common/particles/EmissionMode.cpp
     src/common/particles/Emitter.cpp
     src/common/particles/ParticleEffect.cpp
@@ -419,7 +377,7 @@ skyvault_unity_group(game 15
     src/common/qk_sdk/ads/AdBannerPlacement.cpp
     src/common/qk_sdk/ads/AdInterstitialViewController.cpp
 )
-skyvault_unity_group(game 16
+skyvault_unity_group(game 8
     src/common/particles/Particles.cpp
     src/common/qk_sdk/ads/AdBannerViewController.cpp
     src/common/qk_sdk/ads/GetInstallDate.cpp
@@ -428,8 +386,6 @@ skyvault_unity_group(game 16
     src/common/support/DrawnLayout.cpp
     src/common/support/QuadManager.cpp
     src/common/support/SoundEventPoolManager.cpp
-)
-skyvault_unity_group(game 17
     src/common/support/SoundSequencer.cpp
     src/common/text/CachedStringRenderer.cpp
     src/common/text/FontIPhoneCGFont.cpp
@@ -439,7 +395,7 @@ skyvault_unity_group(game 17
     src/common/text/SystemStringRenderer.cpp
     src/common/text/SystemStringRendererIPhone.cpp
 )
-skyvault_unity_group(game 18
+skyvault_unity_group(game 9
     src/common/text/TextManager.cpp
     src/common/text/WrappedString.cpp
 )
@@ -461,8 +417,6 @@ skyvault_unity_group(platform 0
     platform/app/RunLoop.cpp
     platform/app/Script.cpp
     platform/app/Sdl.cpp
-)
-skyvault_unity_group(platform 1
     platform/app/WindowEvents.cpp
     platform/audio/AudioFile.cpp
     platform/audio/AudioQueue.cpp
@@ -472,7 +426,7 @@ skyvault_unity_group(platform 1
     platform/foundation/Digest.cpp
     platform/foundation/Json.cpp
 )
-skyvault_unity_group(platform 2
+skyvault_unity_group(platform 1
     platform/audio/OutputDevice.cpp
     platform/foundation/KeyedArchive.cpp
     platform/foundation/Locale.cpp
@@ -481,8 +435,6 @@ skyvault_unity_group(platform 2
     platform/foundation/Paths.cpp
     platform/foundation/PropertyList.cpp
     platform/foundation/SequentialCoder.cpp
-)
-skyvault_unity_group(platform 3
     platform/foundation/SystemVersion.cpp
     platform/foundation/UnicodeText.cpp
     platform/foundation/UserDefaults.cpp
@@ -492,7 +444,7 @@ skyvault_unity_group(platform 3
     platform/gl/GlFunctions.cpp
     platform/gl/HeadlessDrawable.cpp
 )
-skyvault_unity_group(platform 4
+skyvault_unity_group(platform 2
     platform/gl/PngWriter.cpp
     platform/gl/SdlWindowDrawable.cpp
     platform/graphics/Bitmap.cpp
@@ -501,9 +453,6 @@ skyvault_unity_group(platform 4
     platform/graphics/ImageEncoder.cpp
     platform/graphics/PlatformFonts.cpp
     platform/graphics/TextFont.cpp
-)
-skyvault_unity_group(platform 5
-    platform/graphics/TrueTypeFace.cpp
     platform/input/Accelerometer.cpp
     platform/input/TouchInput.cpp
     platform/media/Ffmpeg.cpp
@@ -511,9 +460,10 @@ skyvault_unity_group(platform 5
     platform/media/MoviePlayer.cpp
     platform/media/MusicLibrary.cpp
     platform/net/CurlTransfer.cpp
-)
-skyvault_unity_group(platform 6
     platform/net/HttpExchange.cpp
+)
+skyvault_unity_group(platform 3
+    platform/graphics/TrueTypeFace.cpp
     platform/net/HttpTransport.cpp
     platform/net/UrlFetcher.cpp
     platform/services/AdClient.cpp
@@ -521,28 +471,24 @@ skyvault_unity_group(platform 6
     platform/services/ContactsClient.cpp
     platform/services/DeviceInfo.cpp
     platform/services/FreeSpace.cpp
-)
-skyvault_unity_group(platform 7
-    platform/services/Browser.cpp
     platform/services/LocalPlayer.cpp
     platform/services/MessageComposer.cpp
     platform/services/NetworkInterfaces.cpp
-    platform/services/Reachability.cpp
     platform/services/SecureStore.cpp
     platform/services/SocialNetworkClient.cpp
     platform/store/LocalStore.cpp
-)
-skyvault_unity_group(platform 8
     platform/ui/ActivityIndicatorView.cpp
     platform/ui/AdBannerView.cpp
+)
+skyvault_unity_group(platform 4
+    platform/services/Browser.cpp
+    platform/services/Reachability.cpp
     platform/ui/AlertView.cpp
     platform/ui/Button.cpp
     platform/ui/Control.cpp
     platform/ui/DeviceFacts.cpp
     platform/ui/Drawing.cpp
     platform/ui/Font.cpp
-)
-skyvault_unity_group(platform 9
     platform/ui/ImageView.cpp
     platform/ui/Keyboard.cpp
     platform/ui/Label.cpp
@@ -552,7 +498,7 @@ skyvault_unity_group(platform 9
     platform/ui/OverlayRenderer.cpp
     platform/ui/ScrollView.cpp
 )
-skyvault_unity_group(platform 10
+skyvault_unity_group(platform 5
     platform/ui/TableView.cpp
     platform/ui/TableViewCell.cpp
     platform/ui/TextField.cpp
@@ -561,9 +507,6 @@ skyvault_unity_group(platform 10
     platform/ui/View.cpp
     platform/ui/ViewController.cpp
     platform/ui/WebView.cpp
-)
-skyvault_unity_group(platform 11
-    platform/ui/TextView.cpp
     platform/ui/Window.cpp
 )
 skyvault_unity_group(sdk 0
@@ -575,8 +518,6 @@ skyvault_unity_group(sdk 0
     sdk/core/CoreLog.cpp
     sdk/core/CoreMain.cpp
     sdk/core/CoreMessages.cpp
-)
-skyvault_unity_group(sdk 1
     sdk/core/CoreNetwork.cpp
     sdk/core/CorePreferences.cpp
     sdk/core/CorePurchases.cpp
@@ -586,7 +527,7 @@ skyvault_unity_group(sdk 1
     sdk/core/CoreText.cpp
     sdk/core/CoreTracking.cpp
 )
-skyvault_unity_group(sdk 2
+skyvault_unity_group(sdk 1
     sdk/core/CoreStore.cpp
     sdk/core/CoreStoreRequests.cpp
     sdk/core/CoreUserInfo.cpp
@@ -595,9 +536,6 @@ skyvault_unity_group(sdk 2
     sdk/core/ErrorMessageLog.cpp
     sdk/core/EventDispatch.cpp
     sdk/core/FeedRecords.cpp
-)
-skyvault_unity_group(sdk 3
-    sdk/core/FeedRequests.cpp
     sdk/core/MTXProduct.cpp
     sdk/core/MTXTransObserver.cpp
     sdk/core/MessageRecords.cpp
@@ -605,39 +543,34 @@ skyvault_unity_group(sdk 3
     sdk/core/MoreGamesCatalogue.cpp
     sdk/core/RegistrationRequests.cpp
     sdk/core/SBStore.cpp
-)
-skyvault_unity_group(sdk 4
-    sdk/core/RovezoDadoviTrackingManager.cpp
-    sdk/core/SocialApi.cpp
     sdk/core/SocialInfo.cpp
+)
+skyvault_unity_group(sdk 2
+    sdk/core/FeedRequests.cpp
+    sdk/core/SocialApi.cpp
     sdk/core/TemplateRequests.cpp
     sdk/core/TrackingRequests.cpp
     sdk/core/TrackingStore.cpp
     sdk/core/ZipUtility.cpp
     sdk/requests/AuthTokenRenewer.cpp
-)
-skyvault_unity_group(sdk 5
-    sdk/core/SocialFeeds.cpp
-    sdk/core/SocialRequests.cpp
-    sdk/core/XmlReply.cpp
     sdk/requests/ChainFactory.cpp
     sdk/requests/ChainInputs.cpp
     sdk/requests/ChainedRequest.cpp
     sdk/requests/ChainedRequestManager.cpp
     sdk/requests/ContentChains.cpp
-)
-skyvault_unity_group(sdk 6
     sdk/requests/FriendListChains.cpp
     sdk/requests/FriendListDependentRequestMgr.cpp
     sdk/requests/IdentityRecords.cpp
     sdk/requests/InvitationChains.cpp
-    sdk/requests/MTXTESSEL.cpp
+)
+skyvault_unity_group(sdk 3
+    sdk/core/RovezoDadoviTrackingManager.cpp
+    sdk/core/SocialFeeds.cpp
+    sdk/core/XmlReply.cpp
+    sdk/requests/ImportChains.cpp
     sdk/requests/ProfileChains.cpp
     sdk/requests/ServiceChains.cpp
     sdk/requests/SignInChains.cpp
-)
-skyvault_unity_group(sdk 7
-    sdk/requests/ImportChains.cpp
     sdk/screens/AccountEventData.cpp
     sdk/screens/BundleTextFiles.cpp
     sdk/screens/EnterEmailViewController.cpp
@@ -645,135 +578,131 @@ skyvault_unity_group(sdk 7
     sdk/screens/MTXStoreController.cpp
     sdk/screens/MTXStoreInfo.cpp
     sdk/screens/MTXStoreViewController.cpp
-)
-skyvault_unity_group(sdk 8
-    sdk/requests/QKMTX_TESSELModule.cpp
-    sdk/screens/HTMLDocumentViewController.cpp
     sdk/screens/PRXBars.cpp
     sdk/screens/PRXController.cpp
+)
+skyvault_unity_group(sdk 4
+    sdk/core/SocialRequests.cpp
+    sdk/requests/MTXTESSEL.cpp
+    sdk/requests/QKMTX_TESSELModule.cpp
+    sdk/screens/HTMLDocumentViewController.cpp
     sdk/screens/PRXImageLoader.cpp
     sdk/screens/PRXOfflinePage.cpp
     sdk/screens/PRXViewController.cpp
     sdk/screens/RegistrationController.cpp
-)
-skyvault_unity_group(sdk 9
-    sdk/screens/PRXLogin.cpp
-    sdk/screens/RecoverPasswordViewController.cpp
     sdk/screens/RegistrationScreens.cpp
     sdk/screens/RegistrationViewController.cpp
+    sdk/screens/SignInViewController.cpp
     sdk/screens/TESSELUIMainViewControllerBubble.cpp
     sdk/screens/TESSELUIMainViewControllerLogo.cpp
-    sdk/screens/TESSELUIMainViewControllerSignIn.cpp
     sdk/screens/TESSELUIViewController.cpp
-)
-skyvault_unity_group(sdk 10
-    sdk/screens/RegistrationViewControllerLayout.cpp
-    sdk/screens/RegistrationViewControllerServer.cpp
-    sdk/screens/TESSELUIMainViewController.cpp
     sdk/screens/TESSEL_AutoSizeLabel.cpp
     sdk/screens/TESSEL_CatBarViewController.cpp
+)
+skyvault_unity_group(sdk 5
+    sdk/screens/PRXLogin.cpp
+    sdk/screens/RecoverPasswordViewController.cpp
+    sdk/screens/RegistrationViewControllerServer.cpp
+    sdk/screens/TESSELUIMainViewControllerSignIn.cpp
     sdk/screens/TESSEL_CommonUserCell.cpp
     sdk/screens/TESSEL_CounterView.cpp
     sdk/screens/TESSEL_FeedBannerCell.cpp
-)
-skyvault_unity_group(sdk 11
-    sdk/screens/SetupAccountViewController.cpp
-    sdk/screens/TESSEL_CorvidDisabledDialog.cpp
-    sdk/screens/TESSEL_FeedBannerViewController.cpp
     sdk/screens/TESSEL_FormRules.cpp
     sdk/screens/TESSEL_FriendRows.cpp
-    sdk/screens/TESSEL_FriendSectionHeaderCell.cpp
-    sdk/screens/TESSEL_FriendsBlankCell.cpp
-    sdk/screens/TESSEL_FriendsViewController.cpp
-)
-skyvault_unity_group(sdk 12
-    sdk/screens/SignInViewController.cpp
-    sdk/screens/TESSEL_FRAFeedCell.cpp
     sdk/screens/TESSEL_FriendsNetworkSelectionTableView.cpp
-    sdk/screens/TESSEL_FriendsViewControllerSearch.cpp
+    sdk/screens/TESSEL_GameView.cpp
     sdk/screens/TESSEL_NavBarViewController.cpp
     sdk/screens/TESSEL_NewsFeedAchievementCell.cpp
     sdk/screens/TESSEL_NewsFeedCell.cpp
     sdk/screens/TESSEL_NewsFeedInfoCell.cpp
-)
-skyvault_unity_group(sdk 13
-    sdk/screens/TESSEL_FriendAddInviteCell.cpp
-    sdk/screens/TESSEL_GameView.cpp
-    sdk/screens/TESSEL_NewsFeedGameCell.cpp
-    sdk/screens/TESSEL_NewsFeedGameplayCell.cpp
     sdk/screens/TESSEL_NewsFeedNewsCell.cpp
-    sdk/screens/TESSEL_NewsFeedPromotionCell.cpp
-    sdk/screens/TESSEL_NewsViewController.cpp
-    sdk/screens/TESSEL_PopupBlockUserViewController.cpp
 )
-skyvault_unity_group(sdk 14
-    sdk/screens/TESSEL_FriendsNetworkRows.cpp
-    sdk/screens/TESSEL_GmailLoginViewController.cpp
-    sdk/screens/TESSEL_NewsFeedScoreCell.cpp
-    sdk/screens/TESSEL_NewsViewControllerActions.cpp
-    sdk/screens/TESSEL_PopupErrorMessageViewController.cpp
+skyvault_unity_group(sdk 6
+    sdk/screens/RegistrationViewControllerLayout.cpp
+    sdk/screens/TESSELUIMainViewController.cpp
+    sdk/screens/TESSEL_FRAFeedCell.cpp
+    sdk/screens/TESSEL_FeedBannerViewController.cpp
+    sdk/screens/TESSEL_FriendSectionHeaderCell.cpp
+    sdk/screens/TESSEL_FriendsViewController.cpp
+    sdk/screens/TESSEL_NewsFeedGameplayCell.cpp
+    sdk/screens/TESSEL_NewsFeedPromotionCell.cpp
     sdk/screens/TESSEL_PopupLayout.cpp
     sdk/screens/TESSEL_PopupMessageManager.cpp
-    sdk/screens/TESSEL_PopupMessageViewController.cpp
-)
-skyvault_unity_group(sdk 15
-    sdk/screens/TESSEL_LogoMessageViewController.cpp
     sdk/screens/TESSEL_PopupRegSuccessViewController.cpp
-    sdk/screens/TESSEL_ProfileBaseInfoCell.cpp
     sdk/screens/TESSEL_ProfileFriendInfoCell.cpp
-    sdk/screens/TESSEL_ProfileFriendViewController.cpp
     sdk/screens/TESSEL_ProfileInfoEntryView.cpp
-    sdk/screens/TESSEL_ProfileSettingsEditors.cpp
     sdk/screens/TESSEL_ProfileTermsAndPolicyCell.cpp
-)
-skyvault_unity_group(sdk 16
-    sdk/screens/TESSEL_NewsFeedSuperCell.cpp
-    sdk/screens/TESSEL_PopupResultsLoadingViewController.cpp
-    sdk/screens/TESSEL_ProfileGamesCell.cpp
-    sdk/screens/TESSEL_ProfileInfoCell.cpp
     sdk/screens/TESSEL_RootPieces.cpp
     sdk/screens/TESSEL_ScreenTop.cpp
+)
+skyvault_unity_group(sdk 7
+    sdk/screens/SetupAccountViewController.cpp
+    sdk/screens/TESSEL_CorvidDisabledDialog.cpp
+    sdk/screens/TESSEL_FriendsBlankCell.cpp
+    sdk/screens/TESSEL_FriendsViewControllerSearch.cpp
+    sdk/screens/TESSEL_NewsFeedGameCell.cpp
+    sdk/screens/TESSEL_NewsFeedScoreCell.cpp
+    sdk/screens/TESSEL_PopupBlockUserViewController.cpp
+    sdk/screens/TESSEL_PopupErrorMessageViewController.cpp
+    sdk/screens/TESSEL_ProfileGamesCell.cpp
+    sdk/screens/TESSEL_ProfileInfoCell.cpp
+    sdk/screens/TESSEL_ProfileSettingsEditors.cpp
     sdk/screens/TESSEL_StringManager.cpp
     sdk/screens/TESSEL_TableViewCell.cpp
-)
-skyvault_unity_group(sdk 17
-    sdk/screens/TESSEL_PopupReportUserViewController.cpp
-    sdk/screens/TESSEL_ProfileSettingsRows.cpp
     sdk/screens/TESSEL_TabletPopup.cpp
+    sdk/screens/TESSEL_UILayout.cpp
+    sdk/screens/TESSEL_UniversalUtilities.cpp
+)
+skyvault_unity_group(sdk 8
+    sdk/screens/TESSEL_FriendAddInviteCell.cpp
+    sdk/screens/TESSEL_NewsViewController.cpp
+    sdk/screens/TESSEL_PopupMessageViewController.cpp
+    sdk/screens/TESSEL_PopupResultsLoadingViewController.cpp
     sdk/screens/TESSEL_TabsAndTableViewController.cpp
     sdk/screens/TESSEL_TitledPopupViewController.cpp
-    sdk/screens/TESSEL_UniversalUtilities.cpp
     sdk/screens/TESSEL_Utilities.cpp
     sdk/screens/UnderlinedLabel.cpp
-)
-skyvault_unity_group(sdk 18
-    sdk/screens/TESSEL_ProfileSettingsViewController.cpp
-    sdk/screens/TESSEL_TwoBtnUserDescriptionCell.cpp
-    sdk/screens/TESSEL_UILayout.cpp
     sdk/social/FacebookAgent.cpp
     sdk/social/FacebookUser.cpp
     sdk/social/FriendsEventReactions.cpp
     sdk/social/GoogleAgent.cpp
     sdk/social/GoogleUser.cpp
-)
-skyvault_unity_group(sdk 19
-    sdk/screens/TESSEL_ProfileViewController.cpp
     sdk/social/NewsEventReactions.cpp
     sdk/social/PictureImageCache.cpp
     sdk/social/ProfileEventReactions.cpp
+)
+skyvault_unity_group(sdk 9
+    sdk/screens/TESSEL_FriendsNetworkRows.cpp
+    sdk/screens/TESSEL_GmailLoginViewController.cpp
+    sdk/screens/TESSEL_NewsViewControllerActions.cpp
     sdk/social/QKMTX_EventHandler.cpp
     sdk/social/QKMTX_TESSELData.cpp
     sdk/social/QKMTX_TESSELDataFile.cpp
     sdk/social/SessionEventReactions.cpp
-)
-skyvault_unity_group(sdk 20
     sdk/social/SocialUser.cpp
     sdk/social/TESSEL_DataCall.cpp
     sdk/social/TESSEL_DataManager.cpp
-    sdk/social/TESSEL_DataManagerOperations.cpp
     sdk/social/TESSEL_MyProfile.cpp
     sdk/social/TESSEL_NewsFeed.cpp
     sdk/social/TESSEL_SocialUserSearchResult.cpp
+)
+skyvault_unity_group(sdk 10
+    sdk/screens/TESSEL_LogoMessageViewController.cpp
+    sdk/screens/TESSEL_ProfileBaseInfoCell.cpp
+    sdk/screens/TESSEL_ProfileFriendViewController.cpp
+    sdk/social/TESSEL_DataManagerOperations.cpp
+)
+skyvault_unity_group(sdk 11
+    sdk/screens/TESSEL_NewsFeedSuperCell.cpp
+    sdk/screens/TESSEL_ProfileSettingsRows.cpp
+)
+skyvault_unity_group(sdk 12
+    sdk/screens/TESSEL_PopupReportUserViewController.cpp
+    sdk/screens/TESSEL_ProfileSettingsViewController.cpp
+)
+skyvault_unity_group(sdk 13
+    sdk/screens/TESSEL_ProfileViewController.cpp
+    sdk/screens/TESSEL_TwoBtnUserDescriptionCell.cpp
 )
 skyvault_unity_group(test_content 0
     tests/tools/content/AssetAndSoundWritersTest.cpp
@@ -792,14 +721,11 @@ skyvault_unity_group(test_content 0
     tests/tools/content/LevelMapWriterTest.cpp
     tests/tools/content/MoreGamesFilesTest.cpp
     tests/tools/content/PlistWriterTest.cpp
-)
-skyvault_unity_group(test_content 1
     tests/tools/content/QuadFileWriterTest.cpp
     tests/tools/content/RealSceneFileTest.cpp
     tests/tools/content/SceneDumpTest.cpp
     tests/tools/content/SceneJsonTest.cpp
     tests/tools/content/SceneShapesTest.cpp
-    tests/tools/content/SceneWriterTest.cpp
     tests/tools/content/SocialAccountPicturesTest.cpp
     tests/tools/content/SocialBubblePicturesTest.cpp
     tests/tools/content/SocialDialogPicturesTest.cpp
@@ -810,6 +736,7 @@ skyvault_unity_group(test_content 1
     tests/tools/content/SocialSettingsPicturesTest.cpp
     tests/tools/content/SocialTextsTest.cpp
     tests/tools/content/SoftGatePicturesTest.cpp
+    tests/tools/content/TextContentTest.cpp
 )
 skyvault_unity_group(test_game 0
     tests/common/game/AchievementDataTest.cpp
@@ -828,10 +755,6 @@ skyvault_unity_group(test_game 0
     tests/common/game/OnlineServicesTest.cpp
     tests/common/game/SceneGameTest.cpp
     tests/common/game/SceneMenuTest.cpp
-)
-skyvault_unity_group(test_game 1
-    tests/common/game/SaveFilesTest.cpp
-    tests/common/game/ScreenLayoutTest.cpp
     tests/common/game/SignalFilterTest.cpp
     tests/common/game/TallyManagerTest.cpp
     tests/common/generic/AnimPlayer3DTest.cpp
@@ -842,8 +765,9 @@ skyvault_unity_group(test_game 1
     tests/common/generic/ResourceManagerTest.cpp
     tests/common/generic/SoundManagerTest.cpp
 )
-skyvault_unity_group(test_game 2
-    tests/common/game/SceneStartupTest.cpp
+skyvault_unity_group(test_game 1
+    tests/common/game/SaveFilesTest.cpp
+    tests/common/game/ScreenLayoutTest.cpp
     tests/common/generic/M3GAssetsTest.cpp
     tests/common/generic/SoundManagerThreadsTest.cpp
 )
@@ -864,23 +788,21 @@ skyvault_unity_group(test_m3g 0
     tests/common/microedition/m3g/VertexArrayTest.cpp
     tests/common/microedition/m3g/VertexBufferTest.cpp
     tests/common/microedition/m3g/iphone/OptimizedSkinningEngineTest.cpp
-)
-skyvault_unity_group(test_m3g 1
-    tests/common/microedition/m3g/MeshTest.cpp
-    tests/common/microedition/m3g/TransformTest.cpp
     tests/common/microedition/m3g/renderer/opengles/OpenGLES11RendererMesaTest.cpp
-    tests/common/microedition/m3g/renderer/opengles/OpenGLES11RendererTest.cpp
     tests/common/microedition/m3g/renderer/opengles/OpenGLES20RendererMesaTest.cpp
-    tests/common/microedition/m3g/renderer/opengles/OpenGLES20RendererTest.cpp
     tests/common/microedition/m3g/renderer/opengles/OpenGLES20ShaderSupportTest.cpp
     tests/common/microedition/m3g/renderer/opengles/RendererSupportTest.cpp
     tests/common/microedition/m3g/renderer/opengles/TextureDestructorsTest.cpp
+    tests/common/microedition/m3g/renderer/opengles/TextureUploadTest.cpp
     tests/common/microedition/m3g/renderer/opengles/TransformStackTest.cpp
     tests/tools/m3gview/M3gviewCommandLineTest.cpp
     tests/tools/m3gview/SceneFramingTest.cpp
 )
-skyvault_unity_group(test_m3g 2
-    tests/common/microedition/m3g/renderer/opengles/TextureUploadTest.cpp
+skyvault_unity_group(test_m3g 1
+    tests/common/microedition/m3g/MeshTest.cpp
+    tests/common/microedition/m3g/TransformTest.cpp
+    tests/common/microedition/m3g/renderer/opengles/OpenGLES11RendererTest.cpp
+    tests/common/microedition/m3g/renderer/opengles/OpenGLES20RendererTest.cpp
     tests/common/support/m3g_effects/MaterialShadersTest.cpp
 )
 skyvault_unity_group(test_net 0
@@ -924,8 +846,6 @@ skyvault_unity_group(test_runtime 0
     tests/common/microedition/iphone/EAGLViewOverlayTest.cpp
     tests/common/microedition/iphone/EAGLViewTest.cpp
     tests/common/microedition/iphone/FileTest.cpp
-)
-skyvault_unity_group(test_runtime 1
     tests/common/microedition/iphone/FontIPhoneTest.cpp
     tests/common/microedition/iphone/GameWindowTest.cpp
     tests/common/microedition/iphone/GlAccessRuleTest.cpp
@@ -939,15 +859,15 @@ skyvault_unity_group(test_runtime 1
     tests/common/microedition/iphone/SystemPropertyTest.cpp
     tests/common/microedition/iphone/TextBoxImplementationIPhoneTest.cpp
     tests/common/microedition/iphone/TouchRoutingTest.cpp
-    tests/common/microedition/iphone/WebImageTest.cpp
     tests/common/microedition/media/ManagerTest.cpp
     tests/common/microedition/media/MoviePlaybackTest.cpp
+    tests/common/microedition/media/PlayerIPhoneCoreAudioTest.cpp
 )
-skyvault_unity_group(test_runtime 2
+skyvault_unity_group(test_runtime 1
     tests/common/microedition/iphone/GraphicsIPhoneCGTest.cpp
     tests/common/microedition/iphone/GraphicsIPhoneGLES20Test.cpp
     tests/common/microedition/iphone/SoftGateTest.cpp
-    tests/common/microedition/media/PlayerIPhoneCoreAudioTest.cpp
+    tests/common/microedition/iphone/WebImageTest.cpp
     tests/common/microedition/media/PlayerIPhoneOpenALTest.cpp
     tests/common/microedition/media/PlayerIPhoneVideoTest.cpp
     tests/common/microedition/media/PlayerTest.cpp
@@ -960,9 +880,6 @@ skyvault_unity_group(test_runtime 2
     tests/common/util/VectorSETest.cpp
     tests/platform/PathsTest.cpp
     tests/platform/app/AppDriverTest.cpp
-)
-skyvault_unity_group(test_runtime 3
-    tests/common/microedition/iphone/GraphicsIPhoneGLESMesaTest.cpp
     tests/platform/app/ApplicationLoopTest.cpp
     tests/platform/app/CommandLineTest.cpp
     tests/platform/app/RunLoopTest.cpp
@@ -978,14 +895,14 @@ skyvault_unity_group(test_runtime 3
     tests/platform/foundation/UnicodeTextTest.cpp
     tests/platform/foundation/UserDefaultsTest.cpp
     tests/platform/foundation/WholeFileTest.cpp
-)
-skyvault_unity_group(test_runtime 4
     tests/platform/gl/EglContextTest.cpp
+)
+skyvault_unity_group(test_runtime 2
+    tests/common/microedition/iphone/GraphicsIPhoneGLESMesaTest.cpp
     tests/platform/gl/GlFunctionsTest.cpp
     tests/platform/gl/HeadlessDrawableTest.cpp
     tests/platform/gl/PngWriterTest.cpp
     tests/platform/gl/SdlWindowDrawableTest.cpp
-    tests/platform/gl/ViewSurfaceTest.cpp
     tests/platform/graphics/ImageDecoderFuzzTest.cpp
     tests/platform/graphics/ImageDecoderTest.cpp
     tests/platform/graphics/ImageEncoderTest.cpp
@@ -996,11 +913,6 @@ skyvault_unity_group(test_runtime 4
     tests/platform/services/DeviceInfoTest.cpp
     tests/platform/services/MessageComposerTest.cpp
     tests/platform/services/ServicesTest.cpp
-)
-skyvault_unity_group(test_runtime 5
-    tests/platform/graphics/BitmapContextTest.cpp
-    tests/platform/media/MoviePlayerTest.cpp
-    tests/platform/services/SecureStoreTest.cpp
     tests/platform/store/LocalStoreTest.cpp
     tests/platform/ui/ControllersTest.cpp
     tests/platform/ui/ControlsTest.cpp
@@ -1009,11 +921,20 @@ skyvault_unity_group(test_runtime 5
     tests/platform/ui/HostInputTest.cpp
     tests/platform/ui/LayoutRegistryTest.cpp
     tests/platform/ui/TableViewTest.cpp
-    tests/platform/ui/ViewTest.cpp
     tests/platform/ui/WebViewTest.cpp
     tests/program/SkyvaultCommandLineTest.cpp
-    tests/program/SkyvaultGameTest.cpp
     tests/program/SkyvaultScriptTest.cpp
+)
+skyvault_unity_group(test_runtime 3
+    tests/platform/gl/ViewSurfaceTest.cpp
+    tests/platform/media/MoviePlayerTest.cpp
+    tests/platform/services/SecureStoreTest.cpp
+    tests/platform/ui/ViewTest.cpp
+    tests/program/SkyvaultGameTest.cpp
+)
+skyvault_unity_group(test_runtime 4
+    tests/platform/graphics/BitmapContextTest.cpp
+    tests/platform/ui/OverlayRendererTest.cpp
 )
 skyvault_unity_group(test_sdk 0
     tests/sdk/core/AppLinksFuzzTest.cpp
@@ -1032,122 +953,117 @@ skyvault_unity_group(test_sdk 0
     tests/sdk/core/CorvidStateTest.cpp
     tests/sdk/core/CorvidUITest.cpp
     tests/sdk/core/EventDispatchTest.cpp
-)
-skyvault_unity_group(test_sdk 1
-    tests/sdk/core/CoreTrackingTest.cpp
+    tests/sdk/core/FeedRequestsTest.cpp
     tests/sdk/core/MessageRecordsTest.cpp
     tests/sdk/core/RecordArchivesFuzzTest.cpp
     tests/sdk/core/RovezoDadoviTrackingManagerTest.cpp
     tests/sdk/core/SdkRepliesFuzzTest.cpp
+    tests/sdk/core/SocialInfoTest.cpp
     tests/sdk/core/TrackingFuzzTest.cpp
-    tests/sdk/core/TrackingRequestsTest.cpp
-    tests/sdk/core/TrackingStoreTest.cpp
-    tests/sdk/core/ZipUtilityTest.cpp
+    tests/sdk/requests/AccountAgainstFakesTest.cpp
     tests/sdk/requests/ChainInputsTest.cpp
     tests/sdk/requests/ChainPayloadsFuzzTest.cpp
-    tests/sdk/requests/ChainedRequestManagerTest.cpp
     tests/sdk/requests/ImportChainsTest.cpp
     tests/sdk/requests/MTXTESSELFuzzTest.cpp
     tests/sdk/requests/QKMTX_TESSELModuleFuzzTest.cpp
-    tests/sdk/requests/QKMTX_TESSELModuleTest.cpp
-)
-skyvault_unity_group(test_sdk 2
-    tests/sdk/core/FeedRequestsTest.cpp
-    tests/sdk/core/SocialApiTest.cpp
-    tests/sdk/core/SocialInfoTest.cpp
-    tests/sdk/requests/AccountAgainstFakesTest.cpp
-    tests/sdk/screens/CatalogueFuzzTest.cpp
     tests/sdk/screens/EnterEmailViewControllerTest.cpp
     tests/sdk/screens/HTMLDocumentViewControllerTest.cpp
     tests/sdk/screens/MTXStoreControllerTest.cpp
-    tests/sdk/screens/MTXStoreInfoTest.cpp
+)
+skyvault_unity_group(test_sdk 1
+    tests/sdk/core/CoreTrackingTest.cpp
+    tests/sdk/core/TrackingRequestsTest.cpp
+    tests/sdk/core/TrackingStoreTest.cpp
+    tests/sdk/core/ZipUtilityTest.cpp
+    tests/sdk/requests/ChainedRequestManagerTest.cpp
+    tests/sdk/requests/QKMTX_TESSELModuleTest.cpp
     tests/sdk/screens/MTXStoreViewControllerTest.cpp
     tests/sdk/screens/PRXCatalogueTest.cpp
     tests/sdk/screens/RecoverPasswordViewControllerTest.cpp
     tests/sdk/screens/RegistrationControllerTest.cpp
-    tests/sdk/screens/RegistrationServerFlowTest.cpp
     tests/sdk/screens/SignInViewControllerTest.cpp
     tests/sdk/screens/StoreFuzzTest.cpp
-)
-skyvault_unity_group(test_sdk 3
-    tests/sdk/core/SocialRequestsTest.cpp
-    tests/sdk/screens/PRXImageLoaderThreadsTest.cpp
-    tests/sdk/screens/RegistrationViewControllerTest.cpp
-    tests/sdk/screens/TESSELUIMainViewControllerBubbleTest.cpp
     tests/sdk/screens/TESSELUIMainViewControllerLogoTest.cpp
-    tests/sdk/screens/TESSELUIMainViewControllerSignInTest.cpp
     tests/sdk/screens/TESSELUIViewControllerTest.cpp
     tests/sdk/screens/TESSEL_AutoSizeLabelTest.cpp
     tests/sdk/screens/TESSEL_BarsTest.cpp
+    tests/sdk/screens/TESSEL_FRAFeedCellTest.cpp
     tests/sdk/screens/TESSEL_FormRulesTest.cpp
-    tests/sdk/screens/TESSEL_FriendRowsTest.cpp
     tests/sdk/screens/TESSEL_FriendsNetworkSelectionTest.cpp
     tests/sdk/screens/TESSEL_FriendsSearchEndToEndTest.cpp
     tests/sdk/screens/TESSEL_FriendsViewControllerTest.cpp
     tests/sdk/screens/TESSEL_GameViewTest.cpp
-    tests/sdk/screens/TESSEL_PopupMessageManagerTest.cpp
+    tests/sdk/screens/TESSEL_ProfileEndToEndTest.cpp
+    tests/sdk/screens/TESSEL_StringManagerTest.cpp
+    tests/sdk/screens/TESSEL_TabsAndTableViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_UILayoutTest.cpp
+    tests/sdk/screens/TESSEL_UniversalUtilitiesTest.cpp
+    tests/sdk/social/DataEventsFuzzTest.cpp
+    tests/sdk/social/FriendsEventReactionsTest.cpp
+    tests/sdk/social/OnlineFaultsTest.cpp
+    tests/sdk/social/PictureFuzzTest.cpp
+    tests/sdk/social/PictureImageCacheThreadsTest.cpp
 )
-skyvault_unity_group(test_sdk 4
+skyvault_unity_group(test_sdk 2
+    tests/sdk/core/SocialApiTest.cpp
     tests/sdk/requests/ContentChainsTest.cpp
     tests/sdk/requests/FriendListChainsTest.cpp
     tests/sdk/requests/InvitationChainsTest.cpp
     tests/sdk/requests/MTXTESSELTest.cpp
     tests/sdk/requests/ProfileChainsTest.cpp
-    tests/sdk/screens/TESSELUIMainViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_FRAFeedCellTest.cpp
+    tests/sdk/screens/CatalogueFuzzTest.cpp
+    tests/sdk/screens/MTXStoreInfoTest.cpp
+    tests/sdk/screens/PRXImageLoaderThreadsTest.cpp
+    tests/sdk/screens/TESSELUIMainViewControllerBubbleTest.cpp
+    tests/sdk/screens/TESSELUIMainViewControllerSignInTest.cpp
+    tests/sdk/screens/TESSEL_FriendRowsTest.cpp
     tests/sdk/screens/TESSEL_FriendsSearchTest.cpp
     tests/sdk/screens/TESSEL_LogoMessageViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_NewsActionsTest.cpp
-    tests/sdk/screens/TESSEL_ProfileEndToEndTest.cpp
-    tests/sdk/screens/TESSEL_StringManagerTest.cpp
-    tests/sdk/screens/TESSEL_TabsAndTableViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_UniversalUtilitiesTest.cpp
-    tests/sdk/screens/TESSEL_UtilitiesTest.cpp
-    tests/sdk/social/DataEventsFuzzTest.cpp
-)
-skyvault_unity_group(test_sdk 5
-    tests/sdk/requests/SignInChainsTest.cpp
-    tests/sdk/screens/SetupAccountViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_NewsFeedSuperCellTest.cpp
-    tests/sdk/screens/TESSEL_NewsViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_PopupMessageManagerTest.cpp
     tests/sdk/screens/TESSEL_PopupReportUserViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_UILayoutTest.cpp
-    tests/sdk/social/FacebookAgentTest.cpp
-    tests/sdk/social/FriendsEventReactionsTest.cpp
-    tests/sdk/social/OnlineFaultsTest.cpp
-    tests/sdk/social/PictureFuzzTest.cpp
-    tests/sdk/social/PictureImageCacheThreadsTest.cpp
+    tests/sdk/screens/TESSEL_UtilitiesTest.cpp
+    tests/sdk/social/GoogleAgentTest.cpp
     tests/sdk/social/ProfileEventReactionsTest.cpp
     tests/sdk/social/QKMTX_EventHandlerTest.cpp
-    tests/sdk/social/QKMTX_TESSELDataTest.cpp
     tests/sdk/social/SocialAgentsFuzzTest.cpp
-    tests/sdk/social/SocialFuzzTest.cpp
-)
-skyvault_unity_group(test_sdk 6
-    tests/sdk/screens/TESSEL_ProfileFriendViewControllerTest.cpp
-    tests/sdk/screens/TESSEL_ProfileInfoCellTest.cpp
-    tests/sdk/screens/TESSEL_RootPopupsTest.cpp
-    tests/sdk/social/GoogleAgentTest.cpp
-    tests/sdk/social/NewsEventReactionsTest.cpp
-    tests/sdk/social/SessionEventReactionsTest.cpp
     tests/sdk/social/SocialEndToEndTest.cpp
+    tests/sdk/social/SocialFuzzTest.cpp
     tests/sdk/social/SocialUserTest.cpp
     tests/sdk/social/SocialViewModelsTest.cpp
     tests/sdk/social/TESSEL_DataManagerOperationsTest.cpp
+)
+skyvault_unity_group(test_sdk 3
+    tests/sdk/core/SocialRequestsTest.cpp
+    tests/sdk/screens/RegistrationServerFlowTest.cpp
+    tests/sdk/screens/TESSELUIMainViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_NewsFeedSuperCellTest.cpp
+    tests/sdk/screens/TESSEL_NewsViewControllerTest.cpp
+    tests/sdk/social/FacebookAgentTest.cpp
+    tests/sdk/social/QKMTX_TESSELDataTest.cpp
+    tests/sdk/social/SessionEventReactionsTest.cpp
     tests/sdk/social/TESSEL_DataManagerTest.cpp
+)
+skyvault_unity_group(test_sdk 4
+    tests/sdk/requests/SignInChainsTest.cpp
+    tests/sdk/screens/RegistrationViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_ProfileFriendViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_ProfileInfoCellTest.cpp
+    tests/sdk/screens/TESSEL_RootPopupsTest.cpp
+    tests/sdk/social/NewsEventReactionsTest.cpp
     tests/sdk/social/TesselCacheFileTest.cpp
 )
-skyvault_unity_group(test_sdk 7
+skyvault_unity_group(test_sdk 5
+    tests/sdk/screens/SetupAccountViewControllerTest.cpp
     tests/sdk/screens/TESSEL_ProfileGamesCellTest.cpp
-    tests/sdk/screens/TESSEL_ProfileSettingsViewControllerTest.cpp
 )
-skyvault_unity_group(test_sdk 8
+skyvault_unity_group(test_sdk 6
+    tests/sdk/screens/TESSEL_NewsActionsTest.cpp
+    tests/sdk/screens/TESSEL_ProfileSettingsViewControllerTest.cpp
+    tests/sdk/screens/TESSEL_TableViewCellTest.cpp
+)
+skyvault_unity_group(test_sdk 7
     tests/sdk/screens/TESSEL_ProfileSettingsRowsTest.cpp
     tests/sdk/screens/TESSEL_ProfileViewControllerTest.cpp
-)
-skyvault_unity_group(test_sdk 9
-    tests/sdk/screens/TESSEL_TableViewCellTest.cpp
-    tests/sdk/social/PictureImageCacheTest.cpp
 )
 skyvault_unity_group(test_support 0
     tests/support/AccountReplies.cpp
@@ -1166,9 +1082,6 @@ skyvault_unity_group(test_support 0
     tests/support/FailingStep.cpp
     tests/support/FakeContacts.cpp
     tests/support/FakeSocialNetwork.cpp
-)
-skyvault_unity_group(test_support 1
-    tests/support/DataEvents.cpp
     tests/support/Fixtures.cpp
     tests/support/FriendsScreenStage.cpp
     tests/support/GameDataFixtures.cpp
@@ -1184,9 +1097,10 @@ skyvault_unity_group(test_support 1
     tests/support/LevelShapes.cpp
     tests/support/MenuScreens.cpp
     tests/support/MenuSteps.cpp
-)
-skyvault_unity_group(test_support 2
     tests/support/MesaGl.cpp
+)
+skyvault_unity_group(test_support 1
+    tests/support/DataEvents.cpp
     tests/support/MovieFiles.cpp
     tests/support/OnlineWindows.cpp
     tests/support/PlayScreenStage.cpp
@@ -1202,8 +1116,6 @@ skyvault_unity_group(test_support 2
     tests/support/RecordingStore.cpp
     tests/support/RenderScenes.cpp
     tests/support/RowGallery.cpp
-)
-skyvault_unity_group(test_support 3
     tests/support/RunProgram.cpp
     tests/support/RunnerStage.cpp
     tests/support/SceneFileFraming.cpp
@@ -1213,16 +1125,16 @@ skyvault_unity_group(test_support 3
     tests/support/SdkHarness.cpp
     tests/support/SdkReplies.cpp
     tests/support/SdkStartup.cpp
-    tests/support/SocialCacheReaders.cpp
     tests/support/SocialSdk.cpp
     tests/support/SocialTexts.cpp
     tests/support/SocialUiStage.cpp
     tests/support/SoundBundle.cpp
     tests/support/StoreStage.cpp
     tests/support/TextBundle.cpp
-)
-skyvault_unity_group(test_support 4
     tests/support/TextFit.cpp
+)
+skyvault_unity_group(test_support 2
+    tests/support/SocialCacheReaders.cpp
     tests/support/TrackingSdk.cpp
     tests/support/VCardFiles.cpp
     tests/support/WholeOnlineAccount.cpp
@@ -1279,29 +1191,26 @@ skyvault_unity_group(test_world 0
     tests/common/game/world/GhostAnimationTest.cpp
     tests/common/game/world/InterpolationTimedTest.cpp
     tests/common/game/world/LevelObjectsTest.cpp
-)
-skyvault_unity_group(test_world 1
-    tests/common/game/objects/PlayerScenariosTest.cpp
-    tests/common/game/world/DemoLevelsTest.cpp
-    tests/common/game/world/GameCameraTest.cpp
     tests/common/game/world/LevelQueriesTest.cpp
     tests/common/game/world/MapPaletteTest.cpp
-    tests/common/game/world/RunnerRenderTest.cpp
-    tests/common/game/world/SoundObjectsTest.cpp
-    tests/common/game/world/SplinesTest.cpp
+    tests/common/game/world/MapRecordsTest.cpp
     tests/common/game/world/SyloMapCollisionTest.cpp
     tests/common/game/world/SyloMapLoaderTest.cpp
-    tests/common/game/world/SyloMapTest.cpp
     tests/common/support/AnimPlayerQuadTest.cpp
     tests/common/support/BGMusicTest.cpp
     tests/common/support/DemoQuadsTest.cpp
     tests/common/support/QuadManagerMesaTest.cpp
     tests/common/support/QuadManagerTest.cpp
-)
-skyvault_unity_group(test_world 2
-    tests/common/game/world/MapRecordsTest.cpp
-    tests/common/particles/ParticlesTest.cpp
-    tests/common/support/QuadManagerThreadsTest.cpp
     tests/common/support/SoundEventPoolManagerTest.cpp
     tests/common/support/SoundSequencerTest.cpp
+)
+skyvault_unity_group(test_world 1
+    tests/common/game/objects/PlayerScenariosTest.cpp
+    tests/common/game/world/DemoLevelsTest.cpp
+    tests/common/game/world/GameCameraTest.cpp
+    tests/common/game/world/RunnerRenderTest.cpp
+    tests/common/game/world/SoundObjectsTest.cpp
+    tests/common/game/world/SplinesTest.cpp
+    tests/common/game/world/SyloMapTest.cpp
+    tests/common/support/QuadManagerThreadsTest.cpp
 )

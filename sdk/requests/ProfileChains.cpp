@@ -37,7 +37,7 @@ Value galleryResults(IdentityAvatarGallery const& gallery) {
     return results;
 }
 
-std::optional<std::string> textField(Value const& fields, char const* key) {
+std::optional<std::string> fieldText(Value const& fields, char const* key) {
     return textOrInteger(fields.find(key));
 }
 
@@ -52,12 +52,12 @@ std::optional<IdentityUserProfile> userProfileOf(Value const* fields) {
     if (!fields || !fields->asDictionary())
         return std::nullopt;
     IdentityUserProfile profile;
-    profile.qkmobileUserId = textField(*fields, "qkmobileUserId");
-    profile.quarryId = textField(*fields, "quarryId");
+    profile.qkmobileUserId = fieldText(*fields, "qkmobileUserId");
+    profile.quarryId = fieldText(*fields, "quarryId");
     profile.gender = intOf(fields->find("gender"), IdentityUserProfile::GENDER_NOT_SET);
-    profile.first_name = textField(*fields, "first_name");
-    profile.last_name = textField(*fields, "last_name");
-    profile.mobileNumber = textField(*fields, "mobileNumber");
+    profile.first_name = fieldText(*fields, "first_name");
+    profile.last_name = fieldText(*fields, "last_name");
+    profile.mobileNumber = fieldText(*fields, "mobileNumber");
     profile.useRealnameAsDisplayname = intOf(fields->find("useRealnameAsDisplayname"), 0);
     return profile;
 }

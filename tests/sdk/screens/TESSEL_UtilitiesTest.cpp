@@ -16,8 +16,6 @@ using platform::ui::Rect;
 
 namespace {
 
-enum Check { AGE, USERNAME, PASSWORD, REALNAME };
-
 struct CharactersCase {
     char const* name;
     std::u16string text;
