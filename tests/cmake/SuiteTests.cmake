@@ -9,7 +9,9 @@
 #
 # A suite named in OWN_PROCESS keeps one test per case ("Suite.Case"), each in its own process; a
 # suite named in ALONE keeps one process of its own. Each test costs its number of cases, so that
-# a fresh tree (with no times measured yet) starts the longest tables first.
+# a fresh tree (with no times measured yet) starts the longest tables first; a case of a suite
+# named in LAUNCHES starts the whole game and weighs LAUNCH_WEIGHT ordinary ones, so that such a
+# suite does not start last and keep one core busy after the others are done.
 
 # Quotes a text for a CTest script whatever brackets it holds.
 function(_skyvault_bracket text out)
@@ -44,9 +46,11 @@ macro(_skyvault_close_batch)
     set(batch_timeout 0)
 endmacro()
 
+set(LAUNCH_WEIGHT 20)
+
 function(skyvault_suite_tests_impl)
     cmake_parse_arguments(ARG "" "PROGRAM;WORKING_DIR;CTEST_FILE;LIST_TIMEOUT;TIMEOUT;BATCH;COST"
-                          "OWN_PROCESS;ALONE;LABELS" ${ARGN})
+                          "OWN_PROCESS;ALONE;LAUNCHES;LABELS" ${ARGN})
     execute_process(COMMAND "${ARG_PROGRAM}" --gtest_list_tests
                     WORKING_DIRECTORY "${ARG_WORKING_DIR}"
                     TIMEOUT ${ARG_LIST_TIMEOUT}
@@ -125,6 +129,10 @@ function(skyvault_suite_tests_impl)
             set(scale 8)
         endif()
         math(EXPR batch_timeout "${batch_timeout} + ${ARG_TIMEOUT} * ${scale}")
+        list(FIND ARG_LAUNCHES "${suite}" launches)
+        if(NOT launches EQUAL -1)
+            math(EXPR count "${count} * ${LAUNCH_WEIGHT}")
+        endif()
         math(EXPR batch_cases "${batch_cases} + ${count}")
         list(APPEND batch "${suite}")
         if(NOT alone EQUAL -1)
