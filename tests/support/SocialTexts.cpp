@@ -30,8 +30,4 @@ void SocialTexts::reload() {
     TESSEL_StringManager::resetLanguage();
 }
 
-std::string text(int key) {
-    return TESSEL_Text(key);
-}
-
 }  // namespace testsupport

@@ -29,7 +29,4 @@ private:
     bool m_written = false;
 };
 
-// The string manager's text of the key, as the screens show it.
-std::string text(int key);
-
 }  // namespace testsupport

@@ -20,7 +20,6 @@ namespace {
 using platform::Value;
 using platform::ui::View;
 using testsupport::dict;
-using testsupport::text;
 
 class RecoverPassword : public ::testing::Test {
 protected:
@@ -54,12 +53,14 @@ TEST_F(RecoverPassword, TheEnterPageShowsItsTextsAndTheAddressPassedIn) {
     EXPECT_EQ(screen->m_txtEmail->text(), "mira@example.com");
     EXPECT_EQ(screen->shownPage(), screen->m_ViewEnterEmail.get());
     EXPECT_EQ(screen->view(), screen->m_ViewEnterEmail);
-    EXPECT_EQ(screen->m_lblRecoverPassword->text(), text(TESSEL_LOGIN_RECOVER_MY_PASSWORD_STR));
-    EXPECT_EQ(screen->m_labelEnterEmail->text(), text(TESSEL_LOGIN_ENTER_EMAIL_ADRESS_LINKED_STR));
-    EXPECT_EQ(screen->m_btnNextStep->title(), text(TESSEL_LOGIN_CONTINUE_STR));
-    EXPECT_EQ(screen->m_btnCancel->text(), text(TESSEL_GMAIL_CANCEL_STR));
-    EXPECT_EQ(screen->m_btnReturnToGame->title(), text(TESSEL_RETURN_RETURN_TO_GAME_STR));
-    EXPECT_FALSE(text(TESSEL_LOGIN_RECOVER_MY_PASSWORD_STR).empty());
+    EXPECT_EQ(screen->m_lblRecoverPassword->text(),
+              TESSEL_Text(TESSEL_LOGIN_RECOVER_MY_PASSWORD_STR));
+    EXPECT_EQ(screen->m_labelEnterEmail->text(),
+              TESSEL_Text(TESSEL_LOGIN_ENTER_EMAIL_ADRESS_LINKED_STR));
+    EXPECT_EQ(screen->m_btnNextStep->title(), TESSEL_Text(TESSEL_LOGIN_CONTINUE_STR));
+    EXPECT_EQ(screen->m_btnCancel->text(), TESSEL_Text(TESSEL_GMAIL_CANCEL_STR));
+    EXPECT_EQ(screen->m_btnReturnToGame->title(), TESSEL_Text(TESSEL_RETURN_RETURN_TO_GAME_STR));
+    EXPECT_FALSE(TESSEL_Text(TESSEL_LOGIN_RECOVER_MY_PASSWORD_STR).empty());
     EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{});
 }
 
@@ -86,7 +87,7 @@ TEST_F(RecoverPassword, OnlyAValidAddressIsLookedUp) {
         flow.funnelEvents.clear();
         int const id = send(c.address);
         if (!c.sent) {
-            EXPECT_EQ(flow.lastAlert(), text(TESSEL_ERROR_ENTER_VALID_EMAIL_STR));
+            EXPECT_EQ(flow.lastAlert(), TESSEL_Text(TESSEL_ERROR_ENTER_VALID_EMAIL_STR));
             EXPECT_TRUE(module.calls.empty());
             EXPECT_TRUE(flow.funnelEvents.empty());
             continue;
@@ -96,7 +97,7 @@ TEST_F(RecoverPassword, OnlyAValidAddressIsLookedUp) {
         EXPECT_EQ(*module.lastArguments("GetRegisteredUsersByEmail")->find("emails"),
                   Value(Value::Array{Value(c.address)}));
         EXPECT_EQ(id, module.nextId - 1);
-        EXPECT_EQ(flow.loadings.back().title, text(TESSEL_LOGIN_CHECKING_EMAIL_STR));
+        EXPECT_EQ(flow.loadings.back().title, TESSEL_Text(TESSEL_LOGIN_CHECKING_EMAIL_STR));
         ASSERT_EQ(flow.funnelEvents.size(), 1u);
         EXPECT_EQ(flow.funnelEvents[0].name, "Email_Entered");
         EXPECT_EQ(flow.funnelEvents[0].step, 2);
@@ -191,9 +192,9 @@ TEST_F(RecoverPassword, TheNoAccountPagesButtonsLeadOnAndAnotherAddressRestartsT
     stage.settle();
     ASSERT_EQ(screen->shownPage(), screen->m_ViewAccountDoesNotExists.get());
 
-    ASSERT_TRUE(stage.screen.driver->tap(text(TESSEL_RETURN_RETURN_TO_GAME_STR)));
+    ASSERT_TRUE(stage.screen.driver->tap(TESSEL_Text(TESSEL_RETURN_RETURN_TO_GAME_STR)));
     EXPECT_EQ(flow.cancels, 1);
-    ASSERT_TRUE(stage.screen.driver->tap(text(TESSEL_LOGIN_CREATE_ACCOUNT_STR)));
+    ASSERT_TRUE(stage.screen.driver->tap(TESSEL_Text(TESSEL_LOGIN_CREATE_ACCOUNT_STR)));
     ASSERT_EQ(flow.screens.size(), 1u);
     EXPECT_EQ(flow.screens[0].number, REGISTRATION_SCREEN_SIGN_UP);
     EXPECT_EQ(flow.screens[0].parameters, dict({{"email", "nobody@example.com"}}));
@@ -211,7 +212,7 @@ TEST_F(RecoverPassword, TheNoAccountPagesButtonsLeadOnAndAnotherAddressRestartsT
     EXPECT_EQ(flow.funnelEvents.back().name, "Email_Entered");
     EXPECT_EQ(flow.funnelEvents.back().type, REGISTRATION_FUNNEL_RECOVER_PASSWORD);
 
-    ASSERT_TRUE(stage.screen.driver->tap(text(TESSEL_GMAIL_CANCEL_STR)));
+    ASSERT_TRUE(stage.screen.driver->tap(TESSEL_Text(TESSEL_GMAIL_CANCEL_STR)));
     ASSERT_EQ(flow.screens.size(), 2u);
     EXPECT_EQ(flow.screens[1].number, REGISTRATION_SCREEN_ENTER_EMAIL);
 }

@@ -43,7 +43,6 @@ namespace {
 
 using platform::Value;
 using testsupport::dict;
-using testsupport::text;
 
 constexpr char PASSWORD[] = "Fresh-Pass-42";
 constexpr char EMAIL[] = "new.runner@example.com";
@@ -182,7 +181,7 @@ TEST_F(RegistrationServerFlow, TheRequestCarriesTheFormTheOptInAndTheTermsVersio
         Value const* const tos = r.find("tosVersion");
         EXPECT_EQ(tos ? tos->toText() : std::nullopt, c.tosVersion);
         ASSERT_EQ(flow.loadings.size(), 1u);
-        EXPECT_EQ(flow.loadings[0].title, text(TESSEL_LOGIN_REGISTERING_NEW_USER_STR));
+        EXPECT_EQ(flow.loadings[0].title, TESSEL_Text(TESSEL_LOGIN_REGISTERING_NEW_USER_STR));
         EXPECT_EQ(flow.loadings[0].requestId, sent.nextId - 1);
         // The field keeps what the player typed; nothing else of the form holds it.
         EXPECT_EQ(form->m_txfPassword->text(), PASSWORD);
@@ -282,9 +281,9 @@ TEST_F(RegistrationServerFlow, EachRefusalCodeHasItsMessageAndTrackingReason) {
             EXPECT_EQ(flow.networkErrors, 1);
             EXPECT_TRUE(flow.alerts.empty()) << flow.lastAlert();
         } else {
-            ASSERT_FALSE(text(c.message).empty()) << "no wording for the message";
+            ASSERT_FALSE(TESSEL_Text(c.message).empty()) << "no wording for the message";
             ASSERT_EQ(flow.alerts.size(), 1u);
-            EXPECT_EQ(flow.alerts[0].message, text(c.message));
+            EXPECT_EQ(flow.alerts[0].message, TESSEL_Text(c.message));
             // The default error title.
             EXPECT_EQ(flow.alerts[0].title, std::nullopt);
             EXPECT_EQ(flow.networkErrors, 0);
@@ -305,7 +304,7 @@ TEST_F(RegistrationServerFlow, WithoutOptionalRowsTheRegistrationEndsTheFlowAsAN
     int const id = flow.lastLoadingId();
     event(MTXEvent::RegistrationDone, id, dict({{"resultCode", 0}}));
     ASSERT_EQ(flow.loadings.size(), 2u);
-    EXPECT_EQ(flow.loadings[1].title, text(TESSEL_ERROR_RETRIEVING_STR));
+    EXPECT_EQ(flow.loadings[1].title, TESSEL_Text(TESSEL_ERROR_RETRIEVING_STR));
     EXPECT_EQ(flow.loadings[1].requestId, id);
     EXPECT_EQ(flow.dismissals, 1);
     EXPECT_EQ(flow.funnelEvents, (std::vector<testsupport::RecordingRegistration::FunnelEvent>{

@@ -24,7 +24,6 @@ namespace {
 using platform::Value;
 using platform::ui::Rect;
 using testsupport::dict;
-using testsupport::text;
 
 constexpr char PASSWORD[] = "Hidden-Key-42";
 
@@ -161,7 +160,8 @@ TEST_F(SignUpForm, OnlyTheNewestCheckAnswerCountsAndSuggestionsFillAnUneditedNam
         MTXEvent::AccountModuleState6Done, newest,
         dict({{"available", false}, {"suggestedUsernames", list({"mira_r1", "mira_r2"})}}));
     EXPECT_EQ(form->mUsernameAvailable, RegistrationViewController::USERNAME_NOT_AVAILABLE);
-    EXPECT_EQ(form->m_lblUsernameOk->text(), text(TESSEL_LOGIN_TRY_STR) + " mira_r1, mira_r2");
+    EXPECT_EQ(form->m_lblUsernameOk->text(),
+              TESSEL_Text(TESSEL_LOGIN_TRY_STR) + " mira_r1, mira_r2");
     EXPECT_EQ(form->m_txfUsername->text(), "mira_runs");
     EXPECT_TRUE(form->isUsernameInSuggestions("mira_r2"));
 
@@ -172,7 +172,8 @@ TEST_F(SignUpForm, OnlyTheNewestCheckAnswerCountsAndSuggestionsFillAnUneditedNam
         dict({{"available", false}, {"suggestedUsernames", list({"ab2012"})}}));
     EXPECT_EQ(form->m_txfUsername->text(), "ab2012");
     EXPECT_EQ(form->mUsernameAvailable, RegistrationViewController::USERNAME_AVAILABLE);
-    EXPECT_EQ(form->m_lblUsernameOk->text(), text(TESSEL_LOGIN_USE_SUGGESTION_OR_CHOOSE_OWN_STR));
+    EXPECT_EQ(form->m_lblUsernameOk->text(),
+              TESSEL_Text(TESSEL_LOGIN_USE_SUGGESTION_OR_CHOOSE_OWN_STR));
 }
 
 TEST_F(SignUpForm, TheOptInBoxFollowsTheCountryUntilThePlayerTouchesIt) {
@@ -235,12 +236,12 @@ TEST_F(SignUpForm, SubmitRefusalsShowOneMessageTrackEachReasonOnceAndKeepWhatWas
         std::vector<std::string> reasons;
         char const* ageAfter;
     };
-    std::string const several = text(TESSEL_ERROR_REGISTRATION_MISSING_MULTIPLE_ITEMS_STR);
-    std::string const tooYoung = text(TESSEL_ERROR_YOU_DO_NOT_MEET_AGE_REQ_STR);
-    std::string const enterAge = text(TESSEL_ERROR_ENTER_VALID_AGE_STR);
-    std::string const tos = text(TESSEL_ERROR_MUST_AGREE_TOS_AND_PP_STR);
-    std::string const nameRule = text(TESSEL_ERROR_USERNAME_RESTRICTIONS_STR);
-    std::string const noName = text(TESSEL_ERROR_ENTER_USERNAME_STR);
+    std::string const several = TESSEL_Text(TESSEL_ERROR_REGISTRATION_MISSING_MULTIPLE_ITEMS_STR);
+    std::string const tooYoung = TESSEL_Text(TESSEL_ERROR_YOU_DO_NOT_MEET_AGE_REQ_STR);
+    std::string const enterAge = TESSEL_Text(TESSEL_ERROR_ENTER_VALID_AGE_STR);
+    std::string const tos = TESSEL_Text(TESSEL_ERROR_MUST_AGREE_TOS_AND_PP_STR);
+    std::string const nameRule = TESSEL_Text(TESSEL_ERROR_USERNAME_RESTRICTIONS_STR);
+    std::string const noName = TESSEL_Text(TESSEL_ERROR_ENTER_USERNAME_STR);
     Case const cases[] = {
         {"age 12",
          "mira_runs",
@@ -420,7 +421,7 @@ TEST_F(SignUpForm, OptionalPhoneAndGenderWithoutRealNameStackUnderTheUserName) {
     EXPECT_GT(form->m_lblGender->frame().y, form->m_lblPhoneNumber->frame().y);
     EXPECT_FLOAT_EQ(form->m_txfPassword->frame().y, passwordBefore + 2 * pitch);
     EXPECT_FALSE(form->m_lblOptionalMsg->isHidden());
-    EXPECT_EQ(form->m_lblOptionalMsg->text(), text(TESSEL_LOGIN_OPTIONAL_INFO_STR));
+    EXPECT_EQ(form->m_lblOptionalMsg->text(), TESSEL_Text(TESSEL_LOGIN_OPTIONAL_INFO_STR));
 
     // The two gender boxes exclude each other and can both be clear.
     form->genderMaleClicked();
@@ -476,7 +477,7 @@ TEST_F(SignUpForm, ScreenshotWithOptionalRowsAndALiveUserNameError) {
     stage.settle();
     ASSERT_TRUE(stage.screen.driver->writePng(
         (testsupport::AccountScreenStage::screenshotFolder() / "sign_up_form.png").string()));
-    EXPECT_EQ(form->m_lblUsernameOk->text(), text(TESSEL_ERROR_USERNAME_RESTRICTIONS_STR));
+    EXPECT_EQ(form->m_lblUsernameOk->text(), TESSEL_Text(TESSEL_ERROR_USERNAME_RESTRICTIONS_STR));
     EXPECT_EQ(stage.screen.driver->contentProblems(), std::vector<std::string>{});
     // The red cross beside the name, the green ticks beside the passwords, light captions.
     Rect const cross = form->m_imvUsernameOk->windowFrame();
@@ -527,7 +528,7 @@ TEST_F(SignUpForm, TheTermsLinesLinksOpenTheirDocumentsAndOtherLinksLoad) {
         }
         EXPECT_EQ(record.documents, std::vector<std::string>{c.document}) << c.url;
         ASSERT_EQ(flow.loadings.size(), 1u) << c.url;
-        EXPECT_EQ(flow.loadings.back().title, text(TESSEL_ERROR_RETRIEVING_STR));
+        EXPECT_EQ(flow.loadings.back().title, TESSEL_Text(TESSEL_ERROR_RETRIEVING_STR));
     }
     // A document already kept opens without a request.
     record.documents.clear();

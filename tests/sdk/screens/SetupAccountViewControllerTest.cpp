@@ -30,7 +30,6 @@ using platform::Value;
 using platform::ui::Rect;
 using platform::ui::View;
 using testsupport::dict;
-using testsupport::text;
 
 constexpr char PASSWORD[] = "Secret-Pass-77";
 
@@ -83,12 +82,13 @@ protected:
 };
 
 TEST_F(SetupAccount, TheScreenShowsItsTextsTheTickedBoxAndTheLicenceLineThenAsksForAName) {
-    EXPECT_EQ(screen->m_lblSetupAccountTitle->text(), text(TESSEL_LOGIN_SETUP_ACCOUNT_STR));
+    EXPECT_EQ(screen->m_lblSetupAccountTitle->text(), TESSEL_Text(TESSEL_LOGIN_SETUP_ACCOUNT_STR));
     EXPECT_EQ(screen->m_lblSetupAccountMessage->text(),
-              text(TESSEL_LOGIN_COMPLETE_CREATING_USERNAME_STR));
-    EXPECT_EQ(screen->m_lblQKID->text(), text(TESSEL_LOGIN_USERNAME_STR));
-    EXPECT_EQ(screen->m_lblAllowText->text(), text(TESSEL_STRING_AGREE_TO_BE_SEARCHABLE_STR));
-    EXPECT_EQ(screen->m_btnCompleteSetup->title(), text(TESSEL_LOGIN_CONTINUE_STR));
+              TESSEL_Text(TESSEL_LOGIN_COMPLETE_CREATING_USERNAME_STR));
+    EXPECT_EQ(screen->m_lblQKID->text(), TESSEL_Text(TESSEL_LOGIN_USERNAME_STR));
+    EXPECT_EQ(screen->m_lblAllowText->text(),
+              TESSEL_Text(TESSEL_STRING_AGREE_TO_BE_SEARCHABLE_STR));
+    EXPECT_EQ(screen->m_btnCompleteSetup->title(), TESSEL_Text(TESSEL_LOGIN_CONTINUE_STR));
     EXPECT_TRUE(screen->tosOn);
     EXPECT_TRUE(isPicture(screen->m_BtnTOS->imageForState(platform::ui::ControlState::Normal),
                           "checked.png"));
@@ -207,13 +207,13 @@ TEST_F(SetupAccount, TheClearedBoxBlocksTheSetUpAndTheTickedOneSendsAddressPassw
     screen->m_txtUsername->setText("mira_runs");
     screen->tosClicked();
     screen->actionSetupAccount();
-    EXPECT_EQ(flow.lastAlert(), text(TESSEL_ERROR_MUST_AGREE_TOS_AND_PP_STR));
+    EXPECT_EQ(flow.lastAlert(), TESSEL_Text(TESSEL_ERROR_MUST_AGREE_TOS_AND_PP_STR));
     EXPECT_TRUE(flow.loadings.empty());
 
     screen->tosClicked();
     screen->actionSetupAccount();
     ASSERT_EQ(flow.loadings.size(), 1u);
-    EXPECT_EQ(flow.loadings[0].title, text(TESSEL_LOGIN_SETTING_UP_ACCOUNT_STR));
+    EXPECT_EQ(flow.loadings[0].title, TESSEL_Text(TESSEL_LOGIN_SETTING_UP_ACCOUNT_STR));
     EXPECT_GE(flow.loadings[0].requestId, 0);
     ASSERT_TRUE(stage.sdk.tickUntil(
         [&] { return module.lastArguments("AuthenticateQuarryOnlyUser") != nullptr; }));
@@ -230,8 +230,8 @@ TEST_F(SetupAccount, TheSetUpsAnswersEndTheFlowOrSayWhyNot) {
         Value data;
         char const* alert;  // "" for none
     };
-    std::string const notAllowed = text(TESSEL_ERROR_USERNAME_NOT_ALLOWED_STR);
-    std::string const failed = text(TESSEL_ERROR_LOGIN_FAILED_STR);
+    std::string const notAllowed = TESSEL_Text(TESSEL_ERROR_USERNAME_NOT_ALLOWED_STR);
+    std::string const failed = TESSEL_Text(TESSEL_ERROR_LOGIN_FAILED_STR);
     Case const cases[] = {
         {"signed in", MTXEvent::AccountSignInDone, dict({{"userInfo", 1}}), ""},
         {"name not allowed", MTXEvent::AccountSignInFailed, dict({{"errorCode", -20052}}),
@@ -281,7 +281,7 @@ TEST_F(SetupAccount, TheLicenceLinkOpensTheLicenceInsteadOfLoadingIt) {
     ASSERT_NE(asked, nullptr);
     EXPECT_EQ(*asked->find("documentType"), Value("license"));
     ASSERT_EQ(flow.loadings.size(), 1u);
-    EXPECT_EQ(flow.loadings[0].title, text(TESSEL_ERROR_RETRIEVING_STR));
+    EXPECT_EQ(flow.loadings[0].title, TESSEL_Text(TESSEL_ERROR_RETRIEVING_STR));
     EXPECT_EQ(flow.loadings[0].requestId, module.nextId - 1);
 
     // The licence arrives and shows over the root's view; asked again, it shows at once.

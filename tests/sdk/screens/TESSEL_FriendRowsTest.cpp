@@ -35,7 +35,6 @@ namespace {
 using testsupport::samePicture;
 using testsupport::solidPicture;
 using testsupport::tap;
-using testsupport::text;
 
 // The social rows' stage with the friend rows' own pictures.
 class RowStage : public testsupport::SocialRowStage {
@@ -137,15 +136,15 @@ TEST(TESSEL_FriendRows, SearchResultRowShowsAndSendsByStatus) {
         EXPECT_EQ(row->mUserNameLblView->text(), "Mira");
         EXPECT_EQ(row->mAddInviteBtnView->isHidden(), c.buttonTitle < 0) << c.status;
         if (c.buttonTitle >= 0) {
-            EXPECT_FALSE(text(c.buttonTitle).empty());
-            EXPECT_EQ(row->mAddInviteBtnView->title(), text(c.buttonTitle)) << c.status;
+            EXPECT_FALSE(TESSEL_Text(c.buttonTitle).empty());
+            EXPECT_EQ(row->mAddInviteBtnView->title(), TESSEL_Text(c.buttonTitle)) << c.status;
         }
         EXPECT_EQ(row->mPendingBtnView->isHidden(), !c.pending) << c.status;
         if (c.pending) {
-            EXPECT_EQ(row->mPendingBtnView->title(), text(TESSEL_FRIENDS_PENDING_STR));
+            EXPECT_EQ(row->mPendingBtnView->title(), TESSEL_Text(TESSEL_FRIENDS_PENDING_STR));
         }
         EXPECT_EQ(row->mMessageLblView->isHidden(), !c.message) << c.status;
-        EXPECT_EQ(row->mMessageLblView->text(), text(TESSEL_FRIENDS_ALREADY_ADDED_STR));
+        EXPECT_EQ(row->mMessageLblView->text(), TESSEL_Text(TESSEL_FRIENDS_ALREADY_ADDED_STR));
         // Where the add button was, a press sends only what the status allows.
         tap(*row->mAddInviteBtnView);
         EXPECT_EQ(owner.calls, c.calls) << c.status;
@@ -333,7 +332,7 @@ TEST(TESSEL_FriendRows, TwoButtonRowsTitleTheirButtonsAgainWhenTheyAppear) {
     ASSERT_TRUE(request && challenge);
     EXPECT_EQ(request->reuseIdentifier(), "TESSEL_FriendReqAcceptCell");
     EXPECT_EQ(challenge->reuseIdentifier(), "TESSEL_FriendChallengeAcceptCell");
-    EXPECT_EQ(request->mMessageLblView->text(), text(TESSEL_NEWS_FRIEND_REQUEST_STR));
+    EXPECT_EQ(request->mMessageLblView->text(), TESSEL_Text(TESSEL_NEWS_FRIEND_REQUEST_STR));
     struct Case {
         char const* label;
         std::function<void()> before;  // what the list did to the row since
@@ -353,20 +352,20 @@ TEST(TESSEL_FriendRows, TwoButtonRowsTitleTheirButtonsAgainWhenTheyAppear) {
     };
     for (Case const& c : cases) {
         ASSERT_NE(c.button, nullptr) << c.label;
-        EXPECT_FALSE(text(c.title).empty()) << c.label;
+        EXPECT_FALSE(TESSEL_Text(c.title).empty()) << c.label;
         if (c.before)
             c.before();
-        EXPECT_EQ(c.button->title(), text(c.title)) << c.label;
+        EXPECT_EQ(c.button->title(), TESSEL_Text(c.title)) << c.label;
         // The first button of a challenge says what showGetIt chose; the others come back.
         bool const keeps = c.row == challenge && c.button == challenge->mFirstBtnView;
         c.button->setTitle(keeps ? c.button->title() : "stale", ControlState::Normal);
         c.row->viewWillAppear(false);
-        EXPECT_EQ(c.button->title(), text(c.title)) << c.label;
+        EXPECT_EQ(c.button->title(), TESSEL_Text(c.title)) << c.label;
     }
     // A challenge row's first button is left to the list when the row appears again.
     challenge->showGetIt(true);
     challenge->viewWillAppear(false);
-    EXPECT_EQ(challenge->mFirstBtnView->title(), text(TESSEL_NEWS_GET_IT_STR));
+    EXPECT_EQ(challenge->mFirstBtnView->title(), TESSEL_Text(TESSEL_NEWS_GET_IT_STR));
 }
 
 TEST(TESSEL_FriendRows, FriendRowsShowTheirFixedLook) {
@@ -383,11 +382,11 @@ TEST(TESSEL_FriendRows, FriendRowsShowTheirFixedLook) {
     EXPECT_EQ(requestRow->reuseIdentifier(), "TESSEL_FriendRequestCell");
     EXPECT_EQ(action->reuseIdentifier(), "TESSEL_FriendActionCell");
     EXPECT_TRUE(friendRow->mIsSelectable);
-    EXPECT_EQ(action->mDismissBtnView->title(), text(TESSEL_FRIENDS_REMOVE_FRIEND_STR));
-    EXPECT_EQ(action->mChallengeBtnView->title(), text(TESSEL_NEWS_CHALLENGE_STR));
+    EXPECT_EQ(action->mDismissBtnView->title(), TESSEL_Text(TESSEL_FRIENDS_REMOVE_FRIEND_STR));
+    EXPECT_EQ(action->mChallengeBtnView->title(), TESSEL_Text(TESSEL_NEWS_CHALLENGE_STR));
     auto const defaultAvatar = imageNamed(TESSEL_CommonUserCell::DEFAULT_AVATAR);
     ASSERT_NE(defaultAvatar, nullptr);
-    EXPECT_EQ(friendRow->mDescLblView->text(), text(TESSEL_FRIENDS_LAST_LOGIN_STR));
+    EXPECT_EQ(friendRow->mDescLblView->text(), TESSEL_Text(TESSEL_FRIENDS_LAST_LOGIN_STR));
     EXPECT_TRUE(samePicture(friendRow->mIconImgView->image(), defaultAvatar));
     // The list filled the row for one friend; shown again, it starts from its fixed look.
     friendRow->setDesc("Played yesterday");
@@ -395,7 +394,7 @@ TEST(TESSEL_FriendRows, FriendRowsShowTheirFixedLook) {
     EXPECT_TRUE(pictures.answer(solidPicture(0xffff0000)));
     EXPECT_FALSE(samePicture(friendRow->mIconImgView->image(), defaultAvatar));
     friendRow->viewWillAppear(false);
-    EXPECT_EQ(friendRow->mDescLblView->text(), text(TESSEL_FRIENDS_LAST_LOGIN_STR));
+    EXPECT_EQ(friendRow->mDescLblView->text(), TESSEL_Text(TESSEL_FRIENDS_LAST_LOGIN_STR));
     EXPECT_TRUE(samePicture(friendRow->mIconImgView->image(), defaultAvatar));
     // A request row has no fixed description of its own.
     EXPECT_EQ(requestRow->mDescLblView->text(), "");
@@ -485,11 +484,11 @@ TEST(TESSEL_FriendRows, AFriendsLastLoginFitsItsBoxInEveryLanguage) {
          language <= TESSEL_StringManager::LANGUAGE_SPANISH; ++language) {
         strings.setLanguage(language);
         for (Period const& period : periods) {
-            std::string when = text(period.key);
+            std::string when = TESSEL_Text(period.key);
             if (period.placeholder)
                 if (size_t const at = when.find(period.placeholder); at != std::string::npos)
                     when.replace(at, std::string(period.placeholder).size(), period.value);
-            std::string const line = text(TESSEL_FRIENDS_LAST_LOGIN_STR) + " " + when;
+            std::string const line = TESSEL_Text(TESSEL_FRIENDS_LAST_LOGIN_STR) + " " + when;
             SCOPED_TRACE(std::to_string(language) + ": " + line);
             auto const row =
                 std::dynamic_pointer_cast<TESSEL_FriendCell>(TESSEL_FriendCell::createCell());

@@ -34,7 +34,6 @@ namespace {
 
 using RowStage = testsupport::SocialRowStage;
 using testsupport::tap;
-using testsupport::text;
 
 // Hears every update row's callbacks, in order.
 class RecordingOwner : public TESSEL_NewsFeedScoreCellDelegate,
@@ -198,7 +197,7 @@ TEST(TESSEL_NewsFeedRows, GameRowsTitleTheirButtonsByState) {
         GameRow row = gameRow(c.game);
         ASSERT_TRUE(row.cell && row.action && row.cell->mProfileBtnView) << label;
         EXPECT_EQ(row.cell->state, 2) << label;  // every game row starts able to launch
-        EXPECT_EQ(row.cell->mProfileBtnView->title(), text(TESSEL_CAT_PROFILE_STR)) << label;
+        EXPECT_EQ(row.cell->mProfileBtnView->title(), TESSEL_Text(TESSEL_CAT_PROFILE_STR)) << label;
         Rect const actionFrame = row.action->frame();
         // A row handed out before in another state puts its buttons back first.
         row.cell->setButtonState(0);
@@ -210,8 +209,8 @@ TEST(TESSEL_NewsFeedRows, GameRowsTitleTheirButtonsByState) {
             EXPECT_EQ(row.cell->mProfileBtnView->frame(), actionFrame) << label;
         } else {
             EXPECT_FALSE(row.action->isHidden()) << label;
-            EXPECT_FALSE(text(c.title).empty()) << label;
-            EXPECT_EQ(row.action->title(), text(c.title)) << label;
+            EXPECT_FALSE(TESSEL_Text(c.title).empty()) << label;
+            EXPECT_EQ(row.action->title(), TESSEL_Text(c.title)) << label;
             EXPECT_EQ(row.cell->mProfileBtnView->frame(), row.cell->mProfileBtnFrame) << label;
             EXPECT_NE(row.cell->mProfileBtnFrame, actionFrame) << label;
         }
@@ -346,8 +345,8 @@ TEST(TESSEL_NewsFeedRows, ButtonFontsShrinkForTextsWiderThanTheirButtons) {
             EXPECT_EQ(row.action->titleFont().name, "Arial");
             EXPECT_EQ(row.action->titleFont().size, c.actionSize) << c.actionWidth;
             EXPECT_EQ(row.cell->mProfileBtnView->titleFont().size, c.profileSize) << c.profileWidth;
-            EXPECT_EQ(row.action->title(), text(TESSEL_NEWS_CHALLENGE_STR));
-            EXPECT_EQ(row.cell->mProfileBtnView->title(), text(TESSEL_CAT_PROFILE_STR));
+            EXPECT_EQ(row.action->title(), TESSEL_Text(TESSEL_NEWS_CHALLENGE_STR));
+            EXPECT_EQ(row.cell->mProfileBtnView->title(), TESSEL_Text(TESSEL_CAT_PROFILE_STR));
         }
     }
     // The achievement row keeps its fonts and titles its buttons again.
@@ -357,7 +356,7 @@ TEST(TESSEL_NewsFeedRows, ButtonFontsShrinkForTextsWiderThanTheirButtons) {
     row.action->setTitle("stale");
     row.cell->viewWillAppear(false);
     EXPECT_EQ(row.action->titleFont().size, before.size);
-    EXPECT_EQ(row.action->title(), text(TESSEL_FRIENDS_BUY_STR));
+    EXPECT_EQ(row.action->title(), TESSEL_Text(TESSEL_FRIENDS_BUY_STR));
 }
 
 TEST(TESSEL_NewsFeedRows, PromotionButtonByState) {
@@ -385,7 +384,7 @@ TEST(TESSEL_NewsFeedRows, PromotionButtonByState) {
         EXPECT_FALSE(cell->mIsSelectable) << c.state;
         EXPECT_EQ(cell->mGetItLaunchBtnView->isHidden(), c.title < 0) << c.state;
         if (c.title >= 0) {
-            EXPECT_EQ(cell->mGetItLaunchBtnView->title(), text(c.title)) << c.state;
+            EXPECT_EQ(cell->mGetItLaunchBtnView->title(), TESSEL_Text(c.title)) << c.state;
         }
         tap(*cell->mGetItLaunchBtnView);
         tap(*cell->mCloseBtnView);
@@ -398,8 +397,8 @@ TEST(TESSEL_NewsFeedRows, NewsRowGoesToItsNews) {
     auto const cell =
         std::dynamic_pointer_cast<TESSEL_NewsFeedNewsCell>(TESSEL_NewsFeedNewsCell::createCell());
     ASSERT_TRUE(cell && cell->mGoToBtnView);
-    EXPECT_EQ(cell->mGoToBtnView->title(), text(TESSEL_NEWS_GO_TO_STR));
-    EXPECT_FALSE(text(TESSEL_NEWS_GO_TO_STR).empty());
+    EXPECT_EQ(cell->mGoToBtnView->title(), TESSEL_Text(TESSEL_NEWS_GO_TO_STR));
+    EXPECT_FALSE(TESSEL_Text(TESSEL_NEWS_GO_TO_STR).empty());
     RecordingOwner owner;
     cell->setMDelegate(&owner);
     cell->setMIndexPath(AT);
@@ -467,7 +466,7 @@ TEST(TESSEL_NewsFeedRows, CommonNewsRowShowsGetItOrItsArrow) {
         EXPECT_EQ(cell->mIsSelectable, c.selectable);
     }
     cell->showGetIt();
-    EXPECT_EQ(cell->mGetItBtnView->title(), text(TESSEL_NEWS_GET_IT_STR));
+    EXPECT_EQ(cell->mGetItBtnView->title(), TESSEL_Text(TESSEL_NEWS_GET_IT_STR));
     tap(*cell->mGetItBtnView);  // does nothing, and never fails
 }
 

@@ -38,7 +38,6 @@ namespace {
 
 using platform::Value;
 using platform::ui::IndexPath;
-using testsupport::text;
 
 constexpr char OWN_ID[] = "100";
 constexpr char OTHER_ID[] = "200";
@@ -258,8 +257,8 @@ TEST_F(FriendProfile, TwoRowsThenThreeWithABannerAndTheHeaderStartsCompactThenEx
         fresh();
         log.clear();
         shown(c.isFriend, {game(7, 3, "Runner")});
-        EXPECT_EQ(screen->getNavTitle(), text(TESSEL_CAT_FRIENDS_STR));
-        EXPECT_EQ(screen->mPageTitle->text(), text(TESSEL_FRIENDS_PROFILE_STR));
+        EXPECT_EQ(screen->getNavTitle(), TESSEL_Text(TESSEL_CAT_FRIENDS_STR));
+        EXPECT_EQ(screen->mPageTitle->text(), TESSEL_Text(TESSEL_FRIENDS_PROFILE_STR));
         EXPECT_FALSE(screen->mBackView->isHidden());
         EXPECT_FALSE(screen->mMainTableView->isHidden());
         EXPECT_EQ(rows(), 2);
@@ -300,7 +299,7 @@ TEST_F(FriendProfile, AFriendsHeaderShowsTheLastLoginFirstAndAStrangersNone) {
         bool expanded;
         std::vector<std::string> facts;
     };
-    std::string const female = text(TESSEL_PROFILE_SETTINGS_FEMALE_STR);
+    std::string const female = TESSEL_Text(TESSEL_PROFILE_SETTINGS_FEMALE_STR);
     std::vector<Case> const cases{
         {"friend", 2, false, {LAST_LOGIN, "Mira Vale", female, "mira@example.com"}},
         {"friend expanded", 2, true, {LAST_LOGIN, "Mira Vale", female, "mira@example.com"}},
@@ -330,7 +329,7 @@ TEST_F(FriendProfile,
     EXPECT_EQ(log, (std::vector<std::string>{"fetchProfileBatch 200", "fetchBanner 12"}));
     // Reappearing, the screen and its rows keep this player's titles.
     screen->viewWillAppear(false);
-    EXPECT_EQ(screen->mPageTitle->text(), text(TESSEL_FRIENDS_PROFILE_STR));
+    EXPECT_EQ(screen->mPageTitle->text(), TESSEL_Text(TESSEL_FRIENDS_PROFILE_STR));
     ASSERT_NE(gamesRow(), nullptr);
     EXPECT_EQ(gamesRow()->mTitleLbl->text(), "Mira's Games");
 
@@ -359,10 +358,10 @@ TEST_F(FriendProfile, TheRemoveQuestionRemovesOnlyThroughItsSecondButton) {
         ASSERT_NE(header(), nullptr);
         header()->removePressed();
         ASSERT_NE(errorPopup(), nullptr);
-        EXPECT_EQ(errorTitle(), text(TESSEL_FRIEND_REMOVE_CONFIRMATION_STR));
+        EXPECT_EQ(errorTitle(), TESSEL_Text(TESSEL_FRIEND_REMOVE_CONFIRMATION_STR));
         EXPECT_NE(errorPopup()->mMessageLblView->text().find("Mira"), std::string::npos);
-        EXPECT_EQ(errorPopup()->mButton1View->title(), text(TESSEL_GMAIL_CANCEL_STR));
-        EXPECT_EQ(errorPopup()->mButton2View->title(), text(TESSEL_NEWS_REMOVE_STR));
+        EXPECT_EQ(errorPopup()->mButton1View->title(), TESSEL_Text(TESSEL_GMAIL_CANCEL_STR));
+        EXPECT_EQ(errorPopup()->mButton2View->title(), TESSEL_Text(TESSEL_NEWS_REMOVE_STR));
         EXPECT_TRUE(errorPopup()->mErrorImgView->isHidden());
         if (c.press == Press::First)
             errorPopup()->button1Pressed();
@@ -396,13 +395,13 @@ TEST_F(FriendProfile, ASuccessfulRemovalLeavesForTheFriendsListAndAFailedOneStay
         screen->confirmRemoveFriend();
         ASSERT_NE(popups().popupMessageViewController(), nullptr);
         EXPECT_EQ(popups().popupMessageViewController()->mTitleLblView->text(),
-                  text(TESSEL_FRIENDS_DELETING_FRIEND_STR));
+                  TESSEL_Text(TESSEL_FRIENDS_DELETING_FRIEND_STR));
         post(DM_DELETE_FRIEND_FETCHED, testsupport::dict({{"deleteFriend:", c.answer}}));
         EXPECT_EQ(popups().popupMessageViewController(), nullptr);
         EXPECT_EQ(logged("goToFriends"), c.leaves);
         EXPECT_EQ(errorPopup() != nullptr, !c.leaves);
         if (!c.leaves) {
-            EXPECT_EQ(errorTitle(), text(TESSEL_LOGIN_SOMETHING_WENT_WRONG_STR));
+            EXPECT_EQ(errorTitle(), TESSEL_Text(TESSEL_LOGIN_SOMETHING_WENT_WRONG_STR));
         }
         // Answered once: a second answer finds nobody listening.
         log.clear();
@@ -452,7 +451,7 @@ TEST_F(FriendProfile, ABlockLandsOnTheOwnFriendsListAndAReportsResultOnlyCloses)
             post(DM_USER_REPORTED, testsupport::dict({{"reportUser:withMessage:", c.answer}}));
         }
         ASSERT_NE(errorPopup(), nullptr);
-        EXPECT_EQ(errorTitle(), text(c.title));
+        EXPECT_EQ(errorTitle(), TESSEL_Text(c.title));
         if (c.press == Press::Button)
             errorPopup()->button1Pressed();
         else
@@ -467,7 +466,7 @@ TEST_F(FriendProfile, CancellingTheLoadStaysOnTheScreenWithTheTableHidden) {
     open(player(2));
     ASSERT_NE(popups().popupMessageViewController(), nullptr);
     EXPECT_EQ(popups().popupMessageViewController()->mTitleLblView->text(),
-              text(TESSEL_PROFILE_SETTINGS_LOADING_STR));
+              TESSEL_Text(TESSEL_PROFILE_SETTINGS_LOADING_STR));
     EXPECT_TRUE(screen->mMainTableView->isHidden());
     log.clear();
     popups().popupMessageViewController()->cancelPressed();

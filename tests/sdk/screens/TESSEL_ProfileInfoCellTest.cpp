@@ -41,7 +41,6 @@ using platform::ui::measureText;
 using platform::ui::Point;
 using platform::ui::Rect;
 using platform::ui::View;
-using testsupport::text;
 
 namespace {
 
@@ -195,22 +194,22 @@ TEST(TESSEL_ProfileHeaderRows, EntriesShowTheirKindsCategoryText) {
         int kind;
         std::string category;
     } const cases[] = {
-        {2, text(TESSEL_PROFILE_USERNAME_STR)},
-        {3, text(TESSEL_PROFILE_HOME_STR)},
-        {4, text(TESSEL_PROFILE_GENDER_STR)},
-        {5, text(TESSEL_PROFILE_AGE_STR)},
-        {6, text(TESSEL_PROFILE_EMAIL_STR)},
-        {7, text(TESSEL_PROFILE_MOBILE_STR)},
-        {8, text(TESSEL_STRING_PRIVACY_CAPS_COLON_STR)},
-        {10, text(TESSEL_PROFILE_REAL_NAME_STR)},
-        {11, text(TESSEL_FRIENDS_LAST_LOGIN_DEFAULT_STR)},
+        {2, TESSEL_Text(TESSEL_PROFILE_USERNAME_STR)},
+        {3, TESSEL_Text(TESSEL_PROFILE_HOME_STR)},
+        {4, TESSEL_Text(TESSEL_PROFILE_GENDER_STR)},
+        {5, TESSEL_Text(TESSEL_PROFILE_AGE_STR)},
+        {6, TESSEL_Text(TESSEL_PROFILE_EMAIL_STR)},
+        {7, TESSEL_Text(TESSEL_PROFILE_MOBILE_STR)},
+        {8, TESSEL_Text(TESSEL_STRING_PRIVACY_CAPS_COLON_STR)},
+        {10, TESSEL_Text(TESSEL_PROFILE_REAL_NAME_STR)},
+        {11, TESSEL_Text(TESSEL_FRIENDS_LAST_LOGIN_DEFAULT_STR)},
         {0, ""},
         {1, ""},
         {9, ""},
         {12, ""},
         {-3, ""},
     };
-    EXPECT_EQ(text(TESSEL_PROFILE_HOME_STR), "Home:");
+    EXPECT_EQ(TESSEL_Text(TESSEL_PROFILE_HOME_STR), "Home:");
     for (HeaderKind const& kind : headerKinds()) {
         std::shared_ptr<TESSEL_ProfileBaseInfoCell> const cell = header(kind);
         for (Case const& c : cases) {

@@ -37,7 +37,6 @@ using platform::ui::TextField;
 using platform::ui::TextFieldDelegate;
 using platform::ui::View;
 using testsupport::tap;
-using testsupport::text;
 
 namespace {
 
@@ -150,20 +149,20 @@ TEST(TESSEL_ProfileSettingsRows, PasswordCodesMarksAndExplanations) {
         EXPECT_FALSE(row->mPasswordDescLblView->isHidden());
         int const passwordKey = passwordKeys[c.passwordCode];
         EXPECT_EQ(row->mPasswordDescLblView->text(),
-                  passwordKey < 0 ? std::string() : text(passwordKey));
+                  passwordKey < 0 ? std::string() : TESSEL_Text(passwordKey));
 
         EXPECT_FALSE(row->mConfirmationPasswordValidImgView->isHidden());
         EXPECT_EQ(row->mConfirmationPasswordValidImgView->isHighlighted(), c.confirmCode != 0);
         int const confirmKey = confirmKeys[c.confirmCode];
         EXPECT_EQ(shownProblem(*row->mPasswordMatchingLblView),
-                  confirmKey < 0 ? "(hidden)" : text(confirmKey));
+                  confirmKey < 0 ? "(hidden)" : TESSEL_Text(confirmKey));
 
         // Reappearing words the explanations again for the same codes.
         row->viewWillAppear(false);
         EXPECT_EQ(row->mPasswordDescLblView->text(),
-                  passwordKey < 0 ? std::string() : text(passwordKey));
+                  passwordKey < 0 ? std::string() : TESSEL_Text(passwordKey));
         EXPECT_EQ(shownProblem(*row->mPasswordMatchingLblView),
-                  confirmKey < 0 ? "(hidden)" : text(confirmKey));
+                  confirmKey < 0 ? "(hidden)" : TESSEL_Text(confirmKey));
     }
 }
 
@@ -371,7 +370,7 @@ TEST(TESSEL_ProfileSettingsRows, SocialNetworkChoicesAndLogInLink) {
 
     // Logged out: the link logs in; a failed log-in changes nothing, a fetched 0 counts as yes.
     row->checkLogInState();
-    EXPECT_EQ(row->mLogin->text(), text(TESSEL_PROFILE_SETTINGS_LOGINTOFACEBOOK_STR));
+    EXPECT_EQ(row->mLogin->text(), TESSEL_Text(TESSEL_PROFILE_SETTINGS_LOGINTOFACEBOOK_STR));
     row->setSearchableFetched(0);
     struct Step {
         char const* name;
@@ -396,7 +395,7 @@ TEST(TESSEL_ProfileSettingsRows, SocialNetworkChoicesAndLogInLink) {
                     answer(s.key, s.value));
         EXPECT_EQ(row->mLoggedIn, s.loggedIn);
         EXPECT_EQ(row->getSearchable(), s.searchable);
-        EXPECT_EQ(row->mLogin->text(), text(s.linkKey));
+        EXPECT_EQ(row->mLogin->text(), TESSEL_Text(s.linkKey));
         // The answer is heard once: a later one is somebody else's.
         center.post(DM_FB_LOGIN, answer("fbLogin", "1"));
         center.post(DM_FB_LOGOUT, answer("fbLogout", "1"));
@@ -408,7 +407,7 @@ TEST(TESSEL_ProfileSettingsRows, SocialNetworkChoicesAndLogInLink) {
     RecordingOwner other;
     auto waiting = editor(other);
     waiting->checkLogInState();
-    EXPECT_EQ(waiting->mLogin->text(), text(TESSEL_PROFILE_SETTINGS_LOGOUTTOFACEBOOK_STR));
+    EXPECT_EQ(waiting->mLogin->text(), TESSEL_Text(TESSEL_PROFILE_SETTINGS_LOGOUTTOFACEBOOK_STR));
     waiting->loginBtnPressed();
     waiting.reset();
     center.post(DM_FB_LOGOUT, answer("fbLogout", "1"));
@@ -499,7 +498,7 @@ TEST(TESSEL_ProfileSettingsRows, ChoiceEditorsSelectAndReport) {
               (std::vector<std::string>{"modified TESSEL_ProfileSettingsEditingAutoPostingCell",
                                         "save 0/8"}));
     EXPECT_EQ(posting->mSaveBtnView->titleForState(ControlState::Normal),
-              text(TESSEL_PROFILE_SETTINGS_SAVE_STR));
+              TESSEL_Text(TESSEL_PROFILE_SETTINGS_SAVE_STR));
 }
 
 TEST(TESSEL_ProfileSettingsRows, ReadOnlyRowTitleValueGeometryAndEdit) {
@@ -534,7 +533,7 @@ TEST(TESSEL_ProfileSettingsRows, ReadOnlyRowTitleValueGeometryAndEdit) {
     row->setValue(std::nullopt);
     EXPECT_EQ(row->mValueLblView->text(), "");
     EXPECT_EQ(row->mEditBtnView->titleForState(ControlState::Normal),
-              text(TESSEL_PROFILE_SETTINGS_EDIT_STR));
+              TESSEL_Text(TESSEL_PROFILE_SETTINGS_EDIT_STR));
     EXPECT_TRUE(row->mIsSelectable);
     owner.calls.clear();
     tap(*row->mEditBtnView);

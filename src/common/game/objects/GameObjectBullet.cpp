@@ -13,15 +13,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+using MathTrig::PI;
 using MathTrig::TO_DEGREES;
 using playercommon::playPoolEvent;
 
 namespace {
 
 constexpr int POOL_HIT = 4;
-constexpr float HALF_PI = std::numbers::pi_v<float> * 0.5f;
+constexpr float HALF_PI = PI * 0.5f;
 
 }  // namespace
 

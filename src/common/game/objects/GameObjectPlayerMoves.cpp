@@ -11,12 +11,13 @@
 #include "game/world/SyloMap.h"
 #include "generic/AnimPlayer3D.h"
 #include "generic/AssetIds.h"
+#include "microedition/MathExt.h"
 #include "microedition/m3g/Node.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+using MathTrig::PI;
 using playercommon::DEATH_FALL_SPEED;
 using playercommon::SWING_HANG;
 using playercommon::ZIP_GRAB_MAX_T;
@@ -34,7 +35,7 @@ constexpr float ZIP_LEAP_SPEED = 13.0f;
 constexpr float ZIP_REACH = 2.0f;
 constexpr float ZIP_REACH_UP = 2.5f;
 // pi x 1.5151515: a swing period of 1.32 s.
-constexpr float SWING_RATE = std::numbers::pi_v<float> * 1.5151515f;
+constexpr float SWING_RATE = PI * 1.5151515f;
 constexpr float SWING_NODE_DEGREES = 70.0f;
 constexpr float RAMP_SLIDE_SPEED = 10.5f;
 
@@ -377,7 +378,7 @@ void GameObjectPlayer::rampSlideEntry(PlayerState /*from*/) {
         float const t = std::clamp((m_position.x - from.x) / width, 0.0f, 1.0f);
         m_position.y = from.y + t * (to.y - from.y) + 0.01f;
     }
-    float const a = std::atan2(m_velocity.y, m_velocity.x) * 180.0f / std::numbers::pi_v<float>;
+    float const a = midp::Math::toDegrees(std::atan2(m_velocity.y, m_velocity.x));
     float const angle = right ? a : a + 180.0f;
     if (m_objectNode)
         m_objectNode->setOrientation(angle, 0.0f, 0.0f, 1.0f);
@@ -487,7 +488,7 @@ void GameObjectPlayer::zipLineDismountEntry(PlayerState /*from*/) {
 
 void GameObjectPlayer::swingEntry(PlayerState /*from*/) {
     m_swingAmplitude = 1.0f;
-    m_swingPhase = m_facingDir == FACING_RIGHT ? 0.0f : std::numbers::pi_v<float>;
+    m_swingPhase = m_facingDir == FACING_RIGHT ? 0.0f : PI;
     m_swingTime = 0.0f;
     m_swingDirection = m_velocity.x >= 0.0f ? 1 : -1;
     setNoVelocity();
@@ -520,7 +521,7 @@ void GameObjectPlayer::playerSwingLaunch() {
         return;
     float const facing = static_cast<float>(m_facingDir);
     // The swing value read as degrees here: a small lean, as the game has always launched.
-    m_position.x += 0.64f * std::sin(m_swingValue * std::numbers::pi_v<float> / 180.0f);
+    m_position.x += 0.64f * std::sin(m_swingValue * PI / 180.0f);
     m_velocity.x = facing * 7.5f;
     m_velocity.y = 5.0f;
     stateTransition(STATE_FALLING_FORWARDS);
